@@ -1,0 +1,53 @@
+# Shared build helpers: wx targets, module sources and test registration.
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+
+# wx GUI (GTK3). CMake 3.25's FindwxWidgets has no imported target, so make one.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview stc propgrid aui html xrc core xml base)
+add_library(plumora_wx INTERFACE)
+target_include_directories(plumora_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(plumora_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(plumora_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(plumora_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+option(PLUMORA_WX_PCH "Precompile the wx headers for GUI targets" ON)
+# A precompiled wx header speeds one-file rebuilds; clean parallel builds can be
+# slower with it. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON switches it off.
+function(plumora_wx_pch target)
+  if(PLUMORA_WX_PCH)
+    target_precompile_headers(${target} PRIVATE <wx/wx.h> <wx/aui/aui.h> <wx/stc/stc.h>)
+  endif()
+endfunction()
+
+# plumora_glob_sources(<var> <dir>): the .cpp files of a folder. New files are
+# picked up at the next build without touching CMakeLists.txt.
+function(plumora_glob_sources var dir)
+  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(${var} ${_src} PARENT_SCOPE)
+endfunction()
+
+# plumora_add_tests(<name> [GUI] LIBS <libs...> [SOURCES <files...>])
+# One GoogleTest binary per module from tests/*.cpp, registered with ctest.
+# Tests get a private settings, registry and runtime folder (see
+# platform/testing); GUI tests bring up wx under the Xvfb that `make test` runs.
+function(plumora_add_tests name)
+  cmake_parse_arguments(T "GUI" "" "LIBS;SOURCES" ${ARGN})
+  if(NOT T_SOURCES)
+    plumora_glob_sources(T_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  if(NOT T_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing_gui GTest::gmock)
+    target_compile_definitions(${name} PRIVATE PLUMORA_GUI_TEST=1)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gmock)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    PLUMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    PLUMORA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()

@@ -1,0 +1,74 @@
+/// @file The registry store: keys and typed values kept in files per hive.
+///
+/// Stands in for the Windows registry. Keys are backslash paths such as
+/// `Software\Kettlewick\Plumora-Pro`; value names may hold any character
+/// (full paths are value names). Each hive is one file in the registry folder;
+/// every write reaches disk at once (temporary file + fsync + rename under a
+/// lock file), and every read picks up what another process wrote, so readers
+/// always see whole values. Safe to use from any thread.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class Hive { CurrentUser, LocalMachine };
+
+/// The application's key under which the program keeps its own values.
+inline constexpr const char* kAppRegistryKey = "Software\\Kettlewick\\Plumora-Pro";
+
+class RegistryStore {
+public:
+    /// A store over the given folder (created on first write).
+    explicit RegistryStore(std::string folder);
+    /// The process-wide store over GetRegistryFolder().
+    static RegistryStore& Instance();
+
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    bool SetString(Hive hive, const std::string& key, const std::string& name, const std::string& value);
+    bool SetInt(Hive hive, const std::string& key, const std::string& name, std::uint32_t value);
+    bool SetBinary(Hive hive, const std::string& key, const std::string& name, const std::vector<std::uint8_t>& value);
+    std::optional<std::string> GetString(Hive hive, const std::string& key, const std::string& name);
+    std::optional<std::uint32_t> GetInt(Hive hive, const std::string& key, const std::string& name);
+    std::optional<std::vector<std::uint8_t>> GetBinary(Hive hive, const std::string& key, const std::string& name);
+    bool DeleteValue(Hive hive, const std::string& key, const std::string& name);
+    /// Deletes the key, its values and every key below it.
+    bool DeleteKey(Hive hive, const std::string& key);
+    bool KeyExists(Hive hive, const std::string& key);
+    /// Value names of a key, in the order they were first written.
+    std::vector<std::string> EnumValues(Hive hive, const std::string& key);
+    /// Names of the direct sub-keys of a key, sorted.
+    std::vector<std::string> EnumKeys(Hive hive, const std::string& key);
+
+    /// Path of a hive's file (for tests and diagnostics).
+    std::string HiveFile(Hive hive) const;
+
+    enum class Type : std::uint8_t { String, Int, Binary };
+    struct Value {
+        std::string name;
+        Type type = Type::String;
+        std::string data;  ///< text, decimal number or raw bytes
+    };
+    struct Key {
+        std::string path;
+        std::vector<Value> values;
+    };
+
+private:
+    struct HiveData;
+    bool Write(Hive hive, const std::string& key, const std::string& name, Type type, std::string data);
+    std::optional<Value> Read(Hive hive, const std::string& key, const std::string& name);
+    template <class Fn>
+    bool Modify(Hive hive, Fn&& fn);
+
+    std::string m_folder;
+    std::mutex m_mutex;  // serialises this process's access; the lock file serialises processes
+};
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+/// @file Test support: private folders, scripted message boxes, event pumping, child processes.
+#pragma once
+
+#include "platform/message_box.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::testing {
+
+/// A temporary folder removed with everything in it when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    /// Path of a file inside the folder.
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    /// Write a file inside the folder and return its path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string m_path;
+};
+
+/// The folder the test main made for this binary; the settings, registry and
+/// runtime variables point below it.
+const std::string& TestRootFolder();
+
+/// Answers message boxes from a script and records which were shown. While it
+/// lives, no real dialog appears; unscripted boxes get the safe answer
+/// (wxOK, wxNO or wxCANCEL).
+class ScriptedMessageBoxes {
+public:
+    ScriptedMessageBoxes();
+    ~ScriptedMessageBoxes();
+    ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
+    ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
+
+    /// Queue the answer for the next box.
+    void Answer(int wxAnswer) { m_answers.push_back(wxAnswer); }
+    const std::vector<MessageBoxRequest>& Shown() const { return m_shown; }
+    std::vector<int> ShownIds() const;
+    void Clear() { m_shown.clear(); }
+
+private:
+    std::deque<int> m_answers;
+    std::vector<MessageBoxRequest> m_shown;
+    MessageBoxHandler m_previous;
+};
+
+/// Run wx's pending events and idle handlers for about `ms` milliseconds.
+void PumpEvents(int ms = 50);
+/// Pump events until `done` returns true or `timeoutMs` passes; returns done().
+template <class Pred>
+bool PumpUntil(Pred done, int timeoutMs = 5000);
+
+/// Result of a child process.
+struct ProcessResult {
+    int exitCode = -1;    ///< exit status, or -signal when killed
+    std::string output;   ///< stdout and stderr together
+};
+/// Run argv (no shell) with extra environment variables; kills it after
+/// timeoutMs.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+                         int timeoutMs = 30000);
+
+
+template <class Pred>
+bool PumpUntil(Pred done, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (done())
+            return true;
+        PumpEvents(10);
+    }
+    return done();
+}
+
+}  // namespace platform::testing

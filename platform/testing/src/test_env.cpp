@@ -1,0 +1,119 @@
+/// @file Test support shared by the console and the GUI test mains.
+#include "platform/testing/test_env.h"
+
+#include "platform/folders.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform::testing {
+
+namespace {
+std::string MakeTemp(const char* prefix)
+{
+    std::string base = std::filesystem::temp_directory_path().string() + "/" + prefix + "XXXXXX";
+    std::vector<char> buf(base.begin(), base.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data()))
+        std::abort();
+    return buf.data();
+}
+}  // namespace
+
+TempDir::TempDir() : m_path(MakeTemp("plumora-test-")) {}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(m_path, ec);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = File(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+const std::string& TestRootFolder()
+{
+    static const std::string root = [] {
+        std::string r = MakeTemp("plumora-tests-");
+        for (const char* sub : {"/settings", "/registry", "/runtime", "/home", "/home/.config"})
+            std::filesystem::create_directories(r + sub);
+        setenv(kEnvSettingsDir, (r + "/settings").c_str(), 1);
+        setenv(kEnvRegistryDir, (r + "/registry").c_str(), 1);
+        setenv(kEnvRuntimeDir, (r + "/runtime").c_str(), 1);
+        // Anything that still asks for the home folder gets a private one.
+        setenv("HOME", (r + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (r + "/home/.config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (r + "/home/.local/share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (r + "/home/.cache").c_str(), 1);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(TestRootFolder(), ec);
+        });
+        return r;
+    }();
+    return root;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                         int timeoutMs)
+{
+    ProcessResult result;
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0)
+        return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFd[1], 1);
+        dup2(pipeFd[1], 2);
+        close(pipeFd[0]);
+        close(pipeFd[1]);
+        for (const auto& [k, v] : env)
+            setenv(k.c_str(), v.c_str(), 1);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(pipeFd[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buf[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd p{pipeFd[0], POLLIN, 0};
+        int r = poll(&p, 1, static_cast<int>(left.count()));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            continue;
+        ssize_t n = read(pipeFd[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        result.output.append(buf, static_cast<std::size_t>(n));
+    }
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return result;
+}
+
+}  // namespace platform::testing
