@@ -1,0 +1,167 @@
+/// @file Loading a text file into an editor and saving it back, block by block, through a sink and a source.
+#pragma once
+
+#include "editor/text/encoding.h"
+#include "editor/text/file_access.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace editor {
+
+/// Bytes read or written per block.
+inline constexpr std::size_t kTextBlockSize = 262144;
+/// What a large-file mode keeps of a bigger file.
+inline constexpr std::int64_t kLargeFilePart = 1024000;
+/// Message shown when a save fails: the path and the reason.
+inline constexpr int kSaveFailedMessageId = 10500;
+
+/// 0 whole file, 1 only the first 1,024,000 bytes, 2 only the last 1,024,000 bytes.
+enum class LargeFileMode : int {
+    Whole = 0,
+    First = 1,
+    Last = 2,
+};
+
+/// Where a load puts the text: the document hands the editor control's
+/// calls behind it (clear and allocate, append, progress).
+class TextSink {
+public:
+    virtual ~TextSink() = default;
+    /// Before the first block: the text is about to be replaced; `sizeHint`
+    /// is the number of file bytes that will be read.
+    virtual void Begin(std::uint64_t sizeHint) = 0;
+    /// One block of UTF-8.
+    virtual void Append(const char* utf8, std::size_t length) = 0;
+    /// File bytes read so far, of `total`.
+    virtual void Progress(std::uint64_t bytesRead, std::uint64_t total) { (void)bytesRead, (void)total; }
+};
+
+/// Where a save takes the text from: the editor control's text by range.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    /// Length of the text in UTF-8 bytes.
+    virtual std::uint64_t Length() = 0;
+    /// Copies the bytes [start, end) into `out` (replacing its contents).
+    virtual void GetRange(std::uint64_t start, std::uint64_t end, std::string& out) = 0;
+};
+
+/// A sink that collects the text in a string.
+class StringTextSink final : public TextSink {
+public:
+    void Begin(std::uint64_t sizeHint) override;
+    void Append(const char* utf8, std::size_t length) override
+    {
+        m_text.append(utf8, length);
+        ++m_blocks;
+    }
+    const std::string& Text() const { return m_text; }
+    int Blocks() const { return m_blocks; }
+
+private:
+    std::string m_text;
+    int m_blocks = 0;
+};
+
+/// A source over a string.
+class StringTextSource final : public TextSource {
+public:
+    explicit StringTextSource(std::string text) : m_text(std::move(text)) {}
+    std::uint64_t Length() override { return m_text.size(); }
+    void GetRange(std::uint64_t start, std::uint64_t end, std::string& out) override
+    {
+        out.assign(m_text, static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    }
+
+private:
+    std::string m_text;
+};
+
+/// What the opening route asks for.
+struct LoadRequest {
+    std::string path;
+    /// Encoding to read with; Auto detects it from the file.
+    EncodingInfo encoding{TextEncoding::Auto, 0, false};
+    LargeFileMode largeFileMode = LargeFileMode::Whole;
+};
+
+/// What a load found.
+struct LoadResult {
+    bool ok = false;
+    /// The encoding read with (after detection for Auto).
+    EncodingInfo encoding;
+    /// From the first line's end; empty when the first line has none.
+    std::optional<LineEnding> lineEnding;
+    /// The file has the read-only attribute.
+    bool readOnly = false;
+    /// Only part of the file was loaded (a large-file mode on a bigger file).
+    bool partlyLoaded = false;
+    /// A UTF-16 file ended in half a code unit (shown as U+FFFD).
+    bool trailingByte = false;
+    std::uint64_t fileSize = 0;
+    std::uint64_t bytesRead = 0;
+    /// On failure: the system's text and the path, "%s\n\n%s".
+    std::string errorText;
+};
+
+/// Reads the file in blocks through the encoding reader into the sink.
+LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOps& ops = FileOps::System());
+
+/// What the saving routine asks for.
+struct SaveRequest {
+    std::string path;
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool writeBom = false;
+    /// The file a partly loaded document came from; saving over it is refused
+    /// because only part of its text is in the editor. Empty otherwise.
+    std::string partlyLoadedFrom;
+    FileOps ops = FileOps::System();
+    RetryPolicy retry;
+};
+
+/// What a save did.
+struct SaveResult {
+    bool ok = false;
+    /// The file written (the target of a symbolic link).
+    std::string writtenPath;
+    /// The file was written in place rather than replaced (folder not
+    /// writable, several hard links, owner or group not keepable).
+    bool inPlace = false;
+    /// Write time of the saved file, for the file watcher.
+    timespec writeTime{};
+    /// On failure: why, in words (the reason of message 10500).
+    std::string reason;
+    /// On an unmappable Ansi character: where (1-based).
+    int errorLine = 0;
+    int errorColumn = 0;
+};
+
+/// Writes the source's text to the file in the request's encoding without
+/// ever leaving a damaged file: a sibling temporary file is written, checked,
+/// flushed and renamed over the original, or, where that would lose the
+/// file's folder rights, links or owner, the file is written in place with
+/// its old contents restored on failure. On failure the original is unchanged.
+SaveResult SaveTextFile(const SaveRequest& request, TextSource& source);
+
+/// Message 10500 for a failed save, formatted with the path and the reason.
+std::string FormatSaveFailure(const std::string& path, const std::string& reason);
+
+/// Line ending of the first line of a text streamed in blocks.
+class LineEndingScanner {
+public:
+    void Feed(const char* text, std::size_t length);
+    /// The result once the text has ended.
+    std::optional<LineEnding> Result() const;
+    bool Done() const { return m_done; }
+
+private:
+    bool m_done = false;
+    bool m_sawCr = false;
+    std::optional<LineEnding> m_result;
+};
+
+}  // namespace editor

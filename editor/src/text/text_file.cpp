@@ -1,0 +1,381 @@
+/// @file The block load and save pipeline between a file and the editor's UTF-8 text.
+#include "editor/text/text_file.h"
+
+#include "platform/atomic_file.h"
+#include "platform/resources.h"
+#include "platform/text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace editor {
+
+void StringTextSink::Begin(std::uint64_t sizeHint)
+{
+    m_text.clear();
+    m_text.reserve(static_cast<std::size_t>(sizeHint));
+    m_blocks = 0;
+}
+
+void LineEndingScanner::Feed(const char* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length && !m_done; ++i) {
+        if (m_sawCr) {
+            m_result = text[i] == '\n' ? LineEnding::CrLf : LineEnding::Cr;
+            m_done = true;
+        } else if (text[i] == '\r') {
+            m_sawCr = true;
+        } else if (text[i] == '\n') {
+            m_result = LineEnding::Lf;
+            m_done = true;
+        }
+    }
+}
+
+std::optional<LineEnding> LineEndingScanner::Result() const
+{
+    if (!m_done && m_sawCr)
+        return LineEnding::Cr;  // the text ends in the first line's CR
+    return m_result;
+}
+
+namespace {
+
+bool IsUtf16(TextEncoding e) { return e == TextEncoding::Utf16Le || e == TextEncoding::Utf16Be; }
+
+std::string SystemErrorText(int error, const std::string& path)
+{
+    return std::string(std::strerror(error)) + "\n\n" + path;
+}
+
+}  // namespace
+
+LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOps& ops)
+{
+    LoadResult result;
+    CFileAccess file(ops);
+    if (!file.OpenForRead(request.path)) {
+        result.errorText = SystemErrorText(file.GetError(), request.path);
+        return result;
+    }
+
+    EncodingInfo encoding = request.encoding;
+    if (encoding.encoding == TextEncoding::Auto) {
+        char sample[CEncodingDetector::kSampleSize];
+        const ssize_t n = ::pread(file.GetHandle(), sample, sizeof sample, 0);
+        CEncodingDetector detector;
+        detector.DetectBytes(std::string_view(sample, n > 0 ? static_cast<std::size_t>(n) : 0));
+        encoding = detector.GetResult();
+    }
+    result.encoding = encoding;
+    result.readOnly = file.IsReadOnly();
+
+    const std::int64_t size = file.GetSize();
+    result.fileSize = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+    std::int64_t toRead = size;
+    bool fromMiddle = false;
+    if (request.largeFileMode != LargeFileMode::Whole && size > kLargeFilePart) {
+        result.partlyLoaded = true;
+        toRead = kLargeFilePart;
+        if (request.largeFileMode == LargeFileMode::Last) {
+            std::int64_t offset = size - kLargeFilePart;
+            if (IsUtf16(encoding.encoding) && offset % 2)
+                ++offset;  // start on a whole code unit
+            if (!file.Seek(offset, false)) {
+                result.errorText = SystemErrorText(file.GetError(), request.path);
+                return result;
+            }
+            fromMiddle = true;
+        }
+    }
+
+    CEncodingReader reader;
+    // A part taken from the middle does not start with the mark.
+    reader.Init(encoding.encoding, encoding.bomLength, encoding.hasBom && !fromMiddle);
+    sink.Begin(static_cast<std::uint64_t>(toRead > 0 ? toRead : 0));
+
+    std::vector<char> buffer(kTextBlockSize + 1, 0);
+    LineEndingScanner lineEnding;
+    std::uint64_t bytesRead = 0;
+    auto deliver = [&](std::size_t n) {
+        if (n == 0)
+            return;
+        sink.Append(reader.GetOutput(), n);
+        if (!lineEnding.Done())
+            lineEnding.Feed(reader.GetOutput(), n);
+    };
+    while (file.ReadBlock(buffer.data(), kTextBlockSize, encoding.encoding)) {
+        deliver(reader.ConvertBlock(buffer.data(), file.GetBlockLength()));
+        bytesRead += file.GetBlockLength();
+        sink.Progress(bytesRead, static_cast<std::uint64_t>(toRead));
+        if (request.largeFileMode == LargeFileMode::First && result.partlyLoaded &&
+            bytesRead >= static_cast<std::uint64_t>(kLargeFilePart))
+            break;
+    }
+    if (file.GetError() != 0) {
+        result.errorText = SystemErrorText(file.GetError(), request.path);
+        return result;
+    }
+    deliver(reader.Finish());
+    result.trailingByte = reader.HadTrailingByte();
+    result.bytesRead = bytesRead;
+    result.lineEnding = lineEnding.Result();
+    result.ok = true;
+    return result;
+}
+
+std::string FormatSaveFailure(const std::string& path, const std::string& reason)
+{
+    const auto& resources = platform::Resources::Instance();
+    if (resources.HasString(kSaveFailedMessageId))
+        return resources.Format(kSaveFailedMessageId, {path, reason});
+    return "The file " + path + " could not be saved.\n\n" + reason;
+}
+
+namespace {
+
+// The file a path names after following every symbolic link, also when the
+// last link points at a file that does not exist yet.
+std::string ResolveLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t n = ::readlink(current.c_str(), target.data(), PATH_MAX);
+        if (n <= 0)
+            return current;
+        std::string next(target.data(), static_cast<std::size_t>(n));
+        if (next[0] != '/') {
+            const auto slash = current.rfind('/');
+            next = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + next;
+        }
+        current = next;
+    }
+    return current;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ResolveLinks(a) == ResolveLinks(b);
+}
+
+std::string UnmappableReason(const CEncodingWriter& writer)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(writer.GetErrorChar()));
+    return std::string("The character ") + code + " at line " + std::to_string(writer.GetErrorLine()) + ", column " +
+           std::to_string(writer.GetErrorColumn()) + " cannot be stored in the Ansi character set (" +
+           platform::GetAnsiCharset()->Name() + "). Remove it or save the file as UTF-8.";
+}
+
+// Converts the whole source into the sink; on failure says why in `reason`.
+bool Convert(const SaveRequest& request, TextSource& source, ByteSink& sink, const CFileAccess* file,
+             std::string& reason, SaveResult& result)
+{
+    CEncodingWriter writer;
+    writer.Init(request.encoding, request.writeBom);
+    writer.SetSink(&sink);
+    const std::uint64_t length = source.Length();
+    std::string block;
+    bool ok = true;
+    for (std::uint64_t pos = 0; pos < length && ok;) {
+        const std::uint64_t end = pos + std::min<std::uint64_t>(length - pos, kTextBlockSize);
+        source.GetRange(pos, end, block);
+        ok = writer.Write(block.data(), block.size());
+        pos = end;
+    }
+    if (ok)
+        ok = writer.Close();
+    if (ok)
+        return true;
+    if (writer.GetError() == WriteError::Unmappable) {
+        reason = UnmappableReason(writer);
+        result.errorLine = writer.GetErrorLine();
+        result.errorColumn = writer.GetErrorColumn();
+    } else {
+        reason = file ? file->GetErrorText() : "the text could not be converted";
+    }
+    return false;
+}
+
+bool SaveByReplacing(const SaveRequest& request, TextSource& source, const std::string& target,
+                     const struct stat* old, SaveResult& result, bool& tryInPlace)
+{
+    tryInPlace = false;
+    const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    const std::string folder = FolderOf(target);
+    CFileAccess file(request.ops, request.retry);
+    std::string temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = folder + "/." + base + ".plumora-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (file.CreateWithRetry(temp, O_WRONLY | O_CREAT | O_EXCL, 0666))
+            break;
+        if (file.GetError() == EEXIST && attempt < 100)
+            continue;
+        if (old && (file.GetError() == EACCES || file.GetError() == EPERM || file.GetError() == EROFS)) {
+            tryInPlace = file.GetError() != EROFS;
+            if (tryInPlace)
+                return false;
+        }
+        result.reason = "No file could be created in " + folder + ": " + file.GetErrorText();
+        return false;
+    }
+    auto abandon = [&](const std::string& why) {
+        file.Close();
+        ::unlink(temp.c_str());
+        result.reason = why;
+        return false;
+    };
+    if (old) {
+        if (::fchmod(file.GetHandle(), old->st_mode & 07777) != 0)
+            return abandon(std::string("The file's permissions could not be kept: ") + std::strerror(errno));
+        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+            ::fchown(file.GetHandle(), old->st_uid, old->st_gid) != 0) {
+            // A new file would change hands: write the old one in place instead.
+            file.Close();
+            ::unlink(temp.c_str());
+            tryInPlace = true;
+            return false;
+        }
+    }
+    std::string reason;
+    if (!Convert(request, source, file, &file, reason, result))
+        return abandon(reason);
+    if (!file.Sync() || !file.Close())
+        return abandon("The data could not be flushed to the disk: " + file.GetErrorText());
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return abandon(std::string("The file could not be replaced: ") + std::strerror(errno));
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool SaveInPlace(const SaveRequest& request, TextSource& source, const std::string& target, SaveResult& result)
+{
+    result.inPlace = true;
+    // A dry run first: an unmappable character must be found before the
+    // file is touched, and the size tells how much room to claim.
+    StringByteSink counter;
+    std::string reason;
+    if (!Convert(request, source, counter, nullptr, reason, result)) {
+        result.reason = reason;
+        return false;
+    }
+    std::string original;
+    if (!platform::ReadWholeFile(target, original)) {
+        result.reason = std::string("The file could not be read before writing it: ") + std::strerror(errno);
+        return false;
+    }
+    CFileAccess file(request.ops, request.retry);
+    if (!file.CreateWithRetry(target, O_WRONLY, 0666)) {
+        result.reason = "The file could not be opened for writing: " + file.GetErrorText();
+        return false;
+    }
+    const off_t newSize = static_cast<off_t>(counter.Count());
+    if (newSize > static_cast<off_t>(original.size())) {
+        const int error = ::posix_fallocate(file.GetHandle(), 0, newSize);
+        if (error != 0 && error != EOPNOTSUPP && error != EINVAL) {
+            result.reason = std::string("There is not enough room for the file: ") + std::strerror(error);
+            return false;
+        }
+    }
+    bool ok = Convert(request, source, file, &file, reason, result);
+    if (ok && ::ftruncate(file.GetHandle(), newSize) != 0) {
+        reason = std::string("The file could not be cut to its new length: ") + std::strerror(errno);
+        ok = false;
+    }
+    if (ok && !file.Sync()) {
+        reason = "The data could not be flushed to the disk: " + file.GetErrorText();
+        ok = false;
+    }
+    if (!ok) {
+        // Put the old contents back; the room they took is still there.
+        const int fd = file.GetHandle();
+        std::size_t done = 0;
+        while (done < original.size()) {
+            const ssize_t n = ::pwrite(fd, original.data() + done, original.size() - done, static_cast<off_t>(done));
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (::ftruncate(fd, static_cast<off_t>(original.size())) != 0 || done < original.size())
+            reason += " The old contents could not be fully restored.";
+        ::fsync(fd);
+        file.Close();
+        result.reason = reason;
+        return false;
+    }
+    if (!file.Close()) {
+        result.reason = "The file could not be closed: " + file.GetErrorText();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SaveResult SaveTextFile(const SaveRequest& request, TextSource& source)
+{
+    SaveResult result;
+    const std::string target = ResolveLinks(request.path);
+    result.writtenPath = target;
+
+    if (!request.partlyLoadedFrom.empty() && SameFile(target, request.partlyLoadedFrom)) {
+        result.reason = "Only part of this file is loaded (large-file mode); saving would replace the whole file "
+                        "with that part. Use Save As to write the loaded part to another file.";
+        return result;
+    }
+
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        result.reason = "It is not a regular file.";
+        return result;
+    }
+    if (exists && ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        result.reason = "The file is read-only.";
+        return result;
+    }
+
+    bool inPlace = exists && (old.st_nlink > 1 || ::access(FolderOf(target).c_str(), W_OK | X_OK) != 0);
+    bool ok = false;
+    if (!inPlace)
+        ok = SaveByReplacing(request, source, target, exists ? &old : nullptr, result, inPlace);
+    if (inPlace) {
+        result.reason.clear();
+        ok = SaveInPlace(request, source, target, result);
+    }
+    if (!ok)
+        return result;
+
+    struct stat now {};
+    if (::stat(target.c_str(), &now) == 0)
+        result.writeTime = now.st_mtim;
+    result.ok = true;
+    return result;
+}
+
+}  // namespace editor

@@ -1,0 +1,95 @@
+/// @file Tests of the encoding detector: marks, UTF-16 parity, the strict UTF-8 walk, binary files.
+#include "editor/text/encoding.h"
+
+#include "platform/testing/test_env.h"
+
+#include <gtest/gtest.h>
+
+namespace editor {
+namespace {
+
+using std::string_literals::operator""s;
+
+struct DetectCase {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    int bomLength;
+    bool hasBom;
+    bool binary;
+};
+
+TEST(CEncodingDetector, ClassifiesSamples)
+{
+    const std::string ascii1024(1024, 'a');
+    const DetectCase cases[] = {
+        {"empty file", "", TextEncoding::Ansi, 0, false, false},
+        {"one byte", "x", TextEncoding::Ansi, 0, false, false},
+        {"single zero byte", "\0"s, TextEncoding::Ansi, 0, false, true},
+        {"UTF-8 mark", "\xEF\xBB\xBFhello", TextEncoding::Utf8, 3, true, false},
+        {"UTF-16LE mark", "\xFF\xFE" "a\0"s, TextEncoding::Utf16Le, 2, true, false},
+        {"UTF-16BE mark", "\xFE\xFF\0a"s, TextEncoding::Utf16Be, 2, true, false},
+        {"UTF-32LE mark beats UTF-16LE", "\xFF\xFE\0\0"s, TextEncoding::Utf32Le, 4, true, false},
+        {"UTF-32BE mark", "\0\0\xFE\xFF"s, TextEncoding::Utf32Be, 4, true, false},
+        {"SCSU mark", "\x0E\xFE\xFFxyz", TextEncoding::Scsu, 3, true, false},
+        {"BOCU-1 mark", "\xFB\xEE\x28xyz", TextEncoding::Bocu1, 3, true, false},
+        {"UTF-7 long mark", "+/v8-abc", TextEncoding::Utf7, 5, true, false},
+        {"UTF-7 mark 39", "+/v9abc", TextEncoding::Utf7, 4, true, false},
+        {"UTF-7 lookalike goes on", "+/vAbcdef", TextEncoding::Ansi, 0, false, false},
+        {"UTF-EBCDIC mark", "\xDD\x73\x66\x73", TextEncoding::UtfEbcdic, 4, true, false},
+        {"AB as UTF-16LE without mark", "A\0B\0"s, TextEncoding::Utf16Le, 0, false, false},
+        {"AB as UTF-16BE without mark", "\0A\0B"s, TextEncoding::Utf16Be, 0, false, false},
+        {"zeros at mixed offsets are binary", "ab\0d\0fgh"s, TextEncoding::Ansi, 0, false, true},
+        {"UTF-8 text", "caf\xC3\xA9 au lait", TextEncoding::Utf8, 0, false, false},
+        {"UTF-8 too short to judge", "\xC3\xA9\xC3\xA9", TextEncoding::Ansi, 0, false, false},
+        {"plain ASCII is Ansi", "plain ascii text", TextEncoding::Ansi, 0, false, false},
+        {"UTF-8 after the first 1024 bytes", ascii1024 + "\xC3\xA9", TextEncoding::Ansi, 0, false, false},
+        {"Windows-1252 is not UTF-8", "caf\xE9 au lait", TextEncoding::Ansi, 0, false, false},
+        {"overlong C0 80 fails", "abc\xC0\x80xyzuvw", TextEncoding::Ansi, 0, false, false},
+        {"UTF-8 surrogate ED A0 80 fails", "abc\xED\xA0\x80xyzuvw", TextEncoding::Ansi, 0, false, false},
+        {"above U+10FFFF fails", "abc\xF4\x90\x80\x80xyzuvw", TextEncoding::Ansi, 0, false, false},
+        {"character cut in the last bytes is not judged", "caf\xC3\xA9 au lai\xE2\x82", TextEncoding::Utf8, 0,
+         false, false},
+    };
+    for (const DetectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEncodingDetector detector;
+        detector.DetectBytes(c.bytes);
+        EXPECT_EQ(detector.GetResult(), (EncodingInfo{c.encoding, c.bomLength, c.hasBom}));
+        EXPECT_EQ(detector.IsBinary(), c.binary);
+    }
+}
+
+TEST(CEncodingDetector, ReadsOnlyTheFirstBlockOfAFile)
+{
+    platform::testing::TempDir dir;
+    // A zero byte beyond the first 1024 bytes is never seen.
+    const std::string path = dir.Write("late-zero.txt", std::string(2000, 'x') + "\0"s);
+    CEncodingDetector detector;
+    ASSERT_TRUE(detector.Detect(path));
+    EXPECT_EQ(detector.GetResult().encoding, TextEncoding::Ansi);
+    EXPECT_FALSE(detector.IsBinary());
+}
+
+TEST(CEncodingDetector, MissingFileKeepsEarlierResult)
+{
+    platform::testing::TempDir dir;
+    CEncodingDetector detector;
+    ASSERT_TRUE(detector.Detect(dir.Write("utf8.txt", "\xEF\xBB\xBF" "abc")));
+    EXPECT_FALSE(detector.Detect(dir.File("missing.txt")));
+    EXPECT_EQ(detector.GetResult(), (EncodingInfo{TextEncoding::Utf8, 3, true}));
+}
+
+TEST(GetBomLength, OnlyUtfCodesHaveMarks)
+{
+    EXPECT_EQ(GetBomLength(TextEncoding::Utf8), 3);
+    EXPECT_EQ(GetBomLength(TextEncoding::Utf16Le), 2);
+    EXPECT_EQ(GetBomLength(TextEncoding::Utf16Be), 2);
+    for (TextEncoding e : {TextEncoding::Ansi, TextEncoding::Auto, TextEncoding::Utf32Le, TextEncoding::Utf7})
+        EXPECT_EQ(GetBomLength(e), 0);
+    EXPECT_STREQ(EncodingDisplayName(TextEncoding::Utf16Be), "Unicode (Big Endian)");
+    EXPECT_STREQ(LineEndingDisplayName(LineEnding::Cr), "Macintosh (CR)");
+}
+
+}  // namespace
+}  // namespace editor
