@@ -1,0 +1,91 @@
+/// @file The find-in-files library's interface: the search object and the callback class.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+/// What a search reports. Every call arrives on the search's worker thread;
+/// texts are zero-terminated UTF-16 and valid only during the call.
+class CCallBackClass {
+public:
+    CCallBackClass() = default;
+    CCallBackClass(const CCallBackClass&) = default;
+    CCallBackClass& operator=(const CCallBackClass&) = default;
+    virtual ~CCallBackClass() = default;
+
+    /// A whole line or a piece of one: header, banner, error text, summary.
+    virtual void OnOutputText(const char16_t* text) = 0;
+    /// One match: path, reserved (0), line (1-based), column (0-based, UTF-16
+    /// units) and the whole line with its line break.
+    virtual void OnMatch(const char16_t* path, int reserved, int line, int column, const char16_t* lineText) = 0;
+    /// The last call of every search, also after a stop or an error.
+    virtual void OnSearchFinished() = 0;
+};
+
+/// Searches the files of a folder tree for a text on a worker thread of its
+/// own (one per search) and reports to a CCallBackClass. The caller owns the
+/// object (typically as a member of its dialog) and drives it from one thread;
+/// StopSearch may be called from any thread. The worker only reads the
+/// options and texts that Find copied, works on absolute paths and never
+/// changes the process's current directory.
+class CFindInFiles {
+public:
+    /// Texts of this many characters or more are refused by Find.
+    static constexpr int kMaxTextLength = 4096;
+
+    explicit CFindInFiles(void* owner = nullptr);
+    /// Stops a running search and waits for its thread.
+    ~CFindInFiles();
+    CFindInFiles(const CFindInFiles&) = delete;  // owns a thread
+    CFindInFiles& operator=(const CFindInFiles&) = delete;
+
+    /// Starts a search and returns true; returns false, with no thread and no
+    /// callback, when a text has 4,096 characters or more or the callback is
+    /// null. A search still running is stopped and joined first.
+    /// `masks` is a ";"-separated list of wildcard masks ("*" and "?",
+    /// case-sensitive) tested against file names.
+    bool Find(const char16_t* text, const char16_t* masks, const char16_t* folder, int subFolders, int matchCase,
+              int wholeWords, int regExp, int largeFiles, CCallBackClass* callback);
+    /// Asks the worker to stop; it finishes the current line, then reports the
+    /// summary and OnSearchFinished.
+    void StopSearch();
+    /// Ends the last search's thread: from another thread it stops and joins
+    /// it; from inside a callback (the worker itself) it only lets it go.
+    /// Then frees the copied texts.
+    void Cleanup();
+    /// Clears the stop flag and the counters, then Cleanup.
+    void Initialise();
+
+    /// Files larger than this are skipped unless large files are included.
+    static constexpr long long kLargeFileLimit = 5024000;
+
+private:
+    void Run();
+    void IterateFileExtensions();
+    void IterateFiles(const std::string& folder);
+    void ProcessFile(const std::string& path);
+    bool MatchesAnyMask(const std::u16string& name) const;
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    void* m_owner;
+    // Options and texts of the current search; written by Find before the
+    // worker starts and only read by the worker after that.
+    int m_subFolders = 0;
+    int m_matchCase = 0;
+    int m_wholeWords = 0;
+    int m_regExp = 0;
+    int m_largeFiles = 0;
+    std::u16string m_text;
+    std::u16string m_masks;
+    std::u16string m_folder;
+    std::string m_folderPath;  // absolute, as bytes for the file system
+    // Counters, written by the worker only.
+    int m_filesSearched = 0;
+    int m_matchingFiles = 0;
+    int m_matches = 0;
+    CCallBackClass* m_callback = nullptr;
+    struct SearchState;
+    SearchState* m_state = nullptr;  // the worker's matchers; lives during Run
+};

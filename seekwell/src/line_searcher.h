@@ -1,0 +1,76 @@
+/// @file The two line searchers (plain and regular expression) and the file line reader that feeds them.
+#pragma once
+
+#include "boyer_moore_matcher.h"
+#include "regexp_engine.h"
+
+#include <atomic>
+#include <string>
+
+class CCallBackClass;
+
+namespace seekwell {
+
+/// Searches the lines of one file and reports each match to the callback.
+/// Made fresh for every file on the search thread.
+class CLineSearcher {
+public:
+    explicit CLineSearcher(CCallBackClass* callback) : m_callback(callback) {}
+    virtual ~CLineSearcher() = default;
+    CLineSearcher(const CLineSearcher&) = delete;
+    CLineSearcher& operator=(const CLineSearcher&) = delete;
+
+    /// Reports every match of one line; returns 1.
+    virtual int SearchLine(const char16_t* path, const char16_t* encodingName, const char16_t* line, int length,
+                           int lineNumber) = 0;
+    /// Matches reported so far in this file.
+    int Matches() const { return m_matches; }
+
+protected:
+    CCallBackClass* m_callback;
+    int m_matches = 0;
+};
+
+/// Plain text: non-overlapping matches found by Boyer-Moore-Horspool.
+class CPlainSearcher : public CLineSearcher {
+public:
+    CPlainSearcher(CCallBackClass* callback, const CBoyerMooreMatcher& matcher)
+        : CLineSearcher(callback), m_matcher(matcher)
+    {
+    }
+    int SearchLine(const char16_t* path, const char16_t* encodingName, const char16_t* line, int length,
+                   int lineNumber) override;
+
+private:
+    const CBoyerMooreMatcher& m_matcher;  // prepared once per search
+};
+
+/// Regular expression: every match, with a banner naming the file and its
+/// encoding before the file's first match.
+class CRegExpSearcher : public CLineSearcher {
+public:
+    CRegExpSearcher(CCallBackClass* callback, CRegExpEngine& engine) : CLineSearcher(callback), m_engine(engine) {}
+    int SearchLine(const char16_t* path, const char16_t* encodingName, const char16_t* line, int length,
+                   int lineNumber) override;
+
+private:
+    CRegExpEngine& m_engine;  // compiled once per search
+};
+
+/// Opens one file, reads it line by line in its detected encoding and hands
+/// every line to a searcher. Errors go to the callback as text. Stops between
+/// lines when the stop flag is raised.
+class CFileLineReader {
+public:
+    CFileLineReader(CCallBackClass* callback, const std::atomic<bool>* stop) : m_callback(callback), m_stop(stop) {}
+    /// `path` is the file-system path; `displayPath` the same as UTF-16.
+    bool Search(const std::string& path, const std::u16string& displayPath, CLineSearcher& searcher);
+
+private:
+    void ReportError(const char16_t* what, const std::u16string& displayPath);
+
+    CCallBackClass* m_callback;
+    const std::atomic<bool>* m_stop;
+};
+
+}  // namespace seekwell

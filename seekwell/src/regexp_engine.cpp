@@ -1,0 +1,453 @@
+/// @file Compiling and running find-in-files regular expressions.
+#include "regexp_engine.h"
+
+#include "char_class.h"
+
+#include <algorithm>
+
+namespace seekwell {
+
+namespace {
+
+// The program may hold this many 16-bit units, counted as the units each item
+// takes in the compiled form (a character 2, a set 33, ...).
+constexpr int kMaxUnits = 2006;
+constexpr int kSetUnits = 33;
+
+char16_t EscapeValue(char16_t c)
+{
+    switch (c) {
+    case u'a': return 7;
+    case u'b': return 8;
+    case u'f': return 12;
+    case u'n': return 10;
+    case u'r': return 13;
+    case u't': return 9;
+    case u'v': return 11;
+    default: return c;
+    }
+}
+
+bool IsEscapeLetter(char16_t c)
+{
+    return c == u'a' || c == u'b' || c == u'f' || c == u'n' || c == u'r' || c == u't' || c == u'v';
+}
+
+bool IsAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+char16_t OtherCase(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : char16_t(c + 32);
+}
+
+}  // namespace
+
+void CRegExpCharSet::Add(char16_t c)
+{
+    if (c < 256) {
+        m_low.set(c);
+        return;
+    }
+    if (!m_high.empty() && m_high.back().second + 1 == c) {
+        m_high.back().second = c;
+        return;
+    }
+    m_high.emplace_back(c, c);
+}
+
+void CRegExpCharSet::AddRange(char16_t first, char16_t last)
+{
+    for (unsigned c = first; c <= last && c < 256; ++c)
+        m_low.set(c);
+    if (last >= 256)
+        m_high.emplace_back(std::max<char16_t>(first, 256), last);
+}
+
+const char* CRegExpEngine::Compile(const char16_t* pattern, int length, bool matchCase)
+{
+    if (!pattern || length <= 0)
+        return m_compiled ? nullptr : "No previous regular expression";
+
+    std::vector<Node> program;
+    std::vector<CRegExpCharSet> sets;
+    int units = 0;
+    int previous = -1;  // index of the last item written, for closures and null checks
+    int groupStack[10];
+    int openGroups = 0;
+    int nextGroup = 1;
+    bool hasBackReference = false;
+    int closures = 0;
+
+    auto add = [&](Node node, int nodeUnits) {
+        program.push_back(node);
+        units += nodeUnits;
+        previous = static_cast<int>(program.size()) - 1;
+    };
+    auto addChar = [&](char16_t c, bool exact) {
+        Node n;
+        if (!exact && !matchCase && IsAsciiLetter(c)) {
+            n.op = RegExpOp::CharEitherCase;
+            n.c1 = c;
+            n.c2 = OtherCase(c);
+            add(n, kSetUnits);
+            return;
+        }
+        n.op = RegExpOp::Char;
+        n.c1 = c;
+        add(n, exact || matchCase ? 2 : kSetUnits);
+    };
+
+    for (int i = 0; i < length; ++i) {
+        if (units > kMaxUnits)
+            return "Pattern too long";
+        const char16_t c = pattern[i];
+        switch (c) {
+        case u'.': {
+            Node n;
+            n.op = RegExpOp::Any;
+            add(n, 1);
+            break;
+        }
+        case u'^':
+            if (i == 0) {
+                Node n;
+                n.op = RegExpOp::StartAnchor;
+                add(n, 1);
+            } else {
+                addChar(c, false);
+            }
+            break;
+        case u'$':
+            if (i == length - 1) {
+                Node n;
+                n.op = RegExpOp::EndAnchor;
+                add(n, 1);
+            } else {
+                addChar(c, false);
+            }
+            break;
+        case u'[': {
+            CRegExpCharSet set;
+            auto addMember = [&](char16_t m) {
+                set.Add(m);
+                if (!matchCase && IsAsciiLetter(m))
+                    set.Add(OtherCase(m));
+            };
+            ++i;
+            bool negate = false;
+            if (i < length && pattern[i] == u'^') {
+                negate = true;
+                ++i;
+            }
+            if (i < length && pattern[i] == u'-')
+                addMember(pattern[i++]);
+            if (i < length && pattern[i] == u']')
+                addMember(pattern[i++]);
+            while (i < length && pattern[i] != u']') {
+                if (pattern[i] == u'-' && i + 1 < length && pattern[i + 1] != u']') {
+                    // A range from the character before the "-" (already added).
+                    const unsigned first = unsigned(pattern[i - 1]) + 1;
+                    const unsigned last = pattern[i + 1];
+                    if (first <= last) {
+                        if (matchCase) {
+                            set.AddRange(char16_t(first), char16_t(last));
+                        } else {
+                            for (unsigned m = first; m <= last; ++m)
+                                addMember(char16_t(m));
+                        }
+                    }
+                    i += 2;
+                } else if (pattern[i] == u'\\' && i + 1 < length) {
+                    addMember(EscapeValue(pattern[i + 1]));
+                    i += 2;
+                } else {
+                    addMember(pattern[i++]);
+                }
+            }
+            if (i >= length)
+                return "Missing ]";
+            if (negate)
+                set.Negate();
+            sets.push_back(std::move(set));
+            Node n;
+            n.op = RegExpOp::Set;
+            n.arg = static_cast<int>(sets.size()) - 1;
+            add(n, kSetUnits);
+            break;
+        }
+        case u'*':
+        case u'+': {
+            if (i == 0)
+                return "Empty closure";
+            const Node item = program[static_cast<std::size_t>(previous)];
+            if (item.op == RegExpOp::Closure)
+                break;  // a** is a*
+            if (item.op != RegExpOp::Char && item.op != RegExpOp::CharEitherCase && item.op != RegExpOp::Any &&
+                item.op != RegExpOp::Set)
+                return "Illegal closure";
+            Node closure = item;
+            closure.item = item.op;
+            closure.op = RegExpOp::Closure;
+            closure.closureIndex = closures++;
+            if (c == u'+') {
+                // One copy of the item must match, then the closure repeats it.
+                const int itemUnits = item.op == RegExpOp::Any ? 1 : (item.op == RegExpOp::Char ? 2 : kSetUnits);
+                program.push_back(closure);
+                units += itemUnits;
+            } else {
+                program[static_cast<std::size_t>(previous)] = closure;
+            }
+            units += 2;
+            previous = static_cast<int>(program.size()) - 1;
+            break;
+        }
+        case u'\\': {
+            if (i + 1 >= length) {
+                addChar(u'\\', true);  // a trailing backslash stands for itself
+                break;
+            }
+            const char16_t d = pattern[++i];
+            if (d == u'(') {
+                if (nextGroup >= 10)
+                    return "Too many \\(\\) pairs";
+                groupStack[openGroups++] = nextGroup;
+                Node n;
+                n.op = RegExpOp::GroupOpen;
+                n.arg = nextGroup++;
+                add(n, 2);
+            } else if (d == u')') {
+                if (openGroups == 0)
+                    return "Unmatched \\)";
+                if (previous >= 0 && program[static_cast<std::size_t>(previous)].op == RegExpOp::GroupOpen)
+                    return "Null pattern inside \\(\\)";
+                Node n;
+                n.op = RegExpOp::GroupClose;
+                n.arg = groupStack[--openGroups];
+                add(n, 2);
+            } else if (d == u'<') {
+                Node n;
+                n.op = RegExpOp::WordStart;
+                add(n, 1);
+            } else if (d == u'>') {
+                if (previous >= 0 && program[static_cast<std::size_t>(previous)].op == RegExpOp::WordStart)
+                    return "Null pattern inside \\<\\>";
+                Node n;
+                n.op = RegExpOp::WordEnd;
+                add(n, 1);
+            } else if (d >= u'1' && d <= u'9') {
+                const int group = d - u'0';
+                if (openGroups > 0 && groupStack[openGroups - 1] == group)
+                    return "Cyclical reference";
+                if (group >= nextGroup)
+                    return "Undetermined reference";
+                Node n;
+                n.op = RegExpOp::BackReference;
+                n.arg = group;
+                add(n, 2);
+                hasBackReference = true;
+            } else if (IsEscapeLetter(d)) {
+                addChar(EscapeValue(d), true);
+            } else {
+                addChar(d, true);
+            }
+            break;
+        }
+        default:
+            addChar(c, false);
+            break;
+        }
+    }
+    if (openGroups > 0)
+        return "Unmatched \\(";
+    program.push_back(Node{});
+    m_program = std::move(program);
+    m_sets = std::move(sets);
+    m_hasBackReference = hasBackReference;
+    m_closureCount = closures;
+    m_compiled = true;
+    return nullptr;
+}
+
+bool CRegExpEngine::ItemMatches(const Node& node, RegExpOp op, char16_t c) const
+{
+    switch (op) {
+    case RegExpOp::Char:
+        return c == node.c1;
+    case RegExpOp::CharEitherCase:
+        return c == node.c1 || c == node.c2;
+    case RegExpOp::Any:
+        return true;
+    case RegExpOp::Set:
+        return m_sets[static_cast<std::size_t>(node.arg)].Contains(c);
+    default:
+        return false;
+    }
+}
+
+bool CRegExpEngine::PollStop()
+{
+    if ((++m_steps & 0xFFF) == 0 && m_stop && m_stop->load(std::memory_order_relaxed))
+        m_stopped = true;
+    return m_stopped;
+}
+
+bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
+{
+    const char16_t* const text = m_text;
+    for (;;) {
+        const Node& node = m_program[static_cast<std::size_t>(pc)];
+        switch (node.op) {
+        case RegExpOp::End:
+            end = pos;
+            return true;
+        case RegExpOp::Char:
+        case RegExpOp::CharEitherCase:
+        case RegExpOp::Any:
+        case RegExpOp::Set:
+            // Items never match at or past the end of the line.
+            if (pos >= m_length || !ItemMatches(node, node.op, text[pos]))
+                return false;
+            ++pos;
+            break;
+        case RegExpOp::StartAnchor:
+            if (pos != 0)
+                return false;
+            break;
+        case RegExpOp::EndAnchor:
+            if (pos != m_contentEnd)
+                return false;
+            break;
+        case RegExpOp::GroupOpen:
+            m_groupStart[node.arg] = pos;
+            break;
+        case RegExpOp::GroupClose:
+            m_groupEnd[node.arg] = pos;
+            break;
+        case RegExpOp::WordStart:
+            if (pos >= m_length || !IsRegExpWordChar(text[pos]) || (pos > 0 && IsRegExpWordChar(text[pos - 1])))
+                return false;
+            break;
+        case RegExpOp::WordEnd:
+            if (pos == 0 || !IsRegExpWordChar(text[pos - 1]) || (pos < m_length && IsRegExpWordChar(text[pos])))
+                return false;
+            break;
+        case RegExpOp::BackReference: {
+            const int s = m_groupStart[node.arg];
+            const int e = m_groupEnd[node.arg];
+            if (s >= 0 && e > s) {
+                const int n = e - s;
+                if (pos + n > m_length || !std::equal(text + s, text + e, text + pos))
+                    return false;
+                pos += n;
+            }
+            break;
+        }
+        case RegExpOp::Closure: {
+            int run = 0;
+            if (node.item == RegExpOp::Any) {
+                run = m_length - pos;
+            } else {
+                while (pos + run < m_length && ItemMatches(node, node.item, text[pos + run]))
+                    ++run;
+            }
+            const bool memo = !m_hasBackReference;
+            const std::size_t row = static_cast<std::size_t>(node.closureIndex) * static_cast<std::size_t>(m_length + 1);
+            for (int k = run; k >= 0; --k) {
+                if (PollStop())
+                    return false;
+                const std::size_t cell = row + static_cast<std::size_t>(pos + k);
+                if (memo && m_memo[cell] == m_stamp)
+                    continue;  // already known to fail from here
+                if (MatchHere(pc + 1, pos + k, end))
+                    return true;
+                if (m_stopped)
+                    return false;
+                if (memo)
+                    m_memo[cell] = m_stamp;
+            }
+            return false;
+        }
+        }
+        ++pc;
+    }
+}
+
+bool CRegExpEngine::TryAt(int pos)
+{
+    int end = 0;
+    if (!MatchHere(0, pos, end))
+        return false;
+    m_groupStart[0] = pos;
+    m_groupEnd[0] = end;
+    return true;
+}
+
+bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
+{
+    m_matchLength = -1;
+    m_stopped = false;
+    if (!m_compiled || !text || length < 0)
+        return false;
+    m_text = text;
+    m_length = length;
+    m_searchStart = start < 0 ? 0 : start;
+    for (int g = 0; g < 10; ++g)
+        m_groupStart[g] = m_groupEnd[g] = -1;
+    m_contentEnd = length;
+    if (m_contentEnd > 0 && text[m_contentEnd - 1] == u'\n')
+        --m_contentEnd;
+    if (m_contentEnd > 0 && text[m_contentEnd - 1] == u'\r')
+        --m_contentEnd;
+
+    if (m_closureCount > 0 && !m_hasBackReference) {
+        const std::size_t cells = static_cast<std::size_t>(m_closureCount) * static_cast<std::size_t>(length + 1);
+        if (m_memo.size() < cells)
+            m_memo.resize(cells, 0);
+        if (++m_stamp == 0) {  // wrapped: forget every old stamp
+            std::fill(m_memo.begin(), m_memo.end(), 0);
+            m_stamp = 1;
+        }
+    }
+
+    const Node& first = m_program.front();
+    switch (first.op) {
+    case RegExpOp::End:
+        return false;
+    case RegExpOp::StartAnchor:
+        return m_searchStart == 0 && TryAt(0);
+    case RegExpOp::EndAnchor:
+        return m_contentEnd >= m_searchStart && TryAt(m_contentEnd);
+    case RegExpOp::Char:
+    case RegExpOp::CharEitherCase:
+        for (int p = m_searchStart; p < length; ++p) {
+            if (text[p] != first.c1 && (first.op == RegExpOp::Char || text[p] != first.c2))
+                continue;
+            if (TryAt(p))
+                return true;
+            if (m_stopped || PollStop())
+                return false;
+        }
+        return false;
+    default:
+        for (int p = m_searchStart; p < length; ++p) {
+            if (TryAt(p))
+                return true;
+            if (m_stopped || PollStop())
+                return false;
+        }
+        return false;
+    }
+}
+
+int CRegExpEngine::Search(const char16_t* text, int length, int start)
+{
+    if (!Execute(text, length, start))
+        return -1;
+    m_matchLength = m_groupEnd[0] - m_groupStart[0];
+    return m_groupStart[0];
+}
+
+}  // namespace seekwell

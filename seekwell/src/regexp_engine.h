@@ -1,0 +1,124 @@
+/// @file The regular-expression engine of find in files: a small compiled program run on UTF-16 lines.
+#pragma once
+
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace seekwell {
+
+/// Program units. Closures repeat one character, any or set item.
+enum class RegExpOp : std::uint8_t {
+    End = 0,
+    Char = 1,
+    Any = 2,
+    Set = 3,
+    StartAnchor = 4,
+    EndAnchor = 5,
+    GroupOpen = 6,
+    GroupClose = 7,
+    WordStart = 8,
+    WordEnd = 9,
+    BackReference = 10,
+    Closure = 11,
+    CharEitherCase = 12,  ///< a letter matched in both cases (match case off)
+};
+
+/// A set of 16-bit characters: a bitmap for 0-255, ranges above.
+class CRegExpCharSet {
+public:
+    void Add(char16_t c);
+    void AddRange(char16_t first, char16_t last);
+    void Negate() { m_negated = !m_negated; }
+    bool Contains(char16_t c) const
+    {
+        bool in;
+        if (c < 256) {
+            in = m_low.test(c);
+        } else {
+            in = false;
+            for (const auto& r : m_high) {
+                if (c >= r.first && c <= r.second) {
+                    in = true;
+                    break;
+                }
+            }
+        }
+        return in != m_negated;
+    }
+
+private:
+    std::bitset<256> m_low;
+    std::vector<std::pair<char16_t, char16_t>> m_high;
+    bool m_negated = false;
+};
+
+/// Compiles a pattern once and searches lines with it. Groups \( \) (up to 9),
+/// back references \1-\9, word bounds \< \>, sets [...], "." and closures * +
+/// over single items. "^" matches at column 0 only; "$" at the end of the line
+/// before its line break. Backtracking through closures is memoised when the
+/// pattern has no back reference, so no pattern makes a line take longer than
+/// (program size x line length) steps per search; the stop flag is polled
+/// during long searches. Belongs to the search thread.
+class CRegExpEngine {
+public:
+    CRegExpEngine() = default;
+
+    /// Returns nullptr on success or the error text ("Unmatched \\(", ...).
+    /// An empty pattern keeps the previous program, if any.
+    const char* Compile(const char16_t* pattern, int length, bool matchCase);
+    bool IsCompiled() const { return m_compiled; }
+
+    /// The stop flag polled inside long searches (may be null).
+    void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+
+    /// Finds the first match starting in [start, length); group 0 holds it.
+    bool Execute(const char16_t* text, int length, int start);
+    /// Position of the first match at or after start, or -1; see MatchLength.
+    int Search(const char16_t* text, int length, int start);
+    int MatchLength() const { return m_matchLength; }
+    int GroupStart(int group) const { return m_groupStart[group]; }
+    int GroupEnd(int group) const { return m_groupEnd[group]; }
+    /// True when the last search ended because the stop flag was raised.
+    bool Stopped() const { return m_stopped; }
+
+private:
+    struct Node {
+        RegExpOp op = RegExpOp::End;
+        RegExpOp item = RegExpOp::End;  // the repeated item of a closure
+        char16_t c1 = 0;                // the character (lower case for CharEitherCase)
+        char16_t c2 = 0;                // the other case of CharEitherCase
+        int arg = 0;                    // group number, set index
+        int closureIndex = -1;          // memo row of a closure
+    };
+
+    bool ItemMatches(const Node& node, RegExpOp op, char16_t c) const;
+    bool MatchHere(int pc, int pos, int& end);
+    bool TryAt(int pos);
+    bool PollStop();
+
+    std::vector<Node> m_program;
+    std::vector<CRegExpCharSet> m_sets;
+    bool m_compiled = false;
+    bool m_hasBackReference = false;
+    int m_closureCount = 0;
+
+    // State of one execution.
+    const char16_t* m_text = nullptr;
+    int m_length = 0;
+    int m_contentEnd = 0;  // where the line break starts
+    int m_searchStart = 0;
+    int m_groupStart[10] = {};
+    int m_groupEnd[10] = {};
+    int m_matchLength = -1;
+    bool m_stopped = false;
+    const std::atomic<bool>* m_stop = nullptr;
+    unsigned m_steps = 0;
+    // Failure memo: (closure, position) pairs known to fail, stamped per execution.
+    std::vector<std::uint32_t> m_memo;
+    std::uint32_t m_stamp = 0;
+};
+
+}  // namespace seekwell
