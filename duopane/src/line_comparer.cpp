@@ -1,0 +1,320 @@
+/// @file Pairing the lines of two files, cutting them into blocks and merging the blocks into runs.
+///
+/// Lines and blocks live in plain vectors indexed by position, so a whole
+/// comparison costs a handful of allocations and needs no shared pool or lock.
+/// The comparer is made for one comparison on the calling thread and keeps
+/// nothing afterwards.
+#include "duopane/compare_engine.h"
+
+#include <unordered_map>
+
+namespace duopane {
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr int kWritten = 99;  // block kind once the merge has emitted it
+
+struct DiffLine {
+    const std::u16string* text = nullptr;
+    std::uint32_t hash = 0;
+    std::size_t partner = kNone;  // index into the other file's lines
+};
+
+/// Consecutive lines [first, last] of one file.
+struct DiffBlock {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::size_t partner = kNone;    // paired block of the other file
+    std::size_t neighbour = kNone;  // unpaired block of the other file it was matched against
+    int kind = kRunSame;
+
+    std::size_t Size() const { return last - first + 1; }
+};
+
+struct LineRange {
+    std::size_t first = 0;
+    std::size_t last = 0;  // inclusive; only used for non-empty ranges
+};
+
+class LineComparer {
+public:
+    LineComparer(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second)
+    {
+        Load(m_lines[0], first);
+        Load(m_lines[1], second);
+    }
+
+    std::vector<DiffRun> Run()
+    {
+        const bool bothHaveLines = !m_lines[0].empty() && !m_lines[1].empty();
+        bool paired = true;
+        while (paired) {
+            paired = bothHaveLines && MatchBlocks({0, m_lines[0].size() - 1}, {0, m_lines[1].size() - 1});
+            CutBlocks(0, kRunOnlyFirst);
+            CutBlocks(1, kRunOnlySecond);
+            paired = BlockPass() || paired;
+        }
+        return Merge();
+    }
+
+private:
+    static void Load(std::vector<DiffLine>& lines, const std::vector<std::u16string>& texts)
+    {
+        lines.resize(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            lines[i].text = &texts[i];
+            lines[i].hash = LineHash(texts[i]);
+        }
+    }
+
+    bool Pair(std::size_t i, std::size_t j)
+    {
+        DiffLine& a = m_lines[0][i];
+        DiffLine& b = m_lines[1][j];
+        if (a.partner != kNone || b.partner != kNone || a.hash != b.hash || *a.text != *b.text)
+            return false;
+        a.partner = j;
+        b.partner = i;
+        return true;
+    }
+
+    /// Pairs forward from (p, q) within the blocks, then backward from the
+    /// lines before them when p ended up paired.
+    bool Extend(LineRange blockP, LineRange blockQ, std::size_t p, std::size_t q)
+    {
+        bool made = false;
+        for (std::size_t i = p, j = q; i <= blockP.last && j <= blockQ.last && Pair(i, j); ++i, ++j)
+            made = true;
+        if (m_lines[0][p].partner == kNone || p == 0 || q == 0)
+            return made;
+        for (std::size_t i = p - 1, j = q - 1; i >= blockP.first && j >= blockQ.first && Pair(i, j); --i, --j) {
+            made = true;
+            if (i == 0 || j == 0)
+                break;
+        }
+        return made;
+    }
+
+    struct HashCount {
+        std::size_t count = 0;
+        std::size_t firstLine = 0;
+    };
+
+    std::unordered_map<std::uint32_t, HashCount> CountUnpaired(int side, LineRange block) const
+    {
+        std::unordered_map<std::uint32_t, HashCount> counts;
+        counts.reserve(block.last - block.first + 1);
+        for (std::size_t i = block.first; i <= block.last; ++i) {
+            const DiffLine& line = m_lines[side][i];
+            if (line.partner != kNone)
+                continue;
+            auto [it, added] = counts.try_emplace(line.hash, HashCount{0, i});
+            ++it->second.count;
+        }
+        return counts;
+    }
+
+    bool MatchBlocks(LineRange blockP, LineRange blockQ)
+    {
+        bool made = Extend(blockP, blockQ, blockP.first, blockQ.first);
+        made = Extend(blockP, blockQ, blockP.last, blockQ.last) || made;
+        const auto countsP = CountUnpaired(0, blockP);
+        const auto countsQ = CountUnpaired(1, blockQ);
+        for (std::size_t i = blockP.first; i <= blockP.last; ++i) {
+            const DiffLine& line = m_lines[0][i];
+            if (line.partner != kNone)
+                continue;
+            auto inP = countsP.find(line.hash);
+            if (inP == countsP.end() || inP->second.count != 1)
+                continue;
+            auto inQ = countsQ.find(line.hash);
+            if (inQ == countsQ.end() || inQ->second.count != 1)
+                continue;
+            made = Extend(blockP, blockQ, i, inQ->second.firstLine) || made;
+        }
+        return made;
+    }
+
+    void CutBlocks(int side, int unpairedKind)
+    {
+        const std::vector<DiffLine>& lines = m_lines[side];
+        std::vector<DiffBlock>& blocks = m_blocks[side];
+        blocks.clear();
+        for (std::size_t i = 0; i < lines.size();) {
+            DiffBlock block;
+            block.first = i;
+            if (lines[i].partner != kNone) {
+                while (i + 1 < lines.size() && lines[i + 1].partner != kNone && lines[i + 1].partner == lines[i].partner + 1)
+                    ++i;
+            } else {
+                block.kind = unpairedKind;
+                while (i + 1 < lines.size() && lines[i + 1].partner == kNone)
+                    ++i;
+            }
+            block.last = i++;
+            blocks.push_back(block);
+        }
+    }
+
+    static LineRange RangeOf(const DiffBlock& block) { return {block.first, block.last}; }
+
+    /// Links partner blocks, then matches every unpaired block of the first
+    /// file against the unpaired block of the second file in the same gap.
+    bool BlockPass()
+    {
+        std::vector<DiffBlock>& firstBlocks = m_blocks[0];
+        std::vector<DiffBlock>& secondBlocks = m_blocks[1];
+
+        std::vector<std::size_t> secondBlockAt(m_lines[1].size(), kNone);
+        for (std::size_t b = 0; b < secondBlocks.size(); ++b)
+            if (secondBlocks[b].kind == kRunSame)
+                secondBlockAt[secondBlocks[b].first] = b;
+        for (std::size_t b = 0; b < firstBlocks.size(); ++b) {
+            DiffBlock& block = firstBlocks[b];
+            if (block.kind != kRunSame)
+                continue;
+            const std::size_t other = secondBlockAt[m_lines[0][block.first].partner];
+            if (other == kNone)
+                continue;
+            block.partner = other;
+            secondBlocks[other].partner = b;
+        }
+
+        bool made = false;
+        const std::size_t count = firstBlocks.size();
+        for (std::size_t u = 0; u < count; ++u) {
+            if (firstBlocks[u].kind == kRunSame)
+                continue;
+            const bool hasBefore = u > 0;
+            const bool hasAfter = u + 1 < count;
+            if ((hasBefore && firstBlocks[u - 1].kind != kRunSame) || (hasAfter && firstBlocks[u + 1].kind != kRunSame))
+                continue;
+            std::size_t v = kNone;
+            if (hasBefore) {
+                const std::size_t a = firstBlocks[u - 1].partner;
+                if (a == kNone || a + 1 >= secondBlocks.size())
+                    continue;
+                v = a + 1;
+                if (secondBlocks[v].kind == kRunSame)
+                    continue;
+                if (hasAfter ? firstBlocks[u + 1].partner != v + 1 : v + 1 >= secondBlocks.size())
+                    continue;
+            } else if (hasAfter) {
+                const std::size_t b = firstBlocks[u + 1].partner;
+                if (b == kNone || b == 0)
+                    continue;
+                v = b - 1;
+                if (secondBlocks[v].kind == kRunSame || v == 0)
+                    continue;
+            } else {
+                if (secondBlocks.empty())
+                    continue;
+                v = 0;
+            }
+            firstBlocks[u].neighbour = v;
+            secondBlocks[v].neighbour = u;
+            made = MatchBlocks(RangeOf(firstBlocks[u]), RangeOf(secondBlocks[v])) || made;
+        }
+        return made;
+    }
+
+    /// Walks both block lists together; of two crossing paired blocks the
+    /// shorter is reported as moved first (the second file's on a tie).
+    std::vector<DiffRun> Merge()
+    {
+        std::vector<DiffBlock>& firstBlocks = m_blocks[0];
+        std::vector<DiffBlock>& secondBlocks = m_blocks[1];
+        std::vector<DiffRun> runs;
+        auto emit = [&runs](int file, DiffBlock& block, int kind) {
+            runs.push_back({kind, file, block.first, block.Size()});
+            block.kind = kWritten;
+        };
+        auto paired = [](const DiffBlock& block) { return block.kind == kRunSame && block.partner != kNone; };
+
+        std::size_t f = 0, s = 0;
+        while (f < firstBlocks.size() || s < secondBlocks.size()) {
+            if (f == firstBlocks.size()) {
+                DiffBlock& block = secondBlocks[s++];
+                emit(1, block, paired(block) ? kRunMovedSecond : kRunOnlySecond);
+            } else if (s == secondBlocks.size()) {
+                DiffBlock& block = firstBlocks[f++];
+                emit(0, block, paired(block) ? kRunMovedFirst : kRunOnlyFirst);
+            } else if (!paired(firstBlocks[f])) {
+                emit(0, firstBlocks[f++], kRunOnlyFirst);
+            } else if (secondBlocks[firstBlocks[f].partner].kind == kWritten) {
+                emit(0, firstBlocks[f++], kRunMovedFirst);
+            } else if (!paired(secondBlocks[s])) {
+                emit(1, secondBlocks[s++], kRunOnlySecond);
+            } else if (firstBlocks[secondBlocks[s].partner].kind == kWritten) {
+                emit(1, secondBlocks[s++], kRunMovedSecond);
+            } else if (firstBlocks[f].partner == s) {
+                emit(1, secondBlocks[s++], kRunSame);
+                firstBlocks[f++].kind = kWritten;
+            } else if (secondBlocks[s].Size() > firstBlocks[f].Size()) {
+                emit(0, firstBlocks[f++], kRunMovedFirst);
+            } else {
+                emit(1, secondBlocks[s++], kRunMovedSecond);
+            }
+        }
+        return runs;
+    }
+
+    std::vector<DiffLine> m_lines[2];
+    std::vector<DiffBlock> m_blocks[2];
+};
+
+}  // namespace
+
+std::u16string_view RunMarker(int kind)
+{
+    switch (kind) {
+    case kRunSame: return u"    ";
+    case kRunOnlyFirst: return u" <! ";
+    case kRunOnlySecond: return u" !> ";
+    case kRunMovedFirst: return u" <- ";
+    case kRunMovedSecond: return u" -> ";
+    default: return {};
+    }
+}
+
+std::uint32_t LineHash(std::u16string_view text)
+{
+    constexpr std::uint32_t kFactor = 6293815u;
+    std::uint32_t sum = 0;
+    std::uint32_t power = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        power *= kFactor;
+        sum += static_cast<std::uint32_t>(i + 1) * static_cast<std::uint32_t>(text[i]) * power;
+    }
+    return sum;
+}
+
+std::vector<DiffRun> CompareLines(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second)
+{
+    return LineComparer(first, second).Run();
+}
+
+std::u16string FormatReport(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second,
+                            const std::vector<DiffRun>& runs)
+{
+    std::size_t total = 0;
+    for (const DiffRun& run : runs) {
+        const auto& lines = run.file == 0 ? first : second;
+        for (std::size_t i = 0; i < run.lineCount; ++i)
+            total += 4 + lines[run.firstLine + i].size();
+    }
+    std::u16string report;
+    report.reserve(total);
+    for (const DiffRun& run : runs) {
+        const auto& lines = run.file == 0 ? first : second;
+        const std::u16string_view marker = RunMarker(run.kind);
+        for (std::size_t i = 0; i < run.lineCount; ++i) {
+            report += marker;
+            report += lines[run.firstLine + i];
+        }
+    }
+    return report;
+}
+
+}  // namespace duopane

@@ -1,0 +1,2 @@
+/// @file Load-time registration of the window class "CompareWin".
+#include "platform/message_window.h"
