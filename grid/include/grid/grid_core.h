@@ -1,0 +1,359 @@
+/// @file CGridCore: the grid's structure without a GUI: sheets, columns, rows, sizes, locks, joins, data sources and the cell pipeline.
+#pragma once
+
+#include "grid/grid_cell_info.h"
+#include "grid/grid_data_source.h"
+#include "grid/grid_types.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace grid {
+
+class CGridMemDataSource;
+
+/// `GridSection`: the grid's components.
+enum GridSection : int {
+    kSectionView = 1,
+    kSectionTopHeading = 2,
+    kSectionSideHeading = 3,
+    kSectionCorner = 4,
+    kSectionHScroll = 5,
+    kSectionVScroll = 6,
+    kSectionSheetTabs = 7,
+};
+
+constexpr int kMaxColCount = 32000;
+constexpr long kUniformRowThreshold = 64000;
+constexpr int kMaxSheetCount = 1024;
+constexpr int kMaxDataSourceIndex = 63;
+constexpr int kMaxHeadingSize = 1024;
+
+/// A grid column whose data was deleted from its source shows nothing.
+constexpr int kNoDataColumn = -0x40000000;
+
+/// One column of a sheet.
+struct GridColumnInfo {
+    int width = 75;                          ///< pixels; 0 hides the column
+    CGridDataSource* dataSource = nullptr;   ///< null: the sheet's current source
+    std::unique_ptr<CGridCellInfo> defaultCell;  ///< what every cell of the column starts from
+    int dataColumn = 0;                      ///< the column number the source knows
+};
+
+/// Component rectangles in grid client coordinates, in layout order.
+struct GridComponentRects {
+    GridRect view, topHeading, sideHeading, corner, sheetTabs, vScroll, hScroll;
+};
+
+/// One sheet: every size, setting and position of the grid's current view.
+/// Owned by the grid; its built-in memory source is owned by the sheet.
+class CGridSheetData {
+public:
+    CGridSheetData();
+    ~CGridSheetData();
+    CGridSheetData(const CGridSheetData&) = delete;
+    CGridSheetData& operator=(const CGridSheetData&) = delete;
+
+    int m_colCount = 0;
+    int m_currentCol = -1;
+    int m_prevCurrentCol = -1;
+    int m_leftCol = 0;
+    int m_prevLeftCol = 0;
+    int m_maxLeftCol = 0;
+    int m_defaultColWidth = 75;
+    int m_rightCol = 0;
+    int m_pendingCol = -1;
+    std::vector<int> m_originalColWidths;
+    int m_originalColCount = 0;
+    std::vector<GridColumnInfo> m_columns;
+
+    long m_rowCount = 0;
+    long m_currentRow = -1;
+    long m_prevCurrentRow = -1;
+    long m_topRow = 0;
+    long m_prevTopRow = 0;
+    long m_maxTopRow = 0;
+    std::vector<int> m_rowHeights;  ///< one per row; empty in uniform mode
+    int m_defaultRowHeight = 20;
+    int m_uniformHeight = 0;
+    long m_bottomRow = 0;
+    long m_pendingRow = -1;
+    std::vector<int> m_originalRowHeights;
+    long m_originalRowCount = 0;
+
+    std::vector<int> m_topHeadingHeights{20};  ///< index k-1 is heading row -k
+    std::vector<int> m_sideHeadingWidths{25};  ///< index k-1 is heading column -k
+    CGridCellInfo m_gridDefaultCell;
+    CGridCellInfo m_headingDefaultCell;
+    int m_topHeadingHeight = 20;
+    int m_sideHeadingWidth = 40;
+
+    int m_vScrollWidth = 16;
+    int m_hScrollHeight = 16;
+    int m_sheetTabWidth = 0;
+    int m_viewWidth = 0;
+    int m_viewHeight = 0;
+    GridComponentRects m_rects;
+
+    int m_wholeRowMode = 0;
+    int m_multiSelectMode = 0;
+    int m_highlightFlags = 1;  ///< bit 2: draw the current cell in highlight colours
+    int m_layoutEnabled = 0;
+    int m_popupMenuEnabled = 0;
+    int m_cellHintsEnabled = 0;
+    int m_vScrollHintsEnabled = 0;
+    int m_hScrollHintsEnabled = 0;
+    int m_userSizingMode = 1;
+    int m_joinsEnabled = 1;
+    int m_textOverflow = 1;
+    int m_gridLines = 1;
+    int m_vScrollMode = 0;
+    int m_hScrollMode = 0;
+    int m_dragContinue = 1;
+    int m_dragAcceleration = 0;
+    int m_dragPause = 200;
+    int m_keyRepeatDivisor = 0;
+    int m_keyRepeatPause = 0;
+
+    int m_lockedCols = 0;
+    long m_lockedRows = 0;
+    int m_lockedWidth = 0;
+    int m_lockedHeight = 0;
+
+    CGridFont* m_font = nullptr;
+    int m_currentSourceIndex = 0;
+    CGridDataSource* m_currentSource = nullptr;
+    std::unique_ptr<CGridMemDataSource> m_memSource;
+
+    int m_selectionOp = 0;
+    int m_selectionKeys = 0;
+    int m_textMargin = 4;
+    GridColor m_gridLineColor = 0xDCDCDC;
+    int m_frameWidth = 1;  ///< three-dimensional frame width
+};
+
+/// The grid without its windows. Owns the sheets; keeps pointers to the
+/// registered data sources (which belong to the application). Lives on the
+/// grid's thread only. The window class derives from it and fills in the
+/// drawing hooks at the end of the class; every other virtual is a
+/// notification that derived grids override.
+class CGridCore {
+public:
+    CGridCore();
+    virtual ~CGridCore();
+    CGridCore(const CGridCore&) = delete;
+    CGridCore& operator=(const CGridCore&) = delete;
+
+    // Sheets.
+    int SetSheetCount(int count);
+    int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }
+    int SelectSheet(int sheet, bool redraw);
+    int GetCurrentSheet() const { return m_currentSheet; }
+    CGridSheetData* Sheet() const { return m_sheet; }
+
+    // Sizes.
+    int SetColCount(int count, bool redraw = true);
+    int GetColCount() const { return m_sheet->m_colCount; }
+    int SetRowCount(long count, bool redraw = true);
+    long GetRowCount() const { return m_sheet->m_rowCount; }
+    int SetUniformRowHeight(bool on);
+    bool IsUniformRowHeight() const { return m_sheet->m_uniformHeight != 0; }
+    int SetGridFromDataSource(int index);
+    int SetDefaultColumnWidth(int width);
+    int GetDefaultColumnWidth() const { return m_sheet->m_defaultColWidth; }
+    int SetDefaultRowHeight(int height);
+    int GetDefaultRowHeight() const { return m_sheet->m_defaultRowHeight; }
+    int SetColumnWidth(int col, int width);
+    int GetColumnWidth(int col) const;
+    int SetRowHeight(long row, int height);
+    int GetRowHeight(long row) const;
+    int SetTopHeadingHeight(int height);
+    int SetSideHeadingWidth(int width);
+    int SetTopHeadingRowHeight(int row, int height);
+    int SetSideHeadingColWidth(int col, int width);
+    int GetTopHeadingHeight() const { return m_sheet->m_topHeadingHeight; }
+    int GetSideHeadingWidth() const { return m_sheet->m_sideHeadingWidth; }
+    int GetTopHeadingRowHeight(int row) const;
+    int GetSideHeadingColWidth(int col) const;
+    int GetTopHeadingRows() const { return static_cast<int>(m_sheet->m_topHeadingHeights.size()); }
+    int GetSideHeadingCols() const { return static_cast<int>(m_sheet->m_sideHeadingWidths.size()); }
+
+    // Cells.
+    int GetCell(int col, long row, CGridCellInfo* out);
+    int GetSourceCell(int col, long row, CGridCellInfo* out);
+    int SetCell(int col, long row, CGridCellInfo* cell);
+    /// The display text; empty optional when the cell has no value.
+    std::optional<std::string> GetCellText(int col, long row);
+    int SetCellText(int col, long row, std::string_view text);
+    int SetColumnDefaultCell(int col, const CGridCellInfo& cell);
+    int GetColumnDefaultCell(int col, CGridCellInfo* out) const;
+    int SetGridDefaultCell(const CGridCellInfo& cell);
+    int GetGridDefaultCell(CGridCellInfo* out) const;
+    int SetHeadingDefaultCell(const CGridCellInfo& cell);
+    int GetHeadingDefaultCell(CGridCellInfo* out) const;
+    int GetDataColumn(int col) const;
+    int SetDataColumn(int col, int dataCol);
+
+    // Data sources.
+    int AddDataSource(CGridDataSource* source);
+    CGridDataSource* GetDataSource(int index) const;
+    int SetDefaultDataSource(int index);
+    int GetDefaultDataSourceIndex() const { return m_sheet->m_currentSourceIndex; }
+    /// The source that serves a grid column (the current source for others).
+    CGridDataSource* SourceForColumn(int col) const;
+    /// A row at or past the end was asked for: the source may grow the grid.
+    /// Answers the rows it found.
+    long ReachedLastRow(long rowsPastEnd);
+
+    // Locks and joins.
+    int SetLockedColumns(int count);
+    int SetLockedRows(long count);
+    int GetLockedColumns() const { return m_sheet->m_lockedCols; }
+    long GetLockedRows() const { return m_sheet->m_lockedRows; }
+    int GetJoinOrigin(int* col, long* row, CGridCellInfo* cell);
+    int GetJoinRange(int* col, long* row, int* endCol, long* endRow);
+
+    // Settings.
+    int EnableUpdate(bool on);
+    bool IsUpdateEnabled() const { return m_updateEnabled; }
+    int EnableGridLines(bool on);
+    int EnablePopupMenu(bool on);
+    int EnableJoins(bool on);
+    int EnableTextOverflow(bool on);
+    int SetKeepOriginals(bool on) { m_keepOriginals = on; return 0; }
+
+    // Positions.
+    int GetCurrentCol() const { return m_sheet->m_currentCol; }
+    long GetCurrentRow() const { return m_sheet->m_currentRow; }
+    int GetLeftCol() const { return m_sheet->m_leftCol; }
+    int GetRightCol() const { return m_sheet->m_rightCol; }
+    long GetTopRow() const { return m_sheet->m_topRow; }
+    long GetBottomRow() const { return m_sheet->m_bottomRow; }
+    long GetMaxTopRow() const { return m_sheet->m_maxTopRow; }
+    int GetMaxLeftCol() const { return m_sheet->m_maxLeftCol; }
+    /// Scroll so that `row` is the first scrolled row (kept within the locked
+    /// rows and the maximum top row); then the view redraws incrementally.
+    int SetTopRow(long row);
+    int SetLeftCol(int col);
+    /// Move the current cell (checks the move, updates positions, notifies).
+    int GotoCell(int col, long row);
+
+    // Layout and geometry (view coordinates).
+    void AdjustComponentLayout();
+    int CellFromPoint(int x, int y, int* col, long* row, GridRect* cellRect);
+    int GetCellRect(int col, long row, GridRect* rect);
+    int GetRangeRect(int startCol, long startRow, int endCol, long endRow, GridRect* rect);
+    /// Recompute the maximum top row and left column and clamp the view to them.
+    void ComputeMaxTopRow();
+    void ComputeMaxLeftCol();
+    /// Scroll so the pending row and column are in view.
+    void KeepPendingVisible();
+    /// Left edge of a column in the view (the locked width for one scrolled out to the left).
+    int ColumnLeft(int col) const;
+    /// Top edge of a row in the view.
+    long RowTop(long row) const;
+
+    // Originals.
+    void TakeOriginalsSnapshot();
+    void SaveOriginalCells();
+    void RestoreOriginalCells(long startRow, long endRow, int startCol, int endCol);
+
+    // Notification virtuals with harmless defaults.
+    virtual void OnGridSetup() {}
+    virtual void OnGridSetupDone() {}
+    virtual void OnSheetSetup(int /*sheet*/) {}
+    virtual bool CanMoveToCell(int /*oldCol*/, long /*oldRow*/, int /*newCol*/, long /*newRow*/) { return true; }
+    virtual bool CanScrollView(int /*oldLeftCol*/, long /*oldTopRow*/, int /*newLeftCol*/, long /*newTopRow*/) { return true; }
+    virtual void OnReachedLastRow(long /*rowCount*/, long /*rowsPastEnd*/, long /*rowsFound*/) {}
+    virtual void OnReachedFirstRow(long /*a*/, long /*b*/) {}
+    virtual bool CanResizeColumn(int /*col*/) { return true; }
+    virtual void OnColumnResizing(int /*col*/, int* /*width*/) {}
+    virtual void OnColumnResized(int /*col*/, int* /*width*/) {}
+    virtual bool CanResizeRow(long /*row*/) { return true; }
+    virtual void OnRowResizing(long /*row*/, int* /*height*/) {}
+    virtual void OnRowResized(long /*row*/, int* /*height*/) {}
+    virtual bool CanResizeTopHeading() { return true; }
+    virtual bool CanResizeSideHeading() { return true; }
+    virtual bool OnTopHeadingResizing(int* /*height*/) { return true; }
+    virtual bool OnSideHeadingResizing(int* /*width*/) { return true; }
+    virtual bool OnTopHeadingResized(int* /*height*/) { return true; }
+    virtual bool OnSideHeadingResized(int* /*width*/) { return true; }
+    virtual void OnCurrentColumnChanged(int /*oldCol*/, int /*newCol*/) {}
+    virtual void OnCurrentRowChanged(long /*oldRow*/, long /*newRow*/) {}
+    virtual void OnCurrentCellChanged(int /*oldCol*/, int /*newCol*/, long /*oldRow*/, long /*newRow*/) {}
+    virtual void OnLeftColumnChanged(int /*oldCol*/, int /*newCol*/) {}
+    virtual void OnTopRowChanged(long /*oldRow*/, long /*newRow*/) {}
+    virtual void OnViewScrolled(int /*section*/, long /*oldPos*/, long /*newPos*/) {}
+    virtual void OnSelectionChanged(int /*rightCol*/, long /*topRow*/, int /*leftCol*/, long /*bottomRow*/, int /*blockCount*/) {}
+    virtual void OnFetchCell(int /*dataCol*/, long /*row*/, CGridCellInfo* /*cell*/) {}
+    virtual void OnStoreCell(int /*col*/, long /*row*/, CGridCellInfo* /*cell*/) {}
+    virtual void OnDataSourceEvent(int /*sourceId*/, int /*code*/, void* /*param*/) {}
+    virtual int OnCellTypeEvent(int /*typeId*/, int /*col*/, long /*row*/, int /*msg*/, long /*param*/) { return 1; }
+    virtual void OnPopupMenuCommand(int /*col*/, long /*row*/, int /*section*/, int /*itemId*/) {}
+    virtual bool OnPopupMenuStart(int /*col*/, long /*row*/, int /*section*/) { return true; }
+    virtual int GetHelpContextId(int /*col*/, long /*row*/, int /*section*/) { return 0; }
+    virtual bool GetCellHintText(int col, long row, int section, std::string* text);
+    virtual bool GetRowScrollHint(long /*row*/, std::string* /*text*/) { return true; }
+    virtual bool GetColumnScrollHint(int /*col*/, std::string* /*text*/) { return true; }
+    /// Default for the memory source's sort (missing cells last both ways).
+    virtual int CompareCellsForSort(CGridCellInfo* a, CGridCellInfo* b, int flags);
+    virtual void AdjustComponentRects(GridComponentRects& /*rects*/) {}
+    virtual void OnSheetTabSelected(int /*sheet*/) {}
+    virtual GridColor GetDefaultBackColor(int section);
+    virtual void OnGridKillFocus(int /*section*/) {}
+    virtual bool CanStartColumnSwap(int /*col*/) { return true; }
+    virtual bool CanSwapColumns(int /*fromCol*/, int /*toCol*/) { return true; }
+    virtual void OnColumnsSwapped(int /*fromCol*/, int /*toCol*/) {}
+
+    /// The system colours changed: re-read what the sheets and the grid keep.
+    virtual void OnSysColorChange();
+
+protected:
+    // Hooks for the window side; the model alone draws nothing.
+    /// Client size of the grid window.
+    virtual void GetGridClientSize(int* width, int* height) const { *width = m_clientWidth; *height = m_clientHeight; }
+    /// Move the component windows to the sheet's rectangles.
+    virtual void ApplyComponentRects(bool /*tabsOnly*/) {}
+    /// Redraw every component (only called while the update flag is on).
+    virtual void RedrawComponents() {}
+    /// The view moved or the current cell changed: redraw what changed.
+    virtual void RedrawIncremental() {}
+    /// A column width or row height is about to be stored (cell types may change it).
+    virtual void NotifyColumnWidthChanged(int /*col*/, int* /*width*/) {}
+    virtual void NotifyRowHeightChanged(long /*row*/, int* /*height*/) {}
+    /// An in-cell edit is ended without storing.
+    virtual void CancelEdit() {}
+    /// Sheets changed: point the components at the current one.
+    virtual void OnCurrentSheetSwitched() {}
+
+    int m_clientWidth = 0;   ///< used by GetGridClientSize when no window exists
+    int m_clientHeight = 0;
+    bool m_tabsResizing = false;
+
+    /// Redraw all while the update flag is on.
+    void RedrawAllIfEnabled();
+    /// After a scroll or move: notifications and incremental redraw.
+    void AfterMove();
+
+private:
+    std::unique_ptr<CGridSheetData> MakeSheet();
+    void RecomputeLockedWidth();
+    void RecomputeLockedHeight();
+    int WalkColumnsTo(int col) const;
+
+    std::vector<std::unique_ptr<CGridSheetData>> m_sheets;
+    int m_currentSheet = 0;
+    CGridSheetData* m_sheet = nullptr;
+    bool m_updateEnabled = true;
+    bool m_keepOriginals = false;
+    bool m_inLayout = false;
+    std::vector<CGridDataSource*> m_sources;  ///< index 0 stays empty
+    int m_highestSource = 0;
+    CGridCellInfo m_scratch;
+};
+
+}  // namespace grid

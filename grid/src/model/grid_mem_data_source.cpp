@@ -1,0 +1,362 @@
+/// @file CGridMemDataSource: positional rows of optional cells, heading cells apart, find, stable sort.
+#include "grid/grid_mem_data_source.h"
+
+#include "grid/grid_core.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace grid {
+
+namespace {
+
+std::string UpperCopy(const std::string& s)
+{
+    // ASCII case folding; bytes of multibyte UTF-8 characters stay as they are.
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+CGridMemDataSource::~CGridMemDataSource() = default;
+
+int CGridMemDataSource::GetNodeCount(long row) const
+{
+    if (row < 0 || row >= static_cast<long>(m_rows.size()))
+        return 0;
+    return static_cast<int>(m_rows[static_cast<std::size_t>(row)].size());
+}
+
+int CGridMemDataSource::InsertRow(long row)
+{
+    if (row < 0 || row >= static_cast<long>(m_rows.size()))
+        return 1;
+    m_rows.insert(m_rows.begin() + row, Row{});
+    return 0;
+}
+
+int CGridMemDataSource::InsertCol(int col)
+{
+    if (m_rows.empty())
+        return 1;
+    CGridCore* grid = GetGrid();
+    int index = col;
+    if (grid) {
+        for (int c = 0; c < grid->GetColCount(); ++c) {
+            if (grid->GetDataColumn(c) == col && grid->SourceForColumn(c) == this) {
+                index = c;
+                break;
+            }
+        }
+    }
+    if (index < 0)
+        return 1;
+    for (Row& row : m_rows)
+        if (index < static_cast<int>(row.size()))
+            row.insert(row.begin() + index, nullptr);
+    if (grid) {
+        for (int c = 0; c < grid->GetColCount(); ++c) {
+            const int dc = grid->GetDataColumn(c);
+            if (dc >= index && grid->SourceForColumn(c) == this)
+                grid->SetDataColumn(c, dc + 1);
+        }
+    }
+    return 0;
+}
+
+int CGridMemDataSource::DeleteRow(long row)
+{
+    if (row >= 0 && row < static_cast<long>(m_rows.size()))
+        m_rows.erase(m_rows.begin() + row);
+    return 0;
+}
+
+int CGridMemDataSource::DeleteCol(int col)
+{
+    if (m_rows.empty())
+        return 1;
+    if (col < 0)
+        return 1;
+    for (Row& row : m_rows) {
+        if (col >= static_cast<int>(row.size()))
+            continue;
+        if (col == static_cast<int>(row.size()) - 1)
+            row[static_cast<std::size_t>(col)].reset();  // the last node is only emptied
+        else
+            row.erase(row.begin() + col);
+    }
+    if (CGridCore* grid = GetGrid()) {
+        for (int c = 0; c < grid->GetColCount(); ++c) {
+            if (grid->SourceForColumn(c) != this)
+                continue;
+            const int dc = grid->GetDataColumn(c);
+            // The column that showed the deleted data shows nothing rather
+            // than its neighbour's data.
+            if (dc == col)
+                grid->SetDataColumn(c, kNoDataColumn);
+            else if (dc > col)
+                grid->SetDataColumn(c, dc - 1);
+        }
+    }
+    return 0;
+}
+
+int CGridMemDataSource::DeleteCell(int col, long row)
+{
+    if (col < 0 || row < 0) {
+        return m_headingCells.erase({col, row}) ? 0 : 1;
+    }
+    if (row >= static_cast<long>(m_rows.size()))
+        return 1;
+    Row& r = m_rows[static_cast<std::size_t>(row)];
+    if (col >= static_cast<int>(r.size()))
+        return 1;
+    r[static_cast<std::size_t>(col)].reset();
+    return 0;
+}
+
+int CGridMemDataSource::DeleteAll()
+{
+    m_rows.clear();
+    m_headingCells.clear();
+    return 0;
+}
+
+int CGridMemDataSource::GetCell(int col, long row, CGridCellInfo* cell)
+{
+    if (!cell)
+        return 1;
+    if (col < 0 || row < 0) {
+        auto it = m_headingCells.find({col, row});
+        if (it == m_headingCells.end())
+            return 1;
+        it->second.MergeTo(*cell);
+        return 0;
+    }
+    if (row >= static_cast<long>(m_rows.size()))
+        return 1;
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    if (col >= static_cast<int>(r.size()) || !r[static_cast<std::size_t>(col)])
+        return 1;
+    r[static_cast<std::size_t>(col)]->MergeTo(*cell);
+    return 0;
+}
+
+int CGridMemDataSource::SetCell(int col, long row, CGridCellInfo* cell)
+{
+    if (!cell)
+        return 1;
+    if (col < 0 || row < 0) {
+        // Heading cells live apart: storing one never inserts a data row or column.
+        m_headingCells[{col, row}].CopyFrom(*cell);
+        return 0;
+    }
+    if (row >= static_cast<long>(m_rows.size()))
+        m_rows.resize(static_cast<std::size_t>(row) + 1);
+    Row& r = m_rows[static_cast<std::size_t>(row)];
+    if (col >= static_cast<int>(r.size()))
+        r.resize(static_cast<std::size_t>(col) + 1);
+    auto& node = r[static_cast<std::size_t>(col)];
+    if (!node)
+        node = std::make_unique<CGridCellInfo>();
+    node->CopyFrom(*cell);
+    return 0;
+}
+
+int CGridMemDataSource::ColumnCountForFind() const
+{
+    if (CGridCore* grid = GetGrid())
+        return grid->GetColCount();
+    std::size_t widest = 0;
+    for (const Row& r : m_rows)
+        widest = std::max(widest, r.size());
+    return static_cast<int>(widest);
+}
+
+long CGridMemDataSource::RowCountForFind() const
+{
+    if (CGridCore* grid = GetGrid())
+        return grid->GetRowCount();
+    return static_cast<long>(m_rows.size());
+}
+
+bool CGridMemDataSource::Matches(long row, int col, const std::string& folded, int flags)
+{
+    if (row < 0 || row >= static_cast<long>(m_rows.size()) || col < 0)
+        return false;
+    Row& r = m_rows[static_cast<std::size_t>(row)];
+    if (col >= static_cast<int>(r.size()) || !r[static_cast<std::size_t>(col)])
+        return false;
+    const std::string* text = r[static_cast<std::size_t>(col)]->GetText();
+    if (!text)
+        return false;
+    const std::string candidate = (flags & kFindIgnoreCase) ? UpperCopy(*text) : *text;
+    if (flags & kFindPartial)
+        return candidate.find(folded) != std::string::npos;
+    return !candidate.empty() && candidate == folded;
+}
+
+int CGridMemDataSource::FindFirst(std::string* text, int* col, long* row, int flags)
+{
+    if (!text || !col || !row)
+        return 1;
+    if (flags & kFindAllColumns) {
+        *col = -1;
+        *row = 0;
+    } else {
+        *row = -1;
+    }
+    return FindNext(text, col, row, flags);
+}
+
+int CGridMemDataSource::FindNext(std::string* text, int* col, long* row, int flags)
+{
+    if (!text || !col || !row)
+        return 1;
+    const int cols = ColumnCountForFind();
+    const long rows = RowCountForFind();
+    if (cols <= 0 || rows <= 0)
+        return 1;
+    // The caller's text stays as it was; case folding works on a copy.
+    const std::string folded = (flags & kFindIgnoreCase) ? UpperCopy(*text) : *text;
+    const bool back = (flags & kFindBackwards) != 0;
+    const bool all = (flags & kFindAllColumns) != 0;
+    int c = *col;
+    long r = *row;
+    // One step before the first test.
+    if (all) {
+        c += back ? -1 : 1;
+        if (!back && c >= cols) {
+            c = 0;
+            ++r;
+        } else if (back && c < 0) {
+            c = cols - 1;
+            --r;
+        }
+    } else {
+        r += back ? -1 : 1;
+    }
+    if (r >= rows || r < 0)
+        r = back ? rows - 1 : 0;
+    if (!all && (c < 0 || c >= cols))
+        return 1;
+    c = std::clamp(c, 0, cols - 1);
+
+    for (long n = 0; n <= rows; ++n) {
+        if (r < static_cast<long>(m_rows.size())) {
+            if (all) {
+                for (int cc = c; back ? cc >= 0 : cc < cols; cc += back ? -1 : 1) {
+                    if (Matches(r, cc, folded, flags)) {
+                        *col = cc;
+                        *row = r;
+                        return 0;
+                    }
+                }
+            } else if (Matches(r, c, folded, flags)) {
+                *row = r;
+                return 0;
+            }
+        }
+        r += back ? -1 : 1;
+        if (r >= rows)
+            r = 0;
+        else if (r < 0)
+            r = rows - 1;
+        if (all)
+            c = back ? cols - 1 : 0;
+    }
+    return 1;
+}
+
+int CGridMemDataSource::SortBy(int* cols, int count, int flags)
+{
+    if (m_rows.empty())
+        return 1;
+    if (!cols || count <= 0)
+        return 0;
+    CGridCore* grid = GetGrid();
+    static CGridCellInfo empty;
+    // Key cells per row; a missing cell takes part as an empty record.
+    const std::size_t n = m_rows.size();
+    std::vector<std::vector<CGridCellInfo*>> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        keys[i].reserve(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k) {
+            const int c = cols[k];
+            Row& r = m_rows[i];
+            CGridCellInfo* cell = (c >= 0 && c < static_cast<int>(r.size())) ? r[static_cast<std::size_t>(c)].get() : nullptr;
+            if (!cell) {
+                empty.Reset();
+                cell = &empty;
+            }
+            keys[i].push_back(cell);
+        }
+    }
+    CGridCore fallback;  // the default comparison when no grid is attached
+    CGridCore* cmp = grid ? grid : &fallback;
+    // A row goes before an earlier one only when it compares below it: the
+    // order an insertion that keeps equal rows in place would give.
+    auto before = [&](std::size_t later, std::size_t earlier) {
+        for (int k = 0; k < count; ++k) {
+            const int r = cmp->CompareCellsForSort(keys[later][static_cast<std::size_t>(k)],
+                                                   keys[earlier][static_cast<std::size_t>(k)], flags);
+            if (r != 0)
+                return r < 0;
+        }
+        return false;
+    };
+    // Bottom-up merge sort of row indices: stable, O(n log n), and safe with
+    // a comparison that is not a strict ordering (mixed types).
+    std::vector<std::size_t> order(n), tmp(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    for (std::size_t width = 1; width < n; width *= 2) {
+        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+            const std::size_t mid = std::min(lo + width, n);
+            const std::size_t hi = std::min(lo + 2 * width, n);
+            std::size_t a = lo, b = mid, o = lo;
+            while (a < mid && b < hi)
+                tmp[o++] = before(order[b], order[a]) ? order[b++] : order[a++];
+            while (a < mid)
+                tmp[o++] = order[a++];
+            while (b < hi)
+                tmp[o++] = order[b++];
+        }
+        order.swap(tmp);
+    }
+    std::vector<Row> sorted;
+    sorted.reserve(n);
+    for (std::size_t i : order)
+        sorted.push_back(std::move(m_rows[i]));
+    m_rows.swap(sorted);
+    return 0;
+}
+
+int CGridMemDataSource::SortByColumn(int col, int flags)
+{
+    return SortBy(&col, 1, flags);
+}
+
+int CGridMemDataSource::FindPrevNonEmptyCol(int* col, long row)
+{
+    if (!col || row < 0 || row >= static_cast<long>(m_rows.size()))
+        return 1;
+    Row& r = m_rows[static_cast<std::size_t>(row)];
+    if (r.empty())
+        return 1;
+    for (int c = std::min(*col, static_cast<int>(r.size()) - 1); c >= 0; --c) {
+        if (c == *col || !r[static_cast<std::size_t>(c)])
+            continue;
+        const std::string* text = r[static_cast<std::size_t>(c)]->GetText();
+        if (text && !text->empty()) {
+            *col = c;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace grid
