@@ -1,0 +1,404 @@
+/// @file ByteStore: piece table over the loaded file and an append-only edit buffer.
+#include "bytewarden/byte_store.h"
+
+#include "file_image.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bytewarden {
+
+namespace {
+
+void FoldAscii(std::uint8_t* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] >= 'A' && p[i] <= 'Z')
+            p[i] = static_cast<std::uint8_t>(p[i] + ('a' - 'A'));
+}
+
+std::string Why(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool WriteAll(int fd, const std::uint8_t* p, std::uint64_t n)
+{
+    while (n > 0) {
+        // write(2) moves at most about 2 GiB per call.
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(n, 1u << 30));
+        ssize_t done = ::write(fd, p, piece);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += done;
+        n -= static_cast<std::uint64_t>(done);
+    }
+    return true;
+}
+
+}  // namespace
+
+ByteStore::ByteStore() : ByteStore(Options{}) {}
+
+ByteStore::ByteStore(const Options& options) : m_options(options)
+{
+    if (m_options.searchChunk == 0)
+        m_options.searchChunk = 1;
+}
+
+ByteStore::~ByteStore() = default;
+
+bool ByteStore::IsMapped() const { return m_file && m_file->IsMapped(); }
+
+void ByteStore::Clear()
+{
+    m_file.reset();
+    m_added.clear();
+    m_pieces.clear();
+    m_length = 0;
+    InvalidateStarts();
+    m_undo.clear();
+    m_redo.clear();
+    m_open = {};
+    m_stepDepth = 0;
+    m_savedId = 0;
+}
+
+bool ByteStore::Load(const std::string& path, std::string* error)
+{
+    std::string why;
+    auto image = FileImage::Open(path, m_options.mapThreshold, why);
+    if (!image) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    Clear();
+    m_file = std::move(image);
+    if (m_file->Size() > 0)
+        m_pieces.push_back({false, 0, m_file->Size()});
+    m_length = m_file->Size();
+    return true;
+}
+
+bool ByteStore::Save(const std::string& requested, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (requested.empty())
+        return fail("no file name");
+    // Saving through a symbolic link replaces the file it points to, not the link.
+    std::string path = requested;
+    struct stat lst {};
+    if (::lstat(requested.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (char* real = ::realpath(requested.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
+    }
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return fail(path + " is not a regular file");
+
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string name = (slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1)) + ".~" +
+                       path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return fail(Why("cannot create a temporary file in " + dir));
+    auto abandon = [&](const std::string& what) {
+        const std::string why = Why(what);
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(name.c_str());
+        return fail(why);
+    };
+    // A new file gets the same bits as the program's other crash-safe writes.
+    const mode_t mode = exists ? (st.st_mode & 07777) : static_cast<mode_t>(0644);
+    ::fchmod(fd, mode);
+    for (const Piece& piece : m_pieces)
+        if (!WriteAll(fd, PieceData(piece), piece.length))
+            return abandon("cannot write " + path);
+    if (::fsync(fd) != 0)
+        return abandon("cannot flush " + path);
+    const int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0)
+        return abandon("cannot flush " + path);
+    if (::rename(name.c_str(), path.c_str()) != 0)
+        return abandon("cannot replace " + path);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    m_savedId = m_undo.empty() ? 0 : m_undo.back().id;
+    return true;
+}
+
+const std::uint8_t* ByteStore::PieceData(const Piece& piece) const
+{
+    return (piece.added ? m_added.data() : m_file->Data()) + piece.start;
+}
+
+std::uint64_t ByteStore::Total(const std::vector<Piece>& pieces)
+{
+    std::uint64_t total = 0;
+    for (const Piece& p : pieces)
+        total += p.length;
+    return total;
+}
+
+std::size_t ByteStore::PieceIndexAt(std::uint64_t offset, std::uint64_t& pieceStart) const
+{
+    if (!m_startsValid) {
+        m_starts.resize(m_pieces.size());
+        std::uint64_t pos = 0;
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            m_starts[i] = pos;
+            pos += m_pieces[i].length;
+        }
+        m_startsValid = true;
+    }
+    auto it = std::upper_bound(m_starts.begin(), m_starts.end(), offset);
+    const auto index = static_cast<std::size_t>(it - m_starts.begin()) - 1;
+    pieceStart = m_starts[index];
+    return index;
+}
+
+std::size_t ByteStore::Read(std::uint64_t offset, std::uint8_t* out, std::size_t count) const
+{
+    if (offset >= m_length || count == 0)
+        return 0;
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_length - offset));
+    std::uint64_t pieceStart = 0;
+    std::size_t i = PieceIndexAt(offset, pieceStart);
+    std::size_t copied = 0;
+    std::uint64_t within = offset - pieceStart;
+    while (copied < count && i < m_pieces.size()) {
+        const Piece& p = m_pieces[i];
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(p.length - within, count - copied));
+        std::memcpy(out + copied, PieceData(p) + within, n);
+        copied += n;
+        within = 0;
+        ++i;
+    }
+    return copied;
+}
+
+std::vector<std::uint8_t> ByteStore::Read(std::uint64_t offset, std::size_t count) const
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
+        std::min<std::uint64_t>(count, offset < m_length ? m_length - offset : 0)));
+    bytes.resize(Read(offset, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+std::size_t ByteStore::SplitAt(std::uint64_t offset)
+{
+    if (offset >= m_length)
+        return m_pieces.size();
+    std::uint64_t pieceStart = 0;
+    const std::size_t i = PieceIndexAt(offset, pieceStart);
+    if (pieceStart == offset)
+        return i;
+    const std::uint64_t cut = offset - pieceStart;
+    Piece tail = m_pieces[i];
+    tail.start += cut;
+    tail.length -= cut;
+    m_pieces[i].length = cut;
+    m_pieces.insert(m_pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+    InvalidateStarts();
+    return i + 1;
+}
+
+std::vector<ByteStore::Piece> ByteStore::Splice(std::uint64_t offset, std::uint64_t removeCount,
+                                                const std::vector<Piece>& insert)
+{
+    const std::size_t first = SplitAt(offset);
+    const std::size_t last = SplitAt(offset + removeCount);
+    std::vector<Piece> removed(m_pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                               m_pieces.begin() + static_cast<std::ptrdiff_t>(last));
+    m_pieces.erase(m_pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                   m_pieces.begin() + static_cast<std::ptrdiff_t>(last));
+    m_pieces.insert(m_pieces.begin() + static_cast<std::ptrdiff_t>(first), insert.begin(), insert.end());
+    m_length = m_length - removeCount + Total(insert);
+
+    // Join pieces that continue each other, so that typing a run of bytes
+    // stays one piece.
+    auto joinAt = [this](std::size_t right) {
+        if (right == 0 || right >= m_pieces.size())
+            return;
+        Piece& a = m_pieces[right - 1];
+        const Piece& b = m_pieces[right];
+        if (a.added == b.added && a.start + a.length == b.start) {
+            a.length += b.length;
+            m_pieces.erase(m_pieces.begin() + static_cast<std::ptrdiff_t>(right));
+        }
+    };
+    joinAt(first + insert.size());
+    joinAt(first);
+    InvalidateStarts();
+    return removed;
+}
+
+void ByteStore::Record(Change change, bool joinLastStep)
+{
+    m_redo.clear();
+    if (m_stepDepth > 0) {
+        m_open.changes.push_back(std::move(change));
+        return;
+    }
+    if (joinLastStep && !m_undo.empty()) {
+        // A new id: the joined step is a state that was never saved.
+        m_undo.back().id = m_nextId++;
+        m_undo.back().changes.push_back(std::move(change));
+        return;
+    }
+    Step step;
+    step.id = m_nextId++;
+    step.changes.push_back(std::move(change));
+    m_undo.push_back(std::move(step));
+}
+
+void ByteStore::BeginStep() { ++m_stepDepth; }
+
+void ByteStore::EndStep()
+{
+    if (m_stepDepth == 0 || --m_stepDepth > 0)
+        return;
+    if (m_open.changes.empty())
+        return;
+    m_open.id = m_nextId++;
+    m_undo.push_back(std::move(m_open));
+    m_open = {};
+}
+
+void ByteStore::Replace(std::uint64_t offset, std::uint64_t removeCount, const std::uint8_t* data, std::size_t count,
+                        bool joinLastStep)
+{
+    offset = std::min(offset, m_length);
+    removeCount = std::min(removeCount, m_length - offset);
+    if (removeCount == 0 && count == 0)
+        return;
+    Change change;
+    change.offset = offset;
+    if (count > 0) {
+        change.inserted.push_back({true, m_added.size(), count});
+        m_added.insert(m_added.end(), data, data + count);
+    }
+    change.removed = Splice(offset, removeCount, change.inserted);
+    Record(std::move(change), joinLastStep);
+}
+
+void ByteStore::Insert(std::uint64_t offset, const std::uint8_t* data, std::size_t count)
+{
+    Replace(offset, 0, data, count);
+}
+
+void ByteStore::Overwrite(std::uint64_t offset, const std::uint8_t* data, std::size_t count)
+{
+    offset = std::min(offset, m_length);
+    Replace(offset, std::min<std::uint64_t>(count, m_length - offset), data, count);
+}
+
+void ByteStore::Erase(std::uint64_t offset, std::uint64_t count) { Replace(offset, count, nullptr, 0); }
+
+std::optional<std::uint64_t> ByteStore::Undo()
+{
+    if (m_undo.empty())
+        return std::nullopt;
+    Step step = std::move(m_undo.back());
+    m_undo.pop_back();
+    for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
+        Splice(it->offset, Total(it->inserted), it->removed);
+    const std::uint64_t where = step.changes.front().offset;
+    m_redo.push_back(std::move(step));
+    return where;
+}
+
+std::optional<std::uint64_t> ByteStore::Redo()
+{
+    if (m_redo.empty())
+        return std::nullopt;
+    Step step = std::move(m_redo.back());
+    m_redo.pop_back();
+    for (const Change& change : step.changes)
+        Splice(change.offset, Total(change.removed), change.inserted);
+    const Change& last = step.changes.back();
+    const std::uint64_t where = last.offset + Total(last.inserted);
+    m_undo.push_back(std::move(step));
+    return where;
+}
+
+bool ByteStore::IsModified() const { return (m_undo.empty() ? 0 : m_undo.back().id) != m_savedId; }
+
+std::optional<std::uint64_t> ByteStore::FindForward(const std::vector<std::uint8_t>& pattern, std::uint64_t from,
+                                                    bool matchCase) const
+{
+    const std::size_t m = pattern.size();
+    if (m == 0 || m > m_length)
+        return std::nullopt;
+    std::vector<std::uint8_t> pat = pattern;
+    if (!matchCase)
+        FoldAscii(pat.data(), m);
+    const std::uint64_t lastStart = m_length - m;
+    std::vector<std::uint8_t> buf;
+    for (std::uint64_t lo = from; lo <= lastStart;) {
+        const std::uint64_t hi = std::min<std::uint64_t>(lastStart + 1, lo + m_options.searchChunk);
+        buf.resize(static_cast<std::size_t>(hi - lo) + m - 1);
+        const std::size_t n = Read(lo, buf.data(), buf.size());
+        if (!matchCase)
+            FoldAscii(buf.data(), n);
+        if (const void* hit = ::memmem(buf.data(), n, pat.data(), m))
+            return lo + static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(hit) - buf.data());
+        lo = hi;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> ByteStore::FindBackward(const std::vector<std::uint8_t>& pattern, std::uint64_t before,
+                                                     bool matchCase) const
+{
+    const std::size_t m = pattern.size();
+    if (m == 0 || m > m_length)
+        return std::nullopt;
+    std::vector<std::uint8_t> pat = pattern;
+    if (!matchCase)
+        FoldAscii(pat.data(), m);
+    std::uint64_t hi = std::min<std::uint64_t>(before, m_length - m + 1);  // match starts lie below hi
+    std::vector<std::uint8_t> buf;
+    while (hi > 0) {
+        const std::uint64_t lo = hi > m_options.searchChunk ? hi - m_options.searchChunk : 0;
+        buf.resize(static_cast<std::size_t>(hi - lo) + m - 1);
+        const std::size_t n = Read(lo, buf.data(), buf.size());
+        if (!matchCase)
+            FoldAscii(buf.data(), n);
+        std::size_t limit = static_cast<std::size_t>(hi - lo);  // candidate starts are below limit
+        while (limit > 0) {
+            const void* p = ::memrchr(buf.data(), pat[0], limit);
+            if (!p)
+                break;
+            const auto k = static_cast<std::size_t>(static_cast<const std::uint8_t*>(p) - buf.data());
+            if (std::memcmp(buf.data() + k, pat.data(), m) == 0)
+                return lo + k;
+            limit = k;
+        }
+        hi = lo;
+    }
+    return std::nullopt;
+}
+
+}  // namespace bytewarden
