@@ -1,0 +1,262 @@
+/// @file Tests of the load and save pipeline on real files: round trips, block cuts, large-file modes, line endings.
+#include "editor/text/text_file.h"
+
+#include "platform/atomic_file.h"
+#include "platform/testing/test_env.h"
+#include "platform/text.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace editor {
+namespace {
+
+using std::string_literals::operator""s;
+
+std::string ReadFile(const std::string& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
+    return bytes;
+}
+
+std::string Encode(TextEncoding encoding, const std::string& utf8, bool bom)
+{
+    std::string out;
+    StringByteSink sink(&out);
+    CEncodingWriter writer;
+    writer.Init(encoding, bom);
+    writer.SetSink(&sink);
+    EXPECT_TRUE(writer.Write(utf8.data(), utf8.size()));
+    EXPECT_TRUE(writer.Close());
+    return out;
+}
+
+SaveRequest Save(const std::string& path, TextEncoding encoding, bool writeBom, const std::string& partOf = "")
+{
+    SaveRequest request;
+    request.path = path;
+    request.encoding = encoding;
+    request.writeBom = writeBom;
+    request.partlyLoadedFrom = partOf;
+    return request;
+}
+
+struct EncodingCase {
+    const char* name;
+    TextEncoding encoding;
+    bool bom;
+};
+
+const EncodingCase kEncodings[] = {
+    {"UTF-8", TextEncoding::Utf8, false},
+    {"UTF-8 with mark", TextEncoding::Utf8, true},
+    {"UTF-16LE", TextEncoding::Utf16Le, false},
+    {"UTF-16LE with mark", TextEncoding::Utf16Le, true},
+    {"UTF-16BE", TextEncoding::Utf16Be, false},
+    {"UTF-16BE with mark", TextEncoding::Utf16Be, true},
+    {"Ansi", TextEncoding::Ansi, false},
+};
+
+const struct {
+    const char* name;
+    const char* eol;
+    LineEnding mode;
+} kLineEndings[] = {
+    {"CRLF", "\r\n", LineEnding::CrLf},
+    {"LF", "\n", LineEnding::Lf},
+    {"CR", "\r", LineEnding::Cr},
+};
+
+// A file of several blocks: UTF fixtures hold characters beyond U+FFFF,
+// Ansi fixtures every byte value.
+std::string MakeFixture(const EncodingCase& e, const char* eol)
+{
+    if (e.encoding == TextEncoding::Ansi) {
+        std::string bytes = "first line"s + eol;
+        std::string all;
+        for (int b = 0; b < 256; ++b)
+            all += static_cast<char>(b);
+        for (int i = 0; i < 2000; ++i)
+            bytes += all + eol;
+        return bytes;
+    }
+    std::string utf8 = "first line"s + eol;
+    for (int i = 0; i < 12000; ++i)
+        utf8 += "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80\xF0\x9D\x84\x9E tab\there"s + eol;
+    return Encode(e.encoding, utf8, e.bom);
+}
+
+TEST(TextFile, OpenThenSaveIsByteExact)
+{
+    platform::testing::TempDir dir;
+    for (const EncodingCase& e : kEncodings) {
+        for (const auto& eol : kLineEndings) {
+            SCOPED_TRACE(std::string(e.name) + " " + eol.name);
+            const std::string original = MakeFixture(e, eol.eol);
+            const std::string path = dir.Write("fixture.txt", original);
+
+            LoadRequest request;
+            request.path = path;
+            // Detection cannot see UTF-16 without a mark: the request names it.
+            if ((e.encoding == TextEncoding::Utf16Le || e.encoding == TextEncoding::Utf16Be) && !e.bom)
+                request.encoding = {e.encoding, GetBomLength(e.encoding), false};
+            StringTextSink sink;
+            const LoadResult loaded = LoadTextFile(request, sink);
+            ASSERT_TRUE(loaded.ok) << loaded.errorText;
+            EXPECT_EQ(loaded.encoding.encoding, e.encoding);
+            EXPECT_EQ(loaded.encoding.hasBom, e.bom);
+            EXPECT_EQ(loaded.lineEnding, eol.mode);
+            EXPECT_GE(sink.Blocks(), 2);
+            EXPECT_TRUE(platform::IsValidUtf8(sink.Text()));
+
+            SaveRequest save;
+            save.path = path;
+            save.encoding = loaded.encoding.encoding;
+            save.writeBom = loaded.encoding.hasBom;
+            StringTextSource source(sink.Text());
+            const SaveResult saved = SaveTextFile(save, source);
+            ASSERT_TRUE(saved.ok) << saved.reason;
+            EXPECT_FALSE(saved.inPlace);
+            EXPECT_TRUE(ReadFile(path) == original);
+        }
+    }
+}
+
+TEST(TextFile, SwitchingTheMarkChangesOnlyTheMark)
+{
+    platform::testing::TempDir dir;
+    const std::string path = dir.Write("bom.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\n");
+    StringTextSink sink;
+    ASSERT_TRUE(LoadTextFile({path}, sink).ok);
+    EXPECT_EQ(sink.Text(), "caf\xC3\xA9\n");
+    StringTextSource source(sink.Text());
+    ASSERT_TRUE(SaveTextFile(Save(path, TextEncoding::Utf8, false), source).ok);
+    EXPECT_EQ(ReadFile(path), "caf\xC3\xA9\n");
+    // An Ansi document switched to UTF-8 with the mark on.
+    const std::string ansi = dir.Write("ansi.txt", "caf\xE9\n");
+    ASSERT_TRUE(LoadTextFile({ansi}, sink).ok);
+    StringTextSource text(sink.Text());
+    ASSERT_TRUE(SaveTextFile(Save(ansi, TextEncoding::Utf8, true), text).ok);
+    EXPECT_EQ(ReadFile(ansi), "\xEF\xBB\xBF" "caf\xC3\xA9\n");
+}
+
+TEST(TextFile, LineEndingComesFromTheFirstLine)
+{
+    const struct {
+        const char* text;
+        std::optional<LineEnding> mode;
+    } cases[] = {
+        {"a\nb\r\nc\r\n", LineEnding::Lf},
+        {"a\r\nb\nc\n", LineEnding::CrLf},
+        {"a\rb\r\n", LineEnding::Cr},
+        {"abc\r", LineEnding::Cr},
+        {"\r\n", LineEnding::CrLf},
+        {"no line end", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.text;
+        for (std::size_t split = 0; split <= text.size(); ++split) {
+            SCOPED_TRACE(text + " split " + std::to_string(split));
+            LineEndingScanner scanner;
+            scanner.Feed(text.data(), split);
+            scanner.Feed(text.data() + split, text.size() - split);
+            EXPECT_EQ(scanner.Result(), c.mode);
+        }
+    }
+}
+
+TEST(TextFile, LargeFileModesKeepTheirPart)
+{
+    platform::testing::TempDir dir;
+    std::string big;
+    for (int i = 0; big.size() < 3000000; ++i)
+        big += "line " + std::to_string(i) + "\n";
+    big.resize(3000000);
+    const std::string bigPath = dir.Write("big.txt", big);
+    const std::string exact = dir.Write("exact.txt", big.substr(0, 1024000));
+
+    StringTextSink sink;
+    LoadResult last = LoadTextFile({bigPath, {TextEncoding::Ansi, 0, false}, LargeFileMode::Last}, sink);
+    ASSERT_TRUE(last.ok);
+    EXPECT_TRUE(last.partlyLoaded);
+    EXPECT_TRUE(sink.Text() == big.substr(3000000 - 1024000));
+
+    LoadResult first = LoadTextFile({bigPath, {TextEncoding::Ansi, 0, false}, LargeFileMode::First}, sink);
+    ASSERT_TRUE(first.ok);
+    EXPECT_TRUE(first.partlyLoaded);
+    EXPECT_GE(sink.Text().size(), 1024000u);
+    EXPECT_LT(sink.Text().size(), 1024000u + kTextBlockSize);
+    EXPECT_TRUE(big.compare(0, sink.Text().size(), sink.Text()) == 0);
+
+    for (LargeFileMode mode : {LargeFileMode::Whole, LargeFileMode::First, LargeFileMode::Last}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        LoadResult whole = LoadTextFile({exact, {TextEncoding::Ansi, 0, false}, mode}, sink);
+        EXPECT_FALSE(whole.partlyLoaded);
+        EXPECT_TRUE(sink.Text() == big.substr(0, 1024000));
+    }
+}
+
+TEST(TextFile, LastPartOfUtf16StartsOnAWholeUnit)
+{
+    platform::testing::TempDir dir;
+    std::string utf8;
+    while (utf8.size() < 1100000)
+        utf8 += "\xF0\x9F\x98\x80 x\n";
+    const std::string bytes = Encode(TextEncoding::Utf16Le, utf8, true) + "z"s;  // odd size
+    const std::string path = dir.Write("big16.txt", bytes);
+    StringTextSink sink;
+    const LoadResult r = LoadTextFile({path, {TextEncoding::Auto, 0, false}, LargeFileMode::Last}, sink);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.encoding.encoding, TextEncoding::Utf16Le);
+    EXPECT_EQ(r.bytesRead, 1024000u - 1);
+    EXPECT_TRUE(r.trailingByte);
+    EXPECT_TRUE(platform::IsValidUtf8(sink.Text().substr(4)));  // may start on a low surrogate
+}
+
+TEST(TextFile, PartlyLoadedDocumentRefusesPlainSave)
+{
+    platform::testing::TempDir dir;
+    const std::string original(1500000, 'x');
+    const std::string path = dir.Write("part.txt", original);
+    ASSERT_EQ(::symlink(path.c_str(), dir.File("link.txt").c_str()), 0);
+    StringTextSource part("only the part");
+    for (const std::string& target : {path, dir.File("link.txt")}) {
+        SCOPED_TRACE(target);
+        const SaveRequest save = Save(target, TextEncoding::Ansi, false, path);
+        const SaveResult r = SaveTextFile(save, part);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.reason.find("Save As"), std::string::npos);
+        EXPECT_TRUE(ReadFile(path) == original);
+    }
+    const SaveRequest saveAs = Save(dir.File("other.txt"), TextEncoding::Ansi, false, path);
+    EXPECT_TRUE(SaveTextFile(saveAs, part).ok);
+    EXPECT_EQ(ReadFile(dir.File("other.txt")), "only the part");
+}
+
+TEST(TextFile, OpenFailureNamesTheSystemErrorAndPath)
+{
+    platform::testing::TempDir dir;
+    StringTextSink sink;
+    const LoadResult missing = LoadTextFile({dir.File("missing.txt")}, sink);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.errorText, std::string(std::strerror(ENOENT)) + "\n\n" + dir.File("missing.txt"));
+    EXPECT_FALSE(LoadTextFile({dir.Path()}, sink).ok);
+}
+
+TEST(TextFile, ReadOnlyAttributeIsReported)
+{
+    platform::testing::TempDir dir;
+    const std::string path = dir.Write("ro.txt", "text");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    StringTextSink sink;
+    const LoadResult r = LoadTextFile({path}, sink);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.readOnly);
+}
+
+}  // namespace
+}  // namespace editor
