@@ -1,0 +1,169 @@
+/// @file Settings store speed: load, 500 look-ups and save of a 200 KB file, with xmllint as the floor.
+//
+// The peer, `xmllint --noout`, only parses the file (libxml2) and reports
+// nothing; the store parses it too and builds its tree, so the peer's time is
+// the least any load can cost. The peer's time includes starting a process
+// (about a millisecond); BM_ProcessStartFloor measures that start alone
+// (`/bin/true`) so the two can be told apart.
+#include "app/settings/settings_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSections = 40;
+constexpr int kKeysPerSection = 46;
+
+// A settings file of about 200 KB: 40 sections of 46 keys with CDATA values
+// of mixed length, some with attributes, as the program writes them.
+class SettingsFile {
+public:
+    SettingsFile()
+    {
+        char pattern[] = "/tmp/plumora-settings-bench-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+        m_path = m_dir + "/AppSettings.xml";
+        std::string xml = "<?xml version=\"1.0\" ?>\n<appSettings>\n";
+        for (int s = 0; s < kSections; ++s) {
+            xml += "    <Section" + std::to_string(s) + ">\n";
+            for (int k = 0; k < kKeysPerSection; ++k) {
+                const std::string key = "value_" + std::to_string(k);
+                const std::string value = "/home/user/projects/module" + std::to_string(s) + "/file" +
+                                          std::to_string(k) + std::string(k % 7 * 3, 'x') + ".cpp";
+                xml += "        <" + key + (k % 5 == 0 ? " cursor=\"" + std::to_string(k * 13) + "\"" : "") + ">\n";
+                xml += "            <![CDATA[" + value + "]]>\n        </" + key + ">\n";
+            }
+            xml += "    </Section" + std::to_string(s) + ">\n";
+        }
+        xml += "</appSettings>\n";
+        std::ofstream(m_path, std::ios::binary) << xml;
+        m_size = xml.size();
+    }
+    ~SettingsFile() { std::filesystem::remove_all(m_dir); }
+    const std::string& Path() const { return m_path; }
+    std::size_t Size() const { return m_size; }
+    std::string Copy(const std::string& name) const
+    {
+        const std::string target = m_dir + "/" + name;
+        std::filesystem::copy_file(m_path, target, std::filesystem::copy_options::overwrite_existing);
+        return target;
+    }
+
+private:
+    std::string m_dir;
+    std::string m_path;
+    std::size_t m_size = 0;
+};
+
+const SettingsFile& File()
+{
+    static SettingsFile file;
+    return file;
+}
+
+// 500 look-ups spread over the file: text, integer and attribute reads.
+void Lookups(app::CSettingsStore& store)
+{
+    for (int i = 0; i < 500; ++i) {
+        const std::string section = "Section" + std::to_string(i * 7 % kSections);
+        const std::string key = "value_" + std::to_string(i * 13 % kKeysPerSection);
+        switch (i % 3) {
+        case 0: benchmark::DoNotOptimize(store.GetString(section, key, "")); break;
+        case 1: benchmark::DoNotOptimize(store.GetInt(section, key, 0)); break;
+        default: benchmark::DoNotOptimize(store.GetAttribute(section, key, "cursor")); break;
+        }
+    }
+}
+
+void BM_StoreLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        app::CSettingsStore store(File().Path());
+        benchmark::DoNotOptimize(store.Load());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().Size()));
+    state.counters["file_bytes"] = static_cast<double>(File().Size());
+}
+BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
+
+void BM_StoreLookups500(benchmark::State& state)
+{
+    app::CSettingsStore store(File().Path());
+    store.Load();
+    for (auto _ : state)
+        Lookups(store);
+}
+BENCHMARK(BM_StoreLookups500)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreSave(benchmark::State& state)
+{
+    const std::string target = File().Copy("Saved.xml");
+    app::CSettingsStore store(target);
+    store.Load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.Save());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().Size()));
+}
+BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond);
+
+// What the program does in one run: load, 500 look-ups, save.
+void BM_StoreLoadLookupSave(benchmark::State& state)
+{
+    const std::string target = File().Copy("Cycle.xml");
+    for (auto _ : state) {
+        app::CSettingsStore store(target);
+        Lookups(store);
+        benchmark::DoNotOptimize(store.Save());
+    }
+}
+BENCHMARK(BM_StoreLoadLookupSave)->Unit(benchmark::kMillisecond);
+
+int RunAndWait(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+void BM_XmllintNoout(benchmark::State& state)
+{
+    if (::access("/usr/bin/xmllint", X_OK) != 0) {
+        state.SkipWithError("xmllint not installed (libxml2-utils)");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunAndWait({"/usr/bin/xmllint", "--noout", File().Path()}));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().Size()));
+}
+BENCHMARK(BM_XmllintNoout)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessStartFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunAndWait({"/bin/true"}));
+}
+BENCHMARK(BM_ProcessStartFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
