@@ -72,17 +72,17 @@ std::string ElementText(const TiXmlElement* element)
 {
     std::string text;
     for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
-        const TiXmlText* piece = child->ToText();
-        if (!piece)
+        const TiXmlText* chunk = child->ToText();
+        if (!chunk)
             break;
-        text += piece->ValueStr();
+        text += chunk->ValueStr();
     }
     return text;
 }
 
 // Replaces the children of `element` by the value as CDATA. "]]>" cannot sit
 // inside one CDATA section, so the value is cut after each "]]" that is
-// followed by ">" and every piece gets its own section.
+// followed by ">" and every chunk gets its own section.
 void SetElementText(TiXmlElement* element, const std::string& value)
 {
     element->Clear();
@@ -90,9 +90,9 @@ void SetElementText(TiXmlElement* element, const std::string& value)
     while (start < value.size()) {
         const std::size_t marker = value.find("]]>", start);
         const std::size_t end = marker == std::string::npos ? value.size() : marker + 2;
-        TiXmlText* piece = new TiXmlText(value.substr(start, end - start));
-        piece->SetCDATA(true);
-        element->LinkEndChild(piece);
+        TiXmlText* chunk = new TiXmlText(value.substr(start, end - start));
+        chunk->SetCDATA(true);
+        element->LinkEndChild(chunk);
         start = end;
     }
 }
@@ -158,10 +158,18 @@ bool CSettingsStore::Load()
     m_root = nullptr;
     m_saveBlocked = false;
     m_blockedReason.clear();
+    m_pendingProblem.reset();
     ReadFile(path);
     if (!m_root)
         CreateDefaultDocument();
     m_loaded = true;
+    // Told only now, when the store is usable: the handler may show a dialog
+    // that reads settings again.
+    if (m_pendingProblem && m_problemHandler) {
+        const SettingsLoadProblem problem = *m_pendingProblem;
+        m_pendingProblem.reset();
+        m_problemHandler(problem);
+    }
     return true;
 }
 
@@ -177,8 +185,7 @@ void CSettingsStore::ReadFile(const std::string& path)
         const std::string detail = std::strerror(errno ? errno : EACCES);
         m_saveBlocked = true;
         m_blockedReason = "the settings file " + path + " could not be read: " + detail;
-        if (m_problemHandler)
-            m_problemHandler({SettingsLoadProblem::Kind::Unreadable, path, {}, detail});
+        m_pendingProblem = SettingsLoadProblem{SettingsLoadProblem::Kind::Unreadable, path, {}, detail};
         return;
     }
     std::string detail;
@@ -208,8 +215,7 @@ void CSettingsStore::SetAside(const std::string& path, const std::string& detail
         m_saveBlocked = true;
         m_blockedReason = "the unusable settings file " + path + " could not be set aside";
     }
-    if (m_problemHandler)
-        m_problemHandler(problem);
+    m_pendingProblem = problem;
 }
 
 bool CSettingsStore::Save(std::string* error)
@@ -369,12 +375,12 @@ bool CSettingsStore::WriteFileType(const std::string& section, const std::string
             element->RemoveChild(child);
         child = next;
     }
-    const std::pair<const char*, const std::string*> parts[] = {{"label", &label}, {"extension", &extension}};
-    for (const auto& [name, text] : parts) {
-        TiXmlElement* part = element->FirstChildElement(name);
-        if (!part)
-            part = element->LinkEndChild(new TiXmlElement(name))->ToElement();
-        SetElementText(part, *text);
+    const std::pair<const char*, const std::string*> values[] = {{"label", &label}, {"extension", &extension}};
+    for (const auto& [name, text] : values) {
+        TiXmlElement* childElement = element->FirstChildElement(name);
+        if (!childElement)
+            childElement = element->LinkEndChild(new TiXmlElement(name))->ToElement();
+        SetElementText(childElement, *text);
     }
     return true;
 }

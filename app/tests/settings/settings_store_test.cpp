@@ -335,7 +335,12 @@ TEST(CSettingsStore, UnusableFileIsKeptAsBadAndReportedOnce)
         const std::string path = dir.Write("AppSettings.xml", c.content);
         std::vector<SettingsLoadProblem> problems;
         CSettingsStore store(path);
-        store.SetProblemHandler([&](const SettingsLoadProblem& p) { problems.push_back(p); });
+        store.SetProblemHandler([&](const SettingsLoadProblem& p) {
+            problems.push_back(p);
+            // The owner may show a dialog that reads settings meanwhile.
+            EXPECT_TRUE(store.IsLoaded());
+            EXPECT_EQ(store.GetInt("A", "B", 9), 9);
+        });
         EXPECT_EQ(store.GetInt("A", "B", 4), 4);
         EXPECT_EQ(store.GetInt("A", "C", 5), 5);
         ASSERT_EQ(problems.size(), 1u);

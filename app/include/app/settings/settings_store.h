@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -152,6 +153,7 @@ private:
     bool m_loaded = false;
     bool m_saveBlocked = false;      ///< the file exists but could not be read
     std::string m_blockedReason;
+    std::optional<SettingsLoadProblem> m_pendingProblem;  ///< told once the load has finished
 };
 
 }  // namespace app
