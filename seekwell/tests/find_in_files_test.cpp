@@ -1,0 +1,360 @@
+/// @file The search object: header and summary, the folder walk, counting, stopping and the worker's lifetime.
+#include "seekwell/find_in_files.h"
+
+#include "line_searcher.h"
+
+#include "platform/testing/test_env.h"
+#include "platform/text.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Event {
+    std::string kind;  // "text", "match", "finished"
+    std::string text;  // the text, or the path of a match
+    int line = 0;
+    int column = 0;
+    std::string lineText;
+};
+
+/// Records every callback (as UTF-8) and lets the test wait for the end.
+class RecordingCallback : public CCallBackClass {
+public:
+    void OnOutputText(const char16_t* text) override { Add({"text", platform::Utf16ToUtf8(text), 0, 0, {}}); }
+    void OnMatch(const char16_t* path, int reserved, int line, int column, const char16_t* lineText) override
+    {
+        EXPECT_EQ(reserved, 0);
+        Add({"match", platform::Utf16ToUtf8(path), line, column, platform::Utf16ToUtf8(lineText)});
+    }
+    void OnSearchFinished() override
+    {
+        if (onFinished)
+            onFinished();
+        Add({"finished", {}, 0, 0, {}});
+    }
+
+    bool WaitFinished(int seconds = 60)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return m_finished > 0; });
+    }
+    std::vector<Event> Events()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_events;
+    }
+    std::vector<std::string> Texts()
+    {
+        std::vector<std::string> out;
+        for (const Event& e : Events())
+            if (e.kind == "text")
+                out.push_back(e.text);
+        return out;
+    }
+    std::vector<Event> Matches()
+    {
+        std::vector<Event> out;
+        for (const Event& e : Events())
+            if (e.kind == "match")
+                out.push_back(e);
+        return out;
+    }
+    std::string Summary()
+    {
+        const auto texts = Texts();
+        return texts.empty() ? std::string() : texts.back();
+    }
+
+    std::function<void()> onFinished;
+
+private:
+    void Add(Event e)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (e.kind == "finished")
+            ++m_finished;
+        m_events.push_back(std::move(e));
+        m_changed.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Event> m_events;
+    int m_finished = 0;
+};
+
+std::u16string U16(const std::string& s)
+{
+    return platform::Utf8ToUtf16(s);
+}
+
+struct Options {
+    int subFolders = 1;
+    int matchCase = 0;
+    int wholeWords = 0;
+    int regExp = 0;
+    int largeFiles = 0;
+};
+
+// Runs one search to its end and returns what the callback saw.
+void RunSearch(RecordingCallback& cb, const std::string& text, const std::string& masks, const std::string& folder,
+               Options o = {})
+{
+    CFindInFiles search;
+    ASSERT_TRUE(search.Find(U16(text).c_str(), U16(masks).c_str(), U16(folder).c_str(), o.subFolders, o.matchCase,
+                            o.wholeWords, o.regExp, o.largeFiles, &cb));
+    ASSERT_TRUE(cb.WaitFinished());
+}
+
+// a.txt: 2 matches; b.txt: none; sub/c.txt: 1; d.log: not in the masks.
+class SmallTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir.Write("a.txt", "foo and Foo\nbar\n");
+        m_dir.Write("b.txt", "nothing here\n");
+        std::filesystem::create_directory(m_dir.File("sub"));
+        m_dir.Write("sub/c.txt", "x\nfoo\n");
+        m_dir.Write("d.log", "foo\n");
+    }
+    platform::testing::TempDir m_dir;
+};
+
+TEST_F(SmallTree, ReportsHeaderMatchesAndSummary)
+{
+    RecordingCallback cb;
+    Options o;
+    o.matchCase = 1;
+    RunSearch(cb, "foo", "*.txt", m_dir.Path(), o);
+    const auto texts = cb.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Find all \"foo\", Case sensitive Subfolders  \"*.txt\"");
+    EXPECT_EQ(texts[1], "Total found: 2 Matching files: 2 Total Files searched: 3");
+    const auto matches = cb.Matches();
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0].text, m_dir.File("a.txt"));
+    EXPECT_EQ(matches[0].line, 1);
+    EXPECT_EQ(matches[0].column, 0);
+    EXPECT_EQ(matches[0].lineText, "foo and Foo\n");
+    EXPECT_EQ(matches[1].text, m_dir.File("sub/c.txt"));
+    EXPECT_EQ(matches[1].line, 2);
+}
+
+TEST_F(SmallTree, HeaderAndCountsFollowTheOptions)
+{
+    struct Case {
+        const char* what;
+        std::string masks;
+        Options options;
+        std::string header;
+        std::string summary;
+    };
+    Options noSub;
+    noSub.subFolders = 0;
+    Options words;
+    words.wholeWords = 1;
+    Options regExp;
+    regExp.regExp = 1;
+    regExp.matchCase = 1;
+    const Case cases[] = {
+        {"overlapping masks search each file once", "*.txt;a*;;*.txt;", {},
+         "Find all \"foo\", Subfolders  \"*.txt;a*;;*.txt;\"", "Total found: 3 Matching files: 2 Total Files searched: 3"},
+        {"no sub-folders", "*.txt", noSub, "Find all \"foo\",  \"*.txt\"",
+         "Total found: 2 Matching files: 1 Total Files searched: 2"},
+        {"whole words", "*.*", words, "Find all \"foo\", Subfolders Whole words \"*.*\"",
+         "Total found: 4 Matching files: 3 Total Files searched: 4"},
+        {"regular expression", "*.log", regExp,
+         "Find all \"foo\", Case sensitive Subfolders Regular Expressions  \"*.log\"",
+         "Total found: 1 Matching files: 1 Total Files searched: 1"},
+        {"masks are case-sensitive", "*.TXT", {}, "Find all \"foo\", Subfolders  \"*.TXT\"",
+         "Total found: 0 Matching files: 0 Total Files searched: 0"},
+        {"empty masks search nothing", "", {}, "Find all \"foo\", Subfolders  \"\"",
+         "Total found: 0 Matching files: 0 Total Files searched: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingCallback cb;
+        RunSearch(cb, "foo", c.masks, m_dir.Path(), c.options);
+        const auto texts = cb.Texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), c.header);
+        EXPECT_EQ(texts.back(), c.summary);
+    }
+}
+
+TEST_F(SmallTree, RegularExpressionMatchesComeAfterABanner)
+{
+    RecordingCallback cb;
+    Options o;
+    o.regExp = 1;
+    RunSearch(cb, "fo+", "a.txt", m_dir.Path(), o);
+    const std::string stars = "********************************************\r\n";
+    EXPECT_THAT(cb.Texts(), ElementsAre("Find all \"fo+\", Subfolders Regular Expressions  \"a.txt\"", stars,
+                                        "Processing file:   " + m_dir.File("a.txt") + "               Encoding:   ANSI\r\n",
+                                        stars, "Total found: 2 Matching files: 1 Total Files searched: 1"));
+    const auto matches = cb.Matches();
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[1].column, 8);  // case off: "Foo" matches too
+}
+
+TEST_F(SmallTree, BadPatternIsReportedOnceAndNothingIsSearched)
+{
+    RecordingCallback cb;
+    Options o;
+    o.regExp = 1;
+    RunSearch(cb, "\\(foo", "*.*", m_dir.Path(), o);
+    EXPECT_THAT(cb.Texts(), ElementsAre("Find all \"\\(foo\", Subfolders Regular Expressions  \"*.*\"", "Unmatched \\(",
+                                        "Total found: 0 Matching files: 0 Total Files searched: 0"));
+    EXPECT_TRUE(cb.Matches().empty());
+}
+
+TEST_F(SmallTree, RelativeFolderIsResolvedWhenTheSearchStarts)
+{
+    const std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.Path());
+    RecordingCallback cb;
+    CFindInFiles search;
+    const bool started = search.Find(u"foo", u"*.txt", u"sub", 1, 0, 0, 0, 0, &cb);
+    // The caller's directory changes at once; the running search must not care.
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(cb.WaitFinished());
+    const auto matches = cb.Matches();
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(matches[0].text, m_dir.File("sub/c.txt"));
+}
+
+TEST(CFindInFiles, SkipsFifosAndFolderLinks)
+{
+    platform::testing::TempDir dir;
+    dir.Write("a.txt", "foo\n");
+    ASSERT_EQ(mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.File("sub"));
+    dir.Write("sub/b.txt", "foo\n");
+    std::filesystem::create_directory_symlink(dir.Path(), dir.File("sub/loop"));  // would walk for ever
+    std::filesystem::create_symlink(dir.File("a.txt"), dir.File("link.txt"));      // a file link is searched
+    RecordingCallback cb;
+    RunSearch(cb, "foo", "*.txt", dir.Path());
+    EXPECT_EQ(cb.Summary(), "Total found: 3 Matching files: 3 Total Files searched: 3");
+}
+
+TEST(CFindInFiles, LargeFileLimitIsInclusive)
+{
+    platform::testing::TempDir dir;
+    std::string content = "foo\n";
+    content.resize(static_cast<std::size_t>(CFindInFiles::kLargeFileLimit), 'x');
+    dir.Write("at_limit.txt", content);
+    dir.Write("over_limit.txt", content + "x");
+    for (int largeFiles : {0, 1}) {
+        SCOPED_TRACE(largeFiles);
+        RecordingCallback cb;
+        Options o;
+        o.largeFiles = largeFiles;
+        RunSearch(cb, "foo", "*.txt", dir.Path(), o);
+        const auto matches = cb.Matches();
+        ASSERT_EQ(matches.size(), largeFiles ? 2u : 1u);
+        EXPECT_EQ(matches[0].text, dir.File("at_limit.txt"));
+    }
+}
+
+TEST(CFindInFiles, RefusesTooLongTextsWithoutAnyCallback)
+{
+    platform::testing::TempDir dir;
+    const std::u16string longest(CFindInFiles::kMaxTextLength - 1, u'x');
+    const std::u16string tooLong(CFindInFiles::kMaxTextLength, u'x');
+    RecordingCallback cb;
+    CFindInFiles search;
+    const std::u16string folder = U16(dir.Path());
+    EXPECT_FALSE(search.Find(tooLong.c_str(), u"*", folder.c_str(), 1, 0, 0, 0, 0, &cb));
+    EXPECT_FALSE(search.Find(u"x", tooLong.c_str(), folder.c_str(), 1, 0, 0, 0, 0, &cb));
+    EXPECT_FALSE(search.Find(u"x", u"*", tooLong.c_str(), 1, 0, 0, 0, 0, &cb));
+    EXPECT_TRUE(cb.Events().empty());
+    ASSERT_TRUE(search.Find(longest.c_str(), u"*", folder.c_str(), 1, 0, 0, 0, 0, &cb));
+    EXPECT_TRUE(cb.WaitFinished());
+}
+
+// Many files, so that a search is still running when the test acts.
+class BigTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string line = "some text with foo in it\n";
+        std::string content;
+        for (int i = 0; i < 2000; ++i)
+            content += line;
+        for (int d = 0; d < 20; ++d) {
+            const std::string sub = "d" + std::to_string(d);
+            std::filesystem::create_directory(m_dir.File(sub));
+            for (int f = 0; f < 20; ++f)
+                m_dir.Write(sub + "/f" + std::to_string(f) + ".txt", content);
+        }
+    }
+    platform::testing::TempDir m_dir;
+};
+
+TEST_F(BigTree, StopEndsWithSummaryAndOneFinishedCallLast)
+{
+    RecordingCallback cb;
+    CFindInFiles search;
+    ASSERT_TRUE(search.Find(u"foo", u"*.txt", U16(m_dir.Path()).c_str(), 1, 0, 0, 0, 0, &cb));
+    search.StopSearch();
+    ASSERT_TRUE(cb.WaitFinished());
+    search.Cleanup();
+    const auto events = cb.Events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.back().kind, "finished");
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const Event& e) { return e.kind == "finished"; }), 1);
+    EXPECT_THAT(events[events.size() - 2].text, ::testing::StartsWith("Total found: "));
+    EXPECT_LT(cb.Matches().size(), 400u * 2000u);
+}
+
+TEST_F(BigTree, CleanupInsideTheFinishedCallbackAndANewSearchAfterIt)
+{
+    CFindInFiles search;
+    RecordingCallback first;
+    first.onFinished = [&] { search.Cleanup(); };  // on the worker: must not join itself
+    ASSERT_TRUE(search.Find(u"foo", u"d1*", U16(m_dir.Path()).c_str(), 1, 0, 0, 0, 0, &first));
+    ASSERT_TRUE(first.WaitFinished());
+    RecordingCallback second;
+    ASSERT_TRUE(search.Find(u"foo", u"f1.txt", U16(m_dir.Path()).c_str(), 1, 0, 0, 0, 0, &second));
+    ASSERT_TRUE(second.WaitFinished());
+    EXPECT_EQ(second.Summary(), "Total found: 40000 Matching files: 20 Total Files searched: 20");
+}
+
+TEST_F(BigTree, DestroyingARunningSearchStopsAndJoinsIt)
+{
+    RecordingCallback cb;
+    {
+        CFindInFiles search;
+        ASSERT_TRUE(search.Find(u"foo", u"*.txt", U16(m_dir.Path()).c_str(), 1, 0, 0, 0, 0, &cb));
+    }
+    // The destructor waited: the finished call has already been made.
+    const auto events = cb.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, "finished");
+}
+
+TEST(CFileLineReader, ReportsAFileThatCannotBeOpenedInThreeTexts)
+{
+    platform::testing::TempDir dir;
+    RecordingCallback cb;
+    seekwell::CBoyerMooreMatcher matcher(true, false);
+    matcher.Prepare(u"x", 1);
+    seekwell::CPlainSearcher searcher(&cb, matcher);
+    seekwell::CFileLineReader reader(&cb, nullptr);
+    const std::string path = dir.File("gone.txt");
+    EXPECT_FALSE(reader.Search(path, U16(path), searcher));
+    EXPECT_THAT(cb.Texts(), ElementsAre("Error: Could not open file: ", path, "\r\n"));
+}
+
+}  // namespace

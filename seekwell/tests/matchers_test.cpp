@@ -1,0 +1,258 @@
+/// @file The plain matcher, the regular-expression engine and the file-name wildcards.
+#include "boyer_moore_matcher.h"
+#include "char_class.h"
+#include "regexp_engine.h"
+#include "wild_cmp.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <random>
+#include <string>
+
+namespace {
+
+using seekwell::CBoyerMooreMatcher;
+using seekwell::CRegExpEngine;
+
+int NaiveFind(const std::u16string& text, const std::u16string& pattern, int start, bool matchCase)
+{
+    auto same = [&](char16_t a, char16_t b) { return matchCase ? a == b : seekwell::FoldCase(a) == seekwell::FoldCase(b); };
+    for (std::size_t p = static_cast<std::size_t>(start); p + pattern.size() <= text.size(); ++p) {
+        std::size_t i = 0;
+        while (i < pattern.size() && same(text[p + i], pattern[i]))
+            ++i;
+        if (i == pattern.size())
+            return static_cast<int>(p);
+    }
+    return -1;
+}
+
+TEST(CBoyerMooreMatcher, AgreesWithANaiveSearchOnRandomText)
+{
+    // Letters in both cases and characters whose low byte equals a letter's,
+    // so the 256-entry skip table sees collisions.
+    const char16_t alphabet[] = {u'a', u'b', u'A', u'B', 0x0161, 0x0162, 0x0141, u' ', 0x00E9, 0x00C9};
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> pick(0, sizeof(alphabet) / sizeof(alphabet[0]) - 1);
+    for (int round = 0; round < 400; ++round) {
+        std::u16string text(static_cast<std::size_t>(rng() % 60), u' ');
+        for (char16_t& c : text)
+            c = alphabet[pick(rng)];
+        std::u16string pattern(1 + rng() % 5, u' ');
+        for (char16_t& c : pattern)
+            c = alphabet[pick(rng)];
+        for (bool matchCase : {true, false}) {
+            CBoyerMooreMatcher matcher(matchCase, false);
+            matcher.Prepare(pattern.data(), static_cast<int>(pattern.size()));
+            for (int start = 0; start <= static_cast<int>(text.size()); ++start) {
+                ASSERT_EQ(matcher.Find(text.data(), static_cast<int>(text.size()), start),
+                          NaiveFind(text, pattern, start, matchCase))
+                    << "round " << round << " start " << start << " matchCase " << matchCase;
+            }
+        }
+    }
+}
+
+TEST(CBoyerMooreMatcher, WholeWordsNeedSpaceOrDelimiterOnBothSides)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* word;
+        int expected;
+    };
+    const Case cases[] = {
+        {u"foobar foo\n", u"foo", 7},     // the embedded one is passed over
+        {u"foo_bar", u"foo", -1},         // "_" joins words
+        {u"foo/bar", u"foo", -1},         // "/" is not a delimiter
+        {u"foo(x)", u"foo", 0},
+        {u"a.foo.b", u"foo", 2},
+        {u"x=foo;", u"foo", 2},
+        {u"\tfoo\r\n", u"foo", 1},
+        {u"foo", u"foo", 0},
+        {u"xfoo", u"foo", -1},
+        {u"foo\u00A0bar", u"foo", 0},     // no-break space is white space
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        CBoyerMooreMatcher matcher(true, true);
+        matcher.Prepare(c.word, static_cast<int>(std::char_traits<char16_t>::length(c.word)));
+        EXPECT_EQ(matcher.Find(c.text, static_cast<int>(std::char_traits<char16_t>::length(c.text)), 0), c.expected);
+    }
+}
+
+TEST(CBoyerMooreMatcher, FoldsCaseWithoutTheLocale)
+{
+    CBoyerMooreMatcher matcher(false, false);
+    const std::u16string pattern = u"\u00C9COLE \u0414\u0410";  // "ÉCOLE ДА"
+    matcher.Prepare(pattern.data(), static_cast<int>(pattern.size()));
+    const std::u16string text = u"l'\u00E9cole \u0434\u0430!";
+    EXPECT_EQ(matcher.Find(text.data(), static_cast<int>(text.size()), 0), 2);
+    CBoyerMooreMatcher exact(true, false);
+    exact.Prepare(pattern.data(), static_cast<int>(pattern.size()));
+    EXPECT_EQ(exact.Find(text.data(), static_cast<int>(text.size()), 0), -1);
+}
+
+TEST(CRegExpEngine, ReportsCompileErrors)
+{
+    struct Case {
+        std::u16string pattern;
+        const char* error;
+    };
+    const Case cases[] = {
+        {u"", "No previous regular expression"},
+        {u"\\(ab", "Unmatched \\("},
+        {u"ab\\)", "Unmatched \\)"},
+        {u"\\(\\)", "Null pattern inside \\(\\)"},
+        {u"\\<\\>", "Null pattern inside \\<\\>"},
+        {u"*a", "Empty closure"},
+        {u"^*", "Illegal closure"},
+        {u"\\(a\\)*", "Illegal closure"},
+        {u"\\(a\\1\\)", "Cyclical reference"},
+        {u"\\(a\\)\\2", "Undetermined reference"},
+        {u"[abc", "Missing ]"},
+        {u"\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)\\(a\\)", "Too many \\(\\) pairs"},
+        {std::u16string(1100, u'x'), "Pattern too long"},
+        {u"\\(a\\)\\1", nullptr},
+        {u"a**", nullptr},
+        {std::u16string(1000, u'x'), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern.begin(), c.pattern.end()).substr(0, 40));
+        CRegExpEngine engine;
+        const char* error = engine.Compile(c.pattern.data(), static_cast<int>(c.pattern.size()), true);
+        if (c.error)
+            EXPECT_STREQ(error, c.error);
+        else
+            EXPECT_EQ(error, nullptr);
+    }
+}
+
+TEST(CRegExpEngine, EmptyPatternKeepsThePreviousProgram)
+{
+    CRegExpEngine engine;
+    ASSERT_EQ(engine.Compile(u"b", 1, true), nullptr);
+    EXPECT_EQ(engine.Compile(u"", 0, true), nullptr);
+    EXPECT_EQ(engine.Search(u"abc", 3, 0), 1);
+}
+
+TEST(CRegExpEngine, MatchesTheTable)
+{
+    struct Case {
+        std::u16string pattern;
+        bool matchCase;
+        std::u16string text;
+        int start;
+        int position;
+        int length;
+    };
+    const Case cases[] = {
+        {u"b+", true, u"aabbbc", 0, 2, 3},
+        {u"a.c", true, u"xabc", 0, 1, 3},
+        {u"colou*r", true, u"color colour", 1, 6, 6},
+        {u"[a-c]+", true, u"xxbcad", 0, 2, 3},
+        {u"[^a-z]", true, u"abc1", 0, 3, 1},
+        {u"[]x]", true, u"a]", 0, 1, 1},
+        {u"[-x]", true, u"a-", 0, 1, 1},
+        {u"[\\t]", true, u"a\tb", 0, 1, 1},
+        {u"a\\.b", true, u"axb a.b", 0, 4, 3},
+        {u"\\(ab\\)\\1", true, u"xababy", 0, 1, 4},
+        {u"\\<is\\>", true, u"this is", 0, 5, 2},
+        {u"is\\>", true, u"this island", 0, 2, 2},
+        {u"x*", true, u"abc", 0, 0, 0},
+        {u"x*", true, u"abc", 2, 2, 0},
+        {u"Ab", false, u"xaB", 0, 1, 2},
+        {u"[A-C]+", false, u"zzabc", 0, 2, 3},
+        {u"Ab", true, u"xaB", 0, -1, -1},
+        {u"\\Ab", false, u"ab Ab", 0, 3, 2},  // an escaped letter is exact
+        {u"a.*b", true, u"a1b2b3", 0, 0, 5},   // greedy
+        // "^" only at column 0, also when a later search starts elsewhere.
+        {u"^ab", true, u"ab ab", 0, 0, 2},
+        {u"^ab", true, u"ab ab", 1, -1, -1},
+        {u"a^", true, u"xa^", 0, 1, 2},
+        // "$" before the line break, whichever it is.
+        {u"ab$", true, u"ab ab\r\n", 0, 3, 2},
+        {u"ab$", true, u"ab ab\n", 0, 3, 2},
+        {u"ab$", true, u"ab ab\r", 0, 3, 2},
+        {u"ab$", true, u"ab ab", 0, 3, 2},
+        {u"ab$", true, u"abx\n", 0, -1, -1},
+        {u"$", true, u"abc\r\n", 0, 3, 0},
+        {u"a$b", true, u"a$b", 0, 0, 3},
+        // Sets never match past the end of the line.
+        {u"a[^b]", true, u"xa", 0, -1, -1},
+        {u"a[^b]", true, u"xac", 0, 1, 2},
+        // Sets hold whole 16-bit characters: U+0161 shares its low byte with "a".
+        {u"[^a]", true, u"\u0161", 0, 0, 1},
+        {u"[a]", true, u"\u0161a", 0, 1, 1},
+        {u"[\u0100-\u017F]+", true, u"x\u0160\u0161y", 0, 1, 2},
+        {u"\u0161", true, u"a\u0161", 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern.begin(), c.pattern.end()) + " in " + std::string(c.text.begin(), c.text.end()));
+        CRegExpEngine engine;
+        ASSERT_EQ(engine.Compile(c.pattern.data(), static_cast<int>(c.pattern.size()), c.matchCase), nullptr);
+        EXPECT_EQ(engine.Search(c.text.data(), static_cast<int>(c.text.size()), c.start), c.position);
+        EXPECT_EQ(engine.MatchLength(), c.length);
+    }
+}
+
+TEST(CRegExpEngine, PathologicalBacktrackingEnds)
+{
+    // Without the failure memo this is about n^8 steps; with it about n^2.
+    const std::u16string pattern = u"a*a*a*a*a*a*a*a*b";
+    const std::u16string text(3000, u'a');
+    CRegExpEngine engine;
+    ASSERT_EQ(engine.Compile(pattern.data(), static_cast<int>(pattern.size()), true), nullptr);
+    EXPECT_EQ(engine.Search(text.data(), static_cast<int>(text.size()), 0), -1);
+    EXPECT_FALSE(engine.Stopped());
+}
+
+TEST(CRegExpEngine, StopFlagEndsASearchInsideALine)
+{
+    // A back reference turns the memo off; the stop flag still ends it.
+    const std::u16string pattern = u"\\(a\\)a*a*a*a*a*a*a*\\1b";
+    const std::u16string text(20000, u'a');
+    std::atomic<bool> stop{true};
+    CRegExpEngine engine;
+    engine.SetStopFlag(&stop);
+    ASSERT_EQ(engine.Compile(pattern.data(), static_cast<int>(pattern.size()), true), nullptr);
+    EXPECT_EQ(engine.Search(text.data(), static_cast<int>(text.size()), 0), -1);
+    EXPECT_TRUE(engine.Stopped());
+}
+
+TEST(WildCmp, MatchesTheTable)
+{
+    struct Case {
+        const char16_t* mask;
+        const char16_t* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {u"*.txt", u"a.txt", true},
+        {u"*.txt", u"a.txt.bak", false},
+        {u"*.txt", u".txt", true},
+        {u"*.TXT", u"a.txt", false},  // case-sensitive
+        {u"a?c", u"abc", true},
+        {u"a?c", u"ac", false},
+        {u"*", u"anything", true},
+        {u"*", u"", true},
+        {u"", u"", true},
+        {u"", u"a", false},
+        {u"a*", u"", false},
+        {u"**", u"x", true},
+        {u"*a*b", u"xxaxxb", true},
+        {u"*a*b", u"xxaxxbx", false},
+        {u"*ab", u"aab", true},  // backtracks to the last "*"
+        {u"a*b*c", u"abxbxc", true},
+        {u"?*", u"", false},
+        {u" *.txt", u"a.txt", false},  // a mask's blank is part of it
+        {u"Make*", u"Makefile", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask, c.mask + std::char_traits<char16_t>::length(c.mask)) + " / " +
+                     std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        EXPECT_EQ(seekwell::WildCmp(c.mask, c.name), c.matches);
+    }
+}
+
+}  // namespace
