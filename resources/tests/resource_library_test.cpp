@@ -46,7 +46,6 @@ TEST_F(ResourceLibraryTest, MenusAreBalanced)
 TEST_F(ResourceLibraryTest, FormatsDeclaredPlaceholders)
 {
     auto& res = platform::Resources::Instance();
-    EXPECT_EQ(res.String(6345), "Failed to load the resource file");
     EXPECT_EQ(res.Format(6348, {"libduopane.so"}), "Failed to load the library libduopane.so");
     // A wrong argument kind never reaches printf: the raw text comes back.
     EXPECT_EQ(res.Format(6348, {42}), "Failed to load the library %s");

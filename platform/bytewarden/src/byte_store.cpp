@@ -26,23 +26,6 @@ void FoldAscii(std::uint8_t* p, std::size_t n)
 
 std::string Why(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-bool WriteAll(int fd, const std::uint8_t* p, std::uint64_t n)
-{
-    while (n > 0) {
-        // write(2) moves at most about 2 GiB per call.
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(n, 1u << 30));
-        ssize_t done = ::write(fd, p, piece);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += done;
-        n -= static_cast<std::uint64_t>(done);
-    }
-    return true;
-}
-
 }  // namespace
 
 ByteStore::ByteStore() : ByteStore(Options{}) {}
@@ -55,7 +38,7 @@ ByteStore::ByteStore(const Options& options) : m_options(options)
 
 ByteStore::~ByteStore() = default;
 
-bool ByteStore::IsMapped() const { return m_file && m_file->IsMapped(); }
+bool ByteStore::IsPaged() const { return m_file && m_file->IsPaged(); }
 
 void ByteStore::Clear()
 {
@@ -74,7 +57,7 @@ void ByteStore::Clear()
 bool ByteStore::Load(const std::string& path, std::string* error)
 {
     std::string why;
-    auto image = FileImage::Open(path, m_options.mapThreshold, why);
+    auto image = FileImage::Open(path, m_options.pageThreshold, why);
     if (!image) {
         if (error)
             *error = why;
@@ -128,9 +111,12 @@ bool ByteStore::Save(const std::string& requested, std::string* error)
     // A new file gets the same bits as the program's other crash-safe writes.
     const mode_t mode = exists ? (st.st_mode & 07777) : static_cast<mode_t>(0644);
     ::fchmod(fd, mode);
-    for (const Piece& piece : m_pieces)
-        if (!WriteAll(fd, PieceData(piece), piece.length))
+    for (const Piece& piece : m_pieces) {
+        const bool written = piece.added ? WriteAll(fd, m_added.data() + piece.start, piece.length)
+                                         : m_file->WriteTo(fd, piece.start, piece.length);
+        if (!written)
             return abandon("cannot write " + path);
+    }
     if (::fsync(fd) != 0)
         return abandon("cannot flush " + path);
     const int closing = fd;
@@ -146,11 +132,6 @@ bool ByteStore::Save(const std::string& requested, std::string* error)
     }
     m_savedId = m_undo.empty() ? 0 : m_undo.back().id;
     return true;
-}
-
-const std::uint8_t* ByteStore::PieceData(const Piece& piece) const
-{
-    return (piece.added ? m_added.data() : m_file->Data()) + piece.start;
 }
 
 std::uint64_t ByteStore::Total(const std::vector<Piece>& pieces)
@@ -190,7 +171,10 @@ std::size_t ByteStore::Read(std::uint64_t offset, std::uint8_t* out, std::size_t
     while (copied < count && i < m_pieces.size()) {
         const Piece& p = m_pieces[i];
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(p.length - within, count - copied));
-        std::memcpy(out + copied, PieceData(p) + within, n);
+        if (p.added)
+            std::memcpy(out + copied, m_added.data() + p.start + within, n);
+        else
+            m_file->Read(p.start + within, out + copied, n);
         copied += n;
         within = 0;
         ++i;

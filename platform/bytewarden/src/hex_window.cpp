@@ -211,22 +211,27 @@ void HexWindow::ContentChanged()
 
 void HexWindow::TypeHexDigit(int digit)
 {
+    m_store.BeginStep();  // a typed byte that replaces a selection undoes as one step
     if (HasSelection()) {
+        const std::uint64_t start = SelStart();
         if (m_insertMode)
-            DeleteBytes(false);
-        MoveCaret(SelStart(), false);
+            m_store.Erase(start, SelEnd() - start);
+        MoveCaret(start, false);
     }
     const std::uint64_t length = m_store.Length();
     if (m_lowNibble && m_caret < length) {
         const std::uint8_t old = m_store.Read(m_caret, 1).front();
         const auto byte = static_cast<std::uint8_t>((old & 0xF0) | digit);
-        m_store.Replace(m_caret, 1, &byte, 1, m_nibblePending);
+        const bool join = m_nibblePending;
+        m_store.EndStep();
+        m_store.Replace(m_caret, 1, &byte, 1, join);
         MoveCaret(m_caret + 1, false);
     } else {
         const bool hasByte = !m_insertMode && m_caret < length;
         const std::uint8_t old = hasByte ? m_store.Read(m_caret, 1).front() : 0;
         const auto byte = static_cast<std::uint8_t>((digit << 4) | (old & 0x0F));
         m_store.Replace(m_caret, hasByte ? 1 : 0, &byte, 1);
+        m_store.EndStep();
         m_lowNibble = true;
         m_nibblePending = true;
         m_anchor = m_caret;
@@ -542,9 +547,7 @@ void HexWindow::OnKeyDown(wxKeyEvent& event)
         break;
     case WXK_PAGEDOWN:
     case WXK_NUMPAD_PAGEDOWN:
-        to = m_caret + page;
-        if (to > m_store.Length())
-            to = m_store.Length() - (m_store.Length() - m_caret) % line;
+        to = std::min(m_caret + page, m_store.Length());
         break;
     case WXK_HOME:
     case WXK_NUMPAD_HOME:
@@ -623,6 +626,7 @@ void HexWindow::OnLeftDown(wxMouseEvent& event)
     MoveCaret(offset, event.ShiftDown());
     m_lowNibble = low;
     m_dragging = true;
+    m_dragOrigin = event.ShiftDown() ? m_anchor : offset;
     if (!HasCapture())
         CaptureMouse();
     ReportChanges();
@@ -644,10 +648,16 @@ void HexWindow::OnMotion(wxMouseEvent& event)
     else if (point.y >= GetClientSize().GetHeight())
         SetTopLine(m_topLine + 1);
     HitTest(point, offset, column, low);
-    // A drag selects whole bytes: the byte under the mouse belongs to it.
-    if (offset >= m_anchor && offset < m_store.Length())
-        ++offset;
-    MoveCaret(offset, true);
+    // A drag selects whole bytes: the byte where it started and the byte
+    // under the mouse both belong to it, whichever way it goes.
+    const std::uint64_t length = m_store.Length();
+    if (offset >= m_dragOrigin) {
+        m_anchor = m_dragOrigin;
+        MoveCaret(std::min(offset + 1, length), true);
+    } else {
+        m_anchor = std::min(m_dragOrigin + 1, length);
+        MoveCaret(offset, true);
+    }
     ReportChanges();
 }
 

@@ -98,6 +98,7 @@ private:
     int m_charWidth = 8;
     int m_lineHeight = 16;
     bool m_dragging = false;
+    std::uint64_t m_dragOrigin = 0;  ///< the byte where a drag started
 
     std::vector<std::uint8_t> m_findPattern;
     bool m_findMatchCase = true;

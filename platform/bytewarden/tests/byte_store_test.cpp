@@ -48,7 +48,7 @@ std::vector<std::string> FolderEntries(const std::string& dir)
 
 // Every edit kind at random places, checked against a plain string after each
 // step; then the whole history is undone and redone step by step. A small
-// map threshold makes the original bytes come from a mapping.
+// page threshold makes the original bytes come from the open file.
 TEST(ByteStore, RandomEditsMatchAPlainStringThroughUndoAndRedo)
 {
     TempDir dir;
@@ -56,9 +56,9 @@ TEST(ByteStore, RandomEditsMatchAPlainStringThroughUndoAndRedo)
     for (int i = 0; i < 300; ++i)
         model += static_cast<char>(i * 7);
     const std::string path = dir.Write("data.bin", model);
-    ByteStore store({/*mapThreshold*/ 64, /*searchChunk*/ 16});
+    ByteStore store({/*pageThreshold*/ 64, /*searchChunk*/ 16});
     ASSERT_TRUE(store.Load(path));
-    ASSERT_TRUE(store.IsMapped());
+    ASSERT_TRUE(store.IsPaged());
 
     std::mt19937 rng(1234);
     std::vector<std::string> history{model};
@@ -101,15 +101,15 @@ TEST(ByteStore, RandomEditsMatchAPlainStringThroughUndoAndRedo)
     EXPECT_FALSE(store.CanRedo());
 }
 
-TEST(ByteStore, ReadsSmallFilesAndMapsLargeOnes)
+TEST(ByteStore, HoldsSmallFilesAndPagesLargeOnes)
 {
     TempDir dir;
-    ByteStore store({/*mapThreshold*/ 8, /*searchChunk*/ 4});
+    ByteStore store({/*pageThreshold*/ 8, /*searchChunk*/ 4});
     ASSERT_TRUE(store.Load(dir.Write("small.bin", "1234567")));
-    EXPECT_FALSE(store.IsMapped());
+    EXPECT_FALSE(store.IsPaged());
     EXPECT_EQ(Content(store), "1234567");
     ASSERT_TRUE(store.Load(dir.Write("large.bin", "123456789")));
-    EXPECT_TRUE(store.IsMapped());
+    EXPECT_TRUE(store.IsPaged());
     EXPECT_EQ(Content(store), "123456789");
     ASSERT_TRUE(store.Load(dir.Write("empty.bin", "")));
     EXPECT_EQ(store.Length(), 0u);
@@ -122,7 +122,8 @@ TEST(ByteStore, FailedLoadKeepsTheContentAndHistory)
     ByteStore store;
     ASSERT_TRUE(store.Load(dir.Write("kept.bin", "kept")));
     store.Insert(4, U8("!"), 1);
-    for (const std::string& path : {dir.File("missing.bin"), dir.Path(), std::string()}) {
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    for (const std::string& path : {dir.File("missing.bin"), dir.Path(), dir.File("fifo"), std::string()}) {
         SCOPED_TRACE(path);
         std::string error;
         EXPECT_FALSE(store.Load(path, &error));
@@ -133,7 +134,7 @@ TEST(ByteStore, FailedLoadKeepsTheContentAndHistory)
     }
 }
 
-TEST(ByteStore, SaveOverTheMappedOriginalIsByteIdenticalAndKeepsHistory)
+TEST(ByteStore, SaveOverThePagedOriginalIsByteIdenticalAndKeepsHistory)
 {
     TempDir dir;
     std::string all;
@@ -141,7 +142,7 @@ TEST(ByteStore, SaveOverTheMappedOriginalIsByteIdenticalAndKeepsHistory)
         all += static_cast<char>(i);
     const std::string path = dir.Write("all.bin", all);
     chmod(path.c_str(), 0640);
-    ByteStore store({/*mapThreshold*/ 16, /*searchChunk*/ 16});
+    ByteStore store({/*pageThreshold*/ 16, /*searchChunk*/ 16});
     ASSERT_TRUE(store.Load(path));
     ASSERT_TRUE(store.Save(dir.File("copy.bin")));
     EXPECT_EQ(FileText(dir.File("copy.bin")), all);
@@ -271,7 +272,7 @@ TEST(ByteStore, StepsGroupEditsForUndo)
 // of boundary.
 TEST(ByteStore, FindsForwardAndBackwardAcrossChunksAndPieces)
 {
-    ByteStore store({/*mapThreshold*/ 16, /*searchChunk*/ 4});
+    ByteStore store({/*pageThreshold*/ 16, /*searchChunk*/ 4});
     store.Insert(0, U8("xxABxxabxxAB"), 12);  // AB at 2 and 10, ab at 6
     store.Insert(3, U8(""), 0);
     store.Overwrite(3, U8("B"), 1);  // a piece boundary inside the first match

@@ -292,15 +292,23 @@ TEST_F(HexWindowTest, SelectionWithKeysAndMouseCopiesAsHexText)
     Mouse(wxEVT_LEFT_UP, Cell(1, 5, true), false);
     ASSERT_EQ(Send(bw::kCopy), 0);
     EXPECT_EQ(ClipboardText(), "69 6A 6B 6C");
+    // Backwards from byte 5 to byte 2 selects the same bytes.
+    Mouse(wxEVT_LEFT_DOWN, Cell(1, 5), true);
+    Mouse(wxEVT_MOTION, Cell(1, 2), true);
+    Mouse(wxEVT_LEFT_UP, Cell(1, 2), false);
+    EXPECT_EQ(Send(bw::kGetPos), 18);
+    ASSERT_EQ(Send(bw::kCopy), 0);
+    EXPECT_EQ(ClipboardText(), "69 6A 6B 6C");
 
-    // A shift+click extends from the anchor; SETSEL selects as the host asks.
+    // A shift+click extends from the anchor, the far end of that selection;
+    // SETSEL selects as the host asks.
     wxMouseEvent shiftClick(wxEVT_LEFT_DOWN);
     shiftClick.SetPosition(Cell(0, 0));
     shiftClick.SetShiftDown(true);
     m_hex->GetEventHandler()->ProcessEvent(shiftClick);
     Mouse(wxEVT_LEFT_UP, Cell(0, 0), false);
     ASSERT_EQ(Send(bw::kCopy), 0);
-    EXPECT_EQ(ClipboardText(), "30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46 67 68");
+    EXPECT_EQ(ClipboardText(), "30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46 67 68 69 6A 6B 6C");
     Send(bw::kSetSel, 24, 100);  // clamped to the data
     EXPECT_EQ(Send(bw::kGetPos), 26);
     ASSERT_EQ(Send(bw::kCopy), 0);
@@ -413,7 +421,7 @@ TEST_F(HexWindowTest, NotifiesCaretModifiedAndInsertModeChanges)
     EXPECT_EQ(Send(bw::kGetPos), 0);
 }
 
-// Files of 2 GiB and more: a sparse 5 GiB file opens mapped, offsets above
+// Files of 2 GiB and more: a sparse 5 GiB file opens paged, offsets above
 // 4 GiB travel exactly, and opening and showing its end costs little memory.
 TEST_F(HexWindowTest, OpensAFileBeyondFourGibWithLittleMemory)
 {

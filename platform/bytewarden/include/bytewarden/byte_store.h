@@ -1,4 +1,4 @@
-/// @file The bytes behind a hex view: a file (read or memory-mapped) under a piece table, with undo.
+/// @file The bytes behind a hex view: a file (held or paged) under a piece table, with undo.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,8 @@ namespace bytewarden {
 
 class FileImage;
 
-/// Owns the bytes of one document. The loaded file is never copied whole:
-/// small files are read into memory, large ones are mapped, and edits go
+/// Owns the bytes of one document. A large file is never read whole: it is
+/// paged from the open file on demand (small files are read into memory), and edits go
 /// to an append-only buffer that a list of pieces stitches together. Every
 /// edit is recorded as an undo step (several edits form one step between
 /// BeginStep and EndStep). Not thread-safe; the hex window uses it on the
@@ -21,7 +21,7 @@ class FileImage;
 class ByteStore {
 public:
     struct Options {
-        std::uint64_t mapThreshold = 16u << 20;  ///< files of this size and more are mapped
+        std::uint64_t pageThreshold = 16u << 20;  ///< files of this size and more are paged, not held
         std::size_t searchChunk = 4u << 20;      ///< bytes read per step of a search
     };
 
@@ -80,8 +80,8 @@ public:
 
     /// Number of pieces (for tests and diagnostics).
     std::size_t PieceCount() const { return m_pieces.size(); }
-    /// True when the loaded file is memory-mapped rather than read.
-    bool IsMapped() const;
+    /// True when the loaded file is paged on demand rather than held in memory.
+    bool IsPaged() const;
 
 private:
     struct Piece {
@@ -99,7 +99,6 @@ private:
         std::vector<Change> changes;
     };
 
-    const std::uint8_t* PieceData(const Piece& piece) const;
     std::size_t SplitAt(std::uint64_t offset);
     std::vector<Piece> Splice(std::uint64_t offset, std::uint64_t removeCount, const std::vector<Piece>& insert);
     void Record(Change change, bool joinLastStep);

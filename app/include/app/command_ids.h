@@ -1,0 +1,45 @@
+/// @file Command, control and resource ids of the application shell.
+///
+/// Ids are never renumbered: the resource library, saved toolbars and
+/// shortcuts refer to them. Ids that wx would act on itself reach wx only
+/// through platform::ToWxId.
+#pragma once
+
+// Application commands
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_SAVE_ALL = 32806;
+constexpr int ID_HELP_CONTENTS = 32827;
+constexpr int ID_HELP_CONTENTS_2 = 32828;
+constexpr int ID_HELP_INDEX = 57666;
+constexpr int ID_HELP_SEARCH = 32830;
+constexpr int ID_FILE_OPEN_LARGE_END = 6267;
+constexpr int ID_FILE_OPEN_LARGE_START = 6268;
+constexpr int ID_FILE_OPEN_HEX = 32790;
+constexpr int ID_COMPARE_FILES = 32831;
+constexpr int ID_NEW_SQL_DOCUMENT = 7624;
+
+// Resources
+constexpr int IDR_MAINFRAME = 128;          ///< main menu, accelerators, frame title
+constexpr int IDD_ABOUTBOX = 141;
+constexpr int IDS_APP_TITLE = 57344;
+constexpr int IDS_RESOURCE_LOAD_FAILED = 6345;
+constexpr int IDS_LIBRARY_LOAD_FAILED = 6348;
+
+// Document templates
+constexpr int IDR_TEXT_TEMPLATE = 129;
+constexpr int IDR_HEX_TEMPLATE = 500;
+constexpr int IDR_COMPARE_TEMPLATE = 501;
+constexpr int IDR_SQL_TEMPLATE = 510;
+constexpr int IDR_PREVIEW_TEMPLATE = 520;
+
+// Status bar panes
+constexpr int ID_INDICATOR_HEX = 6300;
+constexpr int ID_INDICATOR_POSITION = 130;
+constexpr int ID_INDICATOR_PROGRESS = 131;
+constexpr int ID_INDICATOR_INS = 59598;
+constexpr int ID_INDICATOR_CAPS = 59137;
+constexpr int ID_INDICATOR_NUM = 59138;
+constexpr int ID_INDICATOR_SCRL = 59139;

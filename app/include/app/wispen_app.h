@@ -1,0 +1,120 @@
+/// @file CWispenApp: the application object, start-up and shut-down.
+#pragma once
+
+#include "platform/dynamic_library.h"
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+#include <wx/app.h>
+
+class CMainFrame;
+class wxDocManager;
+class wxDocTemplate;
+class wxHtmlHelpController;
+class wxView;
+
+/// How the next document is opened.
+enum OpenMode { kOpenText = 0, kOpenHex = 1, kOpenDetect = 2, kOpenCompare = 3, kOpenPreview = 4 };
+/// Which part of a large file is loaded.
+enum LargeFileMode { kLargeFileWhole = 0, kLargeFileStart = 1, kLargeFileEnd = 2 };
+
+/// The one application object. Runs start-up, owns the libraries loaded by
+/// name, the document manager and templates, the list of open child frames and
+/// the open request. Main thread only.
+class CWispenApp : public wxApp {
+public:
+    CWispenApp();
+    ~CWispenApp() override;
+
+    /// Start-up (returns false to end the program; OnExit still runs).
+    bool OnInit() override;
+    /// Shut-down: frees the libraries in order.
+    int OnExit() override;
+
+    CMainFrame* GetMainFrame() const { return m_mainFrame; }
+    wxDocManager* GetDocManager() const { return m_docManager.get(); }
+    wxDocTemplate* GetTextTemplate() const { return m_textTemplate; }
+
+    /// Text and hex views call it with themselves when they get the focus.
+    void SetActiveView(wxView* view) { m_activeView = view; }
+    /// A view being destroyed: forgets it only when it is the active one.
+    void ViewDestroyed(wxView* view);
+    wxView* GetActiveView() const { return m_activeView; }
+
+    /// Text, compare and preview child frames register when created and
+    /// unregister when destroyed (which also forgets the last active frame).
+    void RegisterFrame(wxWindow* frame, bool add);
+    bool IsFrameRegistered(wxWindow* frame) const;
+    const std::list<wxWindow*>& GetFrames() const { return m_frames; }
+    /// Keeps the child frames in most-recently-used order for Ctrl+Tab.
+    void SetLastActiveFrame(wxWindow* frame);
+    wxWindow* GetLastActiveFrame() const { return m_lastActiveFrame; }
+    /// Child frames, most recently used first.
+    const std::list<wxWindow*>& GetFrameZOrder() const { return m_zOrder; }
+
+    // The open request read by the document being opened.
+    bool GetOpenReadOnly() const { return m_openReadOnly; }
+    LargeFileMode GetLargeFileMode() const { return m_largeFileMode; }
+    void SetOpenMode(OpenMode mode) { m_openMode = mode; }
+    OpenMode GetOpenMode() const { return m_openMode; }
+    void SetPendingConnection(const std::string& text) { m_pendingConnection = text; }
+    std::string TakePendingConnection();
+
+    /// Writes the program's path as `PlumoraPath` under the application key.
+    static bool RegisterPathInRegistry();
+    /// File names of the libraries loaded at start-up after the resource library.
+    static std::vector<std::string> StartupLibraryNames();
+
+    /// The file named on the command line ("" for none).
+    const std::string& GetCommandLineFile() const { return m_commandLineFile; }
+
+private:
+    bool LoadStartupLibraries();
+    void ParseCommandLine();
+    bool ProcessShellCommand();
+    wxHtmlHelpController* Help();
+
+    void OnAppAbout(wxCommandEvent& event);
+    void OnFileSaveAll(wxCommandEvent& event);
+    void OnUpdateFileSaveAll(wxUpdateUIEvent& event);
+    void OnHelpContents(wxCommandEvent& event);
+    void OnHelpIndex(wxCommandEvent& event);
+    void OnHelpSearch(wxCommandEvent& event);
+    void OnFileNew(wxCommandEvent& event);
+    void OnIdleFirst(wxIdleEvent& event);
+
+    std::string m_lastFolder;
+    CMainFrame* m_mainFrame = nullptr;
+    wxWindow* m_lastActiveFrame = nullptr;
+    wxView* m_activeView = nullptr;
+    std::list<wxWindow*> m_frames;
+    std::list<wxWindow*> m_zOrder;
+    std::unique_ptr<wxDocManager> m_docManager;
+    wxDocTemplate* m_textTemplate = nullptr;
+    wxDocTemplate* m_compareTemplate = nullptr;
+    wxDocTemplate* m_hexTemplate = nullptr;
+    wxDocTemplate* m_previewTemplate = nullptr;
+    wxDocTemplate* m_sqlTemplate = nullptr;
+    bool m_firstIdle = true;
+    bool m_restoringSession = false;
+    std::vector<platform::DynamicLibrary> m_libraries;  ///< loaded at start-up, freed in order
+    OpenMode m_openMode = kOpenDetect;
+    int m_encoding = 4;  ///< Auto
+    int m_bomLength = 0;
+    bool m_hasBom = false;
+    bool m_openReadOnly = false;
+    LargeFileMode m_largeFileMode = kLargeFileWhole;
+    std::string m_pendingConnection;
+    std::string m_commandLineFile;
+    std::unique_ptr<wxHtmlHelpController> m_help;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(CWispenApp);
+
+/// The program's main: brings up wx, runs start-up, the message loop and
+/// shut-down. Returns 1 when start-up fails.
+int RunWispenApp(int argc, char** argv);

@@ -1,0 +1,173 @@
+/// @file Small shared helpers.
+#include "app/app_helpers.h"
+
+#include "platform/folders.h"
+
+#include <cctype>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/clipbrd.h>
+#include <wx/filedlg.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+namespace {
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+}  // namespace
+
+std::uint32_t HexToUInt(const std::string& text)
+{
+    std::size_t pos = 0;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        pos = 2;
+    std::uint32_t value = 0;
+    for (; pos < text.size(); ++pos) {
+        const int d = HexValue(text[pos]);
+        if (d < 0)
+            break;
+        value = (value << 4) | static_cast<std::uint32_t>(d);
+    }
+    return value;
+}
+
+std::optional<std::vector<std::uint8_t>> HexTextToBytes(const std::string& text)
+{
+    std::vector<std::uint8_t> bytes;
+    int high = -1;
+    for (char c : text) {
+        if (c == ' ' || c == '\t')
+            continue;
+        const int d = HexValue(c);
+        if (d < 0)
+            return std::nullopt;
+        if (high < 0) {
+            high = d;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(high * 16 + d));
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        return std::nullopt;
+    return bytes;
+}
+
+COLORREF ParseHtmlColour(const std::string& text)
+{
+    if (text.size() < 7) {
+        const wxColour c = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+        return MakeColour(c.Red(), c.Green(), c.Blue());
+    }
+    return MakeColour(HexToUInt(text.substr(1, 2)), HexToUInt(text.substr(3, 2)), HexToUInt(text.substr(5, 2)));
+}
+
+std::string FormatHtmlColour(COLORREF colour)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return buf;
+}
+
+std::string GetDelimitedField(int index, const std::string& text, char delimiter)
+{
+    if (index < 0)
+        return {};
+    std::size_t start = 0;
+    for (int i = 0;; ++i) {
+        const std::size_t end = text.find(delimiter, start);
+        if (end == std::string::npos)
+            return {};
+        if (i == index)
+            return text.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+bool IsFileReadOnly(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool CopyTextToClipboard(const std::string& text)
+{
+    wxClipboardLocker lock;
+    if (!lock)
+        return false;
+    wxTheClipboard->Clear();
+    return wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+}
+
+void OpenContainingFolder(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const char* argv[] = {"xdg-open", folder.c_str(), nullptr};
+    wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
+}
+
+namespace {
+// Reads XDG_<NAME>_DIR from user-dirs.dirs ("$HOME/Documents" form).
+std::string XdgUserDir(const char* name, const char* fallback)
+{
+    const std::string home = platform::GetHomeFolder();
+    std::ifstream in(platform::GetXdgConfigHome() + "/user-dirs.dirs");
+    const std::string key = std::string("XDG_") + name + "_DIR=";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.starts_with(key))
+            continue;
+        std::string v = line.substr(key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+            v = v.substr(1, v.size() - 2);
+        if (v.starts_with("$HOME"))
+            v = home + v.substr(5);
+        if (!v.empty())
+            return v;
+    }
+    return home + "/" + fallback;
+}
+}  // namespace
+
+bool GetSpecialFolder(int folderId, std::string& out)
+{
+    switch (folderId) {
+    case kFolderDesktop: out = XdgUserDir("DESKTOP", "Desktop"); return true;
+    case kFolderDocuments: out = XdgUserDir("DOCUMENTS", "Documents"); return true;
+    case kFolderTemplates: out = XdgUserDir("TEMPLATES", "Templates"); return true;
+    case kFolderAppData: out = platform::GetXdgConfigHome(); return true;
+    case kFolderLocalAppData: out = platform::GetXdgDataHome(); return true;
+    case kFolderProfile: out = platform::GetHomeFolder(); return true;
+    case kFolderWindows: out = "/"; return true;
+    case kFolderSystem: out = "/usr/bin"; return true;
+    case kFolderProgramFiles: out = "/usr"; return true;
+    default: out.clear(); return false;
+    }
+}
+
+void GetMyDocumentsFolder(std::string& out) { GetSpecialFolder(kFolderDocuments, out); }
+
+bool CreateFolderPath(const std::string& path) { return platform::MakeFolders(path, 0755); }
+
+std::string GetModuleFilePath() { return platform::GetExecutablePath(); }
+
+void GetCurrentFolder(std::string& out)
+{
+    std::vector<char> buf(4096);
+    if (getcwd(buf.data(), buf.size()))
+        out = buf.data();
+}
+
+long GetFileDialogFlags(bool open)
+{
+    return open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+}

@@ -1,0 +1,141 @@
+/// @file Start-up of the real program: main window, registry path, failures.
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/wispen_app.h"
+#include "platform/folders.h"
+#include "platform/id_table.h"
+#include "platform/registry_store.h"
+#include "platform/testing/test_env.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+wxApp* PlumoraCreateTestApp()
+{
+    return new CWispenApp;
+}
+
+namespace {
+
+using platform::testing::RunProcess;
+using platform::testing::TempDir;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(wxGetApp().OnInit()); }
+    static void TearDownTestSuite()
+    {
+        if (wxGetApp().GetMainFrame())
+            delete wxGetApp().GetMainFrame();
+        wxGetApp().OnExit();
+    }
+};
+
+TEST_F(StartupTest, ShowsTheMainWindowWithMenu128AskingToBeMaximised)
+{
+    CMainFrame* frame = wxGetApp().GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(frame->WasMaximizeRequested());
+    EXPECT_EQ(frame->GetTitle(), "Plumora Pro");
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuLabelText(0), "File");
+    EXPECT_NE(bar->FindItem(platform::ToWxId(ID_FILE_NEW)), nullptr);
+    EXPECT_NE(bar->FindItem(platform::ToWxId(ID_APP_ABOUT)), nullptr);
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 8);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "HEX");
+}
+
+TEST_F(StartupTest, RecordsTheProgramPathForASecondProcess)
+{
+    const auto result = RunProcess({std::string(PLUMORA_BIN_DIR) + "/plumora_registry_get",
+                                    platform::kAppRegistryKey, "PlumoraPath"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, platform::GetExecutablePath());
+}
+
+TEST_F(StartupTest, KeepsChildFramesInMostRecentlyUsedOrder)
+{
+    CWispenApp& app = wxGetApp();
+    wxWindow a, b, c;
+    for (wxWindow* w : {&a, &b, &c})
+        app.RegisterFrame(w, true);
+    EXPECT_TRUE(app.IsFrameRegistered(&b));
+    app.SetLastActiveFrame(&a);
+    app.SetLastActiveFrame(&b);
+    app.SetLastActiveFrame(&c);
+    EXPECT_THAT(app.GetFrameZOrder(), ::testing::ElementsAre(&c, &b, &a));
+    app.SetLastActiveFrame(&a);
+    EXPECT_THAT(app.GetFrameZOrder(), ::testing::ElementsAre(&a, &c, &b));
+    // Closing a frame that was not the last active one still forgets the
+    // remembered frame: the next focus change only moves the new frame.
+    app.RegisterFrame(&b, false);
+    EXPECT_EQ(app.GetLastActiveFrame(), nullptr);
+    app.SetLastActiveFrame(&c);
+    EXPECT_THAT(app.GetFrameZOrder(), ::testing::ElementsAre(&c, &a));
+    app.RegisterFrame(&a, false);
+    app.RegisterFrame(&c, false);
+    EXPECT_TRUE(app.GetFrames().empty());
+}
+
+TEST_F(StartupTest, ADestroyedViewClearsTheActiveViewOnlyWhenItIsTheActiveOne)
+{
+    CWispenApp& app = wxGetApp();
+    wxView* active = reinterpret_cast<wxView*>(0x1000);
+    wxView* other = reinterpret_cast<wxView*>(0x2000);
+    app.SetActiveView(active);
+    app.ViewDestroyed(other);
+    EXPECT_EQ(app.GetActiveView(), active);
+    app.ViewDestroyed(active);
+    EXPECT_EQ(app.GetActiveView(), nullptr);
+}
+
+// The real program in a child process, with its libraries looked up in a
+// folder the test controls and its message boxes written to a log.
+class ProgramStartTest : public ::testing::Test {
+protected:
+    TempDir m_libs;
+    TempDir m_home;
+    std::string m_log = m_home.File("messages.log");
+
+    platform::testing::ProcessResult Start()
+    {
+        return RunProcess({std::string(PLUMORA_BIN_DIR) + "/qorvpro"},
+                          {{platform::kEnvLibraryDir, m_libs.Path()},
+                           {"PLUMORA_MESSAGE_LOG", m_log},
+                           {platform::kEnvSettingsDir, m_home.Path()},
+                           {platform::kEnvRegistryDir, m_home.File("registry")}});
+    }
+};
+
+TEST_F(ProgramStartTest, WithoutTheResourceLibraryShowsString6345AndEndsWithStatus1)
+{
+    const auto result = Start();
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_EQ(ReadFile(m_log), "6345\tFailed to load the resource file\n");
+}
+
+TEST_F(ProgramStartTest, AMissingStartUpLibraryIsNamedAndEndsWithStatus1)
+{
+    const auto names = CWispenApp::StartupLibraryNames();
+    if (names.empty())
+        GTEST_SKIP() << "this build loads no library by name after the resource library";
+    std::filesystem::copy_file(std::string(PLUMORA_BIN_DIR) + "/libqorvrespro.so", m_libs.File("libqorvrespro.so"));
+    const auto result = Start();
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    const std::string log = ReadFile(m_log);
+    EXPECT_THAT(log, ::testing::StartsWith("6348\tFailed to load the library " + names.front()));
+}
+
+}  // namespace
