@@ -70,8 +70,16 @@ std::size_t CEncodingReader::ConvertBlock(const char* bytes, std::size_t length)
     if (IsUtf16(m_encoding))
         return DecodeUtf16(reinterpret_cast<const unsigned char*>(bytes), length);
 
-    // Ansi, and the codes that have no conversion of their own.
-    if (m_encoding == TextEncoding::Ansi || skip == 0) {
+    // Ansi, and the codes that have no conversion of their own. Plain ASCII,
+    // the common case for source files, is the same in UTF-8.
+    if (skip == 0 || m_encoding == TextEncoding::Ansi) {
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < length; ++i)
+            high |= static_cast<unsigned char>(bytes[i]);
+        if (high < 0x80) {
+            m_output = bytes;
+            return length;
+        }
         m_decoded = m_charset->Decode(std::string_view(bytes, length));
     } else {
         // Keep the mark of a code without conversion in the text, so that

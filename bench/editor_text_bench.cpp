@@ -1,0 +1,231 @@
+/// @file Load and save of 100 MB text files through the encoding pipeline, against cat and iconv.
+//
+// What is matched: our load detects the encoding, reads the file in blocks and
+// converts it to UTF-8 in memory; the peers read the same file and write the
+// same bytes (cat) or the same conversion (iconv) to a file in the temp folder.
+// Our save writes the UTF-8 text back in the file's encoding through a
+// temporary file with fsync and rename; the peers write without fsync, so the
+// save figures include a flush the peers do not make (noted in bench/README.md).
+#include "editor/text/text_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kFileSize = 100u * 1024 * 1024;
+
+struct Inputs {
+    std::string folder;
+    std::string utf8Path;
+    std::string utf16Path;
+    std::string utf8Text;  // the text both files hold, as the editor would
+};
+
+// A text of mixed scripts: ASCII words, accented letters, CJK and emoji.
+std::string MakeText(std::size_t size)
+{
+    static const char* const kLines[] = {
+        "int main(int argc, char** argv) { return run(argc, argv); }\n",
+        "// Gr\xC3\xBC\xC3\x9F""e aus K\xC3\xB6ln, caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9""e\n",
+        "\xE6\x96\x87\xE5\xAD\x97\xE5\x8C\x96\xE3\x81\x91 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88 \xE2\x82\xAC 12,50\n",
+        "status = \"\xF0\x9F\x98\x80 ok\"; // \xF0\x9D\x84\x9E\r\n",
+    };
+    std::string text;
+    text.reserve(size + 128);
+    for (std::size_t i = 0; text.size() < size; ++i)
+        text += kLines[i % 4];
+    return text;
+}
+
+void WriteFileOrDie(const std::string& path, const std::string& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
+const Inputs& GetInputs()
+{
+    static Inputs inputs = [] {
+        Inputs in;
+        char tmpl[] = "/tmp/plumora-text-bench-XXXXXX";
+        if (!::mkdtemp(tmpl)) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        in.folder = tmpl;
+        in.utf8Text = MakeText(kFileSize);
+        in.utf8Path = in.folder + "/utf8.txt";
+        in.utf16Path = in.folder + "/utf16le.txt";
+        WriteFileOrDie(in.utf8Path, in.utf8Text);
+        std::string utf16;
+        editor::StringByteSink sink(&utf16);
+        editor::CEncodingWriter writer;
+        writer.Init(editor::TextEncoding::Utf16Le, true);
+        writer.SetSink(&sink);
+        writer.Write(in.utf8Text.data(), in.utf8Text.size());
+        writer.Close();
+        WriteFileOrDie(in.utf16Path, utf16);
+        std::atexit([] { std::filesystem::remove_all(GetInputs().folder); });
+        return in;
+    }();
+    return inputs;
+}
+
+// Runs argv with stdout sent to `outPath`; no shell.
+void RunPeer(const std::vector<std::string>& argv, const std::string& outPath)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, 1) < 0)
+            ::_exit(127);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "peer %s failed\n", argv[0].c_str());
+        std::exit(1);
+    }
+}
+
+// Copies the text into memory as the editor control does, into a buffer kept
+// between iterations so that page faults of a fresh allocation do not count.
+class CopyingSink final : public editor::TextSink {
+public:
+    void Begin(std::uint64_t sizeHint) override
+    {
+        m_text.clear();
+        m_text.reserve(static_cast<std::size_t>(sizeHint));
+    }
+    void Append(const char* utf8, std::size_t length) override { m_text.append(utf8, length); }
+    std::string m_text;
+};
+
+void Load(benchmark::State& state, const std::string& path)
+{
+    CopyingSink sink;
+    for (auto _ : state) {
+        const editor::LoadResult r = editor::LoadTextFile({path}, sink);
+        if (!r.ok)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(sink.m_text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+
+void BM_LoadUtf8(benchmark::State& state) { Load(state, GetInputs().utf8Path); }
+void BM_LoadUtf16Le(benchmark::State& state) { Load(state, GetInputs().utf16Path); }
+
+void BM_PeerCatUtf8(benchmark::State& state)
+{
+    const auto& in = GetInputs();
+    for (auto _ : state)
+        RunPeer({"cat", in.utf8Path}, in.folder + "/peer.out");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+void BM_PeerIconvUtf16LeToUtf8(benchmark::State& state)
+{
+    const auto& in = GetInputs();
+    for (auto _ : state)
+        RunPeer({"iconv", "-f", "UTF-16LE", "-t", "UTF-8", in.utf16Path}, in.folder + "/peer.out");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(in.utf16Path)));
+}
+
+void Save(benchmark::State& state, editor::TextEncoding encoding)
+{
+    const auto& in = GetInputs();
+    editor::StringTextSource source(in.utf8Text);
+    editor::SaveRequest request;
+    request.path = in.folder + "/saved.txt";
+    request.encoding = encoding;
+    request.writeBom = encoding != editor::TextEncoding::Utf8;
+    for (auto _ : state) {
+        const editor::SaveResult r = editor::SaveTextFile(request, source);
+        if (!r.ok)
+            state.SkipWithError(r.reason.c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.utf8Text.size()));
+}
+
+void BM_SaveUtf8(benchmark::State& state) { Save(state, editor::TextEncoding::Utf8); }
+void BM_SaveUtf16Le(benchmark::State& state) { Save(state, editor::TextEncoding::Utf16Le); }
+
+void BM_PeerIconvUtf8ToUtf16Le(benchmark::State& state)
+{
+    const auto& in = GetInputs();
+    for (auto _ : state)
+        RunPeer({"iconv", "-f", "UTF-8", "-t", "UTF-16LE", in.utf8Path}, in.folder + "/peer.out");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+// Peak resident memory of loading a 100 MB file into a string (as the editor
+// holds it), measured in a child process so that other benchmarks do not count.
+void PeakMemory(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            state.SkipWithError("pipe failed");
+            return;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            rusage before {};
+            ::getrusage(RUSAGE_SELF, &before);
+            editor::StringTextSink sink;
+            const bool ok = editor::LoadTextFile({path}, sink).ok;
+            rusage after {};
+            ::getrusage(RUSAGE_SELF, &after);
+            const long values[3] = {ok ? 1L : 0L, before.ru_maxrss, after.ru_maxrss};
+            (void)!::write(pipeFds[1], values, sizeof values);
+            ::_exit(0);
+        }
+        ::close(pipeFds[1]);
+        long values[3] = {0, 0, 0};
+        (void)!::read(pipeFds[0], values, sizeof values);
+        ::close(pipeFds[0]);
+        ::waitpid(pid, nullptr, 0);
+        if (!values[0])
+            state.SkipWithError("load failed");
+        state.counters["peak_MB"] = static_cast<double>(values[2]) / 1024.0;
+        state.counters["growth_MB"] = static_cast<double>(values[2] - values[1]) / 1024.0;
+    }
+}
+
+void BM_PeakMemoryLoadUtf8(benchmark::State& state) { PeakMemory(state, GetInputs().utf8Path); }
+void BM_PeakMemoryLoadUtf16Le(benchmark::State& state) { PeakMemory(state, GetInputs().utf16Path); }
+
+}  // namespace
+
+BENCHMARK(BM_LoadUtf8)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PeerCatUtf8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_LoadUtf16Le)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PeerIconvUtf16LeToUtf8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SaveUtf8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SaveUtf16Le)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PeerIconvUtf8ToUtf16Le)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PeakMemoryLoadUtf8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PeakMemoryLoadUtf16Le)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+BENCHMARK_MAIN();
