@@ -1,0 +1,183 @@
+/// @file The hex control's byte store on a 1 GiB file: find near the end (vs grep), open and show the end (vs tail).
+///
+/// The file is generated once per run in a temporary folder (BYTEWARDEN_BENCH_MIB
+/// sets its size, default 1024) and removed at exit. Semantics matched:
+///  - find: the store searches for the exact bytes from offset 0 and stops at
+///    the first match; `LC_ALL=C grep -obUaF PATTERN file` searches the same
+///    bytes as binary (no encoding, no line-ending changes) and prints the byte
+///    offset. The pattern occurs once, 4 KiB before the end, so both read
+///    practically the whole file.
+///  - open and scroll to the end: the store opens the file and reads the last
+///    screen of 50 lines (800 bytes), as the window does when scrolled to its
+///    end; `tail -c 800 file` reads the same bytes. Peak memory is reported.
+#include "bytewarden/byte_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const char kNeedle[] = "BYTEWARDEN-NEEDLE-7f3a";
+
+struct BigFile {
+    std::string dir, path;
+    std::uint64_t size = 0, needleAt = 0;
+
+    BigFile()
+    {
+        const char* mib = std::getenv("BYTEWARDEN_BENCH_MIB");
+        size = static_cast<std::uint64_t>(mib ? std::atoll(mib) : 1024) << 20;
+        needleAt = size - 4096;
+        std::string tmpl = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bwbench.XXXXXX";
+        dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
+        path = dir + "/big.bin";
+        const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+        std::vector<std::uint8_t> buf(4u << 20);
+        std::uint64_t x = 0x9E3779B97F4A7C15ull;
+        for (std::uint64_t done = 0; done < size; done += buf.size()) {
+            for (std::size_t i = 0; i < buf.size(); i += 8) {
+                x ^= x << 13;
+                x ^= x >> 7;
+                x ^= x << 17;
+                std::memcpy(&buf[i], &x, 8);
+            }
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), size - done));
+            if (::write(fd, buf.data(), n) != static_cast<ssize_t>(n))
+                std::perror("write");
+        }
+        if (::pwrite(fd, kNeedle, sizeof kNeedle - 1, static_cast<off_t>(needleAt)) < 0)
+            std::perror("pwrite");
+        ::close(fd);
+    }
+    ~BigFile()
+    {
+        ::unlink(path.c_str());
+        ::rmdir(dir.c_str());
+    }
+};
+
+BigFile& File()
+{
+    static BigFile file;
+    return file;
+}
+
+/// Run argv with LC_ALL=C and return its standard output.
+std::string Run(const std::vector<std::string>& args)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore{"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    std::vector<char*> env;
+    for (std::string& e : envStore)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; rc == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    if (rc == 0)
+        ::waitpid(pid, nullptr, 0);
+    return text;
+}
+
+double PeakRssMiB(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_OpenAndShowEnd_ByteStore(benchmark::State& state)
+{
+    BigFile& file = File();
+    const double before = PeakRssMiB(RUSAGE_SELF);
+    for (auto _ : state) {
+        bytewarden::ByteStore store;
+        if (!store.Load(file.path))
+            state.SkipWithError("cannot load");
+        const std::uint64_t lastScreen = store.Length() > 800 ? store.Length() - 800 : 0;
+        auto bytes = store.Read(lastScreen, 800);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["file_MiB"] = static_cast<double>(file.size >> 20);
+    state.counters["peak_rss_MiB"] = PeakRssMiB(RUSAGE_SELF);
+    state.counters["peak_rss_growth_MiB"] = PeakRssMiB(RUSAGE_SELF) - before;
+}
+
+void BM_OpenAndShowEnd_Tail(benchmark::State& state)
+{
+    BigFile& file = File();
+    for (auto _ : state) {
+        const std::string out = Run({"tail", "-c", "800", file.path});
+        if (out.size() != 800)
+            state.SkipWithError("tail gave the wrong bytes");
+    }
+    state.counters["peak_rss_MiB_children"] = PeakRssMiB(RUSAGE_CHILDREN);
+}
+
+void BM_FindNearEnd_ByteStore(benchmark::State& state)
+{
+    BigFile& file = File();
+    bytewarden::ByteStore store;
+    if (!store.Load(file.path)) {
+        state.SkipWithError("cannot load");
+        return;
+    }
+    const std::vector<std::uint8_t> pattern(kNeedle, kNeedle + sizeof kNeedle - 1);
+    for (auto _ : state) {
+        const auto found = store.FindForward(pattern, 0, true);
+        if (found != file.needleAt)
+            state.SkipWithError("wrong offset");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.needleAt));
+    state.counters["peak_rss_MiB"] = PeakRssMiB(RUSAGE_SELF);
+}
+
+void BM_FindNearEnd_Grep(benchmark::State& state)
+{
+    BigFile& file = File();
+    const std::string expected = std::to_string(file.needleAt) + ":" + kNeedle + "\n";
+    for (auto _ : state) {
+        const std::string out = Run({"grep", "-obUaF", kNeedle, file.path});
+        if (out != expected)
+            state.SkipWithError(("grep answered " + out).c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.needleAt));
+}
+
+// Open first, so that its peak memory is not the search's.
+BENCHMARK(BM_OpenAndShowEnd_ByteStore)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OpenAndShowEnd_Tail)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FindNearEnd_ByteStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindNearEnd_Grep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
