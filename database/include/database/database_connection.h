@@ -1,0 +1,84 @@
+/// @file A short-lived connection for the explorer and the connection manager,
+/// with the labels of OLE DB type codes and parameter directions.
+#pragma once
+
+#include "database/connection_string.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace database {
+
+namespace odbc {
+class Connection;
+}
+
+/// Result codes of the open operations (the OLE DB values callers compare with).
+constexpr long DB_S_OK = 0;
+constexpr long DB_E_FAIL = static_cast<long>(0x80004005L);
+constexpr long DB_E_CANCELED = static_cast<long>(0x80040E4EL);
+
+/// Runs the connection manager dialog: fills the chosen string and type and
+/// returns true on OK. Installed by the GUI; without one the manager counts
+/// as cancelled.
+using ConnectionManagerRunner = std::function<bool(std::string& connectionString, DbConnectionType& type)>;
+
+/// One connection, used on one thread for one operation (a node expansion, a
+/// script, adding a connection). Opening never shows a message: a failure
+/// leaves its reason in GetLastError, and the caller on the main thread shows
+/// "Failed to open database.\nReason: %s" with it.
+class CDatabaseConnection {
+public:
+    CDatabaseConnection();
+    ~CDatabaseConnection();
+    CDatabaseConnection(const CDatabaseConnection&) = delete;
+    CDatabaseConnection& operator=(const CDatabaseConnection&) = delete;
+
+    /// Opens with a connection string as the program stores it; a null
+    /// string runs the connection manager instead.
+    long Open(const std::string* connectionString, DbConnectionType type);
+    long OpenWithConnectionManager();
+    static void SetConnectionManagerRunner(ConnectionManagerRunner runner);
+
+    const std::string& GetConnectionString() const { return m_connectionString; }
+    DbConnectionType GetConnectionType() const { return m_type; }
+    /// The open connection (catalog reads and statements), null when closed.
+    odbc::Connection* GetSession() const;
+    bool IsOpen() const;
+    void Close();
+
+    std::string GetDataSourceName() const;
+    std::string GetDbmsName() const;
+    std::string GetDbmsVersion() const;
+    /// "%s (%s %s)": data source name, DBMS name and version.
+    std::string GetDescription() const;
+    /// Why the last open failed; empty after a success. Holds no password.
+    const std::string& GetLastError() const { return m_lastError; }
+
+    /// The text of an OLE DB type code with its column size and flags.
+    static std::string GetTypeName(int type, long long size, unsigned flags);
+    /// The text of an OLE DB parameter direction.
+    static std::string GetParameterDirection(int direction, int type);
+
+private:
+    std::unique_ptr<odbc::Connection> m_connection;
+    DbConnectionType m_type = DB_CONN_UNKNOWN;
+    std::string m_connectionString;
+    std::string m_lastError;
+};
+
+/// The registered drivers as the translation wants them.
+std::vector<OdbcDriver> RegisteredOdbcDrivers();
+
+/// Translates and opens a stored connection string on `connection`. Adds
+/// UID/PWD when given separately. False with the reason in `error`.
+bool OpenStoredConnectionString(odbc::Connection& connection, const std::string& connectionString,
+                                const std::string& user, const std::string& password, int loginTimeoutSeconds,
+                                std::string& error);
+
+/// The data source name as the explorer labels it: the driver's data source
+/// name, else its server name, else its database name.
+std::string DataSourceNameOf(const odbc::Connection& connection);
+
+}  // namespace database

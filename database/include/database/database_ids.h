@@ -1,0 +1,24 @@
+/// @file String ids and window message numbers of the database core.
+#pragma once
+
+namespace database {
+
+// Strings of the resource library (resources/src/tables/database_strings.inc).
+constexpr int IDS_DB_OPEN_FAILED = 8830;             ///< "Failed to open database.\nReason: %s"
+constexpr int IDS_DB_NO_ODBC_EQUIVALENT = 8831;      ///< provider without an ODBC road
+constexpr int IDS_DB_DRIVER_NOT_INSTALLED = 8832;    ///< no registered driver of a kind
+constexpr int IDS_DB_DRIVER_LIBRARY_MISSING = 8833;  ///< registered, library file missing
+constexpr int IDS_DB_STATEMENT_FAILED = 8834;        ///< error text plus the statement it came from
+constexpr int IDS_DB_EMPTY_CONNECTION_STRING = 8835;
+constexpr int IDS_DB_QUERY_RUNNING = 8836;           ///< a statement still runs on this connection
+constexpr int IDS_DB_SAVE_FAILED = 8837;             ///< saving results as XML failed
+
+// Completion messages to the notify window.
+constexpr unsigned WM_QUERY_FINISHED = 2024;
+constexpr unsigned WM_QUERY_CANCELLED = 2026;
+
+// Data-source events sent to the grid.
+constexpr int DSE_COMMAND_EXECUTED = 100;
+constexpr int DSE_CONNECTION_OPENED = 101;
+
+}  // namespace database

@@ -1,0 +1,40 @@
+/// @file Splitting an SQL text into its statements at ";" outside quotes,
+/// comments and routine bodies.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace database {
+
+/// The lexical rules of a server family.
+enum class SqlDialect {
+    Generic,     ///< '..', "..", `..`, [..], --, nested /* */
+    SQLite,      ///< '..', "..", `..`, [..], --, /* */
+    PostgreSQL,  ///< '..', E'..' with backslashes, "..", --, nested /* */, $$..$$ and $tag$..$tag$
+    MySQL,       ///< '..' and ".." with backslashes, `..`, --, #, /* */
+    SqlServer,   ///< '..', "..", [..], --, nested /* */
+    Oracle,      ///< '..', "..", --, /* */
+    Access,      ///< '..', "..", [..], --, /* */
+};
+
+/// The dialect for a DBMS name as the driver reports it.
+SqlDialect DialectForDbms(const std::string& dbmsName);
+
+/// One statement of a text.
+struct SqlStatement {
+    std::string text;        ///< trimmed, without its ";"
+    std::size_t offset = 0;  ///< where it starts in the whole text
+};
+
+/// Splits at ";" outside string literals, quoted identifiers, comments,
+/// dollar quotes, and outside the BEGIN..END body of CREATE FUNCTION,
+/// PROCEDURE or TRIGGER. Statements that hold nothing but blanks and
+/// comments are left out. With `dropComments` every comment inside a
+/// statement becomes one blank (SQLite's ODBC driver looks for ";" without
+/// knowing comments).
+std::vector<SqlStatement> SplitSqlStatements(std::string_view text, SqlDialect dialect, bool dropComments = false);
+
+}  // namespace database

@@ -1,0 +1,568 @@
+/// @file The ODBC layer over unixODBC's wide API; the only place that sees ODBC types.
+#include "odbc_api.h"
+
+#include "platform/text.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <mutex>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide ODBC API must use UTF-16 code units");
+
+namespace database::odbc {
+
+namespace {
+
+SQLHENV g_env = SQL_NULL_HENV;
+std::once_flag g_envOnce;
+
+// The one ODBC 3 environment of the process, made on first use.
+SQLHENV Environment()
+{
+    std::call_once(g_envOnce, [] {
+        SQLHENV env = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+            return;
+        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        g_env = env;
+    });
+    return g_env;
+}
+
+std::u16string ToWide(const std::string& utf8) { return platform::Utf8ToUtf16(utf8); }
+
+SQLWCHAR* WidePtr(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
+
+std::string FromWide(const SQLWCHAR* text, std::size_t units)
+{
+    return platform::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), units));
+}
+
+std::size_t WideLength(const SQLWCHAR* text, std::size_t max)
+{
+    std::size_t n = 0;
+    while (n < max && text[n] != 0)
+        ++n;
+    return n;
+}
+
+Diagnostic ReadDiagnostic(SQLSMALLINT type, SQLHANDLE handle)
+{
+    Diagnostic d;
+    if (handle == SQL_NULL_HANDLE)
+        return d;
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    std::vector<SQLWCHAR> message(1024);
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetDiagRecW(type, handle, 1, state, &native, message.data(),
+                                  static_cast<SQLSMALLINT>(message.size()), &length);
+    if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
+        message.resize(static_cast<std::size_t>(length) + 1);
+        rc = SQLGetDiagRecW(type, handle, 1, state, &native, message.data(),
+                            static_cast<SQLSMALLINT>(message.size()), &length);
+    }
+    if (!SQL_SUCCEEDED(rc))
+        return d;
+    d.sqlState = FromWide(state, WideLength(state, 5));
+    d.nativeError = native;
+    d.message = FromWide(message.data(), WideLength(message.data(), message.size()));
+    return d;
+}
+
+void SetError(Diagnostic* out, SQLSMALLINT type, SQLHANDLE handle)
+{
+    if (out)
+        *out = ReadDiagnostic(type, handle);
+}
+
+// Where the driver manager looks for a driver registered by bare file name:
+// the odbc folder beside libodbc itself.
+std::string DriverManagerOdbcFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&SQLAllocHandle), &info) && info.dli_fname) {
+        std::string path = info.dli_fname;
+        auto slash = path.rfind('/');
+        if (slash != std::string::npos)
+            return path.substr(0, slash) + "/odbc";
+    }
+    return "/usr/lib/x86_64-linux-gnu/odbc";
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ValueKind KindOfSqlType(SQLSMALLINT type)
+{
+    switch (type) {
+    case SQL_BIT:
+        return ValueKind::Bool;
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+        return ValueKind::Integer;
+    case SQL_REAL:
+        return ValueKind::Real;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return ValueKind::Double;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        return ValueKind::Decimal;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP:
+        return ValueKind::DateTime;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return ValueKind::Binary;
+    default:
+        return ValueKind::Text;
+    }
+}
+
+// One text cell through SQLGetData, in as many pieces as the driver needs.
+// Returns SQL_SUCCESS on success (also for NULL).
+SQLRETURN GetWideText(SQLHSTMT h, SQLUSMALLINT col, std::vector<SQLWCHAR>& buf, std::u16string& pieces,
+                      std::string& out, bool& isNull)
+{
+    isNull = false;
+    pieces.clear();
+    out.clear();
+    const SQLLEN cap = static_cast<SQLLEN>(buf.size()) - 1;  // room for the terminator
+    for (bool first = true;; first = false) {
+        SQLLEN ind = 0;
+        SQLRETURN rc = SQLGetData(h, col, SQL_C_WCHAR, buf.data(), static_cast<SQLLEN>(buf.size() * sizeof(SQLWCHAR)),
+                                  &ind);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc))
+            return rc;
+        if (ind == SQL_NULL_DATA) {
+            isNull = true;
+            return SQL_SUCCESS;
+        }
+        SQLLEN units = ind == SQL_NO_TOTAL ? cap : ind / static_cast<SQLLEN>(sizeof(SQLWCHAR));
+        if (units > cap)
+            units = cap;
+        if (rc == SQL_SUCCESS && first) {
+            // The common case: the whole value in one call.
+            out = FromWide(buf.data(), static_cast<std::size_t>(units));
+            return SQL_SUCCESS;
+        }
+        pieces.append(reinterpret_cast<const char16_t*>(buf.data()), static_cast<std::size_t>(units));
+        if (rc == SQL_SUCCESS)
+            break;
+    }
+    out = platform::Utf16ToUtf8(pieces);
+    return SQL_SUCCESS;
+}
+
+}  // namespace
+
+std::string Diagnostic::Text() const
+{
+    if (!message.empty())
+        return message;
+    return sqlState.empty() ? std::string("unknown driver error") : "SQLSTATE " + sqlState;
+}
+
+std::string ResolveDriverLibrary(const std::string& library)
+{
+    if (library.empty() || library.find('/') != std::string::npos)
+        return library;
+    return DriverManagerOdbcFolder() + "/" + library;
+}
+
+bool DriverLibraryExists(const std::string& library)
+{
+    return !library.empty() && FileExists(ResolveDriverLibrary(library));
+}
+
+std::vector<DriverInfo> InstalledDrivers()
+{
+    std::vector<DriverInfo> drivers;
+    SQLHENV env = Environment();
+    if (env == SQL_NULL_HENV)
+        return drivers;
+    std::vector<SQLWCHAR> desc(512), attrs(8192);
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLSMALLINT descLen = 0, attrLen = 0;
+        SQLRETURN rc = SQLDriversW(env, direction, desc.data(), static_cast<SQLSMALLINT>(desc.size()), &descLen,
+                                   attrs.data(), static_cast<SQLSMALLINT>(attrs.size()), &attrLen);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        direction = SQL_FETCH_NEXT;
+        DriverInfo info;
+        info.name = FromWide(desc.data(), WideLength(desc.data(), desc.size()));
+        // Attributes: "key=value\0key=value\0\0".
+        std::size_t pos = 0;
+        while (pos < attrs.size() && attrs[pos] != 0) {
+            std::size_t len = WideLength(attrs.data() + pos, attrs.size() - pos);
+            std::string pair = FromWide(attrs.data() + pos, len);
+            auto eq = pair.find('=');
+            if (eq != std::string::npos) {
+                std::string key = pair.substr(0, eq);
+                for (char& c : key)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (key == "driver") {
+                    info.library = pair.substr(eq + 1);
+                    while (!info.library.empty() && info.library.front() == ' ')
+                        info.library.erase(0, 1);
+                }
+            }
+            pos += len + 1;
+        }
+        info.libraryFound = DriverLibraryExists(info.library);
+        drivers.push_back(std::move(info));
+    }
+    return drivers;
+}
+
+// ---- statement ----------------------------------------------------------------
+
+Statement::~Statement()
+{
+    if (m_handle)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+}
+
+void Statement::SetQueryTimeout(int seconds)
+{
+    SQLSetStmtAttr(m_handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+}
+
+bool Statement::Execute(const std::string& sql, Diagnostic* error)
+{
+    SQLRETURN rc;
+    if (m_narrowText) {
+        std::string copy = sql;
+        rc = SQLExecDirect(m_handle, reinterpret_cast<SQLCHAR*>(copy.data()), static_cast<SQLINTEGER>(copy.size()));
+    } else {
+        std::u16string wide = ToWide(sql);
+        rc = SQLExecDirectW(m_handle, WidePtr(wide), static_cast<SQLINTEGER>(wide.size()));
+    }
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+        return true;
+    SetError(error, SQL_HANDLE_STMT, m_handle);
+    return false;
+}
+
+int Statement::ColumnCount()
+{
+    SQLSMALLINT n = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(m_handle, &n)))
+        return 0;
+    return n;
+}
+
+long long Statement::AffectedRows()
+{
+    SQLLEN n = -1;
+    if (!SQL_SUCCEEDED(SQLRowCount(m_handle, &n)))
+        return -1;
+    return n;
+}
+
+bool Statement::ReadResult(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
+{
+    const auto& columns = builder.Columns();
+    const int count = static_cast<int>(columns.size());
+    std::vector<SQLWCHAR> wbuf(4096);
+    std::vector<char> bbuf(16384);
+    std::u16string pieces;
+    std::string text;
+    for (;;) {
+        if (cancel.load(std::memory_order_relaxed))
+            return false;
+        SQLRETURN rc = SQLFetch(m_handle);
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc)) {
+            SetError(error, SQL_HANDLE_STMT, m_handle);
+            return false;
+        }
+        for (int c = 0; c < count; ++c) {
+            SQLUSMALLINT col = static_cast<SQLUSMALLINT>(c + 1);
+            SQLLEN ind = 0;
+            switch (columns[c].kind) {
+            case ValueKind::Bool:
+            case ValueKind::Integer: {
+                SQLBIGINT v = 0;
+                rc = SQLGetData(m_handle, col, SQL_C_SBIGINT, &v, sizeof v, &ind);
+                if (SQL_SUCCEEDED(rc)) {
+                    if (ind == SQL_NULL_DATA)
+                        builder.AddNull(c);
+                    else
+                        builder.AddInteger(c, v);
+                    continue;
+                }
+                break;
+            }
+            case ValueKind::Real:
+            case ValueKind::Double: {
+                double v = 0;
+                rc = SQLGetData(m_handle, col, SQL_C_DOUBLE, &v, sizeof v, &ind);
+                if (SQL_SUCCEEDED(rc)) {
+                    if (ind == SQL_NULL_DATA)
+                        builder.AddNull(c);
+                    else
+                        builder.AddDouble(c, v);
+                    continue;
+                }
+                break;
+            }
+            case ValueKind::Binary: {
+                bool any = false, null = false;
+                for (;;) {
+                    rc = SQLGetData(m_handle, col, SQL_C_BINARY, bbuf.data(), static_cast<SQLLEN>(bbuf.size()), &ind);
+                    if (rc == SQL_NO_DATA)
+                        break;
+                    if (!SQL_SUCCEEDED(rc))
+                        break;
+                    if (ind == SQL_NULL_DATA) {
+                        null = true;
+                        break;
+                    }
+                    std::size_t got = (ind == SQL_NO_TOTAL || ind > static_cast<SQLLEN>(bbuf.size()))
+                                          ? bbuf.size()
+                                          : static_cast<std::size_t>(ind);
+                    builder.AppendBytes(c, std::string_view(bbuf.data(), got));
+                    any = true;
+                    if (rc == SQL_SUCCESS)
+                        break;
+                }
+                if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc))
+                    break;
+                (void)any;
+                if (null)
+                    builder.AddNull(c);
+                else
+                    builder.FinishBytes(c);
+                continue;
+            }
+            default: {
+                // Text, decimals and dates come as UTF-16 and are kept as UTF-8.
+                bool null = false;
+                rc = GetWideText(m_handle, col, wbuf, pieces, text, null);
+                if (!SQL_SUCCEEDED(rc))
+                    break;
+                if (null) {
+                    builder.AddNull(c);
+                } else {
+                    builder.AppendBytes(c, text);
+                    builder.FinishBytes(c);
+                }
+                continue;
+            }
+            }
+            SetError(error, SQL_HANDLE_STMT, m_handle);
+            return false;
+        }
+        builder.EndRow();
+    }
+}
+
+bool Statement::DescribeColumns(std::vector<ColumnInfo>& columns, Diagnostic* error)
+{
+    columns.clear();
+    int count = ColumnCount();
+    for (int c = 1; c <= count; ++c) {
+        SQLWCHAR name[512] = {};
+        SQLSMALLINT nameLen = 0, type = 0, decimals = 0, nullable = SQL_NULLABLE_UNKNOWN;
+        SQLULEN size = 0;
+        SQLRETURN rc = SQLDescribeColW(m_handle, static_cast<SQLUSMALLINT>(c), name,
+                                       static_cast<SQLSMALLINT>(sizeof name / sizeof name[0]), &nameLen, &type, &size,
+                                       &decimals, &nullable);
+        if (!SQL_SUCCEEDED(rc)) {
+            SetError(error, SQL_HANDLE_STMT, m_handle);
+            return false;
+        }
+        ColumnInfo info;
+        info.name = FromWide(name, WideLength(name, sizeof name / sizeof name[0]));
+        info.sqlType = type;
+        info.size = size;
+        info.decimals = decimals;
+        info.nullable = nullable != SQL_NO_NULLS;
+        info.kind = KindOfSqlType(type);
+        if (info.kind == ValueKind::Integer && type == SQL_BIGINT) {
+            // An unsigned BIGINT does not fit a signed 64-bit value: keep its text.
+            SQLLEN isUnsigned = SQL_FALSE;
+            SQLColAttributeW(m_handle, static_cast<SQLUSMALLINT>(c), SQL_DESC_UNSIGNED, nullptr, 0, nullptr,
+                             &isUnsigned);
+            if (isUnsigned == SQL_TRUE)
+                info.kind = ValueKind::Decimal;
+        }
+        columns.push_back(std::move(info));
+    }
+    return true;
+}
+
+int Statement::MoreResults(Diagnostic* error)
+{
+    SQLRETURN rc = SQLMoreResults(m_handle);
+    if (rc == SQL_NO_DATA)
+        return 0;
+    if (SQL_SUCCEEDED(rc))
+        return 1;
+    SetError(error, SQL_HANDLE_STMT, m_handle);
+    return -1;
+}
+
+bool Statement::Cancel() { return SQL_SUCCEEDED(SQLCancel(m_handle)); }
+
+// ---- connection -----------------------------------------------------------------
+
+Connection::Connection() = default;
+
+Connection::~Connection() { Close(); }
+
+bool Connection::Open(const std::string& odbcString, int loginTimeoutSeconds, Diagnostic* error)
+{
+    Close();
+    SQLHENV env = Environment();
+    if (env == SQL_NULL_HENV) {
+        if (error)
+            *error = Diagnostic{"", 0, "the ODBC environment could not be created"};
+        return false;
+    }
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+        SetError(error, SQL_HANDLE_ENV, env);
+        return false;
+    }
+    if (loginTimeoutSeconds >= 0)
+        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeoutSeconds)), 0);
+    std::u16string wide = ToWide(odbcString);
+    SQLWCHAR out[1024];
+    SQLSMALLINT outLen = 0;
+    SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, WidePtr(wide), static_cast<SQLSMALLINT>(wide.size()), out,
+                                     static_cast<SQLSMALLINT>(sizeof out / sizeof out[0]), &outLen,
+                                     SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        SetError(error, SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        return false;
+    }
+    m_handle = dbc;
+    m_open = true;
+    // SQLite's driver (0.9998) loses characters beyond ASCII in statement
+    // text given to SQLExecDirectW, while its narrow entry takes UTF-8 as is.
+    std::string driver = GetInfo(InfoItem::DriverName);
+    for (char& ch : driver)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    m_narrowSqlText = driver.find("sqlite") != std::string::npos;
+    return true;
+}
+
+void Connection::Close()
+{
+    if (!m_handle)
+        return;
+    if (m_open)
+        SQLDisconnect(m_handle);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_handle);
+    m_handle = nullptr;
+    m_open = false;
+}
+
+std::string Connection::GetInfo(InfoItem item) const
+{
+    if (!m_open)
+        return {};
+    SQLUSMALLINT code = SQL_DATA_SOURCE_NAME;
+    switch (item) {
+    case InfoItem::DataSourceName: code = SQL_DATA_SOURCE_NAME; break;
+    case InfoItem::DbmsName: code = SQL_DBMS_NAME; break;
+    case InfoItem::DbmsVersion: code = SQL_DBMS_VER; break;
+    case InfoItem::ServerName: code = SQL_SERVER_NAME; break;
+    case InfoItem::UserName: code = SQL_USER_NAME; break;
+    case InfoItem::DatabaseName: code = SQL_DATABASE_NAME; break;
+    case InfoItem::DriverName: code = SQL_DRIVER_NAME; break;
+    }
+    SQLWCHAR buf[1024] = {};
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(m_handle, code, buf, sizeof buf, &len)))
+        return {};
+    return FromWide(buf, WideLength(buf, sizeof buf / sizeof buf[0]));
+}
+
+int Connection::TransactionCapability() const
+{
+    if (!m_open)
+        return -1;
+    SQLUSMALLINT value = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_TXN_CAPABLE, &value, sizeof value, nullptr)))
+        return -1;
+    return value;
+}
+
+std::string Connection::CurrentCatalog() const
+{
+    if (!m_open)
+        return {};
+    SQLWCHAR buf[1024] = {};
+    SQLINTEGER len = 0;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttrW(m_handle, SQL_ATTR_CURRENT_CATALOG, buf, sizeof buf, &len)))
+        return {};
+    return FromWide(buf, WideLength(buf, sizeof buf / sizeof buf[0]));
+}
+
+bool Connection::SetAutoCommit(bool on, Diagnostic* error)
+{
+    if (!m_open)
+        return false;
+    SQLRETURN rc = SQLSetConnectAttr(
+        m_handle, SQL_ATTR_AUTOCOMMIT,
+        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)), 0);
+    if (SQL_SUCCEEDED(rc))
+        return true;
+    SetError(error, SQL_HANDLE_DBC, m_handle);
+    return false;
+}
+
+bool Connection::EndTransaction(bool commit, Diagnostic* error)
+{
+    if (!m_open)
+        return false;
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_handle, commit ? SQL_COMMIT : SQL_ROLLBACK);
+    if (SQL_SUCCEEDED(rc))
+        return true;
+    SetError(error, SQL_HANDLE_DBC, m_handle);
+    return false;
+}
+
+std::unique_ptr<Statement> Connection::NewStatement(Diagnostic* error)
+{
+    if (!m_open) {
+        if (error)
+            *error = Diagnostic{"08003", 0, "the connection is not open"};
+        return nullptr;
+    }
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_handle, &stmt))) {
+        SetError(error, SQL_HANDLE_DBC, m_handle);
+        return nullptr;
+    }
+    auto statement = std::unique_ptr<Statement>(new Statement(stmt));
+    statement->m_narrowText = m_narrowSqlText;
+    return statement;
+}
+
+}  // namespace database::odbc

@@ -1,0 +1,108 @@
+/// @file Our small layer over the ODBC C API (unixODBC): environment, connections, statements.
+///
+/// The ODBC headers are included only by this folder's sources; this header
+/// shows none of their types. Text crosses as UTF-8 and goes to the driver
+/// through the wide API as UTF-16.
+#pragma once
+
+#include "database/result_set.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace database::odbc {
+
+/// The first diagnostic record of a failed call.
+struct Diagnostic {
+    std::string sqlState;  ///< five characters, empty when the driver gave none
+    long nativeError = 0;
+    std::string message;
+    /// "message" alone, or a fixed text when the driver left no record.
+    std::string Text() const;
+};
+
+/// One driver registered with the driver manager.
+struct DriverInfo {
+    std::string name;
+    std::string library;        ///< the Driver= entry as registered
+    bool libraryFound = false;  ///< the library file exists
+};
+
+/// The registered drivers, in the driver manager's order. The library test
+/// resolves a bare file name in the driver manager's own odbc folder, because
+/// Debian registers entries whose library is not installed.
+std::vector<DriverInfo> InstalledDrivers();
+/// True when the registered library of a driver can be found on disk.
+bool DriverLibraryExists(const std::string& library);
+/// The full path the driver manager loads for a registered library entry.
+std::string ResolveDriverLibrary(const std::string& library);
+
+/// Items read from the driver's info call.
+enum class InfoItem { DataSourceName, DbmsName, DbmsVersion, ServerName, UserName, DatabaseName, DriverName };
+
+class Connection;
+
+/// One statement handle. Created and used by one thread; Cancel may be called
+/// from another thread while Execute or a fetch runs.
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void SetQueryTimeout(int seconds);
+    /// Runs the text. A statement that affects no row (SQL_NO_DATA) succeeds.
+    bool Execute(const std::string& sql, Diagnostic* error);
+    /// Number of result columns of the current result (0 for none).
+    int ColumnCount();
+    /// Describes the current result's columns.
+    bool DescribeColumns(std::vector<ColumnInfo>& columns, Diagnostic* error);
+    /// Rows affected by the last insert, update or delete; -1 when unknown.
+    long long AffectedRows();
+    /// Reads the current result whole into a result set. Stops between rows
+    /// when `cancel` becomes true (returns false, error empty).
+    bool ReadResult(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
+    /// Moves to the next result: 1 there is one, 0 none left, -1 error.
+    int MoreResults(Diagnostic* error);
+    /// The driver's cancel call; safe from another thread.
+    bool Cancel();
+
+private:
+    friend class Connection;
+    explicit Statement(void* handle) : m_handle(handle) {}
+    void* m_handle = nullptr;
+    bool m_narrowText = false;  // statement text goes through the narrow API as UTF-8
+};
+
+/// One connection handle of the process-wide ODBC 3 environment.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    /// Opens with an ODBC connection string; never prompts.
+    bool Open(const std::string& odbcString, int loginTimeoutSeconds, Diagnostic* error);
+    void Close();
+    bool IsOpen() const { return m_open; }
+
+    std::string GetInfo(InfoItem item) const;
+    /// SQL_TXN_CAPABLE: 0 none, 1 DML, 2 all, 3 DDL commits, 4 DDL ignored; -1 unknown.
+    int TransactionCapability() const;
+    /// The current catalog attribute; empty when the driver has none.
+    std::string CurrentCatalog() const;
+    bool SetAutoCommit(bool on, Diagnostic* error);
+    bool EndTransaction(bool commit, Diagnostic* error);
+
+    std::unique_ptr<Statement> NewStatement(Diagnostic* error);
+
+private:
+    void* m_handle = nullptr;
+    bool m_open = false;
+    bool m_narrowSqlText = false;  // the driver's wide statement entry is unreliable
+};
+
+}  // namespace database::odbc

@@ -1,0 +1,326 @@
+/// @file Statement splitting: one scan over the text that knows quotes, comments and routine bodies.
+#include "database/sql_splitter.h"
+
+#include <algorithm>
+#include <array>
+
+namespace database {
+
+namespace {
+
+std::string Upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool IsWordStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
+
+bool IsWordChar(unsigned char c) { return IsWordStart(c) || (c >= '0' && c <= '9') || c == '$'; }
+
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+struct Rules {
+    bool backtick = false;
+    bool brackets = false;
+    bool hashComment = false;
+    bool nestedComments = false;
+    bool dollarQuotes = false;
+    bool backslashInQuotes = false;  // every '..' and ".." (MySQL)
+    bool escapeStrings = false;      // only E'..' (PostgreSQL)
+    bool declareBeforeBegin = false; // "IS/AS ... BEGIN" routine headers with declarations (Oracle)
+};
+
+Rules RulesFor(SqlDialect d)
+{
+    Rules r;
+    switch (d) {
+    case SqlDialect::Generic:
+        r.backtick = r.brackets = r.nestedComments = true;
+        break;
+    case SqlDialect::SQLite:
+        r.backtick = r.brackets = true;
+        break;
+    case SqlDialect::PostgreSQL:
+        r.nestedComments = r.dollarQuotes = r.escapeStrings = true;
+        break;
+    case SqlDialect::MySQL:
+        r.backtick = r.hashComment = r.backslashInQuotes = true;
+        break;
+    case SqlDialect::SqlServer:
+        r.brackets = r.nestedComments = true;
+        break;
+    case SqlDialect::Oracle:
+        r.declareBeforeBegin = true;
+        break;
+    case SqlDialect::Access:
+        r.brackets = true;
+        break;
+    }
+    return r;
+}
+
+// Tracks the words of one statement to find routine bodies.
+class RoutineTracker {
+public:
+    void Reset() { *this = RoutineTracker(); }
+
+    // Called for every word outside quotes and comments; `next` is the word
+    // that follows (upper case, may be empty).
+    void Word(const std::string& word, const std::string& next, bool declareBeforeBegin)
+    {
+        ++m_words;
+        if (m_words == 1) {
+            m_create = word == "CREATE";
+            return;
+        }
+        if (m_create && !m_decided) {
+            static const std::array<const char*, 5> kRoutine = {"FUNCTION", "PROCEDURE", "PROC", "TRIGGER", "PACKAGE"};
+            static const std::array<const char*, 14> kModifiers = {
+                "OR", "REPLACE", "ALTER", "TEMP", "TEMPORARY", "DEFINER", "AGGREGATE", "EDITIONABLE",
+                "NONEDITIONABLE", "SQL", "SECURITY", "INVOKER", "CONSTRAINT", "ROOT"};
+            if (std::find(kRoutine.begin(), kRoutine.end(), word) != kRoutine.end()) {
+                m_routine = true;
+                m_decided = true;
+            } else if (std::find(kModifiers.begin(), kModifiers.end(), word) == kModifiers.end() &&
+                       m_words > 6) {
+                m_decided = true;
+            } else if (word == "TABLE" || word == "VIEW" || word == "INDEX" || word == "SEQUENCE" ||
+                       word == "SCHEMA" || word == "DATABASE" || word == "DOMAIN" || word == "TYPE" ||
+                       word == "UNIQUE" || word == "EXTENSION" || word == "ROLE" || word == "USER") {
+                m_decided = true;
+            }
+            return;
+        }
+        if (!m_routine)
+            return;
+        if (word == "BEGIN") {
+            if (next != "TRAN" && next != "TRANSACTION" && next != "WORK" && next != "DISTRIBUTED") {
+                ++m_depth;
+                m_sawBegin = true;
+            }
+        } else if (word == "CASE") {
+            ++m_depth;
+        } else if (word == "END") {
+            if (next != "IF" && next != "LOOP" && next != "WHILE" && next != "REPEAT" && next != "FOR" && m_depth > 0)
+                --m_depth;
+        } else if (declareBeforeBegin && !m_sawBegin && (word == "IS" || word == "AS")) {
+            m_awaitBegin = true;
+        }
+    }
+
+    // True when a ";" here ends the statement.
+    bool CanSplit() const
+    {
+        if (!m_routine)
+            return true;
+        if (m_depth > 0)
+            return false;
+        return !(m_awaitBegin && !m_sawBegin);
+    }
+
+private:
+    int m_words = 0;
+    bool m_create = false;
+    bool m_decided = false;
+    bool m_routine = false;
+    int m_depth = 0;
+    bool m_sawBegin = false;
+    bool m_awaitBegin = false;
+};
+
+}  // namespace
+
+SqlDialect DialectForDbms(const std::string& dbmsName)
+{
+    std::string n = Upper(dbmsName);
+    if (n.find("SQLITE") != std::string::npos)
+        return SqlDialect::SQLite;
+    if (n.find("POSTGRES") != std::string::npos)
+        return SqlDialect::PostgreSQL;
+    if (n.find("MYSQL") != std::string::npos || n.find("MARIADB") != std::string::npos)
+        return SqlDialect::MySQL;
+    if (n.find("SQL SERVER") != std::string::npos || n.find("SQLSERVER") != std::string::npos)
+        return SqlDialect::SqlServer;
+    if (n.find("ORACLE") != std::string::npos)
+        return SqlDialect::Oracle;
+    if (n.find("ACCESS") != std::string::npos || n.find("MDB") != std::string::npos)
+        return SqlDialect::Access;
+    return SqlDialect::Generic;
+}
+
+std::vector<SqlStatement> SplitSqlStatements(std::string_view text, SqlDialect dialect, bool dropComments)
+{
+    const Rules rules = RulesFor(dialect);
+    std::vector<SqlStatement> out;
+    RoutineTracker routine;
+    const std::size_t n = text.size();
+    std::size_t first = std::string_view::npos;  // first content character of the statement
+    std::size_t last = 0;                        // one past its last content character
+
+    // Comments inside the current statement, as [begin, end) ranges.
+    std::vector<std::pair<std::size_t, std::size_t>> comments;
+    auto emit = [&] {
+        if (first != std::string_view::npos) {
+            std::string statement;
+            std::size_t pos = first;
+            for (const auto& [b, e] : comments) {
+                if (b < first || e > last)
+                    continue;
+                statement.append(text.substr(pos, b - pos));
+                statement += ' ';
+                pos = e;
+            }
+            statement.append(text.substr(pos, last - pos));
+            out.push_back({std::move(statement), first});
+        }
+        first = std::string_view::npos;
+        comments.clear();
+        routine.Reset();
+    };
+    auto content = [&](std::size_t from, std::size_t to) {
+        if (first == std::string_view::npos)
+            first = from;
+        last = to;
+    };
+    // Skips a quoted run that opened at i with `open`; returns one past its end.
+    auto skipQuoted = [&](std::size_t i, char close, bool backslash) {
+        ++i;
+        while (i < n) {
+            char c = text[i];
+            if (backslash && c == '\\') {
+                i += 2;
+                continue;
+            }
+            if (c == close) {
+                if (i + 1 < n && text[i + 1] == close) {
+                    i += 2;
+                    continue;
+                }
+                return i + 1;
+            }
+            ++i;
+        }
+        return n;
+    };
+    auto nextWord = [&](std::size_t i) {
+        while (i < n && IsBlank(static_cast<unsigned char>(text[i])))
+            ++i;
+        std::size_t b = i;
+        while (i < n && IsWordChar(static_cast<unsigned char>(text[i])))
+            ++i;
+        return Upper(text.substr(b, i - b));
+    };
+
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = text[i];
+        const unsigned char uc = static_cast<unsigned char>(c);
+        const char next = i + 1 < n ? text[i + 1] : '\0';
+        if (IsBlank(uc)) {
+            ++i;
+            continue;
+        }
+        // Comments hold no content of their own; a statement made only of
+        // comments is dropped.
+        if ((c == '-' && next == '-') || (c == '#' && rules.hashComment)) {
+            std::size_t start = i;
+            while (i < n && text[i] != '\n')
+                ++i;
+            if (dropComments)
+                comments.emplace_back(start, i);
+            continue;
+        }
+        if (c == '/' && next == '*') {
+            std::size_t start = i;
+            int depth = 1;
+            i += 2;
+            while (i < n && depth > 0) {
+                if (text[i] == '*' && i + 1 < n && text[i + 1] == '/') {
+                    --depth;
+                    i += 2;
+                } else if (rules.nestedComments && text[i] == '/' && i + 1 < n && text[i + 1] == '*') {
+                    ++depth;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            }
+            // MySQL's executable comments /*! ... */ are statements' content.
+            if (rules.hashComment && start + 2 < n && text[start + 2] == '!')
+                content(start, i);
+            else if (dropComments)
+                comments.emplace_back(start, i);
+            continue;
+        }
+        if (c == '\'') {
+            bool escapes = rules.backslashInQuotes;
+            if (rules.escapeStrings && i > 0 && (text[i - 1] == 'E' || text[i - 1] == 'e') &&
+                (i < 2 || !IsWordChar(static_cast<unsigned char>(text[i - 2]))))
+                escapes = true;
+            std::size_t end = skipQuoted(i, '\'', escapes);
+            content(i, end);
+            i = end;
+            continue;
+        }
+        if (c == '"' || (c == '`' && rules.backtick)) {
+            std::size_t end = skipQuoted(i, c, c == '"' && rules.backslashInQuotes);
+            content(i, end);
+            i = end;
+            continue;
+        }
+        if (c == '[' && rules.brackets) {
+            std::size_t end = skipQuoted(i, ']', false);
+            content(i, end);
+            i = end;
+            continue;
+        }
+        if (c == '$' && rules.dollarQuotes && (i == 0 || !IsWordChar(static_cast<unsigned char>(text[i - 1])))) {
+            // $$ or $tag$ where the tag is an identifier without "$".
+            std::size_t j = i + 1;
+            if (j < n && IsWordStart(static_cast<unsigned char>(text[j]))) {
+                while (j < n && IsWordChar(static_cast<unsigned char>(text[j])) && text[j] != '$')
+                    ++j;
+            }
+            if (j < n && text[j] == '$') {
+                std::string_view tag = text.substr(i, j - i + 1);
+                std::size_t close = text.find(tag, j + 1);
+                std::size_t end = close == std::string_view::npos ? n : close + tag.size();
+                content(i, end);
+                i = end;
+                continue;
+            }
+        }
+        if (c == ';') {
+            if (routine.CanSplit()) {
+                emit();
+            } else {
+                content(i, i + 1);
+            }
+            ++i;
+            continue;
+        }
+        if (IsWordStart(uc)) {
+            std::size_t b = i;
+            while (i < n && IsWordChar(static_cast<unsigned char>(text[i])))
+                ++i;
+            // An E'..' string: leave the quote to the string rule above.
+            if (i - b == 1 && (c == 'E' || c == 'e') && i < n && text[i] == '\'' && rules.escapeStrings) {
+                content(b, i);
+                continue;
+            }
+            routine.Word(Upper(text.substr(b, i - b)), nextWord(i), rules.declareBeforeBegin);
+            content(b, i);
+            continue;
+        }
+        content(i, i + 1);
+        ++i;
+    }
+    emit();
+    return out;
+}
+
+}  // namespace database

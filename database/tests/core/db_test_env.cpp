@@ -1,0 +1,187 @@
+/// @file The private ODBC registration and the throw-away PostgreSQL server of the tests.
+#include "db_test_env.h"
+
+#include "odbc/odbc_api.h"
+#include "platform/resources.h"
+#include "platform/testing/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace database::testing {
+
+namespace {
+
+std::string g_iniFolder;
+
+std::string MakeTempFolder(const char* pattern)
+{
+    std::string path = (fs::temp_directory_path() / pattern).string();
+    std::vector<char> buf(path.begin(), path.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data()))
+        return {};
+    return buf.data();
+}
+
+struct IniCleanup {
+    ~IniCleanup()
+    {
+        if (!g_iniFolder.empty()) {
+            std::error_code ec;
+            fs::remove_all(g_iniFolder, ec);
+        }
+    }
+} g_iniCleanup;
+
+}  // namespace
+
+void EnsureOdbcTestConfig()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!platform::Resources::Instance().Load())
+            ADD_FAILURE() << "resource library: " << platform::Resources::Instance().Error();
+        g_iniFolder = MakeTempFolder("plumora-odbc-XXXXXX");
+        // Threading=0: the driver manager must not serialise the cancel call
+        // behind the statement it cancels.
+        std::ofstream ini(g_iniFolder + "/odbcinst.ini");
+        ini << "[SQLite3]\nDriver=" << odbc::ResolveDriverLibrary("libsqlite3odbc.so") << "\nThreading=0\n\n"
+            << "[PostgreSQL Unicode]\nDriver=" << odbc::ResolveDriverLibrary("psqlodbcw.so") << "\nThreading=0\n\n"
+            << "[Missing Driver]\nDriver=libplumora-missing-odbc.so\n\n";
+        ini.close();
+        std::ofstream(g_iniFolder + "/odbc.ini").close();
+        ::setenv("ODBCSYSINI", g_iniFolder.c_str(), 1);
+        ::setenv("ODBCINSTINI", "odbcinst.ini", 1);
+    });
+}
+
+std::string SqliteConnectionString(const std::string& file)
+{
+    EnsureOdbcTestConfig();
+    return "Driver={SQLite3};Database=" + file + ";";
+}
+
+PostgresServer& PostgresServer::Instance()
+{
+    static PostgresServer server;
+    return server;
+}
+
+std::string PostgresServer::ConnectionString(const std::string& driver) const
+{
+    return "Driver={" + driver + "};Server=" + m_folder + ";Port=5432;Database=postgres;UID=postgres;";
+}
+
+PostgresServer::PostgresServer()
+{
+    EnsureOdbcTestConfig();
+    std::string bin;
+    std::error_code ec;
+    if (fs::exists("/usr/lib/postgresql", ec)) {
+        for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql", ec))
+            if (fs::exists(entry.path() / "bin" / "initdb") && entry.path().string() + "/bin" > bin)
+                bin = entry.path().string() + "/bin";
+    }
+    if (bin.empty()) {
+        m_reason = "no PostgreSQL server binaries under /usr/lib/postgresql/<version>/bin";
+        return;
+    }
+    m_folder = MakeTempFolder("plumora-pg-XXXXXX");
+    if (m_folder.empty()) {
+        m_reason = "cannot make a temporary folder";
+        return;
+    }
+    // initdb refuses to run as root: the cluster belongs to an unprivileged user.
+    std::vector<std::string> asUser;
+    if (::geteuid() == 0) {
+        struct passwd* nobody = ::getpwnam("nobody");
+        if (!nobody) {
+            m_reason = "no unprivileged user 'nobody' to run the server";
+            return;
+        }
+        ::chown(m_folder.c_str(), nobody->pw_uid, nobody->pw_gid);
+        asUser = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                  "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--"};
+    }
+    auto withUser = [&](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), asUser.begin(), asUser.end());
+        return argv;
+    };
+    const std::string data = m_folder + "/data";
+    auto init = platform::testing::RunProcess(
+        withUser({bin + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8", "--no-sync",
+                  "--locale=C"}),
+        {}, 120000);
+    if (init.exitCode != 0) {
+        m_reason = "initdb failed: " + init.output;
+        return;
+    }
+    std::vector<std::string> argv = withUser({bin + "/postgres", "-D", data, "-k", m_folder, "-c",
+                                              "listen_addresses=", "-F", "-c", "fsync=off"});
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        std::string log = m_folder + "/server.log";
+        FILE* f = std::freopen(log.c_str(), "w", stdout);
+        (void)f;
+        ::dup2(STDOUT_FILENO, STDERR_FILENO);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    m_pid = pid;
+    for (int i = 0; i < 300; ++i) {
+        auto ready = platform::testing::RunProcess({"/usr/bin/pg_isready", "-q", "-h", m_folder, "-p", "5432"});
+        if (ready.exitCode == 0) {
+            m_available = true;
+            return;
+        }
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            std::string log;
+            std::ifstream in(m_folder + "/server.log");
+            log.assign(std::istreambuf_iterator<char>(in), {});
+            m_reason = "the server did not start: " + log;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    m_reason = "the server did not answer within 30 seconds";
+}
+
+PostgresServer::~PostgresServer()
+{
+    if (m_pid > 0) {
+        // Fast shutdown: open sessions are ended, the server exits.
+        ::kill(m_pid, SIGINT);
+        int status = 0;
+        for (int i = 0; i < 100 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+        }
+    }
+    if (!m_folder.empty()) {
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+}
+
+}  // namespace database::testing

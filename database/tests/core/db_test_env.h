@@ -1,0 +1,46 @@
+/// @file Test support for real databases: a private odbcinst.ini, SQLite files and a throw-away PostgreSQL server.
+#pragma once
+
+#include <string>
+
+namespace database::testing {
+
+/// Points the driver manager at a private odbcinst.ini (ODBCSYSINI) that
+/// registers the SQLite3 and PostgreSQL Unicode drivers by full path with
+/// Threading=0, plus an entry "Missing Driver" whose library does not exist,
+/// and loads the resource library. Call before any ODBC use; idempotent.
+void EnsureOdbcTestConfig();
+
+/// An ODBC string for a SQLite database file through the private registration.
+std::string SqliteConnectionString(const std::string& file);
+
+/// A PostgreSQL cluster started once per test binary as an unprivileged user,
+/// listening only on a unix socket in a temporary folder; stopped and removed
+/// at exit. Empty Available() with Reason() when the server binaries are missing.
+class PostgresServer {
+public:
+    static PostgresServer& Instance();
+    bool Available() const { return m_available; }
+    const std::string& Reason() const { return m_reason; }
+    /// Driver string for the database "postgres" as user "postgres".
+    std::string ConnectionString(const std::string& driver = "PostgreSQL Unicode") const;
+    const std::string& SocketFolder() const { return m_folder; }
+
+private:
+    PostgresServer();
+    ~PostgresServer();
+    bool m_available = false;
+    std::string m_reason;
+    std::string m_folder;
+    int m_pid = -1;
+};
+
+}  // namespace database::testing
+
+/// Skips the current test when no PostgreSQL server could be started.
+#define REQUIRE_POSTGRES()                                                                    \
+    do {                                                                                      \
+        auto& pg__ = ::database::testing::PostgresServer::Instance();                         \
+        if (!pg__.Available())                                                                \
+            GTEST_SKIP() << "PostgreSQL tests skipped: " << pg__.Reason();                   \
+    } while (0)

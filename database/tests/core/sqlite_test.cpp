@@ -1,0 +1,250 @@
+/// @file The data source against SQLite through its ODBC driver: execution, splitting, values, errors, cancel.
+#include "database/ado_data_source.h"
+#include "database/database_connection.h"
+#include "db_test_env.h"
+#include "odbc/odbc_api.h"
+
+#include "platform/testing/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+using namespace database;
+
+namespace {
+
+// Collects completions as the worker thread posts them.
+class RecordingSink : public IQueryNotifySink {
+public:
+    void PostQueryCompletion(QueryCompletion completion) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_completions.push_back(std::move(completion));
+        m_cv.notify_all();
+    }
+    // Waits for the n-th completion (1-based).
+    bool WaitFor(std::size_t n, int ms = 10000)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_completions.size() >= n; });
+    }
+    QueryCompletion At(std::size_t i)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_completions.at(i);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<QueryCompletion> m_completions;
+};
+
+class SqliteSource : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database::testing::EnsureOdbcTestConfig();
+        m_connectionString = database::testing::SqliteConnectionString(m_dir.File("test.db"));
+        ASSERT_EQ(m_source.OpenConnection(&m_connectionString, -1), 0) << m_source.GetLastError();
+        m_source.SetNotifySink(m_sink);
+    }
+
+    // Runs a text asynchronously and waits for its completion.
+    QueryCompletion Run(const std::string& sql)
+    {
+        ++m_runs;
+        EXPECT_EQ(m_source.ExecuteSql(sql), 0) << m_source.GetLastError();
+        EXPECT_TRUE(m_sink->WaitFor(m_runs));
+        m_source.WaitForCompletion();
+        return m_sink->At(m_runs - 1);
+    }
+
+    std::string Scalar(const std::string& sql)
+    {
+        EXPECT_EQ(m_source.ExecuteSqlNow(sql), 0) << m_source.GetLastError();
+        return m_source.GetFieldText(0);
+    }
+
+    platform::testing::TempDir m_dir;
+    std::string m_connectionString;
+    std::shared_ptr<RecordingSink> m_sink = std::make_shared<RecordingSink>();
+    CAdoDataSource m_source;
+    std::size_t m_runs = 0;
+};
+
+}  // namespace
+
+TEST_F(SqliteSource, RunsEveryStatementAndKeepsEachResultSet)
+{
+    QueryCompletion c = Run("CREATE TABLE t (id INTEGER, name TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b');"
+                            "SELECT id FROM t ORDER BY id; SELECT name FROM t ORDER BY id DESC");
+    EXPECT_EQ(c.message, WM_QUERY_FINISHED);
+    EXPECT_TRUE(c.success) << c.errorText;
+    EXPECT_EQ(c.resultSets, 2);
+    EXPECT_EQ(c.generation, m_source.GetGeneration());
+    EXPECT_EQ(m_source.GetRecordsAffected(), 2);
+
+    CRecordset first, second;
+    ASSERT_TRUE(m_source.CloneRecordset(first));
+    EXPECT_EQ(first.FieldName(0), "id");
+    EXPECT_EQ(first.RecordCount(), 2);
+    ASSERT_TRUE(m_source.NextRecordset(second));
+    EXPECT_EQ(second.GetFieldText(0), "b");
+    EXPECT_FALSE(m_source.NextRecordset(second));
+
+    // An attached clone serves a source of its own.
+    CAdoDataSource gridSource;
+    gridSource.AttachRecordset(first);
+    EXPECT_EQ(gridSource.GetRecordCount(), 2);
+    EXPECT_EQ(gridSource.GetColCount(), 1);
+}
+
+TEST_F(SqliteSource, SemicolonInCommentDoesNotWidenTheDelete)
+{
+    Run("CREATE TABLE t (id INTEGER, created TEXT);"
+        "INSERT INTO t VALUES (1, '2019-05-01'), (2, '2021-05-01'), (3, '2018-01-01')");
+    QueryCompletion c = Run("DELETE FROM t -- drop; old rows\nWHERE created<'2020-01-01'");
+    EXPECT_TRUE(c.success) << "[" << c.errorText << "]";
+    EXPECT_EQ(Scalar("SELECT group_concat(id) FROM t"), "2");
+}
+
+TEST_F(SqliteSource, StopsAtTheFirstErrorAndNamesItsStatement)
+{
+    Run("CREATE TABLE t (id INTEGER)");
+    QueryCompletion c = Run("INSERT INTO t VALUES (1); INSERT INTO nowhere VALUES (2); INSERT INTO t VALUES (3)");
+    EXPECT_EQ(c.message, WM_QUERY_FINISHED);
+    EXPECT_FALSE(c.success);
+    EXPECT_NE(c.errorText.find("nowhere"), std::string::npos) << c.errorText;
+    EXPECT_NE(c.errorText.find("Statement 2: INSERT INTO nowhere VALUES (2)"), std::string::npos) << c.errorText;
+    EXPECT_EQ(Scalar("SELECT group_concat(id) FROM t"), "1");
+}
+
+TEST_F(SqliteSource, KeepsValuesExact)
+{
+    // SQLite itself turns decimal text into a float; exact decimals are
+    // checked against PostgreSQL.
+    Run("CREATE TABLE v (b BIGINT, s VARCHAR(20), r REAL, x BLOB, u TEXT)");
+    Run("INSERT INTO v VALUES (9007199254740993, '  padded  ', 1.5, x'00FF', 'Grüße ☃; x')");
+    ASSERT_EQ(m_source.ExecuteSqlNow("SELECT 0, b, s, r, x, u, NULL FROM v"), 0) << m_source.GetLastError();
+    CRecordset& rs = m_source.Recordset();
+    EXPECT_EQ(rs.GetFieldText(1), "9007199254740993");
+    EXPECT_EQ(rs.GetFieldText(2), "  padded  ");
+    EXPECT_EQ(rs.GetFieldText(3), "1.5");
+    EXPECT_EQ(rs.GetFieldText(4), "00FF");
+    EXPECT_EQ(rs.GetFieldText(5), "Grüße ☃; x");
+    EXPECT_TRUE(rs.Field(6).IsNull());
+}
+
+TEST_F(SqliteSource, CancelStopsALongQueryAndDoesNotReachTheNext)
+{
+    // A late cancel, when nothing runs, must not mark the next run cancelled.
+    m_source.Cancel();
+    EXPECT_EQ(Run("SELECT 1").message, WM_QUERY_FINISHED);
+
+    ++m_runs;
+    ASSERT_EQ(m_source.ExecuteSql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                  "SELECT count(*) FROM n"),
+              0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(m_source.IsExecuting());
+    auto start = std::chrono::steady_clock::now();
+    m_source.Cancel();
+    ASSERT_TRUE(m_sink->WaitFor(m_runs, 5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    QueryCompletion c = m_sink->At(m_runs - 1);
+    EXPECT_EQ(c.message, WM_QUERY_CANCELLED);
+    EXPECT_FALSE(c.success);
+
+    QueryCompletion next = Run("SELECT 2");
+    EXPECT_EQ(next.message, WM_QUERY_FINISHED);
+    EXPECT_TRUE(next.success);
+    EXPECT_EQ(m_source.GetFieldText(0), "2");
+}
+
+TEST_F(SqliteSource, ReopensAClosedConnectionBeforeExecuting)
+{
+    Run("CREATE TABLE t (id INTEGER); INSERT INTO t VALUES (7)");
+    m_source.Close();
+    EXPECT_FALSE(m_source.IsConnected());
+    EXPECT_EQ(Scalar("SELECT id FROM t"), "7");
+    EXPECT_TRUE(m_source.IsConnected());
+}
+
+TEST_F(SqliteSource, FailedSynchronousExecuteIsReported)
+{
+    EXPECT_EQ(m_source.ExecuteSqlNow("SELEC nonsense"), 1);
+    EXPECT_NE(m_source.GetLastError().find("SELEC nonsense"), std::string::npos) << m_source.GetLastError();
+    EXPECT_FALSE(m_source.IsRecordsetOpen());
+}
+
+TEST_F(SqliteSource, EmptyTextStartsNothing)
+{
+    EXPECT_EQ(m_source.ExecuteSql(""), 1);
+    EXPECT_FALSE(m_source.IsExecuting());
+}
+
+TEST_F(SqliteSource, PropertiesComeFromTheDriver)
+{
+    EXPECT_EQ(m_source.GetConnectionProperty("DBMS Name"), "SQLite");
+    EXPECT_FALSE(m_source.GetConnectionProperty("dbms version").empty());
+    EXPECT_FALSE(m_source.GetConnectionProperty("Transaction DDL").empty());
+    EXPECT_EQ(m_source.GetConnectionProperty("No Such Property"), "");
+    std::string description = m_source.GetDescription();
+    EXPECT_NE(description.find("(SQLite "), std::string::npos) << description;
+}
+
+TEST(SqliteConnection, OpenFailuresGiveAReasonWithoutThePassword)
+{
+    database::testing::EnsureOdbcTestConfig();
+    struct Case {
+        std::string text;
+        std::string reasonHolds;
+    };
+    const Case cases[] = {
+        {"Driver={Missing Driver};Database=/tmp/x.db;PWD=hunter2", "libplumora-missing-odbc.so"},
+        {"Driver={No Such Driver};PWD=hunter2", "No Such Driver"},
+        {"Provider=Unheard.Of;Password=hunter2", "Unheard.Of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CAdoDataSource source;
+        EXPECT_EQ(source.OpenConnection(&c.text, -1), 1);
+        EXPECT_NE(source.GetLastError().find(c.reasonHolds), std::string::npos) << source.GetLastError();
+        EXPECT_EQ(source.GetLastError().find("hunter2"), std::string::npos);
+        EXPECT_FALSE(source.IsConnected());
+    }
+}
+
+TEST(SqliteConnection, RegisteredDriversKnowWhetherTheirLibraryExists)
+{
+    database::testing::EnsureOdbcTestConfig();
+    bool sawSqlite = false, sawMissing = false;
+    for (const OdbcDriver& d : RegisteredOdbcDrivers()) {
+        if (d.name == "SQLite3")
+            sawSqlite = d.available;
+        if (d.name == "Missing Driver")
+            sawMissing = !d.available;
+    }
+    EXPECT_TRUE(sawSqlite);
+    EXPECT_TRUE(sawMissing);
+}
+
+TEST(SqliteConnection, DescribesItselfForTheExplorer)
+{
+    database::testing::EnsureOdbcTestConfig();
+    platform::testing::TempDir dir;
+    std::string text = database::testing::SqliteConnectionString(dir.File("e.db"));
+    CDatabaseConnection conn;
+    ASSERT_EQ(conn.Open(&text, DB_CONN_OLEDB), DB_S_OK) << conn.GetLastError();
+    EXPECT_EQ(conn.GetConnectionString(), text);
+    EXPECT_EQ(conn.GetConnectionType(), DB_CONN_OLEDB);
+    EXPECT_EQ(conn.GetDbmsName(), "SQLite");
+    EXPECT_EQ(conn.GetDescription(),
+              conn.GetDataSourceName() + " (SQLite " + conn.GetDbmsVersion() + ")");
+    conn.Close();
+    EXPECT_EQ(conn.GetSession(), nullptr);
+}

@@ -1,0 +1,20 @@
+/// @file The wx side of query completions: posts them to a window as messages 2024 and 2026.
+#pragma once
+
+#include "database/ado_data_source.h"
+
+#include <memory>
+
+class wxWindow;
+
+namespace database_wx {
+
+/// A sink that hands each completion to the main thread and there sends
+/// `window` the message (WM_QUERY_FINISHED 2024 or WM_QUERY_CANCELLED 2026)
+/// through platform::SendMessage with wParam = success and lParam = a
+/// `const database::QueryCompletion*` (error text, generation, counts) that is
+/// valid only during the call. Nothing is sent once the window is destroyed.
+/// Make it on the main thread.
+std::shared_ptr<database::IQueryNotifySink> MakeWindowNotifySink(wxWindow* window);
+
+}  // namespace database_wx
