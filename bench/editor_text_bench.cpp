@@ -123,6 +123,7 @@ public:
 void Load(benchmark::State& state, const std::string& path)
 {
     CopyingSink sink;
+    editor::LoadTextFile({path}, sink);  // warm-up: the first fill of the buffer faults its pages in
     for (auto _ : state) {
         const editor::LoadResult r = editor::LoadTextFile({path}, sink);
         if (!r.ok)

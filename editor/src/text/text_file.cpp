@@ -247,16 +247,19 @@ bool SaveByReplacing(const SaveRequest& request, TextSource& source, const std::
         return false;
     };
     if (old) {
-        if (::fchmod(file.GetHandle(), old->st_mode & 07777) != 0)
-            return abandon(std::string("The file's permissions could not be kept: ") + std::strerror(errno));
-        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
-            ::fchown(file.GetHandle(), old->st_uid, old->st_gid) != 0) {
+        struct stat made {};
+        const bool sameOwner = ::fstat(file.GetHandle(), &made) == 0 && made.st_uid == old->st_uid &&
+                               made.st_gid == old->st_gid;
+        if (!sameOwner && ::fchown(file.GetHandle(), old->st_uid, old->st_gid) != 0) {
             // A new file would change hands: write the old one in place instead.
             file.Close();
             ::unlink(temp.c_str());
             tryInPlace = true;
             return false;
         }
+        // After the owner: changing hands clears the set-id bits.
+        if (::fchmod(file.GetHandle(), old->st_mode & 07777) != 0)
+            return abandon(std::string("The file's permissions could not be kept: ") + std::strerror(errno));
     }
     std::string reason;
     if (!Convert(request, source, file, &file, reason, result))

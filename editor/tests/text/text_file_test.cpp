@@ -143,6 +143,20 @@ TEST(TextFile, SwitchingTheMarkChangesOnlyTheMark)
     EXPECT_EQ(ReadFile(ansi), "\xEF\xBB\xBF" "caf\xC3\xA9\n");
 }
 
+TEST(TextFile, CodesWithoutConversionKeepTheirBytes)
+{
+    platform::testing::TempDir dir;
+    const std::string original = "\xFF\xFE\0\0h\0\0\0\n\0\0\0"s;
+    const std::string path = dir.Write("utf32.txt", original);
+    StringTextSink sink;
+    const LoadResult loaded = LoadTextFile({path}, sink);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.encoding, (EncodingInfo{TextEncoding::Utf32Le, 4, true}));
+    StringTextSource source(sink.Text());
+    ASSERT_TRUE(SaveTextFile(Save(path, loaded.encoding.encoding, loaded.encoding.hasBom), source).ok);
+    EXPECT_EQ(ReadFile(path), original);
+}
+
 TEST(TextFile, LineEndingComesFromTheFirstLine)
 {
     const struct {
