@@ -1,0 +1,190 @@
+/// @file The data source against a PostgreSQL server the tests start: result sets, routines, cancel, transactions.
+#include "database/ado_data_source.h"
+#include "database/database_connection.h"
+#include "db_test_env.h"
+#include "odbc/odbc_api.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace database;
+
+namespace {
+
+class WaitingSink : public IQueryNotifySink {
+public:
+    void PostQueryCompletion(QueryCompletion completion) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_completions.push_back(std::move(completion));
+        m_cv.notify_all();
+    }
+    bool WaitFor(std::size_t n, int ms)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_completions.size() >= n; });
+    }
+    QueryCompletion At(std::size_t i)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_completions.at(i);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<QueryCompletion> m_completions;
+};
+
+class PostgresSource : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        m_connectionString = database::testing::PostgresServer::Instance().ConnectionString();
+        ASSERT_EQ(m_source.OpenConnection(&m_connectionString, -1), 0) << m_source.GetLastError();
+        m_source.SetNotifySink(m_sink);
+    }
+
+    QueryCompletion Run(CAdoDataSource& source, const std::string& sql, int waitMs = 10000)
+    {
+        ++m_runs;
+        EXPECT_EQ(source.ExecuteSql(sql), 0) << source.GetLastError();
+        EXPECT_TRUE(m_sink->WaitFor(m_runs, waitMs));
+        source.WaitForCompletion();
+        return m_sink->At(m_runs - 1);
+    }
+
+    // Starts pg_sleep(30), cancels it, and checks the cancel and the next run.
+    void CheckCancel(CAdoDataSource& source)
+    {
+        source.SetNotifySink(m_sink);
+        std::size_t run = ++m_runs;
+        ASSERT_EQ(source.ExecuteSql("SELECT pg_sleep(30)"), 0) << source.GetLastError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        auto start = std::chrono::steady_clock::now();
+        source.Cancel();
+        ASSERT_TRUE(m_sink->WaitFor(run, 2000)) << "no completion within 2 seconds of the cancel";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        QueryCompletion c = m_sink->At(run - 1);
+        EXPECT_EQ(c.message, WM_QUERY_CANCELLED);
+        EXPECT_FALSE(c.success);
+        source.WaitForCompletion();
+
+        QueryCompletion next = Run(source, "SELECT 5");
+        EXPECT_EQ(next.message, WM_QUERY_FINISHED);
+        EXPECT_TRUE(next.success) << next.errorText;
+        EXPECT_EQ(source.GetFieldText(0), "5");
+    }
+
+    std::string m_connectionString;
+    std::shared_ptr<WaitingSink> m_sink = std::make_shared<WaitingSink>();
+    CAdoDataSource m_source;
+    std::size_t m_runs = 0;
+};
+
+}  // namespace
+
+TEST_F(PostgresSource, TwoSelectsGiveTwoResultSets)
+{
+    QueryCompletion c = Run(m_source, "SELECT 1 AS a; SELECT 2 AS b");
+    EXPECT_TRUE(c.success) << c.errorText;
+    EXPECT_EQ(c.resultSets, 2);
+    EXPECT_EQ(m_source.GetFieldText(0), "1");
+    CRecordset second;
+    ASSERT_TRUE(m_source.NextRecordset(second));
+    EXPECT_EQ(second.FieldName(0), "b");
+    EXPECT_EQ(second.GetFieldText(0), "2");
+}
+
+TEST_F(PostgresSource, FunctionBodyWithSemicolonsIsOneStatement)
+{
+    QueryCompletion c = Run(m_source,
+                            "CREATE OR REPLACE FUNCTION add_one(n integer) RETURNS integer AS $body$\n"
+                            "DECLARE r integer;\nBEGIN\n  r := n + 1;\n  RETURN r;\nEND;\n$body$ LANGUAGE plpgsql;\n"
+                            "SELECT add_one(41)");
+    EXPECT_TRUE(c.success) << c.errorText;
+    EXPECT_EQ(m_source.GetFieldText(0), "42");
+}
+
+TEST_F(PostgresSource, KeepsDecimalsBigIntsAndTextExact)
+{
+    QueryCompletion c = Run(m_source,
+                            "SELECT 12345678901234567890.0123456789::numeric, 9223372036854775807::bigint, "
+                            "'ab'::char(5), '  x  '::text, 'Grüße ☃'::text, NULL::int, true");
+    ASSERT_TRUE(c.success) << c.errorText;
+    CRecordset& rs = m_source.Recordset();
+    EXPECT_EQ(rs.GetFieldText(0), "12345678901234567890.0123456789");
+    EXPECT_EQ(rs.Field(0).kind, ValueKind::Decimal);
+    EXPECT_EQ(rs.GetFieldText(1), "9223372036854775807");
+    EXPECT_EQ(rs.GetFieldText(2), "ab   ");
+    EXPECT_EQ(rs.GetFieldText(3), "  x  ");
+    EXPECT_EQ(rs.GetFieldText(4), "Grüße ☃");
+    EXPECT_TRUE(rs.Field(5).IsNull());
+    EXPECT_EQ(rs.GetFieldText(6), "1");
+}
+
+TEST_F(PostgresSource, CancelReportsCancellationAndLeavesTheNextRunAlone)
+{
+    CheckCancel(m_source);
+}
+
+TEST_F(PostgresSource, CancelWorksWithTheSystemDriverRegistration)
+{
+    // The driver by its library path, as Debian registers it, without the
+    // tests' Threading=0 entry: the driver manager's default locking applies.
+    std::string text = "Driver=" + odbc::ResolveDriverLibrary("psqlodbcw.so") + ";Server=" +
+                       database::testing::PostgresServer::Instance().SocketFolder() +
+                       ";Port=5432;Database=postgres;UID=postgres;";
+    CAdoDataSource source;
+    ASSERT_EQ(source.OpenConnection(&text, -1), 0) << source.GetLastError();
+    CheckCancel(source);
+}
+
+TEST_F(PostgresSource, TransactionsCommitAndRollBack)
+{
+    ASSERT_TRUE(Run(m_source, "DROP TABLE IF EXISTS tx; CREATE TABLE tx (id int)").success);
+    CAdoDataSource other;
+    ASSERT_EQ(other.OpenConnection(&m_connectionString, -1), 0);
+    auto countSeenByOther = [&] {
+        EXPECT_EQ(other.ExecuteSqlNow("SELECT count(*) FROM tx"), 0) << other.GetLastError();
+        return other.GetFieldText(0);
+    };
+
+    ASSERT_EQ(m_source.BeginTransaction(), 0);
+    ASSERT_TRUE(Run(m_source, "INSERT INTO tx VALUES (1)").success);
+    EXPECT_EQ(countSeenByOther(), "0");
+    ASSERT_EQ(m_source.CommitTransaction(), 0);
+    EXPECT_EQ(countSeenByOther(), "1");
+
+    ASSERT_EQ(m_source.BeginTransaction(), 0);
+    ASSERT_TRUE(Run(m_source, "INSERT INTO tx VALUES (2)").success);
+    ASSERT_EQ(m_source.RollbackTransaction(), 0);
+    EXPECT_EQ(countSeenByOther(), "1");
+    // Back in autocommit: a plain insert is seen at once.
+    ASSERT_TRUE(Run(m_source, "INSERT INTO tx VALUES (3)").success);
+    EXPECT_EQ(countSeenByOther(), "2");
+}
+
+TEST_F(PostgresSource, PropertiesComeFromTheDriver)
+{
+    EXPECT_EQ(m_source.GetConnectionProperty("DBMS Name"), "PostgreSQL");
+    EXPECT_EQ(m_source.GetConnectionProperty("User Name"), "postgres");
+    EXPECT_EQ(m_source.GetConnectionProperty("Current Catalog"), "postgres");
+    EXPECT_FALSE(m_source.GetConnectionProperty("Transaction DDL").empty());
+}
+
+TEST(PostgresConnection, DeadServerGivesAReason)
+{
+    database::testing::EnsureOdbcTestConfig();
+    std::string text = "Driver={PostgreSQL Unicode};Server=/nonexistent-socket-folder;Port=5432;"
+                       "Database=postgres;UID=postgres;PWD=hunter2;";
+    CDatabaseConnection conn;
+    EXPECT_EQ(conn.Open(&text, DB_CONN_OLEDB), DB_E_FAIL);
+    EXPECT_FALSE(conn.GetLastError().empty());
+    EXPECT_EQ(conn.GetLastError().find("hunter2"), std::string::npos);
+}
