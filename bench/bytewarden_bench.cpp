@@ -139,7 +139,6 @@ void BM_OpenAndShowEnd_Tail(benchmark::State& state)
         if (out.size() != 800)
             state.SkipWithError("tail gave the wrong bytes");
     }
-    state.counters["peak_rss_MiB_children"] = PeakRssMiB(RUSAGE_CHILDREN);
 }
 
 void BM_FindNearEnd_ByteStore(benchmark::State& state)
