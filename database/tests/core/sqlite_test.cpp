@@ -2,6 +2,7 @@
 #include "database/ado_data_source.h"
 #include "database/database_connection.h"
 #include "db_test_env.h"
+#include "grid/grid_core.h"
 #include "odbc/odbc_api.h"
 
 #include "platform/testing/test_env.h"
@@ -247,4 +248,54 @@ TEST(SqliteConnection, DescribesItselfForTheExplorer)
               conn.GetDataSourceName() + " (SQLite " + conn.GetDbmsVersion() + ")");
     conn.Close();
     EXPECT_EQ(conn.GetSession(), nullptr);
+}
+
+namespace {
+
+// A grid model that records the data-source events it is told.
+class RecordingGrid : public grid::CGridCore {
+public:
+    void OnDataSourceEvent(int sourceId, int code, void* param) override
+    {
+        m_events.push_back({sourceId, code, reinterpret_cast<std::intptr_t>(param)});
+    }
+    struct Event {
+        int sourceId;
+        int code;
+        std::intptr_t param;
+        bool operator==(const Event&) const = default;
+    };
+    std::vector<Event> m_events;
+};
+
+}  // namespace
+
+TEST(SqliteGridEvents, ConnectionAndExecutionAreToldToTheGrid)
+{
+    database::testing::EnsureOdbcTestConfig();
+    platform::testing::TempDir dir;
+    std::string text = database::testing::SqliteConnectionString(dir.File("g.db"));
+    RecordingGrid grid;
+    CAdoDataSource source;
+    int id = grid.AddDataSource(&source);
+    ASSERT_GE(id, 0);
+    grid.m_events.clear();
+
+    ASSERT_EQ(source.OpenConnection(&text, -1), 0);
+    ASSERT_EQ(source.OpenConnection(&text, -1), 0);  // opens nothing, tells the grid again
+    ASSERT_EQ(source.ExecuteSqlNow("CREATE TABLE t (a INTEGER)"), 0);
+    ASSERT_EQ(source.ExecuteSqlNow("SELECT a FROM t"), 0);
+    ASSERT_EQ(source.ExecuteSql("SELECT 1"), 0);
+    source.WaitForCompletion();
+    using E = RecordingGrid::Event;
+    EXPECT_EQ(grid.m_events, (std::vector<E>{{id, DSE_CONNECTION_OPENED, 1},
+                                              {id, DSE_CONNECTION_OPENED, 1},
+                                              {id, DSE_COMMAND_EXECUTED, 0},
+                                              {id, DSE_COMMAND_EXECUTED, 1},
+                                              {id, DSE_COMMAND_EXECUTED, 1}}));
+    EXPECT_EQ(source.GetColCount(), 1);
+    std::string name;
+    EXPECT_EQ(source.GetColumnName(0, &name), 0);
+    EXPECT_EQ(name, "1");
+    EXPECT_EQ(source.GetColumnName(1, &name), 1);
 }
