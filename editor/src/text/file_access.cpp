@@ -27,13 +27,16 @@ bool CFileAccess::Fail(int error)
 {
     m_error = error;
     m_shortWrite = false;
+    m_notRegular = false;
     return false;
 }
 
 std::string CFileAccess::GetErrorText() const
 {
     if (m_shortWrite)
-        return "the disk accepted only part of the data";
+        return "The disk accepted only part of the data (disk full?).";
+    if (m_notRegular)
+        return "It is not a regular file.";
     return std::strerror(m_error);
 }
 
@@ -65,14 +68,25 @@ bool CFileAccess::CreateForWrite(const std::string& path)
 bool CFileAccess::OpenForRead(const std::string& path)
 {
     Close();
-    const int fd = m_ops.open(path.c_str(), O_RDONLY, 0);
+    // Non-blocking so that a FIFO cannot hang the open; only regular files
+    // are read (a device such as /dev/zero would never end).
+    const int fd = m_ops.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0)
         return Fail(errno);
-    if (::fstat(fd, &m_attributes) != 0 || S_ISDIR(m_attributes.st_mode)) {
-        const int error = S_ISDIR(m_attributes.st_mode) ? EISDIR : errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
         return Fail(error);
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        m_notRegular = !S_ISDIR(st.st_mode);
+        return false;
+    }
+    m_attributes = st;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     m_writing = false;
     m_error = 0;

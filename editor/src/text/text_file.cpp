@@ -49,9 +49,9 @@ namespace {
 
 bool IsUtf16(TextEncoding e) { return e == TextEncoding::Utf16Le || e == TextEncoding::Utf16Be; }
 
-std::string SystemErrorText(int error, const std::string& path)
+std::string SystemErrorText(const CFileAccess& file, const std::string& path)
 {
-    return std::string(std::strerror(error)) + "\n\n" + path;
+    return file.GetErrorText() + "\n\n" + path;
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
     LoadResult result;
     CFileAccess file(ops);
     if (!file.OpenForRead(request.path)) {
-        result.errorText = SystemErrorText(file.GetError(), request.path);
+        result.errorText = SystemErrorText(file, request.path);
         return result;
     }
 
@@ -88,7 +88,7 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
             if (IsUtf16(encoding.encoding) && offset % 2)
                 ++offset;  // start on a whole code unit
             if (!file.Seek(offset, false)) {
-                result.errorText = SystemErrorText(file.GetError(), request.path);
+                result.errorText = SystemErrorText(file, request.path);
                 return result;
             }
             fromMiddle = true;
@@ -119,7 +119,7 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
             break;
     }
     if (file.GetError() != 0) {
-        result.errorText = SystemErrorText(file.GetError(), request.path);
+        result.errorText = SystemErrorText(file, request.path);
         return result;
     }
     deliver(reader.Finish());

@@ -259,6 +259,10 @@ TEST(TextFile, OpenFailureNamesTheSystemErrorAndPath)
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.errorText, std::string(std::strerror(ENOENT)) + "\n\n" + dir.File("missing.txt"));
     EXPECT_FALSE(LoadTextFile({dir.Path()}, sink).ok);
+    // A device would never end: only regular files are read.
+    const LoadResult device = LoadTextFile({"/dev/zero"}, sink);
+    EXPECT_FALSE(device.ok);
+    EXPECT_EQ(device.errorText, "It is not a regular file.\n\n/dev/zero");
 }
 
 TEST(TextFile, ReadOnlyAttributeIsReported)

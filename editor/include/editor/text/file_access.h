@@ -45,7 +45,7 @@ public:
     /// Creates or truncates `path` for writing (a plain replacement, used for
     /// files nobody edits by hand; documents save through SaveTextFile).
     bool CreateForWrite(const std::string& path);
-    /// Opens `path` for reading and records its attributes.
+    /// Opens a regular file for reading and records its attributes.
     bool OpenForRead(const std::string& path);
 
     /// Length of the file opened for reading, -1 without one.
@@ -91,6 +91,7 @@ private:
     struct stat m_attributes {};
     int m_error = 0;
     bool m_shortWrite = false;
+    bool m_notRegular = false;
 };
 
 }  // namespace editor
