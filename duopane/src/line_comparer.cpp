@@ -6,7 +6,7 @@
 /// nothing afterwards.
 #include "duopane/compare_engine.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace duopane {
 
@@ -16,7 +16,7 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr int kWritten = 99;  // block kind once the merge has emitted it
 
 struct DiffLine {
-    const std::u16string* text = nullptr;
+    std::u16string_view text;
     std::uint32_t hash = 0;
     std::size_t partner = kNone;  // index into the other file's lines
 };
@@ -39,7 +39,7 @@ struct LineRange {
 
 class LineComparer {
 public:
-    LineComparer(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second)
+    LineComparer(const LineViews& first, const LineViews& second)
     {
         Load(m_lines[0], first);
         Load(m_lines[1], second);
@@ -59,11 +59,11 @@ public:
     }
 
 private:
-    static void Load(std::vector<DiffLine>& lines, const std::vector<std::u16string>& texts)
+    static void Load(std::vector<DiffLine>& lines, const LineViews& texts)
     {
         lines.resize(texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            lines[i].text = &texts[i];
+            lines[i].text = texts[i];
             lines[i].hash = LineHash(texts[i]);
         }
     }
@@ -72,7 +72,7 @@ private:
     {
         DiffLine& a = m_lines[0][i];
         DiffLine& b = m_lines[1][j];
-        if (a.partner != kNone || b.partner != kNone || a.hash != b.hash || *a.text != *b.text)
+        if (a.partner != kNone || b.partner != kNone || a.hash != b.hash || a.text != b.text)
             return false;
         a.partner = j;
         b.partner = i;
@@ -96,42 +96,43 @@ private:
         return made;
     }
 
-    struct HashCount {
-        std::size_t count = 0;
-        std::size_t firstLine = 0;
-    };
-
-    std::unordered_map<std::uint32_t, HashCount> CountUnpaired(int side, LineRange block) const
+    /// The unpaired lines of a block as (hash, line) sorted by hash, so that
+    /// a hash's count is the length of its run.
+    void CollectUnpaired(int side, LineRange block, std::vector<std::pair<std::uint32_t, std::size_t>>& out) const
     {
-        std::unordered_map<std::uint32_t, HashCount> counts;
-        counts.reserve(block.last - block.first + 1);
-        for (std::size_t i = block.first; i <= block.last; ++i) {
-            const DiffLine& line = m_lines[side][i];
-            if (line.partner != kNone)
-                continue;
-            auto [it, added] = counts.try_emplace(line.hash, HashCount{0, i});
-            ++it->second.count;
-        }
-        return counts;
+        out.clear();
+        for (std::size_t i = block.first; i <= block.last; ++i)
+            if (m_lines[side][i].partner == kNone)
+                out.emplace_back(m_lines[side][i].hash, i);
+        std::sort(out.begin(), out.end());
+    }
+
+    /// The only line with `hash` in a sorted list, or kNone when it has none or several.
+    static std::size_t UniqueLine(const std::vector<std::pair<std::uint32_t, std::size_t>>& sorted, std::uint32_t hash)
+    {
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(hash, std::size_t{0}));
+        if (it == sorted.end() || it->first != hash)
+            return kNone;
+        auto next = it + 1;
+        return next != sorted.end() && next->first == hash ? kNone : it->second;
     }
 
     bool MatchBlocks(LineRange blockP, LineRange blockQ)
     {
         bool made = Extend(blockP, blockQ, blockP.first, blockQ.first);
         made = Extend(blockP, blockQ, blockP.last, blockQ.last) || made;
-        const auto countsP = CountUnpaired(0, blockP);
-        const auto countsQ = CountUnpaired(1, blockQ);
+        // Counted once, before any unique line is paired.
+        CollectUnpaired(0, blockP, m_sortedP);
+        CollectUnpaired(1, blockQ, m_sortedQ);
+        if (m_sortedP.empty() || m_sortedQ.empty())
+            return made;
         for (std::size_t i = blockP.first; i <= blockP.last; ++i) {
             const DiffLine& line = m_lines[0][i];
-            if (line.partner != kNone)
+            if (line.partner != kNone || UniqueLine(m_sortedP, line.hash) == kNone)
                 continue;
-            auto inP = countsP.find(line.hash);
-            if (inP == countsP.end() || inP->second.count != 1)
-                continue;
-            auto inQ = countsQ.find(line.hash);
-            if (inQ == countsQ.end() || inQ->second.count != 1)
-                continue;
-            made = Extend(blockP, blockQ, i, inQ->second.firstLine) || made;
+            const std::size_t other = UniqueLine(m_sortedQ, line.hash);
+            if (other != kNone)
+                made = Extend(blockP, blockQ, i, other) || made;
         }
         return made;
     }
@@ -262,7 +263,13 @@ private:
 
     std::vector<DiffLine> m_lines[2];
     std::vector<DiffBlock> m_blocks[2];
+    std::vector<std::pair<std::uint32_t, std::size_t>> m_sortedP, m_sortedQ;  // scratch of MatchBlocks
 };
+
+LineViews Views(const std::vector<std::u16string>& lines)
+{
+    return LineViews(lines.begin(), lines.end());
+}
 
 }  // namespace
 
@@ -290,24 +297,28 @@ std::uint32_t LineHash(std::u16string_view text)
     return sum;
 }
 
-std::vector<DiffRun> CompareLines(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second)
+std::vector<DiffRun> CompareLines(const LineViews& first, const LineViews& second)
 {
     return LineComparer(first, second).Run();
 }
 
-std::u16string FormatReport(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second,
-                            const std::vector<DiffRun>& runs)
+std::vector<DiffRun> CompareLines(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second)
+{
+    return CompareLines(Views(first), Views(second));
+}
+
+std::u16string FormatReport(const LineViews& first, const LineViews& second, const std::vector<DiffRun>& runs)
 {
     std::size_t total = 0;
     for (const DiffRun& run : runs) {
-        const auto& lines = run.file == 0 ? first : second;
+        const LineViews& lines = run.file == 0 ? first : second;
         for (std::size_t i = 0; i < run.lineCount; ++i)
             total += 4 + lines[run.firstLine + i].size();
     }
     std::u16string report;
     report.reserve(total);
     for (const DiffRun& run : runs) {
-        const auto& lines = run.file == 0 ? first : second;
+        const LineViews& lines = run.file == 0 ? first : second;
         const std::u16string_view marker = RunMarker(run.kind);
         for (std::size_t i = 0; i < run.lineCount; ++i) {
             report += marker;
@@ -315,6 +326,12 @@ std::u16string FormatReport(const std::vector<std::u16string>& first, const std:
         }
     }
     return report;
+}
+
+std::u16string FormatReport(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second,
+                            const std::vector<DiffRun>& runs)
+{
+    return FormatReport(Views(first), Views(second), runs);
 }
 
 }  // namespace duopane

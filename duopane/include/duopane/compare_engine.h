@@ -35,12 +35,17 @@ std::u16string_view RunMarker(int kind);
 /// (i + 1) * c(i) * 6293815^(i + 1) over its UTF-16 units.
 std::uint32_t LineHash(std::u16string_view text);
 
-/// Compares two files given as lines (each with its own line break) and
-/// returns the runs of the report in order. Lines pair only when their texts
-/// are equal; the hash is just the quick first check.
+/// The lines of one file, each with its own line break.
+using LineViews = std::vector<std::u16string_view>;
+
+/// Compares two files given as lines and returns the runs of the report in
+/// order. Lines pair only when their texts are equal; the hash is just the
+/// quick first check.
+std::vector<DiffRun> CompareLines(const LineViews& first, const LineViews& second);
 std::vector<DiffRun> CompareLines(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second);
 
 /// The report text for `runs`: every line of every run behind its marker.
+std::u16string FormatReport(const LineViews& first, const LineViews& second, const std::vector<DiffRun>& runs);
 std::u16string FormatReport(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second,
                             const std::vector<DiffRun>& runs);
 
