@@ -232,10 +232,12 @@ bool SaveByReplacing(const SaveRequest& request, TextSource& source, const std::
             break;
         if (file.GetError() == EEXIST && attempt < 100)
             continue;
-        if (old && (file.GetError() == EACCES || file.GetError() == EPERM || file.GetError() == EROFS)) {
-            tryInPlace = file.GetError() != EROFS;
-            if (tryInPlace)
-                return false;
+        // No sibling can be made (rights, or a name at the length limit):
+        // the existing file can still be written where it is.
+        const int error = file.GetError();
+        if (old && (error == EACCES || error == EPERM || error == ENAMETOOLONG)) {
+            tryInPlace = true;
+            return false;
         }
         result.reason = "No file could be created in " + folder + ": " + file.GetErrorText();
         return false;

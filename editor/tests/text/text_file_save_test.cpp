@@ -187,6 +187,13 @@ TEST(SaveTextFile, KeepsModeLinksAndOwner)
     EXPECT_TRUE(linked.inPlace);
     EXPECT_EQ(ReadFile(dir.File("second.txt")), "fresh\n");
 
+    // A name at the length limit leaves no room for a sibling's name.
+    const std::string longName = dir.Write(std::string(255, 'n'), "old\n");
+    const SaveResult longSaved = SaveTextFile(Save(longName), source);
+    ASSERT_TRUE(longSaved.ok) << longSaved.reason;
+    EXPECT_TRUE(longSaved.inPlace);
+    EXPECT_EQ(ReadFile(longName), "fresh\n");
+
     // A file of another owner keeps its owner (only root can hand files over).
     if (::geteuid() == 0) {
         const std::string owned = dir.Write("owned.txt", "old\n");
