@@ -225,6 +225,7 @@ public:
     int EnableJoins(bool on);
     int EnableTextOverflow(bool on);
     int SetKeepOriginals(bool on) { m_keepOriginals = on; return 0; }
+    bool GetKeepOriginals() const { return m_keepOriginals; }
 
     // Positions.
     int GetCurrentCol() const { return m_sheet->m_currentCol; }
@@ -330,6 +331,7 @@ protected:
     /// Sheets changed: point the components at the current one.
     virtual void OnCurrentSheetSwitched() {}
 
+    bool m_created = false;  ///< the window exists: new sheets are laid out at once
     int m_clientWidth = 0;   ///< used by GetGridClientSize when no window exists
     int m_clientHeight = 0;
     bool m_tabsResizing = false;

@@ -52,7 +52,7 @@ int CGridCore::SetSheetCount(int count)
         m_sheet = m_sheets[static_cast<std::size_t>(i)].get();
         OnCurrentSheetSwitched();
         OnSheetSetup(i);
-        m_sheet->m_layoutEnabled = 1;
+        m_sheet->m_layoutEnabled = m_created ? 1 : 0;
     }
     m_currentSheet = previous < count ? previous : count - 1;
     m_sheet = m_sheets[static_cast<std::size_t>(m_currentSheet)].get();
