@@ -57,6 +57,7 @@ struct CFindInFiles::SearchState {
     bool regExp = false;
     bool largeFiles = false;
     std::optional<seekwell::CBoyerMooreMatcher> plain;
+    std::optional<seekwell::CAsciiCandidateFinder> finder;
     seekwell::CRegExpEngine engine;
 };
 
@@ -179,10 +180,18 @@ void CFindInFiles::Run()
                                                           state->matchCase)) {
                 callback->OnOutputText(Ascii16(error).c_str());
                 ready = false;
+            } else {
+                // Lines without the pattern's leading characters cannot match.
+                bool exactCase = true;
+                const std::u16string literal = state->engine.LiteralPrefix(exactCase);
+                if (seekwell::CAsciiCandidateFinder::Suits(literal))
+                    state->finder.emplace(literal, exactCase);
             }
         } else {
             state->plain.emplace(state->matchCase, state->wholeWords);
             state->plain->Prepare(state->text.data(), static_cast<int>(state->text.size()));
+            if (seekwell::CAsciiCandidateFinder::Suits(state->text))
+                state->finder.emplace(state->text, state->matchCase);
         }
         if (ready)
             IterateFileExtensions();
@@ -297,7 +306,7 @@ void CFindInFiles::ProcessFile(const std::string& path)
     else
         searcher = std::make_unique<seekwell::CPlainSearcher>(m_callback, *m_state->plain);
     seekwell::CFileLineReader reader(m_callback, &m_stop);
-    reader.Search(path, platform::Utf8ToUtf16(path), *searcher);
+    reader.Search(path, platform::Utf8ToUtf16(path), *searcher, m_state->finder ? &*m_state->finder : nullptr);
     ++m_filesSearched;
     m_matches += searcher->Matches();
     if (searcher->Matches() > 0)

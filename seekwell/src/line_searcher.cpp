@@ -4,6 +4,7 @@
 #include "seekwell/find_in_files.h"
 #include "seekwell/textfile_reader.h"
 
+#include <cstring>
 #include <string>
 
 namespace seekwell {
@@ -49,6 +50,64 @@ int CRegExpSearcher::SearchLine(const char16_t* path, const char16_t* encodingNa
     return 1;
 }
 
+namespace {
+
+unsigned char FoldAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+}  // namespace
+
+bool CAsciiCandidateFinder::Suits(const std::u16string& pattern)
+{
+    if (pattern.empty())
+        return false;
+    for (char16_t c : pattern) {
+        if (c == 0 || c >= 0x80 || c == u'\r' || c == u'\n')
+            return false;
+    }
+    return true;
+}
+
+CAsciiCandidateFinder::CAsciiCandidateFinder(const std::u16string& pattern, bool matchCase) : m_matchCase(matchCase)
+{
+    for (char16_t c : pattern) {
+        const auto byte = static_cast<unsigned char>(c);
+        m_pattern += static_cast<char>(matchCase ? byte : FoldAscii(byte));
+    }
+    const int n = static_cast<int>(m_pattern.size());
+    for (int& s : m_shift)
+        s = n;
+    for (int i = 0; i + 1 < n; ++i)
+        m_shift[static_cast<unsigned char>(m_pattern[static_cast<std::size_t>(i)])] = n - 1 - i;
+}
+
+const unsigned char* CAsciiCandidateFinder::Find(const unsigned char* begin, const unsigned char* end) const
+{
+    const std::size_t n = m_pattern.size();
+    if (static_cast<std::size_t>(end - begin) < n)
+        return end;
+    if (m_matchCase) {
+        const void* hit = memmem(begin, static_cast<std::size_t>(end - begin), m_pattern.data(), n);
+        return hit ? static_cast<const unsigned char*>(hit) : end;
+    }
+    const auto* pat = reinterpret_cast<const unsigned char*>(m_pattern.data());
+    const unsigned char last = pat[n - 1];
+    for (const unsigned char* p = begin; p + n <= end;) {
+        const unsigned char c = FoldAscii(p[n - 1]);
+        if (c == last) {
+            std::size_t i = 0;
+            while (i + 1 < n && FoldAscii(p[i]) == pat[i])
+                ++i;
+            if (i + 1 >= n)
+                return p;
+        }
+        p += m_shift[c];
+    }
+    return end;
+}
+
 void CFileLineReader::ReportError(const char16_t* what, const std::u16string& displayPath)
 {
     m_callback->OnOutputText(what);
@@ -56,16 +115,17 @@ void CFileLineReader::ReportError(const char16_t* what, const std::u16string& di
     m_callback->OnOutputText(u"\r\n");
 }
 
-bool CFileLineReader::Search(const std::string& path, const std::u16string& displayPath, CLineSearcher& searcher)
+bool CFileLineReader::Search(const std::string& path, const std::u16string& displayPath, CLineSearcher& searcher,
+                             const CByteCandidateFinder* finder)
 {
     CTextFileReader reader;
     if (!reader.Open(path)) {
         ReportError(u"Error: Could not open file: ", displayPath);
         return false;
     }
+    reader.SetCandidateFinder(finder);
     const char16_t* line = nullptr;
     int length = 0;
-    int lineNumber = 0;
     for (;;) {
         if (m_stop && m_stop->load(std::memory_order_relaxed))
             return true;
@@ -76,7 +136,7 @@ bool CFileLineReader::Search(const std::string& path, const std::u16string& disp
             ReportError(u"Error: Error occurred reading file: ", displayPath);
             return false;
         }
-        searcher.SearchLine(displayPath.c_str(), reader.EncodingName(), line, length, ++lineNumber);
+        searcher.SearchLine(displayPath.c_str(), reader.EncodingName(), line, length, reader.LineNumber());
     }
 }
 

@@ -4,6 +4,8 @@
 #include "boyer_moore_matcher.h"
 #include "regexp_engine.h"
 
+#include "seekwell/textfile_reader.h"
+
 #include <atomic>
 #include <string>
 
@@ -57,6 +59,22 @@ private:
     CRegExpEngine& m_engine;  // compiled once per search
 };
 
+/// Finds a plain ASCII pattern in raw 8-bit bytes (folding ASCII letters when
+/// case does not matter), so that lines without it are never decoded. The
+/// plain matcher still decides on each line that is decoded.
+class CAsciiCandidateFinder : public CByteCandidateFinder {
+public:
+    /// Whether a search text can be looked for in raw bytes.
+    static bool Suits(const std::u16string& pattern);
+    CAsciiCandidateFinder(const std::u16string& pattern, bool matchCase);
+    const unsigned char* Find(const unsigned char* begin, const unsigned char* end) const override;
+
+private:
+    std::string m_pattern;  // folded to lower case when case does not matter
+    bool m_matchCase;
+    int m_shift[256];
+};
+
 /// Opens one file, reads it line by line in its detected encoding and hands
 /// every line to a searcher. Errors go to the callback as text. Stops between
 /// lines when the stop flag is raised.
@@ -64,7 +82,9 @@ class CFileLineReader {
 public:
     CFileLineReader(CCallBackClass* callback, const std::atomic<bool>* stop) : m_callback(callback), m_stop(stop) {}
     /// `path` is the file-system path; `displayPath` the same as UTF-16.
-    bool Search(const std::string& path, const std::u16string& displayPath, CLineSearcher& searcher);
+    /// A finder (optional) lets 8-bit files pass over lines without a candidate.
+    bool Search(const std::string& path, const std::u16string& displayPath, CLineSearcher& searcher,
+                const CByteCandidateFinder* finder = nullptr);
 
 private:
     void ReportError(const char16_t* what, const std::u16string& displayPath);

@@ -271,6 +271,28 @@ const char* CRegExpEngine::Compile(const char16_t* pattern, int length, bool mat
     return nullptr;
 }
 
+std::u16string CRegExpEngine::LiteralPrefix(bool& exactCase) const
+{
+    exactCase = true;
+    std::u16string literal;
+    if (!m_compiled)
+        return literal;
+    for (const Node& node : m_program) {
+        if (node.op == RegExpOp::StartAnchor || node.op == RegExpOp::GroupOpen || node.op == RegExpOp::GroupClose ||
+            node.op == RegExpOp::WordStart || node.op == RegExpOp::WordEnd)
+            continue;  // zero-width
+        if (node.op == RegExpOp::Char) {
+            literal += node.c1;
+        } else if (node.op == RegExpOp::CharEitherCase) {
+            literal += node.c1;
+            exactCase = false;
+        } else {
+            break;
+        }
+    }
+    return literal;
+}
+
 bool CRegExpEngine::ItemMatches(const Node& node, RegExpOp op, char16_t c) const
 {
     switch (op) {

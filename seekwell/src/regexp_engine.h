@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     /// An empty pattern keeps the previous program, if any.
     const char* Compile(const char16_t* pattern, int length, bool matchCase);
     bool IsCompiled() const { return m_compiled; }
+
+    /// The characters every match starts with (groups, anchors and word tests
+    /// take no room),
+    /// for passing over lines without them; empty when there are none.
+    /// `exactCase` is false when a letter may match in either case.
+    std::u16string LiteralPrefix(bool& exactCase) const;
 
     /// The stop flag polled inside long searches (may be null).
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }

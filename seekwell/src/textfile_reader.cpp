@@ -318,6 +318,9 @@ bool CTextFileReader::Open(const std::string& path)
     m_sawUtf8 = false;
     m_pos = m_end = m_scanned = 0;
     m_lfKnown = m_noLf = false;
+    m_lineNumber = 0;
+    m_finder = nullptr;
+    m_nulToDot = false;
     if (m_buffer.size() < kInitialBuffer)
         m_buffer.resize(kInitialBuffer);
 
@@ -344,7 +347,95 @@ bool CTextFileReader::Open(const std::string& path)
     m_swap = m_detection.encoding == DetectedEncoding::Utf16Be || m_detection.encoding == DetectedEncoding::Utf32Be;
     if (m_detection.encoding == DetectedEncoding::Ansi)
         m_ansiTable = CurrentAnsiTable();
+    if (m_unitSize == 1) {
+        // From now on every 8-bit block shows NUL as "." as soon as it is read,
+        // so that skipping by raw bytes sees what the matchers see.
+        m_nulToDot = true;
+        ReplaceNuls(m_pos, m_end);
+    }
     return true;
+}
+
+void CTextFileReader::ReplaceNuls(std::size_t from, std::size_t to)
+{
+    unsigned char* const base = m_buffer.data();
+    for (void* nul = std::memchr(base + from, 0, to - from); nul;
+         nul = std::memchr(base + from, 0, to - from)) {
+        *static_cast<unsigned char*>(nul) = '.';
+        from = static_cast<std::size_t>(static_cast<unsigned char*>(nul) - base) + 1;
+    }
+}
+
+void CTextFileReader::SetCandidateFinder(const CByteCandidateFinder* finder)
+{
+    m_finder = nullptr;
+    if (!finder || m_fd < 0 || m_unitSize != 1)
+        return;
+    if (m_detection.encoding == DetectedEncoding::Ansi) {
+        // The finder looks for ASCII bytes: the charset must read them as ASCII.
+        for (int c = 1; c < 128; ++c) {
+            if ((*m_ansiTable)[static_cast<std::size_t>(c)] != c)
+                return;
+        }
+    }
+    m_finder = finder;
+}
+
+std::size_t CTextFileReader::CountLineEnds(std::size_t from, std::size_t to) const
+{
+    const unsigned char* const base = m_buffer.data();
+    std::size_t count = 0;
+    for (const unsigned char* p = base + from; p < base + to; ++p)
+        count += *p == '\n';
+    // A CR ends a line too unless an LF follows it.
+    for (const void* cr = std::memchr(base + from, '\r', to - from); cr;) {
+        const std::size_t at = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - base);
+        if (at + 1 >= m_end || base[at + 1] != '\n')
+            ++count;
+        cr = at + 1 < to ? std::memchr(base + at + 1, '\r', to - at - 1) : nullptr;
+    }
+    return count;
+}
+
+// Moves m_pos to the start of the next line that holds a candidate, counting
+// the lines passed over. atEnd: the file holds no further candidate.
+bool CTextFileReader::SkipToCandidate(bool& atEnd)
+{
+    atEnd = false;
+    for (;;) {
+        unsigned char* const base = m_buffer.data();
+        const unsigned char* const begin = base + m_pos;
+        const unsigned char* const end = base + m_end;
+        const unsigned char* const hit = m_finder->Find(begin, end);
+        auto lineStartBefore = [&](std::size_t limit) {
+            const void* lf = memrchr(begin, '\n', limit - m_pos);
+            const std::size_t afterLf = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - base) + 1 : m_pos;
+            const void* cr = memrchr(base + afterLf, '\r', limit - afterLf);
+            return cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - base) + 1 : afterLf;
+        };
+        if (hit != end) {
+            const std::size_t start = lineStartBefore(static_cast<std::size_t>(hit - base));
+            m_lineNumber += static_cast<int>(CountLineEnds(m_pos, start));
+            m_pos = start;
+            m_scanned = 0;
+            return true;
+        }
+        if (m_eof) {
+            m_pos = m_end;
+            atEnd = true;
+            return true;
+        }
+        // Keep the last line, which may be cut short; a CR at the very end
+        // may still get its LF, so its line is kept too.
+        std::size_t keep = lineStartBefore(m_end);
+        if (keep == m_end && m_end > m_pos && base[m_end - 1] == '\r')
+            keep = lineStartBefore(m_end - 1);
+        m_lineNumber += static_cast<int>(CountLineEnds(m_pos, keep));
+        m_pos = keep;
+        m_scanned = 0;
+        if (!Fill())
+            return false;
+    }
 }
 
 const char16_t* CTextFileReader::EncodingName() const
@@ -360,8 +451,6 @@ bool CTextFileReader::Fill()
         return true;
     if (m_pos > 0) {
         std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
-        if (m_lfKnown)
-            m_nextLf -= m_pos;
         m_end -= m_pos;
         m_pos = 0;
     }
@@ -376,8 +465,11 @@ bool CTextFileReader::Fill()
         }
         if (r == 0)
             m_eof = true;
+        if (m_nulToDot)
+            ReplaceNuls(m_end, m_end + static_cast<std::size_t>(r));
         m_end += static_cast<std::size_t>(r);
         m_noLf = false;
+        m_lfKnown = false;
         return true;
     }
 }
@@ -460,6 +552,13 @@ CTextFileReader::ReadResult CTextFileReader::ReadLine(const char16_t*& text, int
     if (m_fd < 0)
         return ReadResult::End;
     for (;;) {
+        if (m_finder) {
+            bool atEnd = false;
+            if (!SkipToCandidate(atEnd))
+                return ReadResult::Error;
+            if (atEnd)
+                return ReadResult::End;
+        }
         bool needMore = false;
         const std::size_t lineBytes = m_unitSize == 1 ? FindLineEnd8(needMore) : FindLineEndWide(needMore);
         if (needMore) {
@@ -478,6 +577,7 @@ CTextFileReader::ReadResult CTextFileReader::ReadLine(const char16_t*& text, int
             DecodeWide(start, lineBytes);
         m_pos += lineBytes;
         m_scanned = 0;
+        ++m_lineNumber;
         text = m_line.data();
         length = static_cast<int>(m_lineLength);
         return ReadResult::Line;

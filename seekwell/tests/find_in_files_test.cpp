@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,6 +356,47 @@ TEST(CFileLineReader, ReportsAFileThatCannotBeOpenedInThreeTexts)
     const std::string path = dir.File("gone.txt");
     EXPECT_FALSE(reader.Search(path, U16(path), searcher));
     EXPECT_THAT(cb.Texts(), ElementsAre("Error: Could not open file: ", path, "\r\n"));
+}
+
+TEST(CFileLineReader, PassingOverLinesByRawBytesGivesTheSameMatches)
+{
+    // Random files with every kind of line end, NULs, high bytes and lines
+    // longer than a read; the needle in random cases. Searching with the byte
+    // finder must report exactly what decoding every line reports.
+    const std::string pieces[] = {"abc ", "\n", "\r\n", "\r", "needle", "NeEdLe", "need", "le", std::string("\0", 1),
+                                  "\xE9", "\xC3\xA9", " x", ".", "needle\r"};
+    std::mt19937 rng(7);
+    platform::testing::TempDir dir;
+    for (int round = 0; round < 60; ++round) {
+        std::string content;
+        const int count = static_cast<int>(rng() % 400);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t k = rng() % (sizeof(pieces) / sizeof(pieces[0]));
+            content += pieces[k];
+        }
+        if (round % 10 == 0)
+            content.insert(content.size() / 2, std::string(70000 + rng() % 70000, 'q'));
+        const std::string path = dir.Write("r" + std::to_string(round) + ".txt", content);
+        for (bool matchCase : {true, false}) {
+            SCOPED_TRACE("round " + std::to_string(round) + (matchCase ? " case" : " nocase"));
+            const std::u16string needle = u"needle";
+            seekwell::CBoyerMooreMatcher matcher(matchCase, false);
+            matcher.Prepare(needle.data(), static_cast<int>(needle.size()));
+            seekwell::CAsciiCandidateFinder finder(needle, matchCase);
+            RecordingCallback everyLine, skipping;
+            seekwell::CPlainSearcher s1(&everyLine, matcher), s2(&skipping, matcher);
+            seekwell::CFileLineReader(&everyLine, nullptr).Search(path, U16(path), s1);
+            seekwell::CFileLineReader(&skipping, nullptr).Search(path, U16(path), s2, &finder);
+            // Compared as (line, column, text length) so that a failure stays readable.
+            auto key = [](const std::vector<Event>& events) {
+                std::vector<std::tuple<int, int, std::size_t>> out;
+                for (const Event& e : events)
+                    out.emplace_back(e.line, e.column, e.lineText.size());
+                return out;
+            };
+            EXPECT_EQ(key(everyLine.Matches()), key(skipping.Matches()));
+        }
+    }
 }
 
 }  // namespace

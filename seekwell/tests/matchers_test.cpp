@@ -196,6 +196,36 @@ TEST(CRegExpEngine, MatchesTheTable)
     }
 }
 
+TEST(CRegExpEngine, LiteralPrefixIsWhatEveryMatchStartsWith)
+{
+    struct Case {
+        std::u16string pattern;
+        bool matchCase;
+        std::u16string literal;
+        bool exactCase;
+    };
+    const Case cases[] = {
+        {u"alpha[0-9]+", true, u"alpha", true},
+        {u"^\\(ab\\)c", true, u"abc", true},
+        {u"\\<ab+c", true, u"ab", true},  // "+" keeps one copy of its item, then the closure
+        {u"\\(a\\)\\1b", true, u"a", true},
+        {u"ab*c", true, u"a", true},
+        {u"Ab1", false, u"Ab1", false},
+        {u".abc", true, u"", true},
+        {u"a\\.b", true, u"a.b", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern.begin(), c.pattern.end()));
+        CRegExpEngine engine;
+        ASSERT_EQ(engine.Compile(c.pattern.data(), static_cast<int>(c.pattern.size()), c.matchCase), nullptr);
+        bool exactCase = true;
+        EXPECT_EQ(engine.LiteralPrefix(exactCase), c.literal);
+        if (!c.literal.empty()) {
+            EXPECT_EQ(exactCase, c.exactCase);
+        }
+    }
+}
+
 TEST(CRegExpEngine, PathologicalBacktrackingEnds)
 {
     // Without the failure memo this is about n^8 steps; with it about n^2.

@@ -56,6 +56,17 @@ private:
     DetectionResult m_result;
 };
 
+/// Tells where a match may start in the raw bytes of an 8-bit (Ansi or UTF-8)
+/// file, so that the reader can pass over the lines without one undecoded.
+/// Only for patterns of plain ASCII without line breaks, which read the same
+/// in both encodings.
+class CByteCandidateFinder {
+public:
+    virtual ~CByteCandidateFinder() = default;
+    /// First position in [begin, end) where a match may start, or end.
+    virtual const unsigned char* Find(const unsigned char* begin, const unsigned char* end) const = 0;
+};
+
 /// Reads one text file line by line as UTF-16 (char16_t), whatever its
 /// encoding. A line ends after LF, after CR LF, or after a CR not followed by
 /// LF, and includes its line break; the last line needs none. Lines are never
@@ -80,6 +91,13 @@ public:
     /// The next line; `text` (zero-terminated) and `length` stay valid until
     /// the next call. Error means a read failed: the lines before it stand.
     ReadResult ReadLine(const char16_t*& text, int& length);
+    /// 1-based number of the line ReadLine returned last.
+    int LineNumber() const { return m_lineNumber; }
+
+    /// With a finder, ReadLine returns only lines that may hold a candidate
+    /// (LineNumber still counts every line). It is used when the file is 8-bit
+    /// and reads ASCII as ASCII, and ignored otherwise; set it after Open.
+    void SetCandidateFinder(const CByteCandidateFinder* finder);
 
     DetectedEncoding Encoding() const { return m_detection.encoding; }
     /// The display name; "UTF-8" once a file that looked like Ansi at its
@@ -89,6 +107,9 @@ public:
 private:
     bool Fill();  // reads more bytes behind the kept ones; false on a read error
     std::size_t FindLineEnd8(bool& needMore);
+    bool SkipToCandidate(bool& atEnd);
+    void ReplaceNuls(std::size_t from, std::size_t to);
+    std::size_t CountLineEnds(std::size_t from, std::size_t to) const;
     std::size_t FindLineEndWide(bool& needMore);
     void DecodeEightBit(unsigned char* bytes, std::size_t count);
     void DecodeWide(const unsigned char* bytes, std::size_t count);
@@ -108,6 +129,9 @@ private:
     bool m_noLf = false;                  // 8-bit: no LF in [m_pos, m_end)
     std::vector<char16_t> m_line;         // converted line, grown on demand
     std::size_t m_lineLength = 0;
+    int m_lineNumber = 0;
+    const CByteCandidateFinder* m_finder = nullptr;
+    bool m_nulToDot = false;
     std::shared_ptr<const std::array<char16_t, 256>> m_ansiTable;  // the Ansi charset as a byte table
 };
 
