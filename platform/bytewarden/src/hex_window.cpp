@@ -81,6 +81,13 @@ HexWindow::HexWindow(wxWindow* parent, int id, const std::string& name, long sty
     UpdateScrollbars();
 }
 
+HexWindow::~HexWindow()
+{
+    // The host may close the view in the middle of a drag.
+    if (HasCapture())
+        ReleaseMouse();
+}
+
 // ---- layout and scrolling --------------------------------------------------
 
 int HexWindow::OffsetDigits() const

@@ -23,6 +23,7 @@ namespace bytewarden {
 class HexWindow : public wxWindow, public platform::MessageTarget {
 public:
     HexWindow(wxWindow* parent, int id, const std::string& name, long style);
+    ~HexWindow() override;
 
     std::intptr_t OnMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
 

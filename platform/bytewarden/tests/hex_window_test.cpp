@@ -76,11 +76,12 @@ protected:
         return FileText(path);
     }
 
-    void Key(int code, bool shift = false)
+    void Key(int code, bool shift = false, bool ctrl = false)
     {
         wxKeyEvent e(wxEVT_KEY_DOWN);
         e.m_keyCode = code;
         e.SetShiftDown(shift);
+        e.SetControlDown(ctrl);
         e.SetEventObject(m_hex);
         m_hex->GetEventHandler()->ProcessEvent(e);
     }
@@ -269,6 +270,27 @@ TEST_F(HexWindowTest, OverwriteAndInsertTypingWithUndoAndRedo)
     EXPECT_EQ(Content(), "bQCD");
 }
 
+TEST_F(HexWindowTest, KeysMoveTheCaretWithinTheData)
+{
+    ASSERT_EQ(Load(m_dir.Write("k.bin", std::string(40, 'k'))), 1);  // two full lines and 8 bytes
+    struct Move {
+        int key;
+        bool ctrl;
+        std::int64_t to;
+    } moves[] = {
+        {WXK_RIGHT, false, 1},  {WXK_DOWN, false, 17},     {WXK_DOWN, false, 33},  {WXK_DOWN, false, 33},
+        {WXK_END, false, 40},   {WXK_RIGHT, false, 40},    {WXK_HOME, false, 32},  {WXK_UP, false, 16},
+        {WXK_LEFT, false, 15},  {WXK_HOME, true, 0},       {WXK_LEFT, false, 0},   {WXK_UP, false, 0},
+        {WXK_END, true, 40},    {WXK_PAGEUP, false, 8},    {WXK_PAGEDOWN, false, 40},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(std::to_string(m.key) + (m.ctrl ? " with ctrl" : "") + " to " + std::to_string(m.to));
+        Key(m.key, false, m.ctrl);
+        EXPECT_EQ(Send(bw::kGetPos), m.to);
+    }
+    EXPECT_EQ(Send(bw::kHasSelection), 0);
+}
+
 TEST_F(HexWindowTest, SelectionWithKeysAndMouseCopiesAsHexText)
 {
     ASSERT_EQ(Load(m_dir.Write("s.bin", "0123456789ABCDEFghijklmnop")), 1);
@@ -443,9 +465,17 @@ TEST_F(HexWindowTest, OpensAFileBeyondFourGibWithLittleMemory)
     EXPECT_EQ(Find("NEEDLE", false), size - 100);
     Send(bw::kSetPos, static_cast<std::uintptr_t>(size));
     EXPECT_EQ(Find("NEEDLE", true), size - 100);
-    Key(WXK_END, false);
+    Key(WXK_END, false, true);
     m_hex->Refresh();
     m_hex->Update();
+    // A click on the first visible line lands in the last screen of the file.
+    Send(bw::kScrollTo, static_cast<std::uintptr_t>(size));
+    Mouse(wxEVT_LEFT_DOWN, Cell(0, 0), true);
+    Mouse(wxEVT_LEFT_UP, Cell(0, 0), false);
+    const std::int64_t clicked = Send(bw::kGetPos);
+    EXPECT_EQ(clicked % 16, 0);
+    EXPECT_GT(clicked, size - 16 * 200);
+    EXPECT_LT(clicked, size);
     rusage after {};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB of peak memory";
