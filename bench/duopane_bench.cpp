@@ -82,6 +82,8 @@ const Pair& FilesFor(int lines)
     made.emplace_back(lines, pair);
     static const bool cleanup = [] {
         std::atexit([] {
+            if (std::getenv("DUOPANE_BENCH_KEEP"))  // keep the pair for profiling
+                return;
             for (auto& entry : made)
                 fs::remove_all(entry.second.folder);
         });
