@@ -58,8 +58,10 @@ void WriteFileOrDie(const std::string& path, const std::string& bytes)
 
 const Inputs& GetInputs()
 {
-    static Inputs inputs = [] {
-        Inputs in;
+    // Never destroyed, so that the clean-up at exit can still read the folder.
+    static const Inputs* inputs = [] {
+        auto* made = new Inputs;
+        Inputs& in = *made;
         char tmpl[] = "/tmp/plumora-text-bench-XXXXXX";
         if (!::mkdtemp(tmpl)) {
             std::perror("mkdtemp");
@@ -79,9 +81,9 @@ const Inputs& GetInputs()
         writer.Close();
         WriteFileOrDie(in.utf16Path, utf16);
         std::atexit([] { std::filesystem::remove_all(GetInputs().folder); });
-        return in;
+        return made;
     }();
-    return inputs;
+    return *inputs;
 }
 
 // Runs argv with stdout sent to `outPath`; no shell.
