@@ -464,7 +464,8 @@ std::string CRecordset::ToXml() const
         std::string name = col.name;
         bool plain = IsXmlName(name) && used.insert(name).second;
         if (!plain) {
-            name = "c" + std::to_string(c);
+            name.assign(1, 'c');
+            name.append(std::to_string(c));
             while (!used.insert(name).second)
                 name += "_";
         }
