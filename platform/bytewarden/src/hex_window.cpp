@@ -527,6 +527,11 @@ void HexWindow::OnKeyDown(wxKeyEvent& event)
 {
     const bool shift = event.ShiftDown();
     const bool ctrl = event.ControlDown();
+    // Alt combinations and Ctrl+Tab (switching documents) belong to the host.
+    if (event.AltDown() || (ctrl && event.GetKeyCode() == WXK_TAB)) {
+        event.Skip();
+        return;
+    }
     const std::uint64_t line = kBytesPerLine;
     const std::uint64_t page = VisibleLines() * line;
     std::uint64_t to = m_caret;

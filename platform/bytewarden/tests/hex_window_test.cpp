@@ -153,6 +153,7 @@ platform::DynamicLibrary* HexWindowTest::s_library = nullptr;
 
 TEST_F(HexWindowTest, IsCreatedWithTheHostsNameAndId)
 {
+    EXPECT_TRUE(platform::IsWindowClassRegistered("BytewardenWin"));
     EXPECT_EQ(m_hex->GetId(), 1);
     EXPECT_EQ(m_hex->GetName(), "Bytewarden");
     EXPECT_EQ(Send(bw::kGetLength), 0);
