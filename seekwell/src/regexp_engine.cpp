@@ -375,7 +375,7 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
                 while (pos + run < m_length && ItemMatches(node, node.item, text[pos + run]))
                     ++run;
             }
-            const bool memo = !m_hasBackReference;
+            const bool memo = m_useMemo;
             const std::size_t row = static_cast<std::size_t>(node.closureIndex) * static_cast<std::size_t>(m_length + 1);
             for (int k = run; k >= 0; --k) {
                 if (PollStop())
@@ -424,8 +424,12 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
     if (m_contentEnd > 0 && text[m_contentEnd - 1] == u'\r')
         --m_contentEnd;
 
-    if (m_closureCount > 0 && !m_hasBackReference) {
-        const std::size_t cells = static_cast<std::size_t>(m_closureCount) * static_cast<std::size_t>(length + 1);
+    // The memo is sound only without back references (nothing else makes the
+    // rest of a match depend on how it was reached); it is capped at 16 M
+    // cells, past which very long lines rely on the stop flag alone.
+    const std::size_t cells = static_cast<std::size_t>(m_closureCount) * static_cast<std::size_t>(length + 1);
+    m_useMemo = m_closureCount > 0 && !m_hasBackReference && cells <= (std::size_t(1) << 24);
+    if (m_useMemo) {
         if (m_memo.size() < cells)
             m_memo.resize(cells, 0);
         if (++m_stamp == 0) {  // wrapped: forget every old stamp

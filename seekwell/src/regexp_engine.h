@@ -126,6 +126,7 @@ private:
     // Failure memo: (closure, position) pairs known to fail, stamped per execution.
     std::vector<std::uint32_t> m_memo;
     std::uint32_t m_stamp = 0;
+    bool m_useMemo = false;
 };
 
 }  // namespace seekwell

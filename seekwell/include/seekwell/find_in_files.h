@@ -26,7 +26,9 @@ public:
 /// Searches the files of a folder tree for a text on a worker thread of its
 /// own (one per search) and reports to a CCallBackClass. The caller owns the
 /// object (typically as a member of its dialog) and drives it from one thread;
-/// StopSearch may be called from any thread. The worker only reads the
+/// StopSearch may be called from any thread. Cleanup and the destructor wait
+/// for the worker, so a callback must never wait for the thread that calls
+/// them (post to it instead). The worker only reads the
 /// options and texts that Find copied, works on absolute paths and never
 /// changes the process's current directory.
 class CFindInFiles {
