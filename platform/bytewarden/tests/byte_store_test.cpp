@@ -216,6 +216,23 @@ TEST(ByteStore, FailedSaveLeavesTheFileUntouched)
     EXPECT_FALSE(store.Save(""));
 }
 
+// Another program cuts a large file short while it is open: the lost bytes
+// read as zeros (no crash), and a save that would need them fails.
+TEST(ByteStore, FileShortenedBehindItsBackReadsZerosAndRefusesToSave)
+{
+    TempDir dir;
+    const std::string path = dir.Write("shrinks.bin", "0123456789");
+    ByteStore store({/*pageThreshold*/ 4, /*searchChunk*/ 4});
+    ASSERT_TRUE(store.Load(path));
+    ASSERT_TRUE(store.IsPaged());
+    ASSERT_EQ(truncate(path.c_str(), 4), 0);
+    EXPECT_EQ(Content(store), std::string("0123\0\0\0\0\0\0", 10));
+    std::string error;
+    EXPECT_FALSE(store.Save(dir.File("copy.bin"), &error));
+    EXPECT_THAT(error, testing::HasSubstr("cannot write"));
+    EXPECT_THAT(FolderEntries(dir.Path()), testing::ElementsAre("shrinks.bin"));
+}
+
 TEST(ByteStore, ModifiedFlagFollowsTheHistoryAndTheSavePoint)
 {
     TempDir dir;
