@@ -1,6 +1,7 @@
 /// @file The ODBC layer over unixODBC's wide API; the only place that sees ODBC types.
 #include "odbc_api.h"
 
+#include "database/connection_string.h"
 #include "platform/text.h"
 
 #include <sql.h>
@@ -170,6 +171,21 @@ SQLRETURN GetWideText(SQLHSTMT h, SQLUSMALLINT col, std::vector<SQLWCHAR>& buf, 
     }
     out = platform::Utf16ToUtf8(pieces);
     return SQL_SUCCESS;
+}
+
+// True when the DRIVER of an ODBC string names SQLite's driver (by name or path).
+bool NamesSqliteDriver(const std::string& odbcString)
+{
+    for (const ConnectionPair& pair : SplitConnectionString(odbcString)) {
+        std::string key = pair.key, value = pair.value;
+        for (char& ch : key)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : value)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (key == "driver")
+            return value.find("sqlite") != std::string::npos;
+    }
+    return false;
 }
 
 }  // namespace
@@ -449,12 +465,22 @@ bool Connection::Open(const std::string& odbcString, int loginTimeoutSeconds, Di
     if (loginTimeoutSeconds >= 0)
         SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeoutSeconds)), 0);
-    std::u16string wide = ToWide(odbcString);
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLen = 0;
-    SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, WidePtr(wide), static_cast<SQLSMALLINT>(wide.size()), out,
-                                     static_cast<SQLSMALLINT>(sizeof out / sizeof out[0]), &outLen,
-                                     SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc;
+    if (NamesSqliteDriver(odbcString)) {
+        // SQLite's driver loses non-ASCII characters (a database path) given
+        // to its wide entry; its narrow entry takes UTF-8 unchanged.
+        std::string copy = odbcString;
+        SQLCHAR out[1024];
+        SQLSMALLINT outLen = 0;
+        rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(copy.data()),
+                              static_cast<SQLSMALLINT>(copy.size()), out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+    } else {
+        std::u16string wide = ToWide(odbcString);
+        SQLWCHAR out[1024];
+        SQLSMALLINT outLen = 0;
+        rc = SQLDriverConnectW(dbc, nullptr, WidePtr(wide), static_cast<SQLSMALLINT>(wide.size()), out,
+                               static_cast<SQLSMALLINT>(sizeof out / sizeof out[0]), &outLen, SQL_DRIVER_NOPROMPT);
+    }
     if (!SQL_SUCCEEDED(rc)) {
         SetError(error, SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);

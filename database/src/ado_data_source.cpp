@@ -90,6 +90,7 @@ int CAdoDataSource::Close()
     }
     m_inTransaction = false;
     m_connection.reset();
+    m_propertyCache.clear();
     return 0;
 }
 
@@ -139,6 +140,19 @@ std::string CAdoDataSource::GetConnectionProperty(const std::string& name)
     if (!IsConnected())
         return {};
     const std::string key = LowerAscii(name);
+    // The worker owns the connection while a statement runs: answer with the
+    // value last read.
+    if (m_running) {
+        auto it = m_propertyCache.find(key);
+        return it == m_propertyCache.end() ? std::string() : it->second;
+    }
+    std::string value = ReadConnectionProperty(key);
+    m_propertyCache[key] = value;
+    return value;
+}
+
+std::string CAdoDataSource::ReadConnectionProperty(const std::string& key)
+{
     if (key == "transaction ddl") {
         // ODBC's SQL_TXN_CAPABLE as OLE DB's DBPROPVAL_TC_* value; empty when
         // the driver has no transactions at all.

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -137,6 +138,7 @@ private:
     RunOutcome Run(std::vector<SqlStatement> statements, std::uint64_t generation);
     void JoinWorker();
     void TellGrid(int code, std::intptr_t param);
+    std::string ReadConnectionProperty(const std::string& lowerName);
 
     // Connection; used by the main thread, and by the worker only while
     // m_running is true (the main thread does not touch it then).
@@ -148,6 +150,7 @@ private:
     int m_commandTimeout = 0;
     bool m_inTransaction = false;
     std::string m_lastError;
+    std::map<std::string, std::string> m_propertyCache;  // main thread; by lower-case name
 
     std::string m_commandText;
     std::string m_sortText;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <mutex>
 
@@ -218,6 +219,18 @@ TEST(SqliteConnection, OpenFailuresGiveAReasonWithoutThePassword)
         EXPECT_EQ(source.GetLastError().find("hunter2"), std::string::npos);
         EXPECT_FALSE(source.IsConnected());
     }
+}
+
+TEST(SqliteConnection, OpensAFileWhosePathIsNotAscii)
+{
+    database::testing::EnsureOdbcTestConfig();
+    platform::testing::TempDir dir;
+    std::string text = database::testing::SqliteConnectionString(dir.File("Grüße ☃.db"));
+    CAdoDataSource source;
+    ASSERT_EQ(source.OpenConnection(&text, -1), 0) << source.GetLastError();
+    EXPECT_EQ(source.ExecuteSqlNow("CREATE TABLE t (a INTEGER)"), 0) << source.GetLastError();
+    source.Close();
+    EXPECT_TRUE(std::filesystem::exists(dir.File("Grüße ☃.db")));
 }
 
 TEST(SqliteConnection, RegisteredDriversKnowWhetherTheirLibraryExists)
