@@ -7,7 +7,9 @@
 
 #include <gmock/gmock.h>
 #include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 namespace {
@@ -330,6 +332,32 @@ TEST_F(CompareWindowTest, ScrollBarsWheelAndPagesMoveTheView)
     Scroll(wxEVT_SCROLLWIN_TOP, wxHORIZONTAL);
     EXPECT_EQ(m_win->FirstColumn(), 0);
     m_win->Update();
+}
+
+TEST_F(CompareWindowTest, LinesArePaintedOnTheirMarkersColourAndTheSelectionHighlighted)
+{
+    // The first line is coloured like every other; below the last line is white.
+    ASSERT_EQ(Compare("a\nsame\n", "b\nsame\n"), 1);
+    ASSERT_EQ(Kinds(), (std::vector<int>{1, 2, 0}));
+    Key(WXK_RIGHT, true);  // selects the first two characters of line 0
+    const wxSize size = m_win->GetClientSize();
+    const wxSize cell = m_win->CellSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    m_win->Draw(dc, wxRect(size));
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    auto colourAt = [&](int column, int row) {
+        const int x = column * cell.x + cell.x / 2, y = row * cell.y + 1;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    EXPECT_EQ(colourAt(10, 0), wxColour(0xF8, 0x85, 0x76));
+    EXPECT_EQ(colourAt(10, 1), wxColour(0xF7, 0xF3, 0x79));
+    EXPECT_EQ(colourAt(10, 2), *wxWHITE);
+    EXPECT_EQ(colourAt(10, 5), *wxWHITE);
+    EXPECT_EQ(colourAt(0, 0), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
 }
 
 TEST_F(CompareWindowTest, ReportLinesWithLfInAByteOfACharacterStayWhole)

@@ -69,6 +69,9 @@ public:
     wxSize CellSize() const { return {m_cellWidth, m_cellHeight}; }
     bool IsAutoscrolling() const { return m_timer.IsRunning(); }
 
+    /// Paints the rows that meet `area` (client coordinates) onto `dc`.
+    void Draw(wxDC& dc, const wxRect& area);
+
     static constexpr int kAutoscrollMs = 30;
 
 private:

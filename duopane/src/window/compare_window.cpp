@@ -289,8 +289,12 @@ void CompareWindow::SelectAll()
 void CompareWindow::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    Draw(dc, GetUpdateRegion().GetBox());
+}
+
+void CompareWindow::Draw(wxDC& dc, const wxRect& box)
+{
     dc.SetFont(m_font);
-    const wxRect box = GetUpdateRegion().GetBox();
     const int firstRow = std::max(0, box.y / m_cellHeight);
     const int lastRow = std::max(0, box.GetBottom()) / m_cellHeight;
     int y = firstRow * m_cellHeight;
@@ -312,7 +316,8 @@ void CompareWindow::DrawLine(wxDC& dc, long line, int y)
         const std::size_t at = static_cast<std::size_t>(m_firstColumn + col);
         if (at >= info.textLength)
             break;
-        visible[static_cast<std::size_t>(col)] = text[at] == u'\t' ? u' ' : text[at];
+        // TAB shows as one blank; so does NUL, which would end the text for the toolkit.
+        visible[static_cast<std::size_t>(col)] = text[at] == u'\t' || text[at] == 0 ? u' ' : text[at];
     }
     const wxString shown = ToWx(visible);
 
