@@ -46,7 +46,8 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
 
 const std::string& TestRootFolder()
 {
-    static const std::string root = [] {
+    // Never destroyed: the exit handler below still reads it.
+    static const std::string& root = *new std::string([] {
         std::string r = MakeTemp("plumora-tests-");
         for (const char* sub : {"/settings", "/registry", "/runtime", "/home", "/home/.config"})
             std::filesystem::create_directories(r + sub);
@@ -63,7 +64,7 @@ const std::string& TestRootFolder()
             std::filesystem::remove_all(TestRootFolder(), ec);
         });
         return r;
-    }();
+    }());
     return root;
 }
 
