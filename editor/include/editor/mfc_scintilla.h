@@ -1,0 +1,268 @@
+/// @file The program's editor control: wxStyledTextCtrl driven by Scintilla's message numbers.
+#pragma once
+
+#include "editor/colour.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <wx/stc/stc.h>
+
+class wxMenu;
+
+namespace app {
+struct ViewSettingsRec;
+}
+
+namespace editor {
+
+class CLanguageConfig;
+
+/// What the rulers need to know of the editor (the ruler window listens for it).
+struct RulerMetrics {
+    bool shown = false;      ///< the rulers are switched on
+    bool blockCaret = false; ///< the caret is a block
+    int charWidth = 0;       ///< width of "9" in the default style
+    int marginsWidth = 0;    ///< total width of margins 0 to 4
+    int caretColumn = 0;     ///< x of the caret column handed by the view
+};
+
+/// The editor control of every text view, the SQL view and the function list's
+/// hidden editor. Each member sends one Scintilla message (named after it) or a
+/// short fixed sequence of them; wxStyledTextCtrl::SendMsg calls straight into
+/// Scintilla, so no member pays a window-message round trip. The few messages of
+/// the program's original editing component that stock Scintilla lacks (block
+/// selection 2900, indexed margin colours 10001) are served here in SendDirect,
+/// which the macro player also replays through.
+///
+/// Lives on the main thread: every member must be called there.
+class CMFCScintilla : public wxStyledTextCtrl {
+public:
+    /// The context menu resource.
+    static constexpr int kContextMenuId = 141;
+
+    CMFCScintilla();
+    explicit CMFCScintilla(wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~CMFCScintilla() override;
+
+    /// Create the window (named "Editor") and run the creation steps: the
+    /// indicator message, scroll width tracking and the ruler seam.
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "Editor");
+
+    /// The general form: one message with its parameters, the result as intptr_t.
+    /// SCI_SETCODEPAGE 0 and character-set settings are swallowed (the control
+    /// holds UTF-8 only); 2900 and 10001 are served by the wrapper. Lexer
+    /// properties outlive a change of lexer.
+    intptr_t SendDirect(int message, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+    // --- Document and undo
+    intptr_t GetText(intptr_t length, char* buffer);
+    intptr_t GetTextLength() const;
+    intptr_t GetLength() const;
+    /// Fills buffer (end - start + 1 bytes) with the bytes from start to end.
+    intptr_t GetTextRange(intptr_t start, intptr_t end, char* buffer);
+    /// Insert at the caret (which moves behind it); a length of 0 takes the whole NUL-terminated text.
+    intptr_t AddText(const char* text, intptr_t length = 0);
+    intptr_t ClearAll();
+    intptr_t Allocate(intptr_t bytes);
+    intptr_t SetCodePage(int codePage);
+    bool GetReadOnly() const;
+    intptr_t SetReadOnly(bool readOnly);
+    void* GetDocPointer() const;
+    intptr_t SetDocPointer(void* document);
+    intptr_t SetSavePoint();
+    int GetEOLMode() const;
+    intptr_t BeginUndoAction();
+    intptr_t EndUndoAction();
+    bool GetUndoCollection() const;
+    intptr_t SetUndoCollection(bool collect);
+    void EmptyUndoBuffer() override;
+    /// True only when Scintilla answers exactly 1.
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+
+    // --- Editing commands
+    void Undo() override;
+    void Redo() override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    /// True for any non-zero answer.
+    bool CanPaste() const override;
+    void SelectAll() override;
+    intptr_t ReplaceSel(const char* text);
+    intptr_t LineCut();
+    intptr_t LineCopy();
+    intptr_t LineDelete();
+    intptr_t LineTranspose();
+    intptr_t DelLineRight();
+    intptr_t UpperCase();
+    intptr_t LowerCase();
+    intptr_t BackTab();
+    intptr_t ZoomIn();
+    intptr_t ZoomOut();
+    intptr_t ResetZoom();
+
+    // --- Positions, lines and selection
+    intptr_t GetCurrentPos() const;
+    intptr_t SetCurrentPos(intptr_t pos);
+    intptr_t GotoPos(intptr_t pos);
+    intptr_t GetSelectionStart() const;
+    intptr_t GetSelectionEnd() const;
+    intptr_t SetSel(intptr_t start, intptr_t end);
+    bool SelectionIsRectangle() const;
+    intptr_t LineFromPosition(intptr_t pos) const;
+    intptr_t PositionFromLine(intptr_t line) const;
+    intptr_t GetLineEndPosition(intptr_t line) const;
+    intptr_t PositionBefore(intptr_t pos) const;
+    intptr_t PositionAfter(intptr_t pos) const;
+    intptr_t GetLineCount() const;
+    intptr_t GetStyleAt(intptr_t pos) const;
+    intptr_t ScrollCaret();
+    intptr_t LinesOnScreen() const;
+    intptr_t GetFirstVisibleLine() const;
+    intptr_t VisibleFromDocLine(intptr_t line) const;
+
+    // --- Indentation
+    intptr_t GetLineIndentation(intptr_t line) const;
+    intptr_t SetLineIndentation(intptr_t line, intptr_t indentation);
+    intptr_t SetUseTabs(bool useTabs);
+    intptr_t SetIndentationGuides(int mode);
+
+    // --- Search target
+    intptr_t SetTargetStart(intptr_t pos);
+    intptr_t SetTargetEnd(intptr_t pos);
+    intptr_t GetTargetStart() const;
+    intptr_t GetTargetEnd() const;
+    intptr_t SetSearchFlags(int flags);
+    intptr_t SearchInTarget(const char* text, intptr_t length);
+    intptr_t BraceMatch(intptr_t pos);
+
+    // --- Folding
+    int GetFoldLevel(intptr_t line) const;
+    intptr_t GetFoldParent(intptr_t line) const;
+    intptr_t GetLastChild(intptr_t line, int level) const;
+    intptr_t SetFoldExpanded(intptr_t line, bool expanded);
+    bool GetFoldExpanded(intptr_t line) const;
+    intptr_t ShowLines(intptr_t start, intptr_t end);
+    intptr_t HideLines(intptr_t start, intptr_t end);
+    bool GetLineVisible(intptr_t line) const;
+
+    // --- View
+    intptr_t SetWrapMode(int mode);
+    intptr_t SetWrapVisualFlags(int flags);
+    intptr_t SetWrapVisualFlagsLocation(int location);
+    intptr_t SetViewWS(int mode);
+    intptr_t SetViewEOL(bool visible);
+
+    // --- Printing
+    intptr_t SetPrintColourMode(int mode);
+    /// range points at a Scintilla RangeToFormat record.
+    intptr_t FormatRange(bool draw, void* range);
+
+    // --- Macro recording, lexer, auto-completion, bookmarks
+    intptr_t StartRecord();
+    intptr_t StopRecord();
+    intptr_t GetLexer() const;
+    intptr_t AutoCSetFillUps(const char* characters);
+    /// Also clears the fill-ups flag.
+    intptr_t AutoCCancel();
+    intptr_t AutoCSelect(const char* text);
+    /// Removes every bookmark (marker 1).
+    intptr_t DeleteAllBookmarks();
+
+    // --- Combined members
+    /// Rectangular selection for mouse and keyboard selection while on.
+    void SetBlockSelection(bool on);
+    bool GetBlockSelection() const { return m_blockSelection; }
+    void SetFoldUnderline(bool on);
+    intptr_t GetSelectionLength() const;
+    bool HasSelection() const;
+    void GotoLine(intptr_t line, bool ensureVisible = false);
+    intptr_t GetCaretLine() const;
+    /// pos -1 reads the character at the end of the search target.
+    int GetCharAt(intptr_t pos) const;
+    /// pos -1 gives the caret's column.
+    intptr_t GetColumn(intptr_t pos) const;
+    void EnsureRangeVisible(intptr_t a, intptr_t b);
+    /// The match position in start..end, or -1.
+    intptr_t SearchInRange(const char* text, intptr_t length, intptr_t start, intptr_t end);
+    /// The whole document replaced as one undo step.
+    void ReplaceAllText(const char* text);
+    void SetEOLMode(int mode, bool convert);
+    void SetTabWidth(int width);
+    /// Toggles the fold of the line; returns whether it is expanded afterwards.
+    bool ToggleFold(intptr_t line);
+    void SetCaretLine(bool on, ColourRef colour, int alpha, bool useAlpha);
+    void SetLongLineMarker(int column, bool on);
+    /// style 0 line caret, 1 block caret.
+    void SetCaret(int style, int width);
+    int GetTotalMarginWidth() const;
+    static bool IsBraceChar(int ch);
+
+    // --- Language, styles and folding
+    /// The fixed look of a new editor: markers, margins, selection colours,
+    /// modification mask, auto-completion behaviour. Called once by the owner.
+    void SetDefaultStyles();
+    void SetupMargins();
+    /// The four indexed margin colours 1 to 4 (light grey, colour, grey, colour).
+    void SetMarginColours(ColourRef colour);
+    /// Fold markers and properties; off leaves "fold" as it was.
+    void SetupFolding(bool on);
+    /// Width of the line-number margin (and its separator margin + 1).
+    void SetLineNumberMargin(bool on, int margin = 2);
+    /// Default style font; a face the system lacks becomes "Monospace".
+    void SetDefaultFont(const std::string& face, int size, bool bold, bool italic, int charset);
+    /// Lexer, keyword lists and style colours of a language, on top of the view's font and tabs.
+    void ApplyLanguage(const CLanguageConfig& record, const app::ViewSettingsRec& settings);
+
+    /// One of the five indexed margin colours last set (index 0 to 4).
+    ColourRef GetIndexedColour(int index) const { return m_indexedColours.at(size_t(index)); }
+
+    // --- Rulers (drawn by the ruler window, which listens here)
+    void ShowRulers(bool on);
+    void UpdateRulerMetrics();
+    void SetRulerCaret(int x);
+    const RulerMetrics& GetRulerMetrics() const { return m_ruler; }
+    void SetRulerListener(std::function<void(const RulerMetrics&)> listener) { m_rulerListener = std::move(listener); }
+
+    // --- Tool output (a tool's reader thread posts its chunks to the main thread)
+    /// Append a chunk of tool output at the caret.
+    void WriteStdOut(const std::string& text);
+    void WriteStdError(const std::string& text);
+
+    /// The auto-completion fill-ups flag: 1 while the fill-ups hold the blank
+    /// added for HTML tags.
+    int GetFillUpsFlag() const { return m_fillUpsFlag; }
+    void SetFillUpsFlag(int flag) { m_fillUpsFlag = flag; }
+
+    /// The context menu: the first popup of menu 141 (null when the resources lack it).
+    static std::unique_ptr<wxMenu> MakeContextMenu();
+
+private:
+    intptr_t Query(int message, uintptr_t wParam = 0, intptr_t lParam = 0) const
+    {
+        return SendMsg(message, wParam, lParam);
+    }
+    void OnCreated();
+    void ApplyBlockSelection(bool on);
+    void SetIndexedColour(int index, ColourRef colour);
+    void NotifyRuler();
+    void OnLeftDown(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+
+    const bool m_extension = true;  ///< sent as wParam of message 2500
+    int m_fillUpsFlag = 0;
+    bool m_blockSelection = false;
+    std::array<ColourRef, 5> m_indexedColours{};
+    /// Lexer properties set through SendDirect, handed again to every new lexer.
+    std::map<std::string, std::string> m_properties;
+    RulerMetrics m_ruler;
+    std::function<void(const RulerMetrics&)> m_rulerListener;
+};
+
+}  // namespace editor
