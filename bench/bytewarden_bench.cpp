@@ -10,9 +10,19 @@
 ///  - open and scroll to the end: the store opens the file and reads the last
 ///    screen of 50 lines (800 bytes), as the window does when scrolled to its
 ///    end; `tail -c 800 file` reads the same bytes. Peak memory is reported.
+///    With a display (run under `xvfb-run -a`), the same through the real
+///    control: libbytewarden.so loaded by name, LOADFILE, SCROLLTO the end,
+///    paint.
 #include "bytewarden/byte_store.h"
+#include "bytewarden/protocol.h"
+
+#include "platform/dynamic_library.h"
+#include "platform/message_window.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +141,33 @@ void BM_OpenAndShowEnd_ByteStore(benchmark::State& state)
     state.counters["peak_rss_growth_MiB"] = PeakRssMiB(RUSAGE_SELF) - before;
 }
 
+void BM_OpenAndShowEnd_Window(benchmark::State& state)
+{
+    BigFile& file = File();
+    platform::DynamicLibrary library;
+    if (!library.Load("libbytewarden.so")) {
+        state.SkipWithError(library.Error().c_str());
+        return;
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 800));
+    frame->Show();
+    const double before = PeakRssMiB(RUSAGE_SELF);
+    for (auto _ : state) {
+        wxWindow* hex = platform::CreateNamedWindow(bytewarden::kWindowClass, frame, 1, bytewarden::kWindowName,
+                                                    0x50300000);
+        hex->SetSize(frame->GetClientSize());
+        if (!platform::SendMessage(hex, bytewarden::kLoadFile, reinterpret_cast<std::uintptr_t>(file.path.c_str())))
+            state.SkipWithError("cannot load");
+        platform::SendMessage(hex, bytewarden::kScrollTo, static_cast<std::uintptr_t>(file.size));
+        hex->Refresh();
+        hex->Update();
+        hex->Destroy();
+    }
+    delete frame;
+    state.counters["peak_rss_MiB"] = PeakRssMiB(RUSAGE_SELF);
+    state.counters["peak_rss_growth_MiB"] = PeakRssMiB(RUSAGE_SELF) - before;
+}
+
 void BM_OpenAndShowEnd_Tail(benchmark::State& state)
 {
     BigFile& file = File();
@@ -179,4 +216,26 @@ BENCHMARK(BM_FindNearEnd_Grep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // The window benchmark needs wx and a display; without one it is left out.
+    bool gui = false;
+    if (std::getenv("DISPLAY")) {
+        wxApp::SetInstance(new wxApp);
+        int wxArgc = 1;
+        char* wxArgv[] = {argv[0], nullptr};
+        gui = wxEntryStart(wxArgc, wxArgv);
+    }
+    if (gui)
+        benchmark::RegisterBenchmark("BM_OpenAndShowEnd_Window", BM_OpenAndShowEnd_Window)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gui)
+        wxEntryCleanup();
+    return 0;
+}
