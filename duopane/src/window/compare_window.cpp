@@ -76,6 +76,8 @@ CompareWindow::CompareWindow(wxWindow* parent, wxWindowID id, const wxString& na
 CompareWindow::~CompareWindow()
 {
     m_timer.Stop();
+    if (HasCapture())  // destroyed in the middle of a drag
+        ReleaseMouse();
 }
 
 std::intptr_t CompareWindow::OnMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t)
