@@ -190,6 +190,44 @@ bool NamesSqliteDriver(const std::string& odbcString)
 
 }  // namespace
 
+int OleDbTypeOfSqlType(int sqlType, bool* fixedLength)
+{
+    bool fixed = true;
+    int type = 0;
+    switch (sqlType) {
+    case SQL_CHAR: type = 129; break;
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR: type = 129; fixed = false; break;
+    case SQL_WCHAR: type = 130; break;
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR: type = 130; fixed = false; break;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC: type = 131; break;
+    case SQL_SMALLINT: type = 2; break;
+    case SQL_INTEGER: type = 3; break;
+    case SQL_REAL: type = 4; break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: type = 5; break;
+    case SQL_BIT: type = 11; break;
+    case SQL_TINYINT: type = 17; break;
+    case SQL_BIGINT: type = 20; break;
+    case SQL_BINARY: type = 128; break;
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY: type = 128; fixed = false; break;
+    case SQL_TYPE_DATE:
+    case SQL_DATE: type = 133; break;
+    case SQL_TYPE_TIME:
+    case SQL_TIME: type = 134; break;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP: type = 135; break;
+    case SQL_GUID: type = 72; break;
+    default: type = 132; fixed = false; break;  // user-defined or driver-specific
+    }
+    if (fixedLength)
+        *fixedLength = fixed;
+    return type;
+}
+
 std::string Diagnostic::Text() const
 {
     if (!message.empty())
@@ -274,6 +312,47 @@ bool Statement::Execute(const std::string& sql, Diagnostic* error)
         rc = SQLExecDirectW(m_handle, WidePtr(wide), static_cast<SQLINTEGER>(wide.size()));
     }
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+        return true;
+    SetError(error, SQL_HANDLE_STMT, m_handle);
+    return false;
+}
+
+bool Statement::OpenCatalog(CatalogKind kind, const CatalogRestrictions& r, Diagnostic* error)
+{
+    std::u16string cat = ToWide(r.catalog), sch = ToWide(r.schema), obj = ToWide(r.object), typ = ToWide(r.type);
+    // An empty restriction is passed as "no restriction" (a null pointer).
+    auto arg = [](std::u16string& s) { return s.empty() ? nullptr : WidePtr(s); };
+    auto len = [](const std::u16string& s) { return static_cast<SQLSMALLINT>(s.size()); };
+    std::u16string all = u"%", none;
+    SQLRETURN rc = SQL_ERROR;
+    switch (kind) {
+    case CatalogKind::Catalogs:
+        rc = SQLTablesW(m_handle, WidePtr(all), 1, WidePtr(none), 0, WidePtr(none), 0, nullptr, 0);
+        break;
+    case CatalogKind::Schemata:
+        rc = SQLTablesW(m_handle, WidePtr(none), 0, WidePtr(all), 1, WidePtr(none), 0, nullptr, 0);
+        break;
+    case CatalogKind::Tables:
+        rc = SQLTablesW(m_handle, arg(cat), len(cat), arg(sch), len(sch), arg(obj), len(obj), arg(typ), len(typ));
+        break;
+    case CatalogKind::Columns:
+        rc = SQLColumnsW(m_handle, arg(cat), len(cat), arg(sch), len(sch), arg(obj), len(obj), nullptr, 0);
+        break;
+    case CatalogKind::Procedures:
+        rc = SQLProceduresW(m_handle, arg(cat), len(cat), arg(sch), len(sch), arg(obj), len(obj));
+        break;
+    case CatalogKind::ProcedureColumns:
+        rc = SQLProcedureColumnsW(m_handle, arg(cat), len(cat), arg(sch), len(sch), arg(obj), len(obj), nullptr, 0);
+        break;
+    case CatalogKind::Statistics:
+        rc = SQLStatisticsW(m_handle, arg(cat), len(cat), arg(sch), len(sch), arg(obj), len(obj), SQL_INDEX_ALL,
+                            SQL_QUICK);
+        break;
+    case CatalogKind::PrimaryKeys:
+        rc = SQLPrimaryKeysW(m_handle, arg(cat), len(cat), arg(sch), len(sch), arg(obj), len(obj));
+        break;
+    }
+    if (SQL_SUCCEEDED(rc))
         return true;
     SetError(error, SQL_HANDLE_STMT, m_handle);
     return false;

@@ -42,6 +42,30 @@ std::string ResolveDriverLibrary(const std::string& library);
 /// Items read from the driver's info call.
 enum class InfoItem { DataSourceName, DbmsName, DbmsVersion, ServerName, UserName, DatabaseName, DriverName };
 
+/// The driver's catalog functions, as the explorer reads them.
+enum class CatalogKind {
+    Catalogs,          ///< SQLTables listing catalogs (TABLE_CAT)
+    Schemata,          ///< SQLTables listing schemas (TABLE_SCHEM)
+    Tables,            ///< SQLTables; `type` restricts TABLE_TYPE ("TABLE", "VIEW", ...)
+    Columns,           ///< SQLColumns
+    Procedures,        ///< SQLProcedures
+    ProcedureColumns,  ///< SQLProcedureColumns
+    Statistics,        ///< SQLStatistics (indexes), all of them
+    PrimaryKeys,       ///< SQLPrimaryKeys
+};
+
+/// Restrictions of a catalog call; an empty text does not restrict.
+struct CatalogRestrictions {
+    std::string catalog;
+    std::string schema;
+    std::string object;  ///< table or procedure name
+    std::string type;    ///< table type for Tables
+};
+
+/// The OLE DB type code (DBTYPE) of an ODBC SQL type, for the type labels;
+/// `fixedLength` tells whether the column has a fixed length.
+int OleDbTypeOfSqlType(int sqlType, bool* fixedLength);
+
 class Connection;
 
 /// One statement handle. Created and used by one thread; Cancel may be called
@@ -55,6 +79,8 @@ public:
     void SetQueryTimeout(int seconds);
     /// Runs the text. A statement that affects no row (SQL_NO_DATA) succeeds.
     bool Execute(const std::string& sql, Diagnostic* error);
+    /// Runs a catalog function; its rows are then read like a result.
+    bool OpenCatalog(CatalogKind kind, const CatalogRestrictions& restrictions, Diagnostic* error);
     /// Number of result columns of the current result (0 for none).
     int ColumnCount();
     /// Describes the current result's columns.

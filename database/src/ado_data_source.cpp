@@ -6,6 +6,7 @@
 #include "grid/grid_core.h"
 #include "odbc/odbc_api.h"
 #include "platform/resources.h"
+#include "statement_runner.h"
 
 namespace database {
 
@@ -296,66 +297,18 @@ int CAdoDataSource::Execute(bool async)
 
 CAdoDataSource::RunOutcome CAdoDataSource::Run(std::vector<SqlStatement> statements, std::uint64_t generation)
 {
+    StatementRunResult result =
+        RunStatements(*m_connection, statements, m_cancelRequested, m_commandTimeout, [this](odbc::Statement* s) {
+            std::lock_guard<std::mutex> lock(m_statementMutex);
+            m_activeStatement = s;
+        });
     RunOutcome out;
     out.generation = generation;
-    for (std::size_t index = 0; index < statements.size(); ++index) {
-        const SqlStatement& statement = statements[index];
-        if (m_cancelRequested) {
-            out.success = false;
-            out.cancelled = true;
-            break;
-        }
-        odbc::Diagnostic diag;
-        std::unique_ptr<odbc::Statement> stmt = m_connection->NewStatement(&diag);
-        bool ok = stmt != nullptr;
-        if (ok) {
-            if (m_commandTimeout > 0)
-                stmt->SetQueryTimeout(m_commandTimeout);
-            {
-                std::lock_guard<std::mutex> lock(m_statementMutex);
-                m_activeStatement = stmt.get();
-            }
-            // A cancel between the check above and the publication would be
-            // lost by the driver; look at the flag once more.
-            ok = !m_cancelRequested && stmt->Execute(statement.text, &diag);
-            while (ok) {
-                if (stmt->ColumnCount() > 0) {
-                    std::vector<ColumnInfo> columns;
-                    ok = stmt->DescribeColumns(columns, &diag);
-                    if (!ok)
-                        break;
-                    CResultSetBuilder builder(std::move(columns));
-                    ok = stmt->ReadResult(builder, m_cancelRequested, &diag);
-                    if (!ok)
-                        break;
-                    out.sets.push_back(builder.Finish());
-                } else {
-                    long long n = stmt->AffectedRows();
-                    if (n >= 0)
-                        out.affected = (out.affected < 0 ? 0 : out.affected) + n;
-                }
-                int more = stmt->MoreResults(&diag);
-                if (more == 0)
-                    break;
-                ok = more > 0;
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_statementMutex);
-                m_activeStatement = nullptr;
-            }
-        }
-        if (!ok) {
-            out.success = false;
-            if (m_cancelRequested) {
-                out.cancelled = true;
-                out.errorText = diag.message;
-            } else {
-                out.errorText = platform::FormatStringById(
-                    IDS_DB_STATEMENT_FAILED, {diag.Text(), static_cast<int>(index + 1), statement.text});
-            }
-            break;
-        }
-    }
+    out.success = result.success;
+    out.cancelled = result.cancelled;
+    out.errorText = std::move(result.errorText);
+    out.sets = std::move(result.sets);
+    out.affected = result.affected;
     return out;
 }
 

@@ -1,7 +1,13 @@
 /// @file The short-lived connection object and the OLE DB type and direction labels.
 #include "database/database_connection.h"
 
+#include "database/database_ids.h"
+#include "database/sql_splitter.h"
 #include "odbc/odbc_api.h"
+#include "platform/resources.h"
+#include "statement_runner.h"
+
+#include <atomic>
 
 #include <cstdio>
 #include <mutex>
@@ -125,6 +131,42 @@ std::string CDatabaseConnection::GetDbmsVersion() const
 std::string CDatabaseConnection::GetDescription() const
 {
     return GetDataSourceName() + " (" + GetDbmsName() + " " + GetDbmsVersion() + ")";
+}
+
+bool CDatabaseConnection::GetSchemaRowset(odbc::CatalogKind kind, const odbc::CatalogRestrictions& restrictions,
+                                          std::shared_ptr<const CResultSet>& rows)
+{
+    rows.reset();
+    odbc::Diagnostic diag;
+    std::unique_ptr<odbc::Statement> stmt = m_connection ? m_connection->NewStatement(&diag) : nullptr;
+    std::vector<ColumnInfo> columns;
+    std::atomic<bool> never{false};
+    bool ok = stmt && stmt->OpenCatalog(kind, restrictions, &diag) && stmt->DescribeColumns(columns, &diag);
+    if (ok) {
+        CResultSetBuilder builder(std::move(columns));
+        ok = stmt->ReadResult(builder, never, &diag);
+        if (ok)
+            rows = builder.Finish();
+    }
+    m_lastError = ok ? std::string() : diag.Text();
+    return ok;
+}
+
+bool CDatabaseConnection::ExecuteCommand(const std::string& sql,
+                                         std::vector<std::shared_ptr<const CResultSet>>& results)
+{
+    results.clear();
+    if (!m_connection) {
+        m_lastError = platform::LoadStringById(IDS_DB_EMPTY_CONNECTION_STRING);
+        return false;
+    }
+    const SqlDialect dialect = DialectForDbms(GetDbmsName());
+    std::atomic<bool> never{false};
+    StatementRunResult run =
+        RunStatements(*m_connection, SplitSqlStatements(sql, dialect, dialect == SqlDialect::SQLite), never, 0);
+    results = std::move(run.sets);
+    m_lastError = run.errorText;
+    return run.success;
 }
 
 std::string CDatabaseConnection::GetTypeName(int type, long long size, unsigned flags)

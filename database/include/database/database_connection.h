@@ -3,6 +3,7 @@
 #pragma once
 
 #include "database/connection_string.h"
+#include "database/result_set.h"
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,8 @@ namespace database {
 
 namespace odbc {
 class Connection;
+enum class CatalogKind;
+struct CatalogRestrictions;
 }
 
 /// Result codes of the open operations (the OLE DB values callers compare with).
@@ -53,8 +56,16 @@ public:
     std::string GetDbmsVersion() const;
     /// "%s (%s %s)": data source name, DBMS name and version.
     std::string GetDescription() const;
-    /// Why the last open failed; empty after a success. Holds no password.
+    /// Why the last open or read failed; empty after a success. Holds no password.
     const std::string& GetLastError() const { return m_lastError; }
+
+    /// Reads a catalog list (the explorer's schema rowsets) into a result
+    /// set with the driver's catalog columns (TABLE_CAT, TABLE_SCHEM, ...).
+    bool GetSchemaRowset(odbc::CatalogKind kind, const odbc::CatalogRestrictions& restrictions,
+                         std::shared_ptr<const CResultSet>& rows);
+    /// Runs every statement of a text in order and keeps each result set;
+    /// stops at the first error (reason in GetLastError).
+    bool ExecuteCommand(const std::string& sql, std::vector<std::shared_ptr<const CResultSet>>& results);
 
     /// The text of an OLE DB type code with its column size and flags.
     static std::string GetTypeName(int type, long long size, unsigned flags);

@@ -312,3 +312,37 @@ TEST(SqliteGridEvents, ConnectionAndExecutionAreToldToTheGrid)
     EXPECT_EQ(name, "1");
     EXPECT_EQ(source.GetColumnName(1, &name), 1);
 }
+
+TEST(SqliteConnection, ReadsCatalogListsAndRunsCommands)
+{
+    database::testing::EnsureOdbcTestConfig();
+    platform::testing::TempDir dir;
+    std::string text = database::testing::SqliteConnectionString(dir.File("c.db"));
+    CDatabaseConnection conn;
+    ASSERT_EQ(conn.Open(&text, DB_CONN_OLEDB), DB_S_OK) << conn.GetLastError();
+    std::vector<std::shared_ptr<const CResultSet>> results;
+    ASSERT_TRUE(conn.ExecuteCommand("CREATE TABLE items (id INTEGER NOT NULL, label VARCHAR(20));"
+                                    "CREATE VIEW v AS SELECT id FROM items; SELECT 1; SELECT 2",
+                                    results))
+        << conn.GetLastError();
+    EXPECT_EQ(results.size(), 2u);
+
+    std::shared_ptr<const CResultSet> rows;
+    ASSERT_TRUE(conn.GetSchemaRowset(odbc::CatalogKind::Tables, {"", "", "", "TABLE"}, rows)) << conn.GetLastError();
+    int nameCol = rows->FindColumn("TABLE_NAME");
+    ASSERT_GE(nameCol, 0);
+    ASSERT_EQ(rows->RowCount(), 1u);
+    EXPECT_EQ(rows->Value(0, nameCol).ToText(), "items");
+
+    ASSERT_TRUE(conn.GetSchemaRowset(odbc::CatalogKind::Columns, {"", "", "items", ""}, rows)) << conn.GetLastError();
+    ASSERT_EQ(rows->RowCount(), 2u);
+    int typeCol = rows->FindColumn("DATA_TYPE"), sizeCol = rows->FindColumn("COLUMN_SIZE");
+    ASSERT_GE(typeCol, 0);
+    bool fixed = true;
+    int dbType = odbc::OleDbTypeOfSqlType(static_cast<int>(rows->Value(1, typeCol).integer), &fixed);
+    EXPECT_EQ(CDatabaseConnection::GetTypeName(dbType, rows->Value(1, sizeCol).integer, fixed ? 0x10 : 0),
+              "varchar(20)");
+
+    EXPECT_FALSE(conn.ExecuteCommand("SELECT 1; SELECT * FROM nowhere; SELECT 3", results));
+    EXPECT_NE(conn.GetLastError().find("Statement 2"), std::string::npos) << conn.GetLastError();
+}
