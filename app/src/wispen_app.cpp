@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
+#include "platform/message_window.h"
 #include "platform/registry_config.h"
 #include "platform/registry_store.h"
 #include "platform/resources.h"
@@ -128,7 +129,11 @@ bool CWispenApp::LoadStartupLibraries()
 {
     for (const std::string& name : StartupLibraryNames()) {
         platform::DynamicLibrary lib;
-        if (!lib.Load(name)) {
+        // A library's load-time code cannot fail the load: a library that
+        // loaded but did not register its window class counts as missing.
+        const char* windowClass = name == "libduopane.so" ? "CompareWin"
+                                  : name == "libbytewarden.so" ? "BytewardenWin" : nullptr;
+        if (!lib.Load(name) || (windowClass && !platform::IsWindowClassRegistered(windowClass))) {
             // Said aloud rather than ending silently, so a broken install is
             // diagnosed at once.
             platform::ShowMessageBox(IDS_LIBRARY_LOAD_FAILED, wxOK | wxICON_STOP, {lib.Error()});
