@@ -2,6 +2,8 @@
 #include "odbc_api.h"
 
 #include "database/connection_string.h"
+#include "database/database_ids.h"
+#include "platform/resources.h"
 #include "platform/text.h"
 
 #include <sql.h>
@@ -230,9 +232,9 @@ int OleDbTypeOfSqlType(int sqlType, bool* fixedLength)
 
 std::string Diagnostic::Text() const
 {
-    if (!message.empty())
-        return message;
-    return sqlState.empty() ? std::string("unknown driver error") : "SQLSTATE " + sqlState;
+    if (sqlState.empty())
+        return message.empty() ? platform::LoadStringById(IDS_DB_UNKNOWN_DRIVER_ERROR) : message;
+    return platform::FormatStringById(IDS_DB_DRIVER_ERROR, {message, sqlState});
 }
 
 std::string ResolveDriverLibrary(const std::string& library)

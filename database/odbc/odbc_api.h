@@ -19,7 +19,7 @@ struct Diagnostic {
     std::string sqlState;  ///< five characters, empty when the driver gave none
     long nativeError = 0;
     std::string message;
-    /// "message" alone, or a fixed text when the driver left no record.
+    /// "message (SQLSTATE xxxxx)", or a fixed text when the driver left no record.
     std::string Text() const;
 };
 

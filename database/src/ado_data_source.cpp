@@ -15,6 +15,7 @@ struct CAdoDataSource::RunOutcome {
     bool success = true;
     bool cancelled = false;
     std::string errorText;
+    std::string sqlState;
     std::vector<std::shared_ptr<const CResultSet>> sets;
     long long affected = -1;
 };
@@ -277,6 +278,7 @@ int CAdoDataSource::Execute(bool async)
         completion.generation = generation;
         completion.success = outcome.success;
         completion.errorText = outcome.errorText;
+        completion.sqlState = outcome.sqlState;
         completion.recordsAffected = outcome.affected;
         completion.resultSets = static_cast<int>(outcome.sets.size());
         const bool cancelled = m_cancelRequested.exchange(false) || outcome.cancelled;
@@ -307,6 +309,7 @@ CAdoDataSource::RunOutcome CAdoDataSource::Run(std::vector<SqlStatement> stateme
     out.success = result.success;
     out.cancelled = result.cancelled;
     out.errorText = std::move(result.errorText);
+    out.sqlState = std::move(result.sqlState);
     out.sets = std::move(result.sets);
     out.affected = result.affected;
     return out;

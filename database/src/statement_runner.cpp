@@ -56,6 +56,7 @@ StatementRunResult RunStatements(odbc::Connection& connection, const std::vector
         }
         if (!ok) {
             out.success = false;
+            out.sqlState = diag.sqlState;
             if (cancel) {
                 out.cancelled = true;
                 out.errorText = diag.message;

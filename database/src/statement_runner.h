@@ -21,6 +21,7 @@ struct StatementRunResult {
     bool success = true;
     bool cancelled = false;        ///< stopped because `cancel` became true
     std::string errorText;         ///< the driver's text and the statement it came from
+    std::string sqlState;          ///< of the failure
     std::vector<std::shared_ptr<const CResultSet>> sets;
     long long affected = -1;       ///< sum of the row counts; -1 when none was reported
 };

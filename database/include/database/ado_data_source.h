@@ -28,6 +28,7 @@ struct QueryCompletion {
     unsigned message = WM_QUERY_FINISHED;  ///< WM_QUERY_FINISHED or WM_QUERY_CANCELLED
     bool success = false;
     std::string errorText;          ///< empty on success
+    std::string sqlState;           ///< of the failure, when the driver gave one
     std::uint64_t generation = 0;   ///< the run it belongs to (see GetGeneration)
     long long recordsAffected = -1; ///< sum over the statements; -1 when none reported
     int resultSets = 0;

@@ -12,6 +12,8 @@ constexpr int IDS_DB_STATEMENT_FAILED = 8834;        ///< error text plus the st
 constexpr int IDS_DB_EMPTY_CONNECTION_STRING = 8835;
 constexpr int IDS_DB_QUERY_RUNNING = 8836;           ///< a statement still runs on this connection
 constexpr int IDS_DB_SAVE_FAILED = 8837;             ///< saving results as XML failed
+constexpr int IDS_DB_DRIVER_ERROR = 8838;            ///< a driver's message with its SQLSTATE
+constexpr int IDS_DB_UNKNOWN_DRIVER_ERROR = 8839;    ///< a failure the driver did not describe
 
 // Completion messages to the notify window.
 constexpr unsigned WM_QUERY_FINISHED = 2024;

@@ -73,6 +73,7 @@ protected:
         QueryCompletion c = m_sink->At(run - 1);
         EXPECT_EQ(c.message, WM_QUERY_CANCELLED);
         EXPECT_FALSE(c.success);
+        EXPECT_EQ(c.sqlState, "57014");
         source.WaitForCompletion();
 
         QueryCompletion next = Run(source, "SELECT 5");

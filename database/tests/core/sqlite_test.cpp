@@ -122,6 +122,8 @@ TEST_F(SqliteSource, StopsAtTheFirstErrorAndNamesItsStatement)
     EXPECT_FALSE(c.success);
     EXPECT_NE(c.errorText.find("nowhere"), std::string::npos) << c.errorText;
     EXPECT_NE(c.errorText.find("Statement 2: INSERT INTO nowhere VALUES (2)"), std::string::npos) << c.errorText;
+    EXPECT_NE(c.errorText.find("(SQLSTATE " + c.sqlState + ")"), std::string::npos) << c.errorText;
+    EXPECT_EQ(c.sqlState.size(), 5u);
     EXPECT_EQ(Scalar("SELECT group_concat(id) FROM t"), "1");
 }
 
