@@ -42,7 +42,9 @@ TEST(QueryNotifyWindow, CompletionsArriveOnTheMainThread)
     auto* frame = new NotifyFrame;
     CAdoDataSource source;
     ASSERT_EQ(source.OpenConnection(&text, -1), 0) << source.GetLastError();
+    EXPECT_EQ(database_wx::GetNotifyWindow(source), nullptr);
     source.SetNotifySink(database_wx::MakeWindowNotifySink(frame));
+    EXPECT_EQ(database_wx::GetNotifyWindow(source), frame);
 
     ASSERT_EQ(source.ExecuteSql("SELECT 1"), 0);
     ASSERT_TRUE(platform::testing::PumpUntil([&] { return frame->m_messages.size() == 1; }));

@@ -23,6 +23,8 @@ public:
         });
     }
 
+    wxWindow* Window() const { return m_window; }
+
 private:
     wxWindow* m_window;
     platform::PostTarget m_target;
@@ -33,6 +35,12 @@ private:
 std::shared_ptr<database::IQueryNotifySink> MakeWindowNotifySink(wxWindow* window)
 {
     return std::make_shared<WindowNotifySink>(window);
+}
+
+wxWindow* GetNotifyWindow(database::CAdoDataSource& source)
+{
+    auto* sink = dynamic_cast<WindowNotifySink*>(source.GetNotifySink().get());
+    return sink ? sink->Window() : nullptr;
 }
 
 }  // namespace database_wx

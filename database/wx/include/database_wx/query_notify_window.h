@@ -17,4 +17,8 @@ namespace database_wx {
 /// Make it on the main thread.
 std::shared_ptr<database::IQueryNotifySink> MakeWindowNotifySink(wxWindow* window);
 
+/// The window that a source's completions go to (the result grids send it
+/// their status texts); null when the source has no window sink.
+wxWindow* GetNotifyWindow(database::CAdoDataSource& source);
+
 }  // namespace database_wx
