@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <charconv>
 #include <mutex>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide ODBC API must use UTF-16 code units");
@@ -397,7 +398,44 @@ bool Statement::ReadResult(CResultSetBuilder& builder, const std::atomic<bool>& 
         for (int c = 0; c < count; ++c) {
             SQLUSMALLINT col = static_cast<SQLUSMALLINT>(c + 1);
             SQLLEN ind = 0;
-            switch (columns[c].kind) {
+            const ValueKind kind = columns[c].kind;
+            if (m_looseTypes && (kind == ValueKind::Bool || kind == ValueKind::Integer || kind == ValueKind::Real ||
+                                 kind == ValueKind::Double)) {
+                // The declared type promises nothing: read the text, keep it as
+                // a number when it is one, else the column becomes text.
+                bool null = false;
+                rc = GetWideText(m_handle, col, wbuf, pieces, text, null);
+                if (!SQL_SUCCEEDED(rc)) {
+                    SetError(error, SQL_HANDLE_STMT, m_handle);
+                    return false;
+                }
+                if (null) {
+                    builder.AddNull(c);
+                    continue;
+                }
+                const char* b = text.data();
+                const char* e = b + text.size();
+                if (kind == ValueKind::Real || kind == ValueKind::Double) {
+                    double v = 0;
+                    auto r = std::from_chars(b, e, v);
+                    if (r.ec == std::errc() && r.ptr == e && !text.empty()) {
+                        builder.AddDouble(c, v);
+                        continue;
+                    }
+                } else {
+                    long long v = 0;
+                    auto r = std::from_chars(b, e, v);
+                    if (r.ec == std::errc() && r.ptr == e && !text.empty()) {
+                        builder.AddInteger(c, v);
+                        continue;
+                    }
+                }
+                builder.DemoteToText(c);
+                builder.AppendBytes(c, text);
+                builder.FinishBytes(c);
+                continue;
+            }
+            switch (kind) {
             case ValueKind::Bool:
             case ValueKind::Integer: {
                 SQLBIGINT v = 0;
@@ -571,6 +609,7 @@ bool Connection::Open(const std::string& odbcString, int loginTimeoutSeconds, Di
     m_open = true;
     // SQLite's driver (0.9998) loses characters beyond ASCII in statement
     // text given to SQLExecDirectW, while its narrow entry takes UTF-8 as is.
+    // SQLite also keeps any value in any column, whatever its declared type.
     std::string driver = GetInfo(InfoItem::DriverName);
     for (char& ch : driver)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -669,6 +708,7 @@ std::unique_ptr<Statement> Connection::NewStatement(Diagnostic* error)
     }
     auto statement = std::unique_ptr<Statement>(new Statement(stmt));
     statement->m_narrowText = m_narrowSqlText;
+    statement->m_looseTypes = m_narrowSqlText;
     return statement;
 }
 

@@ -100,6 +100,7 @@ private:
     explicit Statement(void* handle) : m_handle(handle) {}
     void* m_handle = nullptr;
     bool m_narrowText = false;  // statement text goes through the narrow API as UTF-8
+    bool m_looseTypes = false;  // values need not match their column's declared type (SQLite)
 };
 
 /// One connection handle of the process-wide ODBC 3 environment.

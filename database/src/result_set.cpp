@@ -165,6 +165,34 @@ void CResultSetBuilder::FinishBytes(int column)
     d.ends.push_back(d.bytes.size());
 }
 
+void CResultSetBuilder::DemoteToText(int column)
+{
+    ColumnInfo& info = m_result->m_columns[column];
+    if (info.kind != ValueKind::Bool && info.kind != ValueKind::Integer && !IsRealKind(info.kind))
+        return;
+    auto& d = m_result->m_data[column];
+    std::string bytes;
+    std::vector<std::uint64_t> ends;
+    ends.reserve(d.isNull.size());
+    for (std::size_t row = 0; row < d.isNull.size(); ++row) {
+        if (!d.isNull[row]) {
+            CellValue v;
+            v.kind = info.kind;
+            if (IsRealKind(info.kind))
+                v.real = d.reals[row];
+            else
+                v.integer = d.integers[row];
+            bytes += v.ToText();
+        }
+        ends.push_back(bytes.size());
+    }
+    d.bytes = std::move(bytes);
+    d.ends = std::move(ends);
+    d.integers = {};
+    d.reals = {};
+    info.kind = ValueKind::Text;
+}
+
 std::shared_ptr<const CResultSet> CResultSetBuilder::Finish()
 {
     for (auto& d : m_result->m_data) {

@@ -92,6 +92,9 @@ public:
     /// pieces; FinishBytes closes the cell.
     void AppendBytes(int column, std::string_view piece);
     void FinishBytes(int column);
+    /// Turns a number column into a text column (its earlier values become
+    /// their text), for a value that does not fit the declared type.
+    void DemoteToText(int column);
     void EndRow() { ++m_result->m_rowCount; }
     std::size_t RowCount() const { return m_result->m_rowCount; }
     std::shared_ptr<const CResultSet> Finish();

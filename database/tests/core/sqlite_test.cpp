@@ -348,3 +348,16 @@ TEST(SqliteConnection, ReadsCatalogListsAndRunsCommands)
     EXPECT_FALSE(conn.ExecuteCommand("SELECT 1; SELECT * FROM nowhere; SELECT 3", results));
     EXPECT_NE(conn.GetLastError().find("Statement 2"), std::string::npos) << conn.GetLastError();
 }
+
+TEST_F(SqliteSource, ValuesThatDoNotFitTheDeclaredTypeKeepTheirText)
+{
+    // SQLite keeps any value in any column: text in an INTEGER column and an
+    // integer beyond 64 bits must come back, not fail the whole result.
+    Run("CREATE TABLE loose (n INTEGER, r REAL); INSERT INTO loose VALUES (1, 2.5), ('abc', 'x y'), (3, NULL)");
+    ASSERT_EQ(m_source.ExecuteSqlNow("SELECT n, r FROM loose"), 0) << m_source.GetLastError();
+    CRecordset& rs = m_source.Recordset();
+    std::string got;
+    for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext())
+        got += rs.GetFieldText(0) + "|" + rs.GetFieldText(1) + ";";
+    EXPECT_EQ(got, "1|2.5;abc|x y;3|;");
+}
