@@ -13,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/stc/stc.h>
+#include <wx/weakref.h>
 
 namespace editor {
 
@@ -452,8 +453,11 @@ void CLanguageConfigList::SetLanguage(int index, const CLanguageConfig& record)
 bool IsKnownLexerName(const std::string& name)
 {
     // Scintilla falls back to its null lexer for a name it does not know; a hidden
-    // editor tells the two apart. Answers are kept: the lexer catalogue is fixed.
+    // editor tells the two apart. Answers are kept (the lexer catalogue is fixed),
+    // and one hidden editor serves a whole load: it goes at the next idle time.
     static std::map<std::string, bool> known;
+    static wxWeakRef<wxFrame> probeFrame;
+    static wxStyledTextCtrl* probe = nullptr;
     if (name == "null")
         return true;
     auto found = known.find(name);
@@ -461,11 +465,16 @@ bool IsKnownLexerName(const std::string& name)
         return found->second;
     if (!wxTheApp)
         return true;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "lexer probe");
-    auto* probe = new wxStyledTextCtrl(frame, wxID_ANY);
+    if (!probeFrame) {
+        probeFrame = new wxFrame(nullptr, wxID_ANY, "lexer probe");
+        probe = new wxStyledTextCtrl(probeFrame, wxID_ANY);
+        wxTheApp->CallAfter([] {
+            if (probeFrame)
+                probeFrame->Destroy();
+        });
+    }
     probe->SendMsg(sci::SCI_SETLEXERLANGUAGE, 0, wxIntPtr(name.c_str()));
     const bool result = probe->SendMsg(sci::SCI_GETLEXER) != sci::SCLEX_NULL;
-    delete frame;
     known[name] = result;
     return result;
 }

@@ -136,6 +136,23 @@ TEST_F(EditorFixture, ToggleFoldReportsTheNewState)
     EXPECT_FALSE(m_editor->GetLineVisible(2));
     EXPECT_TRUE(m_editor->ToggleFold(1));
     EXPECT_TRUE(m_editor->GetLineVisible(2));
+
+    // Going to a line inside a collapsed fold opens it only when asked to.
+    m_editor->ToggleFold(1);
+    m_editor->GotoLine(2, false);
+    EXPECT_FALSE(m_editor->GetLineVisible(2));
+    m_editor->GotoLine(2, true);
+    EXPECT_TRUE(m_editor->GetLineVisible(2));
+    EXPECT_EQ(m_editor->GetCaretLine(), 2);
+}
+
+TEST_F(EditorFixture, ToolOutputGoesInAtTheCaret)
+{
+    SetText("[]");
+    m_editor->GotoPos(1);
+    m_editor->WriteStdOut("out");
+    m_editor->WriteStdError("bad");
+    EXPECT_EQ(Text(), "[out\r\nError message: bad]");
 }
 
 TEST_F(EditorFixture, CodePageZeroAndCharacterSetsAreSwallowed)
