@@ -69,8 +69,24 @@ void CMFCScintilla::OnCreated()
     UpdateRulerMetrics();
 }
 
+namespace {
+/// Sets the call in progress for one SendDirect and puts the outer one back.
+class CallScope {
+public:
+    CallScope(DirectCall& slot, DirectCall call) : m_slot(slot), m_outer(slot) { m_slot = call; }
+    ~CallScope() { m_slot = m_outer; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    DirectCall& m_slot;
+    DirectCall m_outer;
+};
+}  // namespace
+
 intptr_t CMFCScintilla::SendDirect(int message, uintptr_t wParam, intptr_t lParam)
 {
+    const CallScope scope(m_callInProgress, DirectCall{message, wParam, lParam});
     switch (message) {
     case SCI_SETCODEPAGE:
         // The control keeps its text in UTF-8; code page 0 would draw it as bytes.

@@ -252,3 +252,19 @@ TEST(CMFCScintilla, ContextMenuIsTheFirstPopupOfMenu141)
             ids.push_back(platform::FromWxId(item->GetId()));
     EXPECT_THAT(ids, ::testing::IsSupersetOf({57643, 57635, 57634, 57637, 57642}));
 }
+
+TEST_F(EditorFixture, MacroRecordHandlersSeeTheCallInProgress)
+{
+    std::vector<std::string> recorded;
+    m_editor->Bind(wxEVT_STC_MACRORECORD, [&](wxStyledTextEvent& event) {
+        const editor::DirectCall& call = m_editor->GetCallInProgress();
+        if (event.GetMessage() == SCI_REPLACESEL && call.message == SCI_REPLACESEL)
+            recorded.push_back(reinterpret_cast<const char*>(call.lParam));
+    });
+    m_editor->StartRecord();
+    m_editor->ReplaceSel("typed text");
+    m_editor->StopRecord();
+    m_editor->ReplaceSel("not recorded");
+    EXPECT_THAT(recorded, ::testing::ElementsAre("typed text"));
+    EXPECT_EQ(m_editor->GetCallInProgress().message, 0);
+}

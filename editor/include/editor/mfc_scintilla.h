@@ -15,6 +15,7 @@ class wxMenu;
 
 namespace app {
 struct ViewSettingsRec;
+class CSettingsStore;
 }
 
 namespace editor {
@@ -28,6 +29,13 @@ struct RulerMetrics {
     int charWidth = 0;       ///< width of "9" in the default style
     int marginsWidth = 0;    ///< total width of margins 0 to 4
     int caretColumn = 0;     ///< x of the caret column handed by the view
+};
+
+/// One message on its way through SendDirect.
+struct DirectCall {
+    int message = 0;  ///< 0 when no call is in progress
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
 };
 
 /// The editor control of every text view, the SQL view and the function list's
@@ -58,6 +66,10 @@ public:
     /// holds UTF-8 only); 2900 and 10001 are served by the wrapper. Lexer
     /// properties outlive a change of lexer.
     intptr_t SendDirect(int message, uintptr_t wParam = 0, intptr_t lParam = 0);
+    /// The SendDirect call being served, for handlers of the notifications it
+    /// raises: a macro-record notification carries its lParam only as an int,
+    /// so a recorder reads the text pointer here.
+    const DirectCall& GetCallInProgress() const { return m_callInProgress; }
 
     // --- Document and undo
     intptr_t GetText(intptr_t length, char* buffer);
@@ -240,6 +252,35 @@ public:
     int GetFillUpsFlag() const { return m_fillUpsFlag; }
     void SetFillUpsFlag(int flag) { m_fillUpsFlag = flag; }
 
+    // Search and replace
+    // (mfc_scintilla_search.cpp) The caller sets the search flags first
+    // (SetSearchFlags with SearchFlagsFor); positions are bytes.
+    using wxStyledTextCtrl::Replace;
+    /// The flags for case (4), whole word (2) and regular expression (0x200000).
+    static int SearchFlagsFor(bool matchCase, bool wholeWord, bool regExp);
+    /// Every "^n" replaced by the line end of an end-of-line mode (0 CRLF, 1 CR, 2 LF).
+    static std::string ExpandLineEndMarker(const std::string& text, int eolMode);
+    /// The selection (its first line's piece when rectangular), at most 99
+    /// bytes cut at a character boundary; a non-empty one is remembered as
+    /// FindReplace/LastSelectedValue, an empty one with useStored gives that.
+    std::string GetFindText(bool useStored, app::CSettingsStore& store);
+    /// Search from the selection on (backward: before it), once more over
+    /// the whole text with wrap; selects the match. The position or -1.
+    intptr_t FindNext(const std::string& text, bool backward, bool wrap);
+    /// current != -1: the selection is replaced when it is a match of find;
+    /// then the next match with wrap-around. The position or -1.
+    intptr_t Replace(const std::string& find, const std::string& replace, bool regex, intptr_t current);
+    /// Replace with "^n" expanded in both texts by the document's line end.
+    intptr_t ReplaceNext(const std::string& find, const std::string& replace, bool regex, intptr_t lastMatch);
+    /// Every match in the text or the selection, as one undo step: the
+    /// count, -2 for inSelection with an empty selection.
+    intptr_t ReplaceAll(const std::string& find, const std::string& replace, bool inSelection, bool regex);
+    /// The selection replaced by text (not selected afterwards).
+    void ReplaceSelection(const std::string& text);
+    /// True when the selection is exactly one match of text under the current flags.
+    bool SelectionIsMatch(const std::string& text);
+    // end Search and replace
+
     /// The context menu: the first popup of menu 141 (null when the resources lack it).
     static std::unique_ptr<wxMenu> MakeContextMenu();
 
@@ -258,6 +299,7 @@ private:
     const bool m_extension = true;  ///< sent as wParam of message 2500
     int m_fillUpsFlag = 0;
     bool m_blockSelection = false;
+    DirectCall m_callInProgress;
     std::array<ColourRef, 5> m_indexedColours{};
     /// Lexer properties set through SendDirect, handed again to every new lexer.
     std::map<std::string, std::string> m_properties;
