@@ -12,6 +12,7 @@ using namespace editor::sci;
 
 TEST_F(EditorFixture, CreationNamesTheWindowAndTracksScrollWidth)
 {
+    EXPECT_EQ(platform::FromWxId(m_editor->GetId()), editor::CMFCScintilla::kEditorId);
     EXPECT_EQ(m_editor->GetName(), "Editor");
     EXPECT_EQ(m_editor->SendDirect(SCI_GETSCROLLWIDTHTRACKING), 1);
     EXPECT_EQ(m_editor->SendDirect(SCI_GETINDICATORCURRENT), 1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/colour.h"
+#include "platform/id_table.h"
 
 #include <array>
 #include <cstdint>
@@ -49,16 +50,18 @@ struct DirectCall {
 /// Lives on the main thread: every member must be called there.
 class CMFCScintilla : public wxStyledTextCtrl {
 public:
+    /// The program's child id of an editor (the window gets its wx form).
+    static constexpr int kEditorId = 32785;
     /// The context menu resource.
     static constexpr int kContextMenuId = 141;
 
     CMFCScintilla();
-    explicit CMFCScintilla(wxWindow* parent, wxWindowID id = wxID_ANY);
+    explicit CMFCScintilla(wxWindow* parent, wxWindowID id = platform::ToWxId(kEditorId));
     ~CMFCScintilla() override;
 
     /// Create the window (named "Editor") and run the creation steps: the
     /// indicator message, scroll width tracking and the ruler seam.
-    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+    bool Create(wxWindow* parent, wxWindowID id = platform::ToWxId(kEditorId), const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "Editor");
 
     /// The general form: one message with its parameters, the result as intptr_t.
