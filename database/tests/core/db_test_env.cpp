@@ -26,9 +26,9 @@ namespace {
 
 std::string g_iniFolder;
 
-std::string MakeTempFolder(const char* pattern)
+std::string MakeTempFolder(const char* pattern, bool inTmp = false)
 {
-    std::string path = (fs::temp_directory_path() / pattern).string();
+    std::string path = ((inTmp ? fs::path("/tmp") : fs::temp_directory_path()) / pattern).string();
     std::vector<char> buf(path.begin(), path.end());
     buf.push_back('\0');
     if (!::mkdtemp(buf.data()))
@@ -97,9 +97,12 @@ PostgresServer::PostgresServer()
     }
     if (bin.empty()) {
         m_reason = "no PostgreSQL server binaries under /usr/lib/postgresql/<version>/bin";
+        m_binariesMissing = true;
         return;
     }
-    m_folder = MakeTempFolder("plumora-pg-XXXXXX");
+    // In /tmp itself: the unprivileged server user must reach it, and the
+    // socket path must stay short.
+    m_folder = MakeTempFolder("plumora-pg-XXXXXX", true);
     if (m_folder.empty()) {
         m_reason = "cannot make a temporary folder";
         return;

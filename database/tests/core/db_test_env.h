@@ -21,6 +21,8 @@ class PostgresServer {
 public:
     static PostgresServer& Instance();
     bool Available() const { return m_available; }
+    /// True when no server binaries are installed (the only reason to skip).
+    bool BinariesMissing() const { return m_binariesMissing; }
     const std::string& Reason() const { return m_reason; }
     /// Driver string for the database "postgres" as user "postgres".
     std::string ConnectionString(const std::string& driver = "PostgreSQL Unicode") const;
@@ -30,6 +32,7 @@ private:
     PostgresServer();
     ~PostgresServer();
     bool m_available = false;
+    bool m_binariesMissing = false;
     std::string m_reason;
     std::string m_folder;
     int m_pid = -1;
@@ -37,10 +40,12 @@ private:
 
 }  // namespace database::testing
 
-/// Skips the current test when no PostgreSQL server could be started.
+/// Skips the current test when the PostgreSQL server binaries are missing;
+/// fails it when they are there but the server could not be started.
 #define REQUIRE_POSTGRES()                                                                    \
     do {                                                                                      \
         auto& pg__ = ::database::testing::PostgresServer::Instance();                         \
-        if (!pg__.Available())                                                                \
+        if (pg__.BinariesMissing())                                                           \
             GTEST_SKIP() << "PostgreSQL tests skipped: " << pg__.Reason();                   \
+        ASSERT_TRUE(pg__.Available()) << pg__.Reason();                                      \
     } while (0)
