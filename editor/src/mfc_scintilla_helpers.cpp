@@ -1,0 +1,756 @@
+/// @file Editing helpers over the editor control: snippets, tags, indentation, completion, comments, columns, sorting, bookmarks.
+#include "editor/scintilla_helpers.h"
+
+#include "editor/language_config.h"
+#include "editor/mfc_scintilla.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <cstring>
+#include <wx/clipbrd.h>
+#include <wx/datetime.h>
+#include <wx/msgdlg.h>
+
+namespace editor {
+
+namespace {
+
+// The Scintilla messages used here, under Scintilla's names (numbers are
+// Scintilla's own). Kept local so this file does not depend on which of them
+// the wrapper's table already lists.
+namespace msg {
+enum : int {
+    SCI_INSERTTEXT = 2003,
+    SCI_GETANCHOR = 2009,
+    SCI_SETANCHOR = 2026,
+    SCI_MARKERADD = 2043,
+    SCI_MARKERDELETE = 2044,
+    SCI_MARKERGET = 2046,
+    SCI_MARKERNEXT = 2047,
+    SCI_MARKERPREVIOUS = 2048,
+    SCI_AUTOCSHOW = 2100,
+    SCI_AUTOCACTIVE = 2102,
+    SCI_GETINDENT = 2123,
+    SCI_GETLINEINDENTPOSITION = 2128,
+    SCI_SETHIGHLIGHTGUIDE = 2134,
+    SCI_GETLINE = 2153,
+    SCI_GETSELTEXT = 2161,
+    SCI_REPLACETARGET = 2194,
+    SCI_ENSUREVISIBLEENFORCEPOLICY = 2234,
+    SCI_WORDSTARTPOSITION = 2266,
+    SCI_WORDENDPOSITION = 2267,
+    SCI_TAB = 2327,
+    SCI_DELWORDLEFT = 2335,
+    SCI_LINELENGTH = 2350,
+    SCI_BRACEHIGHLIGHT = 2351,
+    SCI_BRACEBADLIGHT = 2352,
+    SCI_FINDCOLUMN = 2456,
+    SCI_GETLEXERLANGUAGE = 4012,
+};
+}  // namespace msg
+
+constexpr int kFoldLevelNumberMask = 0x0FFF;
+constexpr intptr_t kTagLookBack = 511;
+constexpr intptr_t kCompletionLookBack = 99;
+
+/// The HTML lexer's comment and string styles: no completion inside them.
+constexpr int kHtmlQuietStyles[] = {6,  7,  9,  24, 25, 29,  42,  43,  44,  45,  48,  49,  51,  57,  58,  59,  63,
+                                    64, 72, 75, 77, 82, 85, 87, 92, 94, 95, 107, 109, 110, 119, 120, 124, 125};
+
+bool IsAsciiAlnum(int c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsTagNameChar(int c)
+{
+    return IsAsciiAlnum(c) || c == ':' || c == '_' || c == '-' || c == '.';
+}
+
+bool Contains(const std::string& set, int c)
+{
+    return c != 0 && set.find(char(c)) != std::string::npos;
+}
+
+/// A byte that ends a completion word: a control byte, a blank, any byte of
+/// 0x80 and above (they count as below "!") or a word separator.
+bool EndsWord(unsigned char c, const std::string& separators)
+{
+    return c < '!' || c >= 0x80 || Contains(separators, c);
+}
+
+/// The keyword list that an HTML-family style asks for.
+int KeywordListForHtmlStyle(int style)
+{
+    if (style == 18 || style == 104 || (style >= 118 && style <= 127))
+        return 4;  // PHP
+    if (style == 15 || style == 16 || (style >= 70 && style <= 87))
+        return 2;  // VBScript
+    if (style == 20 || (style >= 40 && style <= 67))
+        return 1;  // JavaScript
+    if ((style >= 90 && style <= 102) || (style >= 105 && style <= 117))
+        return 3;  // Python
+    return 0;      // HTML
+}
+
+std::string RemoveLineEnds(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
+               text.end());
+    return text;
+}
+
+CScintillaHelpers::FunctionNamesSource& NamesSource()
+{
+    static CScintillaHelpers::FunctionNamesSource source;
+    return source;
+}
+
+}  // namespace
+
+void CScintillaHelpers::SetFunctionNamesSource(FunctionNamesSource source)
+{
+    NamesSource() = std::move(source);
+}
+
+intptr_t CScintillaHelpers::Send(int message, uintptr_t wParam, intptr_t lParam) const
+{
+    return m_editor.SendDirect(message, wParam, lParam);
+}
+
+std::string CScintillaHelpers::GetRange(intptr_t start, intptr_t end) const
+{
+    if (end <= start)
+        return {};
+    std::string buffer(size_t(end - start + 1), '\0');
+    m_editor.GetTextRange(start, end, buffer.data());
+    buffer.resize(size_t(end - start));
+    return buffer;
+}
+
+// --- Text of the document
+
+std::string CScintillaHelpers::GetSelectedText() const
+{
+    // Ask for the length first: a rectangular selection is longer than the
+    // distance between its ends (every line brings a line end).
+    const intptr_t withTerminator = Send(msg::SCI_GETSELTEXT, 0, 0);
+    if (withTerminator <= 1)
+        return {};
+    std::string buffer(size_t(withTerminator + 1), '\0');
+    Send(msg::SCI_GETSELTEXT, 0, intptr_t(buffer.data()));
+    buffer.resize(strnlen(buffer.data(), size_t(withTerminator)));
+    return buffer;
+}
+
+std::string CScintillaHelpers::GetLine(intptr_t line) const
+{
+    const intptr_t length = Send(msg::SCI_LINELENGTH, uintptr_t(line));
+    if (length <= 0)
+        return {};
+    std::string buffer(size_t(length + 1), '\0');
+    Send(msg::SCI_GETLINE, uintptr_t(line), intptr_t(buffer.data()));
+    buffer.resize(size_t(length));
+    return buffer;
+}
+
+std::string CScintillaHelpers::GetLexerName() const
+{
+    char name[128] = {};
+    const intptr_t length = Send(msg::SCI_GETLEXERLANGUAGE, 0, 0);
+    if (length <= 0 || length >= intptr_t(sizeof name))
+        return {};
+    Send(msg::SCI_GETLEXERLANGUAGE, 0, intptr_t(name));
+    return name;
+}
+
+// The loaded component of the original program numbered its lexers its own
+// way (98 meant HTML there, Markdown in stock Scintilla): the family is told
+// by the lexer's name.
+bool CScintillaHelpers::IsTagLexer() const
+{
+    const std::string name = GetLexerName();
+    return name == "hypertext" || name == "xml" || name == "phpscript" || name == "asp";
+}
+
+bool CScintillaHelpers::IsHtmlLexer() const
+{
+    const std::string name = GetLexerName();
+    return name == "hypertext" || name == "phpscript" || name == "asp";
+}
+
+// --- Insertion
+
+void CScintillaHelpers::InsertSnippet(const std::string& text)
+{
+    const std::string selection = GetSelectedText();
+    std::string snippet = text;
+    const std::string placeholder = kSnippetPlaceholder;
+    for (size_t at = snippet.find(placeholder); at != std::string::npos;
+         at = snippet.find(placeholder, at + selection.size()))
+        snippet.replace(at, placeholder.size(), selection);
+
+    if (m_editor.GetSelectionStart() == m_editor.GetSelectionEnd())
+        Send(msg::SCI_INSERTTEXT, uintptr_t(m_editor.GetCurrentPos()), intptr_t(snippet.c_str()));
+    else
+        m_editor.ReplaceSel(snippet.c_str());
+}
+
+bool CScintillaHelpers::AutoCloseTag(int ch, bool enabled)
+{
+    if (!enabled || ch != '>' || !IsTagLexer())
+        return false;
+    const intptr_t pos = m_editor.GetCurrentPos();
+    const intptr_t start = std::max<intptr_t>(pos - kTagLookBack, 0);
+    if (pos - start < 3)
+        return false;
+    const std::string bytes = GetRange(start, pos);
+    const intptr_t last = intptr_t(bytes.size()) - 1;  // the ">" just typed
+    if (bytes[size_t(last - 1)] == '/')
+        return false;  // an empty element "<br/>"
+
+    intptr_t open = -1;
+    for (intptr_t i = last - 1; i >= 0; --i) {
+        if (bytes[size_t(i)] == '<') {
+            open = i;
+            break;
+        }
+        if (bytes[size_t(i)] == '>')
+            break;
+    }
+    if (open < 0)
+        return false;
+    std::string name;
+    for (intptr_t i = open + 1; i < last && IsTagNameChar(static_cast<unsigned char>(bytes[size_t(i)])); ++i)
+        name += bytes[size_t(i)];
+    if (name.empty())
+        return false;  // an end tag, a comment or a processing instruction
+
+    const std::string closing = "</" + name + ">";
+    m_editor.BeginUndoAction();
+    m_editor.ReplaceSel(closing.c_str());
+    m_editor.SetSel(pos, pos);
+    m_editor.EndUndoAction();
+    return true;
+}
+
+void CScintillaHelpers::InsertDate()
+{
+    const wxString text = wxDateTime::Now().FormatDate();
+    if (!text.empty())
+        InsertSnippet(text.utf8_string());
+}
+
+void CScintillaHelpers::InsertTime()
+{
+    const wxString text = wxDateTime::Now().FormatTime();
+    if (!text.empty())
+        InsertSnippet(text.utf8_string());
+}
+
+// --- Indentation and braces
+
+bool CScintillaHelpers::LineEndsWithOpenBrace(intptr_t line) const
+{
+    const intptr_t end = m_editor.GetLineEndPosition(line);
+    const intptr_t stop = line > 0 ? m_editor.GetLineEndPosition(line - 1) : 0;
+    for (intptr_t pos = end; pos >= stop; --pos) {
+        const int c = m_editor.GetCharAt(pos);
+        if (c == '}')
+            return false;
+        if (c == '{')
+            return true;
+    }
+    return false;
+}
+
+void CScintillaHelpers::FindMatchingBrace(intptr_t& braceAtCaret, intptr_t& braceOpposite) const
+{
+    braceAtCaret = -1;
+    braceOpposite = -1;
+    const intptr_t caret = m_editor.GetCurrentPos();
+    if (m_editor.GetLength() <= 0 || caret <= 0 || m_editor.PositionBefore(caret) != caret - 1)
+        return;
+    const int c = m_editor.GetCharAt(caret - 1);
+    const int style = int(m_editor.GetStyleAt(caret - 1)) & 0x1F;
+    bool colonMode = false;
+    if (CMFCScintilla::IsBraceChar(c)) {
+        braceAtCaret = caret - 1;
+    } else if (c == ':' && style == 10 && GetLexerName() == "python") {
+        braceAtCaret = caret - 1;
+        colonMode = true;
+    }
+    if (braceAtCaret < 0)
+        return;
+    if (colonMode) {
+        const intptr_t line = m_editor.LineFromPosition(braceAtCaret);
+        braceOpposite = m_editor.GetLineEndPosition(m_editor.GetLastChild(line, -1));
+    } else {
+        braceOpposite = m_editor.BraceMatch(braceAtCaret);
+    }
+}
+
+void CScintillaHelpers::HighlightBraces()
+{
+    intptr_t brace = -1;
+    intptr_t partner = -1;
+    FindMatchingBrace(brace, partner);
+    if (brace >= 0 && partner < 0) {
+        Send(msg::SCI_BRACEBADLIGHT, uintptr_t(brace));
+        Send(msg::SCI_SETHIGHLIGHTGUIDE, 0);
+        return;
+    }
+    Send(msg::SCI_BRACEHIGHLIGHT, uintptr_t(brace), partner);
+    const intptr_t caretColumn = m_editor.GetColumn(m_editor.GetCurrentPos());
+    intptr_t colA = brace >= 0 ? m_editor.GetColumn(brace) : caretColumn;
+    intptr_t colB = partner >= 0 ? m_editor.GetColumn(partner) : caretColumn;
+    if (brace >= 0 && m_editor.GetCharAt(brace) == ':') {
+        const intptr_t line = m_editor.LineFromPosition(brace);
+        const intptr_t indentSize = Send(msg::SCI_GETINDENT);
+        const intptr_t inner = m_editor.GetColumn(Send(msg::SCI_GETLINEINDENTPOSITION, uintptr_t(line + 1)));
+        colA = inner - indentSize > 1 ? inner - indentSize
+                                      : m_editor.GetColumn(Send(msg::SCI_GETLINEINDENTPOSITION, uintptr_t(line)));
+        if (colB == 0)
+            colB = colA;
+    }
+    Send(msg::SCI_SETHIGHLIGHTGUIDE, uintptr_t(std::min(colA, colB)));
+}
+
+void CScintillaHelpers::AutoIndent(bool braceIndent, int ch)
+{
+    const intptr_t line = m_editor.GetCaretLine();
+    if (ch == '}') {
+        intptr_t brace = -1;
+        intptr_t partner = -1;
+        FindMatchingBrace(brace, partner);
+        if (brace >= 0 && partner >= 0) {
+            const intptr_t partnerLine = m_editor.LineFromPosition(partner);
+            if (line > partnerLine)
+                m_editor.SetLineIndentation(line, m_editor.GetLineIndentation(partnerLine));
+        }
+        return;
+    }
+    const int mode = m_editor.GetEOLMode();
+    const bool newLine = (ch == '\n' && (mode == 0 || mode == 2)) || (ch == '\r' && mode == 1);
+    if (!newLine)
+        return;
+    intptr_t prev = line > 0 ? line - 1 : 0;
+    while (prev > 0 && Send(msg::SCI_LINELENGTH, uintptr_t(prev)) == 0)
+        --prev;
+    intptr_t indent = m_editor.GetLineIndentation(prev);
+    if (braceIndent && LineEndsWithOpenBrace(prev))
+        indent += Send(msg::SCI_GETINDENT);
+    if (indent > 0) {
+        m_editor.SetLineIndentation(line, indent);
+        const intptr_t pos = Send(msg::SCI_GETLINEINDENTPOSITION, uintptr_t(line));
+        m_editor.SetSel(pos, pos);
+    }
+}
+
+// --- Auto-completion
+
+void CScintillaHelpers::UpdateCompletion(const CLanguageConfig& record, int ch, bool includeKeywords)
+{
+    const std::string lexer = GetLexerName();
+    const bool html = IsHtmlLexer();
+    const intptr_t caret = m_editor.GetCurrentPos();
+    const int style = static_cast<signed char>(m_editor.GetStyleAt(caret));
+
+    if (html) {
+        if (style != 8 && m_editor.GetFillUpsFlag()) {
+            m_editor.SetFillUpsFlag(0);
+            m_editor.AutoCSetFillUps(record.GetFillUps().c_str());
+        }
+        if (std::find(std::begin(kHtmlQuietStyles), std::end(kHtmlQuietStyles), style) !=
+                std::end(kHtmlQuietStyles) ||
+            ch == '>') {
+            m_editor.AutoCCancel();
+            return;
+        }
+    }
+    if (Contains(record.GetCancelChars(), ch)) {
+        m_editor.AutoCCancel();
+        return;
+    }
+    const bool member = Contains(record.GetMemberChars(), ch);
+    if (!includeKeywords && member)
+        m_editor.AutoCCancel();  // a member list is built afresh
+
+    if (!Send(msg::SCI_AUTOCACTIVE)) {
+        if (!IsAsciiAlnum(ch) && ch != '_' && !member)
+            return;
+        std::string fillUps = record.GetFillUps();
+        if (html && lexer == "hypertext") {
+            // Inside a tag a blank ends the word too.
+            m_editor.SetFillUpsFlag(1);
+            fillUps += ' ';
+        }
+        m_editor.AutoCSetFillUps(fillUps.c_str());
+        ShowCompletionList(record, includeKeywords, lexer, style);
+    }
+
+    // Narrow the list to the word before the caret.
+    const intptr_t start = std::max<intptr_t>(caret - kCompletionLookBack, 0);
+    if (start == caret)
+        return;
+    const std::string bytes = GetRange(start, caret);
+    size_t wordStart = 0;
+    for (size_t i = bytes.size(); i-- > 0;) {
+        if (i == 0)
+            break;  // the first byte read begins the word untested
+        if (EndsWord(static_cast<unsigned char>(bytes[i]), record.GetWordSeparators())) {
+            wordStart = i + 1;
+            break;
+        }
+    }
+    std::string word = bytes.substr(wordStart);
+    if (!word.empty() && !IsAsciiAlnum(static_cast<unsigned char>(word[0])))
+        word.erase(0, 1);
+    // An empty word (the byte before the caret ends it) leaves the list's
+    // selection where it is.
+    if (!word.empty())
+        m_editor.AutoCSelect(word.c_str());
+}
+
+void CScintillaHelpers::ShowCompletionList(const CLanguageConfig& record, bool includeKeywords,
+                                           const std::string& lexer, int style)
+{
+    std::vector<std::string> words;
+    bool done = false;
+    if (lexer == "hypertext" || lexer == "phpscript" || lexer == "asp") {
+        const int index = KeywordListForHtmlStyle(style);
+        if (record.GetKeywordListCount() > index) {
+            record.SplitKeywords(index, words);
+            done = true;
+        }
+    }
+    if (!done) {
+        bool haveFunctionList = false;
+        if (NamesSource())
+            haveFunctionList = NamesSource()(words);
+        if (includeKeywords || !haveFunctionList)
+            for (int i = 0; i < record.GetKeywordListCount(); ++i)
+                record.SplitKeywords(i, words);
+    }
+    std::sort(words.begin(), words.end());  // byte order: char_traits<char> compares as unsigned
+    std::string list;
+    for (const std::string& word : words) {
+        if (word.empty())
+            continue;
+        if (!list.empty())
+            list += ' ';
+        list += word;
+    }
+    if (!list.empty())
+        Send(msg::SCI_AUTOCSHOW, 0, intptr_t(list.c_str()));
+}
+
+void CScintillaHelpers::InsertCompletion(const CLanguageConfig& record, const std::string& text)
+{
+    if (text.empty())
+        return;
+    const intptr_t caret = m_editor.GetCurrentPos();
+    intptr_t end = caret;
+    if (caret > 0 && Contains(record.GetFillUps(), m_editor.GetCharAt(caret - 1)))
+        end = caret - 1;
+    const intptr_t start = std::max<intptr_t>(end - kCompletionLookBack, 0);
+    const std::string bytes = GetRange(start, end);
+    intptr_t wordStart = end;
+    while (wordStart > start &&
+           !EndsWord(static_cast<unsigned char>(bytes[size_t(wordStart - 1 - start)]), record.GetWordSeparators()))
+        --wordStart;
+    m_editor.SetSel(wordStart, end);
+    m_editor.ReplaceSel(text.c_str());
+    m_editor.AutoCCancel();
+}
+
+// --- Line comments
+
+void CScintillaHelpers::CommentLines(const std::string& comment)
+{
+    CommentOrUncomment(comment, true);
+}
+
+void CScintillaHelpers::UncommentLines(const std::string& comment)
+{
+    CommentOrUncomment(comment, false);
+}
+
+// Lines of any length are handled (the original left lines of 1,000 bytes
+// and more silently alone).
+void CScintillaHelpers::CommentOrUncomment(const std::string& comment, bool add)
+{
+    const std::string prefix = comment + " ";
+    intptr_t s = m_editor.GetSelectionStart();
+    intptr_t e = m_editor.GetSelectionEnd();
+    const bool caretFirst = m_editor.GetCurrentPos() < e;
+    const intptr_t first = m_editor.LineFromPosition(s);
+    intptr_t last = m_editor.LineFromPosition(e);
+    if (last > first && e == m_editor.PositionFromLine(last))
+        --last;  // a selection ending at a line start does not take that line
+
+    m_editor.BeginUndoAction();
+    for (intptr_t line = first; line <= last; ++line) {
+        const intptr_t ls = m_editor.PositionFromLine(line);
+        if (add) {
+            Send(msg::SCI_INSERTTEXT, uintptr_t(ls), intptr_t(prefix.c_str()));
+            e += intptr_t(prefix.size());
+            continue;
+        }
+        const intptr_t le = m_editor.GetLineEndPosition(line);
+        const std::string head = GetRange(ls, std::min(le, ls + intptr_t(prefix.size())));
+        if (head.compare(0, comment.size(), comment) != 0)
+            continue;
+        const intptr_t removed = intptr_t(head == prefix ? prefix.size() : comment.size());
+        if (removed == 0)
+            continue;
+        m_editor.SetSel(ls, ls + removed);
+        m_editor.ReplaceSel("");
+        e -= removed;
+        if (line == first)
+            s -= removed;
+    }
+    if (!add) {
+        const intptr_t firstStart = m_editor.PositionFromLine(first);
+        if (s < firstStart) {
+            s = firstStart;
+            if (s >= e - intptr_t(comment.size()) + 1)
+                e = s;
+        }
+        e = std::max(e, s);
+    }
+    if (caretFirst) {
+        m_editor.GotoPos(e);
+        m_editor.SetCurrentPos(s);
+    } else {
+        m_editor.SetSel(s, e);
+    }
+    m_editor.EndUndoAction();
+}
+
+// --- Column insertion
+
+void CScintillaHelpers::InsertPerLine(const std::function<std::string(int lineIndex)>& makeText)
+{
+    const intptr_t caret = m_editor.GetCurrentPos();
+    const intptr_t column = m_editor.GetColumn(caret);
+    const intptr_t firstLine = m_editor.LineFromPosition(caret);
+    const intptr_t lastLine = m_editor.GetLineCount() - 1;
+    m_editor.BeginUndoAction();
+    for (intptr_t line = firstLine; line <= lastLine; ++line) {
+        // The line's width in columns (its bytes, for plain text).
+        const intptr_t width = m_editor.GetColumn(m_editor.GetLineEndPosition(line));
+        intptr_t at = column;
+        std::string text;
+        if (width < column) {
+            at = width;
+            text.assign(size_t(column - width), ' ');
+        }
+        text += makeText(int(line - firstLine));
+        const intptr_t pos = Send(msg::SCI_FINDCOLUMN, uintptr_t(line), at);
+        Send(msg::SCI_INSERTTEXT, uintptr_t(pos), intptr_t(text.c_str()));
+    }
+    m_editor.GotoPos(caret);
+    m_editor.EndUndoAction();
+}
+
+void CScintillaHelpers::InsertColumnText(const std::string& text)
+{
+    InsertPerLine([&text](int) { return text; });
+}
+
+void CScintillaHelpers::InsertColumnNumbers(int start, int step, const std::string& suffix)
+{
+    InsertPerLine([&](int index) { return std::to_string(start + index * step) + suffix; });
+}
+
+bool CScintillaHelpers::InsertRepeatedText(const std::string& text, int interval, int limit)
+{
+    if (interval < 1)
+        return false;  // would insert at the same column for ever
+    const intptr_t caret = m_editor.GetCurrentPos();
+    const intptr_t firstLine = m_editor.LineFromPosition(caret);
+    const intptr_t lastLine = m_editor.GetLineCount() - 1;
+    m_editor.BeginUndoAction();
+    for (intptr_t line = firstLine; line <= lastLine; ++line) {
+        for (intptr_t column = interval; column < limit; column += interval) {
+            const intptr_t width = m_editor.GetColumn(m_editor.GetLineEndPosition(line));
+            std::string piece;
+            intptr_t at = column;
+            if (width < column) {
+                at = width;
+                piece.assign(size_t(column - width), ' ');
+            }
+            piece += text;
+            const intptr_t pos = Send(msg::SCI_FINDCOLUMN, uintptr_t(line), at);
+            Send(msg::SCI_INSERTTEXT, uintptr_t(pos), intptr_t(piece.c_str()));
+        }
+    }
+    m_editor.GotoPos(caret);
+    m_editor.EndUndoAction();
+    return true;
+}
+
+// --- Sorting
+
+void CScintillaHelpers::SortLines(bool blockMode, bool ascending)
+{
+    const intptr_t s = m_editor.GetSelectionStart();
+    const intptr_t e = m_editor.GetSelectionEnd();
+    const intptr_t first = m_editor.LineFromPosition(s);
+    intptr_t last = m_editor.LineFromPosition(e);
+    if (last > first && m_editor.GetCurrentPos() == e && e == m_editor.PositionFromLine(last))
+        --last;
+
+    auto order = [ascending](const std::string& a, const std::string& b) { return ascending ? a < b : b < a; };
+    m_editor.BeginUndoAction();
+    if (blockMode) {
+        intptr_t c1 = m_editor.GetColumn(s);
+        intptr_t c2 = m_editor.GetColumn(e);
+        if (c2 < c1)
+            std::swap(c1, c2);
+        std::vector<std::string> pieces;
+        for (intptr_t line = first; line <= last; ++line)
+            pieces.push_back(RemoveLineEnds(GetRange(Send(msg::SCI_FINDCOLUMN, uintptr_t(line), c1),
+                                                     Send(msg::SCI_FINDCOLUMN, uintptr_t(line), c2))));
+        std::stable_sort(pieces.begin(), pieces.end(), order);
+        for (intptr_t line = first; line <= last; ++line) {
+            m_editor.SetSel(Send(msg::SCI_FINDCOLUMN, uintptr_t(line), c1),
+                            Send(msg::SCI_FINDCOLUMN, uintptr_t(line), c2));
+            m_editor.ReplaceSel(pieces[size_t(line - first)].c_str());
+        }
+    } else {
+        // Each line's text between its start and its line end is replaced;
+        // the line ends stay where they are. One replacement of the whole
+        // range does the same as one per line, in a single pass.
+        std::vector<std::string> lines;
+        std::vector<std::string> ends;
+        const std::string all = GetRange(m_editor.PositionFromLine(first), m_editor.GetLineEndPosition(last));
+        const intptr_t base = m_editor.PositionFromLine(first);
+        for (intptr_t line = first; line <= last; ++line) {
+            const intptr_t ls = m_editor.PositionFromLine(line) - base;
+            const intptr_t le = m_editor.GetLineEndPosition(line) - base;
+            lines.push_back(RemoveLineEnds(all.substr(size_t(ls), size_t(le - ls))));
+            const intptr_t next = line < last ? m_editor.PositionFromLine(line + 1) - base : le;
+            ends.push_back(all.substr(size_t(le), size_t(next - le)));
+        }
+        std::stable_sort(lines.begin(), lines.end(), order);
+        std::string sorted;
+        sorted.reserve(all.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            sorted += lines[i] + ends[i];
+        if (sorted != all) {
+            m_editor.SetTargetStart(base);
+            m_editor.SetTargetEnd(base + intptr_t(all.size()));
+            Send(msg::SCI_REPLACETARGET, sorted.size(), intptr_t(sorted.data()));
+        }
+    }
+    m_editor.EndUndoAction();
+    m_editor.SetSel(s, e);
+}
+
+// --- Clipboard
+
+bool CScintillaHelpers::AppendToClipboard()
+{
+    const std::string selection = GetSelectedText();
+    if (selection.empty())
+        return false;
+    wxClipboard* clipboard = wxTheClipboard;
+    if (!clipboard->Open())
+        return false;
+    wxString text;
+    if (clipboard->IsSupported(wxDF_UNICODETEXT) || clipboard->IsSupported(wxDF_TEXT)) {
+        wxTextDataObject data;
+        if (clipboard->GetData(data))
+            text = data.GetText();
+    }
+    text += wxString::FromUTF8(selection.data(), selection.size());
+    const bool taken = clipboard->SetData(new wxTextDataObject(text));
+    clipboard->Close();
+    return taken;
+}
+
+bool CScintillaHelpers::CutAppend()
+{
+    // The selection goes only once the clipboard holds it.
+    if (!AppendToClipboard())
+        return false;
+    m_editor.ReplaceSel("");
+    return true;
+}
+
+// --- Bookmarks
+
+void CScintillaHelpers::ToggleBookmark(intptr_t line)
+{
+    if (line == -1)
+        line = m_editor.GetCaretLine();
+    if (Send(msg::SCI_MARKERGET, uintptr_t(line)) & kBookmarkMask)
+        Send(msg::SCI_MARKERDELETE, uintptr_t(line), kBookmarkMarker);
+    else
+        Send(msg::SCI_MARKERADD, uintptr_t(line), kBookmarkMarker);
+}
+
+int CScintillaHelpers::ToggleBookmarkAt(intptr_t pos)
+{
+    const intptr_t line = m_editor.LineFromPosition(pos);
+    if (line < 0)
+        return 0;
+    ToggleBookmark(line);
+    return 1;
+}
+
+bool CScintillaHelpers::GotoBookmark(bool backward, bool extendSelection)
+{
+    const intptr_t line = m_editor.GetCaretLine();
+    const intptr_t anchor = Send(msg::SCI_GETANCHOR);
+    intptr_t found;
+    if (backward) {
+        found = Send(msg::SCI_MARKERPREVIOUS, uintptr_t(line - 1), kBookmarkMask);
+        if (found == -1)
+            found = Send(msg::SCI_MARKERPREVIOUS, uintptr_t(m_editor.GetLineCount()), kBookmarkMask);
+    } else {
+        found = Send(msg::SCI_MARKERNEXT, uintptr_t(line + 1), kBookmarkMask);
+        if (found == -1)
+            found = Send(msg::SCI_MARKERNEXT, 0, kBookmarkMask);
+    }
+    if (found == -1 || found == line) {
+        platform::ShowMessageBox(kNoBookmarkStringId, wxOK | wxICON_EXCLAMATION);
+        return false;
+    }
+    Send(msg::SCI_ENSUREVISIBLEENFORCEPOLICY, uintptr_t(found));
+    m_editor.GotoLine(found);
+    if (extendSelection)
+        Send(msg::SCI_SETANCHOR, uintptr_t(anchor));
+    return true;
+}
+
+// --- Small operations
+
+void CScintillaHelpers::SelectWord(intptr_t pos)
+{
+    const intptr_t start = Send(msg::SCI_WORDSTARTPOSITION, uintptr_t(pos), 0);
+    const intptr_t end = Send(msg::SCI_WORDENDPOSITION, uintptr_t(pos), 0);
+    m_editor.SetSel(start, end);
+}
+
+void CScintillaHelpers::SelectLine(intptr_t line)
+{
+    m_editor.SetSel(m_editor.PositionFromLine(line), m_editor.GetLineEndPosition(line));
+}
+
+void CScintillaHelpers::DeleteWord()
+{
+    m_editor.SetCurrentPos(Send(msg::SCI_WORDENDPOSITION, uintptr_t(m_editor.GetCurrentPos()), 1));
+    Send(msg::SCI_DELWORDLEFT);
+}
+
+void CScintillaHelpers::IndentSelection()
+{
+    if (!m_editor.HasSelection())
+        m_editor.GotoPos(m_editor.PositionFromLine(m_editor.GetCaretLine()));
+    Send(msg::SCI_TAB);
+}
+
+}  // namespace editor
