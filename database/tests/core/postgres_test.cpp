@@ -171,6 +171,33 @@ TEST_F(PostgresSource, TransactionsCommitAndRollBack)
     EXPECT_EQ(countSeenByOther(), "2");
 }
 
+TEST_F(PostgresSource, CommandTimeOutEndsAStatement)
+{
+    m_source.SetCommandTimeout(1);
+    auto start = std::chrono::steady_clock::now();
+    QueryCompletion c = Run(m_source, "SELECT pg_sleep(20)");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(c.message, WM_QUERY_FINISHED);
+    EXPECT_FALSE(c.success);
+    EXPECT_FALSE(c.errorText.empty());
+}
+
+TEST_F(PostgresSource, ReexecuteAppliesTheSortText)
+{
+    ASSERT_TRUE(Run(m_source, "SELECT * FROM (VALUES (2, 'b'), (1, 'c'), (3, 'a')) AS v(n, s)").success);
+    m_source.SetSortText("[s] DESC");
+    ++m_runs;
+    ASSERT_EQ(m_source.Reexecute(), 0);
+    ASSERT_TRUE(m_sink->WaitFor(m_runs, 10000));
+    m_source.WaitForCompletion();
+    std::string order;
+    CRecordset& rs = m_source.Recordset();
+    for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext())
+        order += rs.GetFieldText(0);
+    EXPECT_EQ(order, "123");
+    EXPECT_EQ(rs.GetSort(), "[s] DESC");
+}
+
 TEST_F(PostgresSource, PropertiesComeFromTheDriver)
 {
     EXPECT_EQ(m_source.GetConnectionProperty("DBMS Name"), "PostgreSQL");
