@@ -1,0 +1,218 @@
+/// @file The editor control's search and replace over Scintilla's target search.
+#include "editor/mfc_scintilla.h"
+
+#include "app/settings/settings_store.h"
+#include "editor/scintilla_messages.h"
+
+#include <algorithm>
+
+namespace editor {
+
+using namespace sci;
+
+namespace {
+
+// Messages and flags the shared message table does not list yet.
+constexpr int kSciReplaceTargetRe = 2195;        // SCI_REPLACETARGETRE
+constexpr int kSciGetLineSelStartPosition = 2424;  // SCI_GETLINESELSTARTPOSITION
+constexpr int kSciGetLineSelEndPosition = 2425;    // SCI_GETLINESELENDPOSITION
+constexpr int kFindWholeWord = 2;
+constexpr int kFindMatchCase = 4;
+constexpr int kFindRegExp = 0x200000;
+
+/// The longest find text taken from a selection, in bytes.
+constexpr intptr_t kMaxFindTextBytes = 99;
+
+constexpr char kFindSection[] = "FindReplace";
+constexpr char kLastSelectedKey[] = "LastSelectedValue";
+
+/// The length of text cut to at most `limit` bytes without splitting a UTF-8 sequence.
+size_t Utf8CutLength(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    size_t cut = limit;
+    // Step back over continuation bytes to the lead byte of the cut character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+}  // namespace
+
+int CMFCScintilla::SearchFlagsFor(bool matchCase, bool wholeWord, bool regExp)
+{
+    return (matchCase ? kFindMatchCase : 0) | (wholeWord ? kFindWholeWord : 0) | (regExp ? kFindRegExp : 0);
+}
+
+std::string CMFCScintilla::ExpandLineEndMarker(const std::string& text, int eolMode)
+{
+    const char* lineEnd = eolMode == 0 ? "\r\n" : eolMode == 1 ? "\r" : "\n";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '^' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += lineEnd;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string CMFCScintilla::GetFindText(bool useStored, app::CSettingsStore& store)
+{
+    intptr_t start = GetSelectionStart();
+    intptr_t end = GetSelectionEnd();
+    std::string text;
+    if (start != end) {
+        if (SelectionIsRectangle()) {
+            const intptr_t line = LineFromPosition(start);
+            start = Query(kSciGetLineSelStartPosition, uintptr_t(line));
+            end = Query(kSciGetLineSelEndPosition, uintptr_t(line));
+        }
+        if (start >= 0 && end > start) {
+            // Read one character beyond the limit so that the cut can see
+            // whether the 100th byte starts a new character.
+            const intptr_t readEnd = std::min(end, start + kMaxFindTextBytes + 1);
+            std::string buffer(size_t(readEnd - start + 1), '\0');
+            GetTextRange(start, readEnd, buffer.data());
+            buffer.resize(size_t(readEnd - start));
+            buffer.resize(Utf8CutLength(buffer, size_t(kMaxFindTextBytes)));
+            text = std::move(buffer);
+        }
+    }
+    if (!text.empty())
+        store.WriteString(kFindSection, kLastSelectedKey, text);
+    else if (useStored)
+        text = store.GetString(kFindSection, kLastSelectedKey);
+    return text;
+}
+
+intptr_t CMFCScintilla::FindNext(const std::string& text, bool backward, bool wrap)
+{
+    const intptr_t length = GetLength();
+    const char* data = text.c_str();
+    const auto size = intptr_t(text.size());
+    intptr_t pos = backward ? SearchInRange(data, size, GetSelectionStart(), 0)
+                            : SearchInRange(data, size, GetSelectionEnd(), length);
+    if (pos < 0 && wrap)
+        pos = backward ? SearchInRange(data, size, length, 0) : SearchInRange(data, size, 0, length);
+    if (pos < 0)
+        return -1;
+    const intptr_t matchStart = GetTargetStart();
+    const intptr_t matchEnd = GetTargetEnd();
+    EnsureRangeVisible(matchStart, matchEnd);
+    SetSel(matchStart, matchEnd);
+    return pos;
+}
+
+bool CMFCScintilla::SelectionIsMatch(const std::string& text)
+{
+    const intptr_t start = GetSelectionStart();
+    const intptr_t end = GetSelectionEnd();
+    if (text.empty())
+        return false;
+    const intptr_t pos = SearchInRange(text.c_str(), intptr_t(text.size()), start, end);
+    return pos == start && GetTargetEnd() == end;
+}
+
+intptr_t CMFCScintilla::Replace(const std::string& find, const std::string& replace, bool regex, intptr_t current)
+{
+    // Only a selection that is still a match is replaced: after the user
+    // moved the caret or selected something else, Replace just finds.
+    if (current != -1 && HasSelection() && SelectionIsMatch(find)) {
+        const intptr_t start = GetSelectionStart();
+        // SelectionIsMatch left the target on the match, which the regular
+        // expression replacement needs for its tagged groups.
+        const intptr_t newLength =
+            SendDirect(regex ? kSciReplaceTargetRe : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
+        SetSel(start, start + newLength);
+    }
+    return FindNext(find, false, true);
+}
+
+intptr_t CMFCScintilla::ReplaceNext(const std::string& find, const std::string& replace, bool regex,
+                                    intptr_t lastMatch)
+{
+    const int eolMode = GetEOLMode();
+    return Replace(ExpandLineEndMarker(find, eolMode), ExpandLineEndMarker(replace, eolMode), regex, lastMatch);
+}
+
+intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& replace, bool inSelection,
+                                   bool regex)
+{
+    intptr_t rangeStart = 0;
+    intptr_t rangeEnd = GetLength();
+    bool rectangular = false;
+    if (inSelection) {
+        rangeStart = GetSelectionStart();
+        rangeEnd = GetSelectionEnd();
+        if (rangeStart == rangeEnd)
+            return -2;
+        rectangular = Query(SCI_GETSELECTIONMODE) == 1;
+    }
+
+    const char* data = find.c_str();
+    const auto size = intptr_t(find.size());
+    intptr_t pos = SearchInRange(data, size, rangeStart, rangeEnd);
+    if (regex && find == "^") {
+        // The regular expression does not match a line start at the range
+        // start itself; that start is the first match.
+        SetTargetStart(rangeStart);
+        SetTargetEnd(rangeStart);
+        pos = rangeStart;
+    }
+    if (pos < 0 || pos > rangeEnd)
+        return 0;
+
+    intptr_t count = 0;
+    intptr_t next = pos;
+    BeginUndoAction();
+    while (pos >= 0) {
+        const intptr_t matchLength = GetTargetEnd() - GetTargetStart();
+        if (rectangular) {
+            const intptr_t line = LineFromPosition(pos);
+            const intptr_t pieceStart = Query(kSciGetLineSelStartPosition, uintptr_t(line));
+            const intptr_t pieceEnd = Query(kSciGetLineSelEndPosition, uintptr_t(line));
+            if (pieceStart == -1 || pieceStart > pos || pos + matchLength > pieceEnd) {
+                pos = pos + 1 < rangeEnd ? SearchInRange(data, size, pos + 1, rangeEnd) : -1;
+                continue;
+            }
+        }
+        const intptr_t reported =
+            SendDirect(regex ? kSciReplaceTargetRe : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
+        const intptr_t newLength = regex ? reported : intptr_t(replace.size());
+        rangeEnd += newLength - matchLength;
+        next = pos + newLength;
+        pos = next < rangeEnd ? SearchInRange(data, size, next, rangeEnd) : -1;
+        if (pos >= rangeEnd && PositionFromLine(LineFromPosition(pos)) == pos)
+            pos = -1;  // a line that starts at the range end lies outside it (or is the empty last line)
+        // An empty match ("^", "$") must not be found again where the last
+        // one was: then the search steps one character on. Stepping always
+        // (even behind a line end) would skip the next line when it is empty;
+        // a search that starts at a line end already goes on from the next line.
+        if (matchLength == 0 && pos == next && GetTargetEnd() == pos) {
+            next = PositionAfter(next);
+            pos = next < rangeEnd ? SearchInRange(data, size, next, rangeEnd) : -1;
+        }
+        ++count;
+    }
+    if (inSelection)
+        SetSel(rangeStart, rangeEnd);
+    else
+        SetSel(next, next);
+    EndUndoAction();
+    return count;
+}
+
+void CMFCScintilla::ReplaceSelection(const std::string& text)
+{
+    if (!HasSelection())
+        return;
+    SendDirect(SCI_TARGETFROMSELECTION);
+    SendDirect(SCI_REPLACETARGET, text.size(), intptr_t(text.c_str()));
+}
+
+}  // namespace editor
