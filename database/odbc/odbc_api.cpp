@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide ODBC API must use UTF-16 code units");
@@ -187,6 +189,34 @@ bool NamesSqliteDriver(const std::string& odbcString)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (key == "driver")
             return value.find("sqlite") != std::string::npos;
+    }
+    return false;
+}
+
+// Adds a text cell of a number column as its number; false when the text is
+// no number of the column's kind.
+bool AddParsedNumber(CResultSetBuilder& builder, int column, const std::string& text)
+{
+    const ValueKind kind = builder.Columns()[column].kind;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    if (text.empty())
+        return false;
+    if (kind == ValueKind::Real || kind == ValueKind::Double) {
+        double v = 0;
+        auto r = std::from_chars(b, e, v);
+        if (r.ec != std::errc() || r.ptr != e)
+            return false;
+        builder.AddDouble(column, v);
+        return true;
+    }
+    if (kind == ValueKind::Bool || kind == ValueKind::Integer) {
+        long long v = 0;
+        auto r = std::from_chars(b, e, v);
+        if (r.ec != std::errc() || r.ptr != e)
+            return false;
+        builder.AddInteger(column, v);
+        return true;
     }
     return false;
 }
@@ -379,6 +409,182 @@ long long Statement::AffectedRows()
 
 bool Statement::ReadResult(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
 {
+    if (m_blockFetch) {
+        int handled = ReadBlocks(builder, cancel, error);
+        if (handled >= 0)
+            return handled == 1;
+    }
+    return ReadRows(builder, cancel, error);
+}
+
+// Block reads: every column bound to an array of kBlockRows elements, one
+// SQLFetch per block. A value longer than its bound buffer is read whole with
+// SQLSetPos + SQLGetData. Returns 1 read, 0 failed, -1 not possible here (the
+// caller reads row by row; nothing has been fetched yet).
+int Statement::ReadBlocks(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
+{
+    constexpr SQLULEN kBlockRows = 256;
+    const auto& columns = builder.Columns();
+    const int count = static_cast<int>(columns.size());
+    struct Bound {
+        SQLSMALLINT cType = SQL_C_WCHAR;
+        SQLLEN width = 0;  // bytes per element
+        std::vector<unsigned char> data;
+        std::vector<SQLLEN> ind;
+        bool parseNumber = false;  // text that should be a number (loose types)
+    };
+    std::vector<Bound> bound(count);
+    auto isNumber = [](ValueKind k) {
+        return k == ValueKind::Bool || k == ValueKind::Integer || k == ValueKind::Real || k == ValueKind::Double;
+    };
+    for (int c = 0; c < count; ++c) {
+        Bound& b = bound[c];
+        const ValueKind kind = columns[c].kind;
+        const unsigned long long size = columns[c].size;
+        if (isNumber(kind) && !m_looseTypes) {
+            b.cType = (kind == ValueKind::Real || kind == ValueKind::Double) ? SQL_C_DOUBLE : SQL_C_SBIGINT;
+            b.width = 8;
+        } else if (isNumber(kind)) {
+            b.width = 64 * sizeof(SQLWCHAR);
+            b.parseNumber = true;
+        } else if (kind == ValueKind::Binary) {
+            b.cType = SQL_C_BINARY;
+            b.width = static_cast<SQLLEN>(size == 0 || size > 1024 ? 1024 : size);
+        } else {
+            unsigned long long chars = size == 0 || size > 512 ? 512 : size;
+            b.width = static_cast<SQLLEN>((chars + 1) * sizeof(SQLWCHAR));
+        }
+        b.data.resize(static_cast<std::size_t>(b.width) * kBlockRows);
+        b.ind.resize(kBlockRows);
+    }
+    SQLULEN fetched = 0;
+    std::vector<SQLUSMALLINT> status(kBlockRows);
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)))
+        return -1;
+    SQLRETURN rc = SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0);
+    SQLULEN arraySize = 0;
+    if (!SQL_SUCCEEDED(rc) ||
+        !SQL_SUCCEEDED(SQLGetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, &arraySize, 0, nullptr)) ||
+        arraySize < 2 || arraySize > kBlockRows) {
+        SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        return -1;
+    }
+    SQLSetStmtAttr(m_handle, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0);
+    auto unbind = [&] {
+        SQLFreeStmt(m_handle, SQL_UNBIND);
+        SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(m_handle, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    };
+    for (int c = 0; c < count; ++c) {
+        Bound& b = bound[c];
+        if (!SQL_SUCCEEDED(SQLBindCol(m_handle, static_cast<SQLUSMALLINT>(c + 1), b.cType, b.data.data(), b.width,
+                                      b.ind.data()))) {
+            unbind();
+            return -1;
+        }
+    }
+    std::vector<SQLWCHAR> wbuf(4096);
+    std::vector<char> bbuf(16384);
+    std::u16string pieces;
+    std::string text;
+    auto fail = [&] {
+        SetError(error, SQL_HANDLE_STMT, m_handle);
+        unbind();
+        return 0;
+    };
+    for (;;) {
+        if (cancel.load(std::memory_order_relaxed)) {
+            unbind();
+            return 0;
+        }
+        fetched = 0;
+        rc = SQLFetch(m_handle);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc))
+            return fail();
+        for (SQLULEN r = 0; r < fetched; ++r) {
+            if (status[r] == SQL_ROW_NOROW)
+                continue;
+            if (status[r] == SQL_ROW_ERROR)
+                return fail();
+            bool positioned = false;
+            for (int c = 0; c < count; ++c) {
+                Bound& b = bound[c];
+                const SQLLEN ind = b.ind[r];
+                const unsigned char* cell = b.data.data() + static_cast<std::size_t>(b.width) * r;
+                if (ind == SQL_NULL_DATA) {
+                    builder.AddNull(c);
+                    continue;
+                }
+                if (b.cType == SQL_C_SBIGINT) {
+                    SQLBIGINT v;
+                    std::memcpy(&v, cell, sizeof v);
+                    builder.AddInteger(c, v);
+                    continue;
+                }
+                if (b.cType == SQL_C_DOUBLE) {
+                    double v;
+                    std::memcpy(&v, cell, sizeof v);
+                    builder.AddDouble(c, v);
+                    continue;
+                }
+                const SQLLEN room = b.cType == SQL_C_BINARY ? b.width : b.width - static_cast<SQLLEN>(sizeof(SQLWCHAR));
+                if (ind == SQL_NO_TOTAL || ind > room) {
+                    // Longer than its buffer: read the whole value at its row.
+                    if (!positioned && !SQL_SUCCEEDED(SQLSetPos(m_handle, static_cast<SQLSETPOSIROW>(r + 1),
+                                                               SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+                        return fail();
+                    positioned = true;
+                    if (b.cType == SQL_C_BINARY) {
+                        std::string bytes;
+                        for (;;) {
+                            SQLLEN got = 0;
+                            rc = SQLGetData(m_handle, static_cast<SQLUSMALLINT>(c + 1), SQL_C_BINARY, bbuf.data(),
+                                            static_cast<SQLLEN>(bbuf.size()), &got);
+                            if (rc == SQL_NO_DATA)
+                                break;
+                            if (!SQL_SUCCEEDED(rc))
+                                return fail();
+                            std::size_t n = (got == SQL_NO_TOTAL || got > static_cast<SQLLEN>(bbuf.size()))
+                                                ? bbuf.size()
+                                                : static_cast<std::size_t>(got);
+                            bytes.append(bbuf.data(), n);
+                            if (rc == SQL_SUCCESS)
+                                break;
+                        }
+                        builder.AppendBytes(c, bytes);
+                        builder.FinishBytes(c);
+                        continue;
+                    }
+                    bool null = false;
+                    if (!SQL_SUCCEEDED(GetWideText(m_handle, static_cast<SQLUSMALLINT>(c + 1), wbuf, pieces, text, null)))
+                        return fail();
+                } else if (b.cType == SQL_C_BINARY) {
+                    builder.AppendBytes(c, std::string_view(reinterpret_cast<const char*>(cell), static_cast<std::size_t>(ind)));
+                    builder.FinishBytes(c);
+                    continue;
+                } else {
+                    text = FromWide(reinterpret_cast<const SQLWCHAR*>(cell), static_cast<std::size_t>(ind) / sizeof(SQLWCHAR));
+                }
+                if (b.parseNumber && AddParsedNumber(builder, c, text))
+                    continue;
+                if (b.parseNumber)
+                    builder.DemoteToText(c);
+                builder.AppendBytes(c, text);
+                builder.FinishBytes(c);
+            }
+            builder.EndRow();
+        }
+    }
+    unbind();
+    return 1;
+}
+
+bool Statement::ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
+{
     const auto& columns = builder.Columns();
     const int count = static_cast<int>(columns.size());
     std::vector<SQLWCHAR> wbuf(4096);
@@ -413,23 +619,8 @@ bool Statement::ReadResult(CResultSetBuilder& builder, const std::atomic<bool>& 
                     builder.AddNull(c);
                     continue;
                 }
-                const char* b = text.data();
-                const char* e = b + text.size();
-                if (kind == ValueKind::Real || kind == ValueKind::Double) {
-                    double v = 0;
-                    auto r = std::from_chars(b, e, v);
-                    if (r.ec == std::errc() && r.ptr == e && !text.empty()) {
-                        builder.AddDouble(c, v);
-                        continue;
-                    }
-                } else {
-                    long long v = 0;
-                    auto r = std::from_chars(b, e, v);
-                    if (r.ec == std::errc() && r.ptr == e && !text.empty()) {
-                        builder.AddInteger(c, v);
-                        continue;
-                    }
-                }
+                if (AddParsedNumber(builder, c, text))
+                    continue;
                 builder.DemoteToText(c);
                 builder.AppendBytes(c, text);
                 builder.FinishBytes(c);
@@ -614,6 +805,12 @@ bool Connection::Open(const std::string& odbcString, int loginTimeoutSeconds, Di
     for (char& ch : driver)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     m_narrowSqlText = driver.find("sqlite") != std::string::npos;
+    // Block reads need SQLGetData on bound columns of a block for values
+    // longer than their buffers.
+    SQLUINTEGER getData = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
+        m_blockFetch = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND) && (getData & SQL_GD_ANY_COLUMN) &&
+                       std::getenv("PLUMORA_ODBC_ROW_FETCH") == nullptr;
     return true;
 }
 
@@ -709,6 +906,7 @@ std::unique_ptr<Statement> Connection::NewStatement(Diagnostic* error)
     auto statement = std::unique_ptr<Statement>(new Statement(stmt));
     statement->m_narrowText = m_narrowSqlText;
     statement->m_looseTypes = m_narrowSqlText;
+    statement->m_blockFetch = m_blockFetch;
     return statement;
 }
 

@@ -98,9 +98,12 @@ public:
 private:
     friend class Connection;
     explicit Statement(void* handle) : m_handle(handle) {}
+    int ReadBlocks(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
+    bool ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
     void* m_handle = nullptr;
     bool m_narrowText = false;  // statement text goes through the narrow API as UTF-8
     bool m_looseTypes = false;  // values need not match their column's declared type (SQLite)
+    bool m_blockFetch = false;  // the driver reads blocks of rows into bound arrays
 };
 
 /// One connection handle of the process-wide ODBC 3 environment.
@@ -130,6 +133,7 @@ private:
     void* m_handle = nullptr;
     bool m_open = false;
     bool m_narrowSqlText = false;  // the driver's wide statement entry is unreliable
+    bool m_blockFetch = false;
 };
 
 }  // namespace database::odbc

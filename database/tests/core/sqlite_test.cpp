@@ -143,6 +143,30 @@ TEST_F(SqliteSource, KeepsValuesExact)
     EXPECT_TRUE(rs.Field(6).IsNull());
 }
 
+TEST_F(SqliteSource, ValuesLongerThanTheirDeclaredSizeComeBackWhole)
+{
+    // 300 rows: more than one block; every 7th value far longer than declared.
+    Run("CREATE TABLE w (id INTEGER, s VARCHAR(5), b BLOB);"
+        "INSERT INTO w WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300) "
+        "SELECT i, CASE WHEN i % 7 = 0 THEN printf('%.*c', 3000 + i, 'x') ELSE 'ab' END, "
+        "CASE WHEN i % 7 = 0 THEN zeroblob(5000) ELSE x'01' END FROM c");
+    ASSERT_EQ(m_source.ExecuteSqlNow("SELECT id, s, b FROM w ORDER BY id"), 0) << m_source.GetLastError();
+    CRecordset& rs = m_source.Recordset();
+    ASSERT_EQ(rs.RecordCount(), 300);
+    for (long row = 0; row < 300; ++row) {
+        SCOPED_TRACE(row);
+        const long id = row + 1;
+        ASSERT_EQ(rs.ValueAt(row, 0).integer, id);
+        if (id % 7 == 0) {
+            EXPECT_EQ(rs.ValueAt(row, 1).bytes, std::string(static_cast<std::size_t>(3000 + id), 'x'));
+            EXPECT_EQ(rs.ValueAt(row, 2).bytes.size(), 5000u);
+        } else {
+            EXPECT_EQ(rs.ValueAt(row, 1).bytes, "ab");
+            EXPECT_EQ(rs.ValueAt(row, 2).bytes, "\x01");
+        }
+    }
+}
+
 TEST_F(SqliteSource, CancelStopsALongQueryAndDoesNotReachTheNext)
 {
     // A late cancel, when nothing runs, must not mark the next run cancelled.
