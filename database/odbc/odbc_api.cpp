@@ -806,7 +806,8 @@ bool Connection::Open(const std::string& odbcString, int loginTimeoutSeconds, Di
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     m_narrowSqlText = driver.find("sqlite") != std::string::npos;
     // Block reads need SQLGetData on bound columns of a block for values
-    // longer than their buffers.
+    // longer than their buffers. PLUMORA_ODBC_ROW_FETCH forces row-by-row
+    // reads (to compare the two readers on one driver).
     SQLUINTEGER getData = 0;
     if (SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
         m_blockFetch = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND) && (getData & SQL_GD_ANY_COLUMN) &&

@@ -129,28 +129,37 @@ TEST_F(PostgresSource, KeepsDecimalsBigIntsAndTextExact)
     EXPECT_EQ(rs.GetFieldText(6), "1");
 }
 
-TEST_F(PostgresSource, LongValuesComeBackWhole)
+TEST_F(PostgresSource, LongValuesComeBackWholeInBlocksAndRowByRow)
 {
-    QueryCompletion c = Run(m_source,
-                            "SELECT i, CASE WHEN i % 7 = 0 THEN repeat('y', 3000 + i) ELSE 'ab' END, "
+    const std::string sql = "SELECT i, CASE WHEN i % 7 = 0 THEN repeat('y', 3000 + i) ELSE 'ab' END, "
                             "CASE WHEN i % 7 = 0 THEN decode(repeat('00', 5000), 'hex') ELSE '\\x01'::bytea END, "
-                            "i::numeric / 3 FROM generate_series(1, 300) AS i");
-    ASSERT_TRUE(c.success) << c.errorText;
-    CRecordset& rs = m_source.Recordset();
-    ASSERT_EQ(rs.RecordCount(), 300);
-    for (long row = 0; row < 300; ++row) {
-        SCOPED_TRACE(row);
-        const long id = row + 1;
-        ASSERT_EQ(rs.ValueAt(row, 0).integer, id);
-        if (id % 7 == 0) {
-            EXPECT_EQ(rs.ValueAt(row, 1).bytes, std::string(static_cast<std::size_t>(3000 + id), 'y'));
-            EXPECT_EQ(rs.ValueAt(row, 2).bytes.size(), 5000u);
-        } else {
-            EXPECT_EQ(rs.ValueAt(row, 1).bytes, "ab");
-            EXPECT_EQ(rs.ValueAt(row, 2).bytes, "\x01");
+                            "i::numeric / 3 FROM generate_series(1, 300) AS i";
+    // psqlODBC reads blocks of rows; the switch makes a new connection read
+    // row by row, so both readers meet the same values.
+    for (bool rowByRow : {false, true}) {
+        SCOPED_TRACE(rowByRow ? "row by row" : "blocks");
+        if (rowByRow)
+            ::setenv("PLUMORA_ODBC_ROW_FETCH", "1", 1);
+        CAdoDataSource source;
+        ASSERT_EQ(source.OpenConnection(&m_connectionString, -1), 0) << source.GetLastError();
+        ::unsetenv("PLUMORA_ODBC_ROW_FETCH");
+        ASSERT_EQ(source.ExecuteSqlNow(sql), 0) << source.GetLastError();
+        CRecordset& rs = source.Recordset();
+        ASSERT_EQ(rs.RecordCount(), 300);
+        for (long row = 0; row < 300; ++row) {
+            SCOPED_TRACE(row);
+            const long id = row + 1;
+            ASSERT_EQ(rs.ValueAt(row, 0).integer, id);
+            if (id % 7 == 0) {
+                EXPECT_EQ(rs.ValueAt(row, 1).bytes, std::string(static_cast<std::size_t>(3000 + id), 'y'));
+                EXPECT_EQ(rs.ValueAt(row, 2).bytes.size(), 5000u);
+            } else {
+                EXPECT_EQ(rs.ValueAt(row, 1).bytes, "ab");
+                EXPECT_EQ(rs.ValueAt(row, 2).bytes, "\x01");
+            }
         }
+        EXPECT_EQ(rs.ValueAt(0, 3).ToText(), "0.33333333333333333333");
     }
-    EXPECT_EQ(rs.ValueAt(0, 3).ToText(), "0.33333333333333333333");
 }
 
 TEST_F(PostgresSource, CancelReportsCancellationAndLeavesTheNextRunAlone)
