@@ -36,7 +36,8 @@ struct QueryCompletion {
 
 /// Where completions go. Called on the worker thread with owned data; the
 /// implementation hands it to the main thread (the wx adapter posts it to the
-/// notify window as message 2024 or 2026).
+/// notify window as message 2024 or 2026). It must not wait for the main
+/// thread: closing a source joins the worker there.
 class IQueryNotifySink {
 public:
     virtual ~IQueryNotifySink() = default;
