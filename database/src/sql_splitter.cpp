@@ -32,6 +32,7 @@ struct Rules {
     bool backslashInQuotes = false;  // every '..' and ".." (MySQL)
     bool escapeStrings = false;      // only E'..' (PostgreSQL)
     bool declareBeforeBegin = false; // "IS/AS ... BEGIN" routine headers with declarations (Oracle)
+    bool dashNeedsBlank = false;     // "--" starts a comment only before a blank (MySQL)
 };
 
 Rules RulesFor(SqlDialect d)
@@ -48,7 +49,7 @@ Rules RulesFor(SqlDialect d)
         r.nestedComments = r.dollarQuotes = r.escapeStrings = true;
         break;
     case SqlDialect::MySQL:
-        r.backtick = r.hashComment = r.backslashInQuotes = true;
+        r.backtick = r.hashComment = r.backslashInQuotes = r.dashNeedsBlank = true;
         break;
     case SqlDialect::SqlServer:
         r.brackets = r.nestedComments = true;
@@ -226,7 +227,10 @@ std::vector<SqlStatement> SplitSqlStatements(std::string_view text, SqlDialect d
         }
         // Comments hold no content of their own; a statement made only of
         // comments is dropped.
-        if ((c == '-' && next == '-') || (c == '#' && rules.hashComment)) {
+        const bool dashComment =
+            c == '-' && next == '-' &&
+            (!rules.dashNeedsBlank || i + 2 >= n || IsBlank(static_cast<unsigned char>(text[i + 2])));
+        if (dashComment || (c == '#' && rules.hashComment)) {
             std::size_t start = i;
             while (i < n && text[i] != '\n')
                 ++i;

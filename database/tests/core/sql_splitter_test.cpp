@@ -32,6 +32,8 @@ TEST(SplitSqlStatements, SplitsOnlyOutsideQuotesAndComments)
         {"SELECT 'a;''b'; SELECT \"x;y\" FROM [c;d]", SqlDialect::SQLite, V{"SELECT 'a;''b'", "SELECT \"x;y\" FROM [c;d]"}},
         {"SELECT `a;b`; SELECT 2", SqlDialect::MySQL, V{"SELECT `a;b`", "SELECT 2"}},
         {"SELECT 'it\\'s; here'; SELECT 2 # note; more\n", SqlDialect::MySQL, V{"SELECT 'it\\'s; here'", "SELECT 2"}},
+        // MySQL reads "1--2" as 1 minus -2: no comment there.
+        {"SELECT 1--2; SELECT 3 -- c; d", SqlDialect::MySQL, V{"SELECT 1--2", "SELECT 3"}},
         // Without backslash escapes, the backslash ends nothing.
         {"SELECT 'a\\'; SELECT 2", SqlDialect::PostgreSQL, V{"SELECT 'a\\'", "SELECT 2"}},
         {"SELECT E'a\\'; b'; SELECT 2", SqlDialect::PostgreSQL, V{"SELECT E'a\\'; b'", "SELECT 2"}},
