@@ -199,16 +199,18 @@ public:
     static std::string FormatNumber(double value, int decimals);
 
 private:
-    std::shared_ptr<const CGridCellInfo> m_original;
+    // The fields a sort or a paint reads first come first, so that comparing
+    // two records touches as few cache lines as possible.
     std::uint32_t m_mask = kDefaultPropertyMask;
+    std::int16_t m_dataType = kTypeText;
     bool m_visualStyle = true;
-    CGridCellFormatter* m_formatter = nullptr;
-    CGridCellInfo* m_styleCell = nullptr;
     double m_value = 0.0;
     std::string m_text;
+    std::shared_ptr<const CGridCellInfo> m_original;
+    CGridCellFormatter* m_formatter = nullptr;
+    CGridCellInfo* m_styleCell = nullptr;
     std::string m_label;
     std::string m_editMask;
-    std::int16_t m_dataType = kTypeText;
     int m_readOnly = 0;
     std::int32_t m_userValue = -1;
     int m_decimals = 0;
@@ -219,10 +221,10 @@ private:
     GridColor m_highlightTextColor = 0;
     GridColor m_highlightBackColor = 0;
     std::uint16_t m_borderStyle = 0;
+    std::uint16_t m_alignment = kAlignLeft;
     CGridPen* m_borderPen = nullptr;
     CGridFont* m_font = nullptr;
     CGridBitmap* m_bitmap = nullptr;
-    std::uint16_t m_alignment = kAlignLeft;
     GridExtraData m_extraData;
     int m_joinOrigin = 0;
     int m_joinRowOffset = -1;

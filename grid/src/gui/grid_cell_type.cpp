@@ -19,10 +19,25 @@ wxRect ToWx(const GridRect& r) { return wxRect(r.left, r.top, std::max(r.Width()
 
 /// An axis-aligned line from (x1, y1) up to, not including, (x2, y2), drawn
 /// as a filled one-pixel rectangle: exact pixels whatever the DC's antialiasing.
+/// A solid brush of the colour; the last few are kept, since painting a view
+/// asks for the same handful of colours for every cell.
+const wxBrush& SolidBrush(const wxColour& colour)
+{
+    static wxBrush cache[4];
+    static int next = 0;
+    for (const wxBrush& b : cache)
+        if (b.IsOk() && b.GetColour() == colour)
+            return b;
+    wxBrush& slot = cache[next];
+    next = (next + 1) % 4;
+    slot = wxBrush(colour);
+    return slot;
+}
+
 void PixelLine(wxDC& dc, const wxPen& pen, int x1, int y1, int x2, int y2)
 {
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(pen.GetColour()));
+    dc.SetBrush(SolidBrush(pen.GetColour()));
     if (x1 == x2)
         dc.DrawRectangle(x1, std::min(y1, y2), std::max(pen.GetWidth(), 1), std::abs(y2 - y1));
     else
@@ -153,8 +168,7 @@ int CGridCellType::FindOverflowSource(wxDC& dc, int col, long row, int* sourceCo
 
 void CGridCellType::DrawBackground(wxDC& dc, const GridRect& rect, GridColor color, long, int, CGridCellInfo*, bool, int)
 {
-    const wxColour c = ToWxColour(color);
-    dc.SetBrush(wxBrush(c));
+    dc.SetBrush(SolidBrush(ToWxColour(color)));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(ToWx(rect));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
@@ -288,8 +302,10 @@ void CGridCellType::DrawText(wxDC& dc, const GridRect& rectIn, int offset, int c
     const wxString wtext = wxString::FromUTF8(text.data(), text.size());
     dc.SetTextForeground(ToWxColour(textColor));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxSize ext = dc.GetMultiLineTextExtent(wtext);
     const std::uint16_t align = cell.GetAlignment();
+    // Left and top placement needs no measuring.
+    const bool needExtent = (align & (kAlignCenter | kAlignRight | kAlignVCenter | kAlignBottom)) != 0;
+    const wxSize ext = needExtent ? dc.GetMultiLineTextExtent(wtext) : wxSize(0, 0);
     const int margin = sheet ? sheet->m_textMargin : 4;
     int x, y;
     if (align & kAlignCenter)

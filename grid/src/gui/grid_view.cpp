@@ -172,11 +172,11 @@ void CGridView::PaintCells(wxDC& dc)
                     }
                 }
                 if (!skip) {
-                    CGridCellType* type = m_grid->GetCellType(drawCol, drawRow);
-                    wxDCClipper clip(dc, ToWx(rect));
-                    const wxFont font = dc.GetFont();
+                    // The type comes from the record just fetched (no second fetch);
+                    // the type keeps its drawing inside the rectangle itself.
+                    CGridCellType* type = m_grid->GetCellTypeByIndex(
+                        m_scratch.IsPropertySet(kPropCellType) ? m_scratch.GetCellType() : 0);
                     type->DrawCell(dc, rect, drawCol, drawRow, m_scratch, 0, current);
-                    dc.SetFont(font);
                     ++m_cellsPainted;
                 }
                 // Separators after the locked columns and rows.

@@ -64,7 +64,7 @@ int CGridCellInfo::SetText(std::string_view text)
 
 int CGridCellInfo::SetBool(bool flag)
 {
-    m_text = flag ? "1" : "0";
+    m_text.assign(1, flag ? '1' : '0');
     m_dataType = kTypeBool;
     m_mask |= kPropValue | kPropDataType;
     return 0;

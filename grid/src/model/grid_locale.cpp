@@ -147,14 +147,14 @@ std::optional<GridLocale> GridLocaleFromSystem(const std::string& name)
     if (loc == static_cast<locale_t>(0))
         return std::nullopt;
     GridLocale out;
-    out.thousands = nl_langinfo_l(THOUSEP, loc);
-    out.decimal = nl_langinfo_l(RADIXCHAR, loc);
+    out.thousands = std::string_view(nl_langinfo_l(THOUSEP, loc));
+    out.decimal = std::string_view(nl_langinfo_l(RADIXCHAR, loc));
     if (out.decimal.empty())
-        out.decimal = ".";
+        out.decimal.assign(1, '.');
     // CRNCYSTR starts with '-', '+' or '.' telling where the symbol goes.
-    std::string cur = nl_langinfo_l(CRNCYSTR, loc);
+    std::string_view cur(nl_langinfo_l(CRNCYSTR, loc));
     if (!cur.empty() && (cur[0] == '-' || cur[0] == '+' || cur[0] == '.'))
-        cur.erase(0, 1);
+        cur.remove_prefix(1);
     out.currency = cur;
     out.dateOrder = OrderFromFormat(nl_langinfo_l(D_FMT, loc));
     freelocale(loc);

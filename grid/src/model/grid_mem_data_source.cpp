@@ -278,48 +278,62 @@ int CGridMemDataSource::SortBy(int* cols, int count, int flags)
     if (!cols || count <= 0)
         return 0;
     CGridCore* grid = GetGrid();
-    static CGridCellInfo empty;
-    // Key cells per row; a missing cell takes part as an empty record.
+    CGridCellInfo empty;
+    empty.Reset();
+    // Key cells of all rows in one array; a missing cell takes part as an
+    // empty record. Each sort entry carries a pointer to its row's keys, so
+    // a comparison reaches the cells without another lookup.
     const std::size_t n = m_rows.size();
-    std::vector<std::vector<CGridCellInfo*>> keys(n);
+    const std::size_t k = static_cast<std::size_t>(count);
+    std::vector<CGridCellInfo*> keys(n * k);
     for (std::size_t i = 0; i < n; ++i) {
-        keys[i].reserve(static_cast<std::size_t>(count));
-        for (int k = 0; k < count; ++k) {
-            const int c = cols[k];
-            Row& r = m_rows[i];
+        Row& r = m_rows[i];
+        for (std::size_t j = 0; j < k; ++j) {
+            const int c = cols[j];
             CGridCellInfo* cell = (c >= 0 && c < static_cast<int>(r.size())) ? r[static_cast<std::size_t>(c)].get() : nullptr;
-            if (!cell) {
-                empty.Reset();
-                cell = &empty;
-            }
-            keys[i].push_back(cell);
+            keys[i * k + j] = cell ? cell : &empty;
         }
     }
     CGridCore fallback;  // the default comparison when no grid is attached
     CGridCore* cmp = grid ? grid : &fallback;
+    struct Entry {
+        CGridCellInfo* first;  // the first key, kept inline: most sorts have one
+        CGridCellInfo* const* keys;
+        std::size_t row;
+    };
     // A row goes before an earlier one only when it compares below it: the
     // order an insertion that keeps equal rows in place would give.
-    auto before = [&](std::size_t later, std::size_t earlier) {
-        for (int k = 0; k < count; ++k) {
-            const int r = cmp->CompareCellsForSort(keys[later][static_cast<std::size_t>(k)],
-                                                   keys[earlier][static_cast<std::size_t>(k)], flags);
-            if (r != 0)
-                return r < 0;
-        }
-        return false;
+    auto before = [&](const Entry& later, const Entry& earlier) {
+        int r = cmp->CompareCellsForSort(later.first, earlier.first, flags);
+        for (std::size_t j = 1; r == 0 && j < k; ++j)
+            r = cmp->CompareCellsForSort(later.keys[j], earlier.keys[j], flags);
+        return r < 0;
     };
-    // Bottom-up merge sort of row indices: stable, O(n log n), and safe with
-    // a comparison that is not a strict ordering (mixed types).
-    std::vector<std::size_t> order(n), tmp(n);
+    // Bottom-up merge sort: stable, O(n log n), and safe with a comparison
+    // that is not a strict ordering (mixed types).
+    std::vector<Entry> order(n), tmp(n);
     for (std::size_t i = 0; i < n; ++i)
-        order[i] = i;
+        order[i] = Entry{keys[i * k], &keys[i * k], i};
     for (std::size_t width = 1; width < n; width *= 2) {
         for (std::size_t lo = 0; lo < n; lo += 2 * width) {
             const std::size_t mid = std::min(lo + width, n);
             const std::size_t hi = std::min(lo + 2 * width, n);
             std::size_t a = lo, b = mid, o = lo;
-            while (a < mid && b < hi)
+            if (mid >= hi || !before(order[mid], order[mid - 1])) {
+                // Already in order: copy the run as it is.
+                std::copy(order.begin() + static_cast<std::ptrdiff_t>(lo), order.begin() + static_cast<std::ptrdiff_t>(hi),
+                          tmp.begin() + static_cast<std::ptrdiff_t>(lo));
+                continue;
+            }
+            while (a < mid && b < hi) {
+                // The records of the next candidates are scattered in memory:
+                // ask for them while this comparison runs.
+                if (a + 1 < mid)
+                    __builtin_prefetch(order[a + 1].first);
+                if (b + 1 < hi)
+                    __builtin_prefetch(order[b + 1].first);
                 tmp[o++] = before(order[b], order[a]) ? order[b++] : order[a++];
+            }
             while (a < mid)
                 tmp[o++] = order[a++];
             while (b < hi)
@@ -329,8 +343,8 @@ int CGridMemDataSource::SortBy(int* cols, int count, int flags)
     }
     std::vector<Row> sorted;
     sorted.reserve(n);
-    for (std::size_t i : order)
-        sorted.push_back(std::move(m_rows[i]));
+    for (const Entry& e : order)
+        sorted.push_back(std::move(m_rows[e.row]));
     m_rows.swap(sorted);
     return 0;
 }
