@@ -136,7 +136,7 @@ public:
     bool GetVisualStyleFlag() const { return m_visualStyle; }
 
     // Getters answer the field when given, else the documented default.
-    int GetDataType() const;
+    int GetDataType() const { return (m_mask & kPropDataType) ? m_dataType : static_cast<int>(kTypeText); }
     GridColor GetTextColor() const;
     GridColor GetBackColor() const;
     GridColor GetHighlightTextColor() const;
@@ -167,7 +167,13 @@ public:
     /// Length of the text field; for a number or date that of the last GetText.
     int GetTextLength() const;
     /// The display text, cached in the text field; null without a value.
-    const std::string* GetText();
+    const std::string* GetText()
+    {
+        if (!(m_mask & kPropValue))
+            return nullptr;
+        const int type = GetDataType();
+        return type == kTypeNumber || type == kTypeDateTime ? FormatDisplayText() : &m_text;
+    }
     /// The value as a number (0.0 without a value).
     double GetNumber() const;
     int IsPropertySet(std::uint32_t bits) const { return (m_mask & bits) != 0 ? 1 : 0; }
@@ -199,6 +205,9 @@ public:
     static std::string FormatNumber(double value, int decimals);
 
 private:
+    /// GetText for numbers and dates: format the value into the text field.
+    const std::string* FormatDisplayText();
+
     // The fields a sort or a paint reads first come first, so that comparing
     // two records touches as few cache lines as possible.
     std::uint32_t m_mask = kDefaultPropertyMask;

@@ -66,26 +66,30 @@ private:
 };
 
 /// Top heading, side heading or corner: paints its heading cells with their
-/// cell types. Clicks, sizing and column moves come with the headings' own behaviour.
+/// cell types. Clicks, sizing and column moves come with the headings' own
+/// behaviour. Made in two steps (construct, then Create) so that a derived
+/// grid can hand in a heading of its own class before the grid window exists.
 class CGridHeadingWindow : public wxWindow {
 public:
-    CGridHeadingWindow(CGridCtrlBase* grid, wxWindow* parent, wxWindowID id, int section);
+    explicit CGridHeadingWindow(int section) : m_section(section) {}
+    bool Create(wxWindow* parent, wxWindowID id);
+    void SetGrid(CGridCtrlBase* grid) { m_grid = grid; }
     int Section() const { return m_section; }
 
 protected:
     void OnPaint(wxPaintEvent& event);
-    CGridCtrlBase* m_grid;
+    CGridCtrlBase* m_grid = nullptr;
     int m_section;
 };
 
 class CGridTopHeading : public CGridHeadingWindow {
 public:
-    CGridTopHeading(CGridCtrlBase* grid, wxWindow* parent, wxWindowID id) : CGridHeadingWindow(grid, parent, id, kSectionTopHeading) {}
+    CGridTopHeading() : CGridHeadingWindow(kSectionTopHeading) {}
 };
 
 class CGridSideHeading : public CGridHeadingWindow {
 public:
-    CGridSideHeading(CGridCtrlBase* grid, wxWindow* parent, wxWindowID id) : CGridHeadingWindow(grid, parent, id, kSectionSideHeading) {}
+    CGridSideHeading() : CGridHeadingWindow(kSectionSideHeading) {}
 };
 
 /// The grid control. Owns its component windows (as wx children), the cell
@@ -98,6 +102,11 @@ public:
 
     /// Create the window and its components, run the setup notifications and lay out.
     bool CreateGrid(long style, const wxRect& rect, wxWindow* parent, wxWindowID id);
+
+    /// Take a heading object (constructed, not yet created) in place of the
+    /// present one; called before CreateGrid, which creates its window. 0.
+    int SetTopHeadingWindow(CGridTopHeading* heading);
+    int SetSideHeadingWindow(CGridSideHeading* heading);
 
     CGridCellType* GetCellType(int col, long row);
     CGridCellType* GetCellTypeByIndex(int index);

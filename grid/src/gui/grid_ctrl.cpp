@@ -43,7 +43,47 @@ CGridCtrlBase::CGridCtrlBase()
     }
 }
 
-CGridCtrlBase::~CGridCtrlBase() = default;
+CGridCtrlBase::~CGridCtrlBase()
+{
+    // Headings handed in but never created are not wx children yet.
+    for (CGridHeadingWindow* h : {m_topHeading, m_sideHeading})
+        if (h && !h->GetHandle())
+            delete h;
+}
+
+int CGridCtrlBase::SetTopHeadingWindow(CGridTopHeading* heading)
+{
+    if (m_topHeading && m_topHeading != heading) {
+        if (m_topHeading->GetHandle())
+            m_topHeading->Destroy();
+        else
+            delete m_topHeading;
+    }
+    m_topHeading = heading;
+    if (heading) {
+        heading->SetGrid(this);
+        if (GetHandle() && !heading->GetHandle())
+            heading->Create(this, kIdTopHeading);
+    }
+    return 0;
+}
+
+int CGridCtrlBase::SetSideHeadingWindow(CGridSideHeading* heading)
+{
+    if (m_sideHeading && m_sideHeading != heading) {
+        if (m_sideHeading->GetHandle())
+            m_sideHeading->Destroy();
+        else
+            delete m_sideHeading;
+    }
+    m_sideHeading = heading;
+    if (heading) {
+        heading->SetGrid(this);
+        if (GetHandle() && !heading->GetHandle())
+            heading->Create(this, kIdSideHeading);
+    }
+    return 0;
+}
 
 bool CGridCtrlBase::CreateGrid(long style, const wxRect& rect, wxWindow* parent, wxWindowID id)
 {
@@ -53,9 +93,16 @@ bool CGridCtrlBase::CreateGrid(long style, const wxRect& rect, wxWindow* parent,
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_view = new CGridView(this, this, kIdView);
-    m_topHeading = new CGridTopHeading(this, this, kIdTopHeading);
-    m_sideHeading = new CGridSideHeading(this, this, kIdSideHeading);
-    m_corner = new CGridHeadingWindow(this, this, kIdCorner, kSectionCorner);
+    if (!m_topHeading)
+        m_topHeading = new CGridTopHeading();
+    if (!m_sideHeading)
+        m_sideHeading = new CGridSideHeading();
+    m_corner = new CGridHeadingWindow(kSectionCorner);
+    for (CGridHeadingWindow* h : {m_topHeading, m_sideHeading, m_corner})
+        h->SetGrid(this);
+    m_topHeading->Create(this, kIdTopHeading);
+    m_sideHeading->Create(this, kIdSideHeading);
+    m_corner->Create(this, kIdCorner);
     m_sheetTabs = new wxWindow(this, kIdSheetTabs, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE);
     m_sheetTabs->SetBackgroundColour(ToWxColour(GetSysColor(SysColor::BtnFace)));
     m_vScroll = new wxScrollBar(this, kIdVScroll, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);

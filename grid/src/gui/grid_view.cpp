@@ -380,19 +380,23 @@ void CGridView::OnKillFocus(wxFocusEvent& event)
 
 // ---- Headings -------------------------------------------------------------
 
-CGridHeadingWindow::CGridHeadingWindow(CGridCtrlBase* grid, wxWindow* parent, wxWindowID id, int section)
-    : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE), m_grid(grid), m_section(section)
+bool CGridHeadingWindow::Create(wxWindow* parent, wxWindowID id)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (!wxWindow::Create(parent, id, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE))
+        return false;
     Bind(wxEVT_PAINT, &CGridHeadingWindow::OnPaint, this);
+    return true;
 }
 
 void CGridHeadingWindow::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
-    dc.SetBackground(wxBrush(ToWxColour(m_grid->GetDefaultBackColor(m_section))));
+    dc.SetBackground(wxBrush(ToWxColour(m_grid ? m_grid->GetDefaultBackColor(m_section) : GetSysColor(SysColor::BtnFace))));
     dc.Clear();
+    if (!m_grid)
+        return;
     const CGridSheetData& s = *m_grid->Sheet();
     if (!s.m_layoutEnabled)
         return;

@@ -142,7 +142,6 @@ int CGridCellInfo::SetPropertyMask(std::uint32_t mask)
     return 0;
 }
 
-int CGridCellInfo::GetDataType() const { return (m_mask & kPropDataType) ? m_dataType : static_cast<int>(kTypeText); }
 GridColor CGridCellInfo::GetTextColor() const
 {
     return (m_mask & kPropTextColor) ? m_textColor : GetSysColor(SysColor::WindowText);
@@ -271,10 +270,8 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
 
 }  // namespace
 
-const std::string* CGridCellInfo::GetText()
+const std::string* CGridCellInfo::FormatDisplayText()
 {
-    if (!(m_mask & kPropValue))
-        return nullptr;
     switch (GetDataType()) {
     case kTypeDateTime: {
         const GridLocale& locale = GetGridLocale();

@@ -265,3 +265,24 @@ TEST(CGridCtrlBase, ComponentsFollowTheLayout)
     EXPECT_TRUE(f.grid->GetComponent(kSectionVScroll)->IsShown());
     EXPECT_EQ(f.grid->GetView()->GetSize().x, 400 - 40 - f.grid->Sheet()->m_vScrollWidth);
 }
+
+TEST(CGridCtrlBase, HeadingObjectsHandedInBeforeCreation)
+{
+    // A derived grid swaps in heading classes of its own before the window exists.
+    struct ResultHeading : CGridTopHeading {};
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "grid");
+    auto* grid = new CGridCtrlBase();
+    auto* heading = new ResultHeading();
+    EXPECT_EQ(grid->SetTopHeadingWindow(heading), 0);
+    ASSERT_TRUE(grid->CreateGrid(0, wxRect(0, 0, 300, 200), frame, wxID_ANY));
+    EXPECT_EQ(grid->GetComponent(kSectionTopHeading), heading);
+    EXPECT_EQ(heading->GetParent(), grid);
+    EXPECT_EQ(heading->GetId(), 2);
+    frame->Destroy();
+    PumpEvents(10);
+
+    // One handed in and never created is freed with the grid.
+    auto* unused = new CGridCtrlBase();
+    unused->SetSideHeadingWindow(new CGridSideHeading());
+    delete unused;
+}
