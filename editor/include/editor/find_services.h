@@ -1,0 +1,54 @@
+/// @file What the find, replace and go-to tools ask of the main frame.
+#pragma once
+
+#include <string>
+#include <vector>
+#include <wx/accel.h>
+
+class wxWindow;
+
+namespace app {
+class CSettingsStore;
+}
+
+namespace editor {
+
+/// The kind of the view the application recorded as active.
+enum class ActiveViewKind { None, Text, Hex, Other };
+
+/// The main frame's search services. The find and replace dialogs and the
+/// find boxes only collect text and options and call these; the frame runs
+/// the search in the active view. Main thread only.
+class IFindServices {
+public:
+    virtual ~IFindServices() = default;
+
+    virtual app::CSettingsStore& GetSettingsStore() = 0;
+    virtual void FindNext(const std::string& text, bool matchCase, bool wholeWord, bool regExp, bool backward,
+                          bool wrap) = 0;
+    virtual void MarkAll(const std::string& text, bool matchCase, bool wholeWord, bool regExp) = 0;
+    /// The new match position, -1 when none.
+    virtual int Replace(const std::string& find, const std::string& replace, bool matchCase, bool wholeWord,
+                        bool regExp, bool inSelection, bool all, int startPos) = 0;
+    virtual void FindInHexView(const std::string& text, bool backward, bool wrap, bool textIsAscii) = 0;
+    virtual void ShowFindDialog(wxWindow* parent, const std::string& text) = 0;
+    virtual void ShowReplaceDialog(wxWindow* parent, const std::string& text, bool inSelection) = 0;
+    /// The dialogs call these while they are destroyed.
+    virtual void ClearFindDialog() = 0;
+    virtual void ClearReplaceDialog() = 0;
+    virtual ActiveViewKind GetActiveViewKind() const = 0;
+    /// The main frame's keys (commands as wx ids, platform::ToWxId).
+    virtual std::vector<wxAcceleratorEntry> GetAccelerators() const = 0;
+};
+
+/// The services in use (null until the main frame installs them).
+IFindServices* GetFindServices();
+/// Install services (null removes them); returns the previous ones.
+IFindServices* SetFindServices(IFindServices* services);
+
+/// Appends to `table` the first entry of `source` whose command is the
+/// program's command id; nothing when the source has none.
+void AddAcceleratorFor(std::vector<wxAcceleratorEntry>& table, const std::vector<wxAcceleratorEntry>& source,
+                       int commandId);
+
+}  // namespace editor
