@@ -236,8 +236,11 @@ void BM_Sort_MemorySource(benchmark::State& state)
 }
 BENCHMARK(BM_Sort_MemorySource)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// Arg 0: sort as it comes (it uses every core); arg 1: --parallel=1, one
+/// thread like the memory source.
 void BM_Sort_GnuSort(benchmark::State& state)
 {
+    const bool oneThread = state.range(0) == 1;
     const std::vector<std::string> keys = SortKeys();
     char dir[] = "/tmp/grid_bench_XXXXXX";
     if (!mkdtemp(dir)) {
@@ -260,7 +263,11 @@ void BM_Sort_GnuSort(benchmark::State& state)
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const char* argv[] = {"sort", "-s", "-o", out.c_str(), in.c_str(), nullptr};
+    const char* argv[] = {"sort", "-s", "-o", out.c_str(), in.c_str(), nullptr, nullptr};
+    if (oneThread) {
+        argv[5] = in.c_str();
+        argv[4] = "--parallel=1";
+    }
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawnp(&pid, "sort", nullptr, nullptr, const_cast<char* const*>(argv), envp.data()) != 0) {
@@ -274,7 +281,7 @@ void BM_Sort_GnuSort(benchmark::State& state)
     std::remove(out.c_str());
     rmdir(dir);
 }
-BENCHMARK(BM_Sort_GnuSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Sort_GnuSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
