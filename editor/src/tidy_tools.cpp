@@ -1,0 +1,109 @@
+/// @file HTML Tidy through libtidy and the XML check through TinyXML.
+#include "editor/tidy_tools.h"
+
+#include "editor/mfc_scintilla.h"
+#include "platform/text_format.h"
+
+#include <tidy/tidy.h>
+#include <tidy/tidybuffio.h>
+#include <tinyxml.h>
+
+namespace editor {
+
+namespace {
+
+TidyEngine& Engine()
+{
+    static TidyEngine engine;
+    return engine;
+}
+
+std::string BufferText(const TidyBuffer& buffer)
+{
+    if (!buffer.bp || buffer.size == 0)
+        return {};
+    return std::string(reinterpret_cast<const char*>(buffer.bp), buffer.size);
+}
+
+std::string WholeText(CMFCScintilla& editor)
+{
+    std::string text(size_t(editor.GetLength() + 1), '\0');
+    editor.GetText(intptr_t(text.size()), text.data());
+    text.resize(size_t(editor.GetLength()));
+    return text;
+}
+
+}  // namespace
+
+TidyResult RunTidy(const std::string& text, const std::string& profilePath)
+{
+    TidyResult result;
+    TidyDoc doc = tidyCreate();
+    TidyBuffer errors;
+    TidyBuffer output;
+    tidyBufInit(&errors);
+    tidyBufInit(&output);
+
+    // A missing or unreadable profile leaves Tidy's defaults.
+    (void)tidyLoadConfig(doc, profilePath.c_str());
+    // The editor holds UTF-8 whatever the profile says.
+    tidySetCharEncoding(doc, "utf8");
+    tidySetErrorBuffer(doc, &errors);
+
+    int rc = tidyParseString(doc, text.c_str());
+    if (rc >= 0)
+        rc = tidyCleanAndRepair(doc);
+    if (rc >= 0)
+        rc = tidyRunDiagnostics(doc);
+    if (rc > 1)
+        rc = tidyOptSetBool(doc, TidyForceOutput, yes) ? rc : -1;
+    if (rc >= 0)
+        rc = tidySaveBuffer(doc, &output);
+    if (rc >= 0) {
+        // tidySaveBuffer answers the document's status again.
+        result.output = BufferText(output);
+    }
+    result.status = rc;
+    result.messages = BufferText(errors);
+
+    tidyBufFree(&output);
+    tidyBufFree(&errors);
+    tidyRelease(doc);
+    return result;
+}
+
+TidyEngine SetTidyEngine(TidyEngine engine)
+{
+    TidyEngine previous = std::move(Engine());
+    Engine() = std::move(engine);
+    return previous;
+}
+
+bool TidyEditorText(CMFCScintilla& editor, const std::string& profilePath,
+                    const std::function<void(const std::string&)>& report)
+{
+    const std::string text = WholeText(editor);
+    const TidyResult result = Engine() ? Engine()(text, profilePath) : RunTidy(text, profilePath);
+    if (result.status < 0) {
+        if (report)
+            report(platform::FormatText("A severe error (%d) occurred.\n", {result.status}).value_or(""));
+        return false;
+    }
+    if (report)
+        report(result.messages);
+    editor.ReplaceAllText(result.output.c_str());
+    return true;
+}
+
+std::string CheckXml(const std::string& text)
+{
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (!document.Error())
+        return "** document is well formed **";
+    return platform::FormatText("Line: %d Col: %d Error parsing xml := '%s'.",
+                                {document.ErrorRow(), document.ErrorCol(), std::string(document.ErrorDesc())})
+        .value_or("");
+}
+
+}  // namespace editor
