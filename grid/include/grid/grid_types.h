@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace grid {
 
@@ -20,11 +19,12 @@ constexpr int GridColorBlue(GridColor c) { return static_cast<int>((c >> 16) & 0
 /// The system colours the grid reads at the moment of use.
 enum class SysColor { WindowText, Window, HighlightText, Highlight, BtnFace, BtnHighlight, BtnShadow };
 
-/// Current value of a system colour. Without a provider (no GUI) fixed classic
-/// values answer; the grid window installs one that asks the toolkit.
+/// Current value of a system colour: classic values until the grid window
+/// stores the toolkit's (on the main thread, at start and when they change).
+/// Reading never calls the toolkit, so any thread may make cell records.
 GridColor GetSysColor(SysColor which);
-/// Install (or with an empty function remove) the system-colour provider.
-void SetSysColorProvider(std::function<GridColor(SysColor)> provider);
+/// Store the current value of a system colour.
+void SetSysColor(SysColor which, GridColor color);
 
 /// A rectangle in pixels; right and bottom are exclusive.
 struct GridRect {

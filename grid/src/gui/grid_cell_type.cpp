@@ -70,7 +70,7 @@ std::vector<wxString> WrapWords(wxDC& dc, const wxString& text, int width)
 bool CGridCellType::IsPrinting(wxDC& dc)
 {
 #if wxUSE_PRINTING_ARCHITECTURE
-    return wxDynamicCast(&dc, wxPrinterDC) != nullptr;
+    return dc.IsKindOf(wxCLASSINFO(wxPrinterDC));
 #else
     (void)dc;
     return false;

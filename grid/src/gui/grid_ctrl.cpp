@@ -11,7 +11,7 @@ namespace grid {
 
 namespace {
 
-GridColor WxSysColor(SysColor which)
+GridColor ToolkitColor(SysColor which)
 {
     wxSystemColour id = wxSYS_COLOUR_WINDOW;
     switch (which) {
@@ -33,8 +33,6 @@ enum ComponentId { kIdView = 1, kIdTopHeading = 2, kIdSideHeading = 3, kIdCorner
 
 CGridCtrlBase::CGridCtrlBase()
 {
-    // System colours come from the toolkit once a grid exists (main thread).
-    SetSysColorProvider(&WxSysColor);
     OnSysColorChange();
     CGridCellType* types[] = {&m_normalType, &m_dropListType, &m_checkBoxType, &m_sideArrowsType};
     for (CGridCellType* type : types) {
@@ -376,6 +374,11 @@ void CGridCtrlBase::OnSysColourChanged(wxSysColourChangedEvent& event)
 
 void CGridCtrlBase::OnSysColorChange()
 {
+    // Read the toolkit's colours here, on the main thread, into the table
+    // that cell records read from any thread.
+    for (SysColor c : {SysColor::WindowText, SysColor::Window, SysColor::HighlightText, SysColor::Highlight,
+                       SysColor::BtnFace, SysColor::BtnHighlight, SysColor::BtnShadow})
+        SetSysColor(c, ToolkitColor(c));
     CGridCore::OnSysColorChange();
     for (int i = 0; i < m_cellTypes.Capacity(); ++i)
         if (auto* type = static_cast<CGridCellType*>(m_cellTypes.Get(i)))

@@ -1,43 +1,37 @@
-/// @file System colours for the grid: a fixed classic table unless the grid window installs a provider.
+/// @file System colours for the grid: a table of current values, classic until the grid window fills it.
 #include "grid/grid_types.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace grid {
 
 namespace {
-std::mutex g_sysColorMutex;
-std::function<GridColor(SysColor)> g_sysColorProvider;
 
-GridColor ClassicColor(SysColor which)
-{
-    switch (which) {
-    case SysColor::WindowText: return MakeGridColor(0, 0, 0);
-    case SysColor::Window: return MakeGridColor(255, 255, 255);
-    case SysColor::HighlightText: return MakeGridColor(255, 255, 255);
-    case SysColor::Highlight: return MakeGridColor(0, 120, 215);
-    case SysColor::BtnFace: return MakeGridColor(240, 240, 240);
-    case SysColor::BtnHighlight: return MakeGridColor(255, 255, 255);
-    case SysColor::BtnShadow: return MakeGridColor(160, 160, 160);
-    }
-    return 0;
-}
+constexpr int kSysColorCount = 7;
+
+std::atomic<GridColor> g_sysColors[kSysColorCount] = {
+    MakeGridColor(0, 0, 0),        // WindowText
+    MakeGridColor(255, 255, 255),  // Window
+    MakeGridColor(255, 255, 255),  // HighlightText
+    MakeGridColor(0, 120, 215),    // Highlight
+    MakeGridColor(240, 240, 240),  // BtnFace
+    MakeGridColor(255, 255, 255),  // BtnHighlight
+    MakeGridColor(160, 160, 160),  // BtnShadow
+};
+
 }  // namespace
 
 GridColor GetSysColor(SysColor which)
 {
-    std::function<GridColor(SysColor)> provider;
-    {
-        std::lock_guard lock(g_sysColorMutex);
-        provider = g_sysColorProvider;
-    }
-    return provider ? provider(which) : ClassicColor(which);
+    const int i = static_cast<int>(which);
+    return i >= 0 && i < kSysColorCount ? g_sysColors[i].load(std::memory_order_relaxed) : 0;
 }
 
-void SetSysColorProvider(std::function<GridColor(SysColor)> provider)
+void SetSysColor(SysColor which, GridColor color)
 {
-    std::lock_guard lock(g_sysColorMutex);
-    g_sysColorProvider = std::move(provider);
+    const int i = static_cast<int>(which);
+    if (i >= 0 && i < kSysColorCount)
+        g_sysColors[i].store(color, std::memory_order_relaxed);
 }
 
 }  // namespace grid

@@ -286,3 +286,49 @@ TEST(CGridCtrlBase, HeadingObjectsHandedInBeforeCreation)
     unused->SetSideHeadingWindow(new CGridSideHeading());
     delete unused;
 }
+
+TEST(CGridCtrlBase, OverflowNeedsASourceThatFindsNeighbours)
+{
+    // A source without FindPrevNonEmptyCol answers -1: no overflow, and no harm.
+    struct PlainSource : CGridDataSource {
+        int GetCell(int col, long row, CGridCellInfo* cell) override
+        {
+            if (col != 0 || row < 0)
+                return 1;
+            cell->SetText(std::string(40, 'W'));
+            return 0;
+        }
+    } source;
+    GridFixture f;
+    f.grid->SetColCount(3);
+    f.grid->SetRowCount(2);
+    f.grid->SetDefaultDataSource(f.grid->AddDataSource(&source));
+    const wxImage img = f.PaintAll();
+    GridRect r;
+    f.grid->GetCellRect(1, 0, &r);
+    EXPECT_EQ(DarkPixels(img, r), 0);
+    f.grid->GetCellRect(0, 0, &r);
+    EXPECT_GT(DarkPixels(img, r), 0);
+}
+
+TEST(CGridCtrlBase, BitmapsFitTheRow)
+{
+    GridFixture f;
+    CGridCellType* type = f.grid->GetCellTypeByIndex(0);
+    wxBitmap target(100, 40, 24);
+    wxMemoryDC dc(target);
+    struct Case {
+        const char* name;
+        int w, h;
+        int used;  // bitmap width plus two margins of 2
+    } cases[] = {
+        {"small: own size", 8, 8, 12},
+        {"tall: scaled to the row less 4 keeping proportions", 10, 40, 4 + 4},
+        {"wide: capped at the cell less its margins", 300, 10, 96 + 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGridBitmap bmp{wxBitmap(c.w, c.h, 24)};
+        EXPECT_EQ(type->DrawBitmap(dc, &bmp, GridRect{0, 0, 100, 20}, 0xFFFFFF), c.used);
+    }
+}

@@ -38,10 +38,12 @@ public:
     }
     void OnSheetSetup(int sheet) override { log += "sheet(" + std::to_string(sheet) + ")"; }
     void RedrawIncremental() override { ++incrementalRedraws; }
+    void ApplyComponentRects(bool) override { ++layouts; }
 
     std::string log;
     const char* fetchText = nullptr;
     int incrementalRedraws = 0;
+    int layouts = 0;
 };
 
 /// A source that records the order in which it was asked.
@@ -428,4 +430,25 @@ TEST(CGridCore, MaximumTopRowAndScrolling)
         grid.GotoCell(1, rows - 1);
         EXPECT_EQ(grid.GetTopRow(), rows - 8) << "moving to the last row brings it into view";
     }
+}
+
+TEST(CGridCore, VerticalBarAppearingLaysOutOnceMore)
+{
+    TestGrid grid(440, 220);
+    grid.Sheet()->m_layoutEnabled = 1;
+    grid.SetColCount(3);
+    grid.SetRowCount(5);
+    grid.AdjustComponentLayout();
+    ASSERT_EQ(grid.Sheet()->m_rects.vScroll.Width(), 0);
+    grid.layouts = 0;
+    // The maximum top row leaves 0: the bar is needed and the layout runs
+    // again from there, once, without the two calling each other further.
+    grid.SetRowCount(50);
+    EXPECT_EQ(grid.layouts, 1);
+    EXPECT_GT(grid.Sheet()->m_rects.vScroll.Width(), 0);
+    EXPECT_EQ(grid.GetMaxTopRow(), 50 - 10);
+    grid.layouts = 0;
+    grid.SetRowCount(5);
+    EXPECT_EQ(grid.layouts, 1);
+    EXPECT_EQ(grid.Sheet()->m_rects.vScroll.Width(), 0);
 }
