@@ -332,3 +332,24 @@ TEST(CGridCtrlBase, BitmapsFitTheRow)
         EXPECT_EQ(type->DrawBitmap(dc, &bmp, GridRect{0, 0, 100, 20}, 0xFFFFFF), c.used);
     }
 }
+
+TEST(CGridCtrlBase, LockedColumnsStayWithABlackSeparator)
+{
+    GridFixture f;
+    f.grid->SetColCount(30);
+    f.grid->SetRowCount(5);
+    f.grid->AdjustComponentLayout();
+    ASSERT_EQ(f.grid->SetLockedColumns(2), 0);
+    f.grid->SetLeftCol(6);
+    const wxImage img = f.PaintAll();
+    GridRect r;
+    f.grid->GetCellRect(6, 0, &r);
+    EXPECT_EQ(r.left, 150) << "the first scrolled column follows column 1";
+    EXPECT_EQ(PixelAt(img, 149, 5), 0u) << "black separator";
+    f.grid->GetCellRect(3, 0, &r);
+    EXPECT_EQ(r.Width(), 0);
+    int col = -1;
+    long row = -1;
+    EXPECT_EQ(f.grid->CellFromPoint(155, 5, &col, &row, nullptr), 0);
+    EXPECT_EQ(col, 6);
+}

@@ -452,3 +452,30 @@ TEST(CGridCore, VerticalBarAppearingLaysOutOnceMore)
     EXPECT_EQ(grid.layouts, 1);
     EXPECT_EQ(grid.Sheet()->m_rects.vScroll.Width(), 0);
 }
+
+TEST(CGridCore, HeadingSizesScale)
+{
+    CGridCore grid;
+    grid.Sheet()->m_topHeadingHeights = {20, 10};  // two heading rows: -1 and -2
+    struct Case {
+        int height;
+        int result;
+        int row1, row2;
+    } cases[] = {
+        {30, 0, 20, 10},
+        {60, 0, 40, 20},
+        {1025, 1, 40, 20},
+        {0, 0, 0, 0},
+        {10, 0, 0, 10},  // nothing left to scale from: the outermost row takes it all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        EXPECT_EQ(grid.SetTopHeadingHeight(c.height), c.result);
+        EXPECT_EQ(grid.GetRowHeight(-1), c.row1);
+        EXPECT_EQ(grid.GetRowHeight(-2), c.row2);
+    }
+    EXPECT_EQ(grid.SetTopHeadingRowHeight(-3, 5), 1);
+    EXPECT_EQ(grid.SetTopHeadingRowHeight(-1, 1025), 2);
+    EXPECT_EQ(grid.SetSideHeadingColWidth(-1, 30), 0);
+    EXPECT_EQ(grid.GetSideHeadingWidth(), 30) << "with one heading column it is the heading width";
+}
