@@ -7,8 +7,13 @@
 #include "platform/testing/test_env.h"
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <gmock/gmock.h>
+#include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -44,9 +49,63 @@ class TestLoop : public wxEventLoop {
 };
 }  // namespace
 
+namespace {
+
+// Each GUI test binary gets an X server of its own, so that binaries running
+// in parallel never share a clipboard, a focus or a selection owner. Xvfb
+// picks a free display itself (-displayfd), which avoids xvfb-run's race
+// between parallel starts. Without Xvfb the inherited DISPLAY is used.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        const char* own = std::getenv("PLUMORA_TEST_OWN_DISPLAY");
+        if (own && std::string(own) == "0")
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (m_pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+        else
+            Stop();  // no Xvfb: keep the inherited display
+    }
+    ~PrivateDisplay() { Stop(); }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+private:
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+    pid_t m_pid = -1;
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     platform::testing::TestRootFolder();
+    PrivateDisplay display;
     ::testing::InitGoogleMock(&argc, argv);
     wxApp::SetInstance(PlumoraCreateTestApp ? PlumoraCreateTestApp() : new wxApp);
     int wxArgc = 1;
