@@ -98,7 +98,7 @@ CFindDialog::~CFindDialog()
             store.WriteInt(kSection, "WrapAround", m_wrapAround);
             SavePlacement(*this, "FindDialog");
         }
-        services->ClearFindDialog();
+        services->ClearFindDialog(this);
     }
 }
 
@@ -263,7 +263,7 @@ CReplaceDialog::~CReplaceDialog()
             store.WriteInt(kSection, "RegExp", m_regExp);
             SavePlacement(*this, "ReplaceDialog");
         }
-        services->ClearReplaceDialog();
+        services->ClearReplaceDialog(this);
     }
 }
 

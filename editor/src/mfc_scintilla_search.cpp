@@ -16,6 +16,9 @@ namespace {
 constexpr int kSciReplaceTargetRe = 2195;        // SCI_REPLACETARGETRE
 constexpr int kSciGetLineSelStartPosition = 2424;  // SCI_GETLINESELSTARTPOSITION
 constexpr int kSciGetLineSelEndPosition = 2425;    // SCI_GETLINESELENDPOSITION
+constexpr int kSciMarkerAdd = 2043;                // SCI_MARKERADD
+constexpr int kSciMarkerDelete = 2044;             // SCI_MARKERDELETE
+constexpr int kSciMarkerGet = 2046;                // kSciMarkerGet
 constexpr int kFindWholeWord = 2;
 constexpr int kFindMatchCase = 4;
 constexpr int kFindRegExp = 0x200000;
@@ -205,6 +208,64 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         SetSel(next, next);
     EndUndoAction();
     return count;
+}
+
+intptr_t CMFCScintilla::ForEachMatch(const std::string& text,
+                                     const std::function<void(intptr_t start, intptr_t end)>& onMatch)
+{
+    if (text.empty())
+        return 0;
+    constexpr int kSciGetAnchor = 2009;  // SCI_GETANCHOR
+    const intptr_t anchor = Query(kSciGetAnchor);
+    const intptr_t caret = GetCurrentPos();
+    const intptr_t length = GetLength();
+    SetSel(caret, caret);
+    intptr_t count = 0;
+    intptr_t first = -1;
+    intptr_t previous = -1;
+    intptr_t stepped = -1;
+    // Every position can start at most one match: the bound only guards
+    // against a search that keeps answering the same empty match.
+    for (intptr_t guard = 0; guard <= length + 1; ++guard) {
+        const intptr_t pos = FindNext(text, false, true);
+        if (pos < 0)
+            break;
+        const intptr_t end = GetSelectionEnd();
+        if (pos == previous && end == pos) {
+            // An empty match found again: step over it (once).
+            if (stepped == pos)
+                break;
+            stepped = pos;
+            const intptr_t after = PositionAfter(pos);
+            if (after == pos)
+                SetSel(0, 0);
+            else
+                SetSel(after, after);
+            continue;
+        }
+        if (pos == first)
+            break;
+        if (first < 0)
+            first = pos;
+        previous = pos;
+        onMatch(pos, end);
+        ++count;
+    }
+    SetSel(anchor, caret);
+    return count;
+}
+
+bool CMFCScintilla::BookmarkAllMatches(const std::string& text)
+{
+    constexpr int kBookmarkMarker = 1;
+    const intptr_t count = ForEachMatch(text, [this](intptr_t start, intptr_t) {
+        const intptr_t line = LineFromPosition(start);
+        if (Query(kSciMarkerGet, uintptr_t(line)) & (1 << kBookmarkMarker))
+            SendDirect(kSciMarkerDelete, uintptr_t(line), kBookmarkMarker);
+        else
+            SendDirect(kSciMarkerAdd, uintptr_t(line), kBookmarkMarker);
+    });
+    return count > 0;
 }
 
 void CMFCScintilla::ReplaceSelection(const std::string& text)

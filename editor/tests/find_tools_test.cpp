@@ -60,8 +60,8 @@ public:
     {
         calls.push_back("ShowReplace " + text + Flags({inSelection}));
     }
-    void ClearFindDialog() override { calls.push_back("ClearFind"); }
-    void ClearReplaceDialog() override { calls.push_back("ClearReplace"); }
+    void ClearFindDialog(wxWindow*) override { calls.push_back("ClearFind"); }
+    void ClearReplaceDialog(wxWindow*) override { calls.push_back("ClearReplace"); }
     ActiveViewKind GetActiveViewKind() const override { return kind; }
     std::vector<wxAcceleratorEntry> GetAccelerators() const override { return keys; }
 

@@ -259,3 +259,33 @@ TEST_F(SearchFixture, ReplaceSelectionReplacesOnlyASelection)
     EXPECT_EQ(Text(), "the cat");
     EXPECT_FALSE(m_editor->HasSelection());
 }
+
+TEST_F(SearchFixture, ForEachMatchWrapsRoundFromTheCaretAndRestoresTheSelection)
+{
+    SetText("ab ab\nab");
+    Flags(false, false, false);
+    m_editor->SetSel(4, 1);
+    std::vector<intptr_t> starts;
+    EXPECT_EQ(m_editor->ForEachMatch("ab", [&starts](intptr_t start, intptr_t) { starts.push_back(start); }), 3);
+    EXPECT_EQ(starts, (std::vector<intptr_t>{3, 6, 0}));
+    EXPECT_EQ(m_editor->GetSelectionStart(), 1);
+    EXPECT_EQ(m_editor->GetSelectionEnd(), 4);
+
+    // Empty matches each count once.
+    starts.clear();
+    Flags(false, false, true);
+    m_editor->SetSel(0, 0);
+    EXPECT_EQ(m_editor->ForEachMatch("^", [&starts](intptr_t start, intptr_t) { starts.push_back(start); }), 2);
+}
+
+TEST_F(SearchFixture, BookmarkAllMatchesTogglesEachMatchLine)
+{
+    SetText("word word\nnone\nword\n");
+    Flags(false, false, false);
+    m_editor->SetSel(0, 0);
+    // Two matches on line 0 toggle it twice: it ends as it was.
+    EXPECT_TRUE(m_editor->BookmarkAllMatches("word"));
+    EXPECT_EQ(m_editor->SendDirect(2046, 0) & 2, 0);
+    EXPECT_EQ(m_editor->SendDirect(2046, 2) & 2, 2);
+    EXPECT_FALSE(m_editor->BookmarkAllMatches("absent"));
+}

@@ -33,9 +33,10 @@ public:
     virtual void FindInHexView(const std::string& text, bool backward, bool wrap, bool textIsAscii) = 0;
     virtual void ShowFindDialog(wxWindow* parent, const std::string& text) = 0;
     virtual void ShowReplaceDialog(wxWindow* parent, const std::string& text, bool inSelection) = 0;
-    /// The dialogs call these while they are destroyed.
-    virtual void ClearFindDialog() = 0;
-    virtual void ClearReplaceDialog() = 0;
+    /// The dialogs call these while they are destroyed (the frame forgets
+    /// its pointer only when it is still that dialog).
+    virtual void ClearFindDialog(wxWindow* dialog) = 0;
+    virtual void ClearReplaceDialog(wxWindow* dialog) = 0;
     virtual ActiveViewKind GetActiveViewKind() const = 0;
     /// The main frame's keys (commands as wx ids, platform::ToWxId).
     virtual std::vector<wxAcceleratorEntry> GetAccelerators() const = 0;

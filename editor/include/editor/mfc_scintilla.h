@@ -282,6 +282,11 @@ public:
     void ReplaceSelection(const std::string& text);
     /// True when the selection is exactly one match of text under the current flags.
     bool SelectionIsMatch(const std::string& text);
+    /// Calls onMatch for every match from the caret on, wrapping round until
+    /// the first comes back; caret and selection are restored. The count.
+    intptr_t ForEachMatch(const std::string& text, const std::function<void(intptr_t start, intptr_t end)>& onMatch);
+    /// Toggles the bookmark (marker 1) of every match's line; true when anything matched.
+    bool BookmarkAllMatches(const std::string& text);
     // end Search and replace
 
     /// The context menu: the first popup of menu 141 (null when the resources lack it).
