@@ -217,6 +217,15 @@ public:
     int GetJoinOrigin(int* col, long* row, CGridCellInfo* cell);
     int GetJoinRange(int* col, long* row, int* endCol, long* endRow);
 
+    // Redraw (drawn by the window; the model alone draws nothing).
+    /// Redraw every component while the update flag is on.
+    void RedrawAll();
+    /// Redraw one cell, one row (all columns) or one column; a negative index
+    /// redraws the heading it names.
+    virtual void RedrawCell(int /*col*/, long /*row*/) {}
+    virtual void RedrawRow(long /*row*/) {}
+    virtual void RedrawColumn(int /*col*/) {}
+
     // Settings.
     int EnableUpdate(bool on);
     bool IsUpdateEnabled() const { return m_updateEnabled; }

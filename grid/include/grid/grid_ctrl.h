@@ -115,10 +115,9 @@ public:
     /// The private cell-type message: passes `param` to the type's OnUserMessage.
     int SendCellTypeMessage(int typeIndex, long param);
 
-    void RedrawAll();
-    void RedrawCell(int col, long row);
-    void RedrawRow(long row);
-    void RedrawColumn(int col);
+    void RedrawCell(int col, long row) override;
+    void RedrawRow(long row) override;
+    void RedrawColumn(int col) override;
     int EnableDoubleBuffer(int mode);
 
     CGridView* GetView() const { return m_view; }

@@ -226,12 +226,6 @@ void CGridCtrlBase::RedrawComponents()
             w->Refresh(false);
 }
 
-void CGridCtrlBase::RedrawAll()
-{
-    if (IsUpdateEnabled())
-        RedrawComponents();
-}
-
 void CGridCtrlBase::RedrawIncremental()
 {
     if (!m_view)

@@ -637,6 +637,12 @@ int CGridCore::EnablePopupMenu(bool on) { m_sheet->m_popupMenuEnabled = on ? 1 :
 int CGridCore::EnableJoins(bool on) { m_sheet->m_joinsEnabled = on ? 1 : 0; return 0; }
 int CGridCore::EnableTextOverflow(bool on) { m_sheet->m_textOverflow = on ? 1 : 0; return 0; }
 
+void CGridCore::RedrawAll()
+{
+    if (m_updateEnabled)
+        RedrawComponents();
+}
+
 void CGridCore::RedrawAllIfEnabled()
 {
     if (m_updateEnabled && m_sheet->m_layoutEnabled)
