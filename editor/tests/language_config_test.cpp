@@ -450,6 +450,8 @@ TEST(ShippedLanguages, EveryFileLoadsWithAKnownLexerAndSavesUnchanged)
         ASSERT_TRUE(platform::ReadWholeFile(record.GetPath(), bytes));
         EXPECT_EQ(printer.Str(), bytes);
     }
-    // The catch-all language exists, so unknown extensions get plain text.
-    EXPECT_TRUE(list.GetLanguage(list.GetDefaultLanguageIndex()).MatchesExtension(".*"));
+    // Plain text comes first: it is the catch-all language, and the language
+    // menu shows only the first 21 records.
+    EXPECT_EQ(list.GetDefaultLanguageIndex(), 0);
+    EXPECT_TRUE(list.GetLanguage(0).MatchesExtension(".*"));
 }
