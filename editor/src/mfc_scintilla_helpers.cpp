@@ -389,7 +389,10 @@ void CScintillaHelpers::UpdateCompletion(const CLanguageConfig& record, int ch, 
         ShowCompletionList(record, includeKeywords, lexer, style);
     }
 
-    // Narrow the list to the word before the caret.
+    // Narrow the list to the word before the caret. Scintilla must not be
+    // asked to select in a list it does not show (an empty word list).
+    if (!Send(msg::SCI_AUTOCACTIVE))
+        return;
     const intptr_t start = std::max<intptr_t>(caret - kCompletionLookBack, 0);
     if (start == caret)
         return;

@@ -349,6 +349,11 @@ TEST_F(HelpersTest, CompletionOffersNamesAndKeywordsByTrigger)
     SetTextAndCaret("a+|");
     Helpers().UpdateCompletion(record, '+', true);
     EXPECT_FALSE(ListActive()) << "punctuation opens nothing";
+
+    // No words at all: no list, and narrowing must not touch the missing list.
+    SetTextAndCaret("w|");
+    Helpers().UpdateCompletion(CLanguageConfig(), 'w', true);
+    EXPECT_FALSE(ListActive());
 }
 
 TEST_F(HelpersTest, CompletionInHtmlPicksTheListByStyle)
