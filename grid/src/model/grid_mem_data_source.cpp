@@ -314,7 +314,22 @@ int CGridMemDataSource::SortBy(int* cols, int count, int flags)
     std::vector<Entry> order(n), tmp(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = Entry{keys[i * k], &keys[i * k], i};
-    for (std::size_t width = 1; width < n; width *= 2) {
+    // Short runs first by stable insertion (their records stay in cache),
+    // then merges of doubling width.
+    constexpr std::size_t kRun = 16;
+    for (std::size_t lo = 0; lo < n; lo += kRun) {
+        const std::size_t hi = std::min(lo + kRun, n);
+        for (std::size_t i = lo + 1; i < hi; ++i) {
+            const Entry e = order[i];
+            std::size_t j = i;
+            while (j > lo && before(e, order[j - 1])) {
+                order[j] = order[j - 1];
+                --j;
+            }
+            order[j] = e;
+        }
+    }
+    for (std::size_t width = kRun; width < n; width *= 2) {
         for (std::size_t lo = 0; lo < n; lo += 2 * width) {
             const std::size_t mid = std::min(lo + width, n);
             const std::size_t hi = std::min(lo + 2 * width, n);
