@@ -1,0 +1,82 @@
+/// @file CScintillaFrame and CWispenFrame: the MDI child frames of text documents.
+#pragma once
+
+#include <string>
+#include <wx/defs.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+#include <wx/weakref.h>
+
+class wxSplitterWindow;
+
+namespace editor {
+
+class CWispenView;
+
+using CScintillaFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
+
+/// The frame of a text (or SQL) document: an MDI tab that remembers its
+/// language and applies one view setting at a time to its active view. It is
+/// in the host's frame list from creation to destruction. Main thread only.
+class CScintillaFrame : public CScintillaFrameBase {
+public:
+    CScintillaFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+    ~CScintillaFrame() override;
+
+    virtual void ApplyWordWrap(int mode);
+    virtual void ApplyWhitespace(int mode);
+    virtual void ApplyLineEndings(bool on);
+    virtual void ApplyCaretLine(bool on);
+    virtual void ApplyLineNumbers(bool on);
+    virtual void ApplyCodeFolding(bool on);
+    virtual void ApplyRulers(bool on);
+    virtual void ApplyBlockSelect(bool on);
+    virtual void ApplyFont(const std::string& face, int size, bool bold, bool italic, int charset);
+    virtual void SetLanguageIndex(int index) { m_languageIndex = index; }
+    virtual int GetLanguageIndex() const { return m_languageIndex; }
+    virtual void ApplyLanguage();
+    virtual void ApplyTabSettings(bool tabsAsSpaces, bool tabGuides, int tabWidth, unsigned caretLineColour,
+                                  int caretLineTransparency);
+
+    /// The view that last had the focus (the frame's view until then).
+    CWispenView* GetActiveTextView() const;
+    void SetActiveTextView(CWispenView* view) { m_activeView = view; }
+
+protected:
+    CWispenView* m_activeView = nullptr;
+
+private:
+    int m_languageIndex = 0;
+};
+
+/// The text frame: a splitter of at most two panes above each other over one
+/// document, and the document's HTML preview.
+class CWispenFrame : public CScintillaFrame {
+public:
+    CWispenFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+    ~CWispenFrame() override;
+
+    wxSplitterWindow* GetSplitter() const { return m_splitter; }
+    /// Adds a second pane below the first with a view of the same document.
+    bool Split();
+    /// Removes the second pane and its view.
+    void Unsplit();
+    bool IsSplit() const;
+    CWispenView* GetSecondView() const { return m_secondView; }
+
+    /// The preview frame is only ever a weak reference: it may close first.
+    void SetPreviewFrame(wxWindow* frame) { m_previewFrame = frame; }
+    wxWindow* GetPreviewFrame() const { return m_previewFrame.get(); }
+
+private:
+    void OnSplit(wxCommandEvent& event);
+    void OnUnsplit(wxCommandEvent& event);
+    void OnUpdateSplit(wxUpdateUIEvent& event);
+    void OnUpdateUnsplit(wxUpdateUIEvent& event);
+
+    wxSplitterWindow* m_splitter = nullptr;
+    CWispenView* m_secondView = nullptr;
+    wxWeakRef<wxWindow> m_previewFrame;
+};
+
+}  // namespace editor

@@ -1,0 +1,102 @@
+/// @file CWispenDoc: the text document, its file's encoding, line ending and language around the editor's text.
+#pragma once
+
+#include "editor/text/encoding.h"
+#include "editor/text/text_file.h"
+#include "editor/wispen_host.h"
+
+#include <memory>
+#include <string>
+#include <wx/docview.h>
+
+namespace editor {
+
+class CMFCScintilla;
+class CWispenView;
+
+/// The document of the text template. It owns no text: the text lives in the
+/// Scintilla document that every view of it shares. It keeps what the file
+/// needs around the text (encoding, byte-order mark, line ending, language,
+/// read-only and large-file state) and reads and writes the file through the
+/// text pipeline. Main thread only.
+class CWispenDoc : public wxDocument {
+public:
+    CWispenDoc();
+    ~CWispenDoc() override;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnSaveDocument(const wxString& path) override;
+    bool SaveAs() override;
+    bool OnCloseDocument() override;
+    /// Asks whether to save a modified document (message 6390): Yes saves,
+    /// No drops the changes, Cancel keeps the document open.
+    bool OnSaveModified() override;
+    bool IsModified() const override { return wxDocument::IsModified(); }
+
+    /// Save (path given) or Save As (path empty). False when cancelled or failed.
+    bool DoSave(const std::string& path);
+    /// Fill the editor from the file with the document's encoding and mode.
+    bool LoadFile(const std::string& path);
+    /// Write the text to another file without changing the document.
+    bool SaveCopyTo(const std::string& path);
+
+    /// Choose the language for a file extension ("" for a new document) and
+    /// apply it to the first view.
+    void SetLanguageByExtension(const std::string& extension);
+    /// The first view records its editor's document; later views are switched
+    /// to it. True when the editor was switched.
+    bool ShareEditorDocument(CMFCScintilla& editor);
+
+    EncodingInfo GetEncodingInfo() const { return {m_encoding, m_bomLength, m_hasBom}; }
+    TextEncoding GetEncoding() const { return m_encoding; }
+    void SetEncoding(TextEncoding encoding) { m_encoding = encoding; }
+    LineEnding GetLineEnding() const { return m_lineEnding; }
+    void SetLineEnding(LineEnding ending) { m_lineEnding = ending; }
+    bool GetWriteBom() const { return m_writeBom; }
+    void SetWriteBom(bool on) { m_writeBom = on; }
+    int GetLexerId() const { return m_lexerId; }
+    void SetLexerId(int id) { m_lexerId = id; }
+    int GetLanguageIndex() const { return m_languageIndex; }
+    void SetLanguageIndex(int index) { m_languageIndex = index; }
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on);
+    bool IsPartlyLoaded() const { return m_largeFileMode != LargeFileMode::Whole; }
+    LargeFileMode GetLargeFileMode() const { return m_largeFileMode; }
+    /// The caret's line in the first view (0 without a view).
+    int GetCaretLine() const;
+    /// The document's path ("" for a new document).
+    std::string GetPath() const;
+
+    CWispenView* GetFirstTextView() const;
+    CMFCScintilla* GetEditor() const;
+
+    /// The file watcher and backups (no-ops until their modules plug in).
+    void SetFileHooks(std::unique_ptr<IDocumentFileHooks> hooks);
+
+    /// The name a Save As writes: the typed name, with the chosen file type's
+    /// extension appended ("%s.%s") unless it is "*" or the name already ends
+    /// in it (compared without regard to case).
+    static std::string ApplyFilterExtension(const std::string& typed, const std::string& filterExtension);
+
+protected:
+    wxCommandProcessor* OnCreateCommandProcessor() override;
+
+private:
+    LineEnding m_lineEnding = LineEnding::CrLf;
+    TextEncoding m_encoding = TextEncoding::Auto;
+    int m_bomLength = 0;
+    bool m_hasBom = false;
+    void* m_editorDocument = nullptr;
+    int m_lexerId = 0;
+    int m_languageIndex = 0;
+    bool m_readOnly = false;
+    bool m_writeBom = true;
+    LargeFileMode m_largeFileMode = LargeFileMode::Whole;
+    std::string m_loadedFrom;  ///< the file a partly loaded text came from
+    std::unique_ptr<IDocumentFileHooks> m_hooks;
+
+    wxDECLARE_DYNAMIC_CLASS(CWispenDoc);
+};
+
+}  // namespace editor

@@ -1,0 +1,80 @@
+/// @file What text documents, frames and views ask of the program that hosts them.
+#pragma once
+
+#include "app/settings/view_settings_rec.h"
+#include "editor/text/encoding.h"
+#include "editor/text/text_file.h"
+
+#include <cstdint>
+#include <string>
+
+class wxView;
+class wxWindow;
+
+namespace editor {
+
+class CLanguageConfigList;
+
+/// The reading instructions the opening route leaves for the document
+/// being opened. Every open fills all of them.
+struct OpenRequest {
+    EncodingInfo encoding{TextEncoding::Auto, 0, false};
+    bool readOnly = false;
+    LargeFileMode largeFileMode = LargeFileMode::Whole;
+};
+
+/// What Save As asks the user and gets back.
+struct SaveAsChoice {
+    std::string fileName;       ///< in: proposed name; out: the chosen path as typed
+    std::string folder;         ///< in: initial folder ("" for none)
+    TextEncoding encoding = TextEncoding::Utf8;
+    LineEnding lineEnding = LineEnding::CrLf;
+    std::string filterExtension;  ///< out: the chosen file type's extension ("*" for all files)
+};
+
+/// The program side of the text editor: the application and its main frame
+/// implement it; tests put a small fake in its place. Main thread only.
+class IWispenHost {
+public:
+    virtual ~IWispenHost() = default;
+
+    virtual OpenRequest GetOpenRequest() const = 0;
+    /// A copy of the main frame's view settings.
+    virtual app::ViewSettingsRec GetViewSettings() const = 0;
+    /// The main frame's language list (null before the frame exists).
+    virtual const CLanguageConfigList* GetLanguageList() const = 0;
+    /// EditSettings\ResetUndoOnSave.
+    virtual bool GetResetUndoOnSave() const = 0;
+    virtual void SetProgress(bool show, std::uint64_t range, std::uint64_t position) = 0;
+    virtual void RefreshOpenFilesPane(wxWindow* leaveOut) = 0;
+    virtual void RegisterFrame(wxWindow* frame, bool add) = 0;
+    virtual bool IsFrameRegistered(wxWindow* frame) const = 0;
+    virtual void SetLastActiveFrame(wxWindow* frame) = 0;
+    virtual void SetActiveView(wxView* view) = 0;
+    virtual void ViewDestroyed(wxView* view) = 0;
+    /// Runs the save dialog; false when the user cancels.
+    virtual bool RunSaveAsDialog(SaveAsChoice& choice) = 0;
+    /// Sends the hint to every other text view (and the ones the hint names).
+    virtual void BroadcastViewUpdate(wxView* sender, int hint) = 0;
+    /// The window message boxes and dialogs are owned by.
+    virtual wxWindow* GetMainWindow() const = 0;
+};
+
+/// The host in use; a built-in one with default settings until one is set.
+IWispenHost& GetWispenHost();
+/// Install a host (null restores the built-in one); returns the previous one.
+IWispenHost* SetWispenHost(IWispenHost* host);
+
+/// The seams of the file watcher and the backups, which come with their own
+/// modules: a document calls them around its opens and saves.
+class IDocumentFileHooks {
+public:
+    virtual ~IDocumentFileHooks() = default;
+    virtual void WatchStart(const std::string& path) { (void)path; }
+    virtual void WatchStop() {}
+    virtual void BackupAttach(const std::string& path) { (void)path; }
+    virtual void BackupBeforeSave(const std::string& path) { (void)path; }
+    virtual void DeleteHistoryOnClose() {}
+};
+
+}  // namespace editor

@@ -1,0 +1,88 @@
+/// @file CWispenView: the text view, a thin window around one editor control.
+#pragma once
+
+#include "app/settings/view_settings_rec.h"
+#include "editor/mfc_scintilla.h"
+
+#include <list>
+#include <string>
+#include <wx/docview.h>
+#include <wx/weakref.h>
+
+namespace editor {
+
+class CLanguageConfig;
+class CMFCScintilla;
+class CScintillaFrame;
+class CWispenDoc;
+
+/// The view of the text template. Its editor shares the document's Scintilla
+/// document with every other view of the same document (the two panes of a
+/// split frame). Settings are copied from the host each time they are
+/// applied; the view keeps none of its own. Main thread only.
+class CWispenView : public wxView {
+public:
+    CWispenView();
+    ~CWispenView() override;
+
+    /// Creates the frame (when the template makes the view) and the editor.
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    bool OnClose(bool deleteWindow) override;
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+
+    /// Creates the editor as a child of parent, shares the document and
+    /// applies every view setting. False when the window cannot be made.
+    bool CreateEditor(wxWindow* parent);
+
+    CMFCScintilla* GetScintilla() const { return m_editor.get(); }
+    CWispenDoc* GetTextDocument() const;
+    CScintillaFrame* GetScintillaFrame() const;
+    /// Set on the second pane's view, which its frame owns.
+    void SetSecondary(CScintillaFrame* frame) { m_secondaryOf = frame; }
+    bool IsSecondary() const { return m_secondaryOf != nullptr; }
+
+    // One view setting each, applied to this view's editor.
+    void SetWordWrap(int mode);
+    void SetViewWhitespace(int mode);
+    void SetViewEol(bool on);
+    void SetCaretLine(bool on);
+    void UpdateLineNumberMargin(bool on);
+    void SetFolding(bool on);
+    void SetRulers(bool on);
+    void SetBlockSelect(bool on);
+    void SetDefaultFont(const std::string& face, int size, bool bold, bool italic, int charset);
+    void SetLanguage(int index);
+    void ApplyTabSettings(bool tabsAsSpaces, bool tabGuides, int tabWidth, app::ColourRef caretLineColour,
+                          int caretLineTransparency);
+    void SetFrameLanguageIndex(int index);
+    void GoToPosition(intptr_t position);
+    /// The long-line marker and the caret style and width.
+    void SetLongLine(bool on, int column);
+    void SetCaretStyle(int style, int size);
+    void SetFoldUnderline(bool on);
+
+    /// Language record index applied to the editor (index kept by the frame).
+    void ApplyLanguageRecord(int index, const CLanguageConfig& record);
+    /// Fold header lines the user collapsed in this view.
+    void AddCollapsedFold(int line) { m_collapsedFolds.push_back(line); }
+    const std::list<int>& GetCollapsedFolds() const { return m_collapsedFolds; }
+    // Scintilla notifications (CViewNotifications, wispen_view_notify.cpp)
+    void RemoveCollapsedFold(int line) { m_collapsedFolds.remove(line); }
+    // End of Scintilla notifications
+
+private:
+    void ApplyAllSettings();
+    void ApplyFrameLanguage();
+    void OnEditorFocus(wxFocusEvent& event);
+
+    bool m_recording = false;
+    std::list<int> m_collapsedFolds;
+    wxWeakRef<CMFCScintilla> m_editor;
+    CScintillaFrame* m_secondaryOf = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(CWispenView);
+};
+
+}  // namespace editor

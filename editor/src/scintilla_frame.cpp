@@ -1,0 +1,174 @@
+/// @file CScintillaFrame and CWispenFrame: view-setting slots, frame list, splitter.
+#include "editor/scintilla_frame.h"
+
+#include "editor/text_command_ids.h"
+#include "editor/wispen_host.h"
+#include "editor/wispen_view.h"
+#include "platform/id_table.h"
+
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+
+namespace editor {
+
+CScintillaFrame::CScintillaFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title)
+    : CScintillaFrameBase(doc, view, parent, wxID_ANY, title)
+{
+    GetWispenHost().RegisterFrame(this, true);
+}
+
+CScintillaFrame::~CScintillaFrame()
+{
+    GetWispenHost().RegisterFrame(this, false);
+}
+
+CWispenView* CScintillaFrame::GetActiveTextView() const
+{
+    if (m_activeView)
+        return m_activeView;
+    return dynamic_cast<CWispenView*>(GetView());
+}
+
+void CScintillaFrame::ApplyWordWrap(int mode)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->SetWordWrap(mode);
+}
+
+void CScintillaFrame::ApplyWhitespace(int mode)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->SetViewWhitespace(mode);
+}
+
+void CScintillaFrame::ApplyLineEndings(bool on)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->SetViewEol(on);
+}
+
+void CScintillaFrame::ApplyCaretLine(bool on)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->SetCaretLine(on);
+}
+
+void CScintillaFrame::ApplyLineNumbers(bool on)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->UpdateLineNumberMargin(on);
+}
+
+void CScintillaFrame::ApplyCodeFolding(bool on)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->SetFolding(on);
+}
+
+void CScintillaFrame::ApplyRulers(bool on)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->SetRulers(on);
+}
+
+void CScintillaFrame::ApplyBlockSelect(bool on)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->SetBlockSelect(on);
+}
+
+void CScintillaFrame::ApplyFont(const std::string& face, int size, bool bold, bool italic, int charset)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->SetDefaultFont(face, size, bold, italic, charset);
+}
+
+void CScintillaFrame::ApplyLanguage()
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->SetLanguage(m_languageIndex);
+}
+
+void CScintillaFrame::ApplyTabSettings(bool tabsAsSpaces, bool tabGuides, int tabWidth, unsigned caretLineColour,
+                                       int caretLineTransparency)
+{
+    if (CWispenView* view = GetActiveTextView())
+        view->ApplyTabSettings(tabsAsSpaces, tabGuides, tabWidth, caretLineColour, caretLineTransparency);
+}
+
+CWispenFrame::CWispenFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title)
+    : CScintillaFrame(doc, view, parent, title)
+{
+    // wx has no split box: the splitter starts with one pane and the Split
+    // and Unsplit commands add and remove the second. The frame lays out its
+    // client only through a sizer (wxAUI's child frames do not size it).
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    m_splitter->SetMinimumPaneSize(1);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_splitter, 1, wxEXPAND);
+    SetSizer(sizer);
+    Bind(wxEVT_MENU, &CWispenFrame::OnSplit, this, platform::ToWxId(ID_WINDOW_SPLIT));
+    Bind(wxEVT_MENU, &CWispenFrame::OnUnsplit, this, platform::ToWxId(ID_WINDOW_UNSPLIT));
+    Bind(wxEVT_UPDATE_UI, &CWispenFrame::OnUpdateSplit, this, platform::ToWxId(ID_WINDOW_SPLIT));
+    Bind(wxEVT_UPDATE_UI, &CWispenFrame::OnUpdateUnsplit, this, platform::ToWxId(ID_WINDOW_UNSPLIT));
+}
+
+CWispenFrame::~CWispenFrame() = default;
+
+bool CWispenFrame::IsSplit() const
+{
+    return m_secondView != nullptr;
+}
+
+bool CWispenFrame::Split()
+{
+    auto* first = dynamic_cast<CWispenView*>(GetView());
+    if (m_secondView || !first || !first->GetScintilla())
+        return false;
+    auto* second = new CWispenView;
+    second->SetSecondary(this);
+    second->SetDocument(GetDocument());
+    if (!second->CreateEditor(m_splitter)) {
+        delete second;
+        return false;
+    }
+    m_secondView = second;
+    m_splitter->SplitHorizontally(first->GetScintilla(), second->GetScintilla());
+    return true;
+}
+
+void CWispenFrame::Unsplit()
+{
+    if (!m_secondView)
+        return;
+    CWispenView* second = m_secondView;
+    m_secondView = nullptr;
+    if (m_activeView == second)
+        m_activeView = nullptr;
+    if (m_splitter->IsSplit())
+        m_splitter->Unsplit(second->GetScintilla());
+    delete second;  // removes it from the document and destroys its editor
+}
+
+void CWispenFrame::OnSplit(wxCommandEvent&)
+{
+    Split();
+}
+
+void CWispenFrame::OnUnsplit(wxCommandEvent&)
+{
+    Unsplit();
+}
+
+void CWispenFrame::OnUpdateSplit(wxUpdateUIEvent& event)
+{
+    event.Enable(!IsSplit());
+}
+
+void CWispenFrame::OnUpdateUnsplit(wxUpdateUIEvent& event)
+{
+    event.Enable(IsSplit());
+}
+
+}  // namespace editor

@@ -1,0 +1,435 @@
+/// @file CWispenDoc: opening, loading, saving and closing a text document.
+#include "editor/wispen_doc.h"
+
+#include "editor/language_config.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/wispen_view.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <cctype>
+#include <wx/cmdproc.h>
+#include <wx/filename.h>
+
+namespace editor {
+
+wxIMPLEMENT_DYNAMIC_CLASS(CWispenDoc, wxDocument);
+
+namespace {
+
+constexpr int kCopyFailedMessageId = 6323;
+constexpr int kAskToSaveMessageId = 6390;
+
+std::string ToLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+/// The extension of a path without its dot ("" when the name has none).
+std::string ExtensionOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return path.substr(dot + 1);
+}
+
+/// Loads into the editor: undo off, the old text cleared, room allocated once.
+class EditorSink final : public TextSink {
+public:
+    explicit EditorSink(CMFCScintilla& editor) : m_editor(editor) {}
+    void Begin(std::uint64_t sizeHint) override
+    {
+        if (m_editor.GetUndoCollection())
+            m_editor.SetUndoCollection(false);
+        m_editor.BeginUndoAction();
+        m_editor.ClearAll();
+        m_editor.Allocate(intptr_t(sizeHint + 1000));
+        GetWispenHost().SetProgress(true, sizeHint, 0);
+    }
+    void Append(const char* utf8, std::size_t length) override { m_editor.AddText(utf8, intptr_t(length)); }
+    void Progress(std::uint64_t bytesRead, std::uint64_t total) override
+    {
+        GetWispenHost().SetProgress(true, total, bytesRead);
+    }
+
+private:
+    CMFCScintilla& m_editor;
+};
+
+/// The editor's text by range for a save.
+class EditorSource final : public TextSource {
+public:
+    explicit EditorSource(CMFCScintilla& editor) : m_editor(editor) {}
+    std::uint64_t Length() override { return std::uint64_t(m_editor.GetLength()); }
+    void GetRange(std::uint64_t start, std::uint64_t end, std::string& out) override
+    {
+        out.assign(std::size_t(end - start) + 1, '\0');
+        m_editor.GetTextRange(intptr_t(start), intptr_t(end), out.data());
+        out.resize(std::size_t(end - start));
+    }
+
+private:
+    CMFCScintilla& m_editor;
+};
+
+/// Undo and redo of a text document are the editor's own: the document
+/// manager sends wxID_UNDO and wxID_REDO to the document's processor.
+class EditorCommandProcessor final : public wxCommandProcessor {
+public:
+    explicit EditorCommandProcessor(CWispenDoc& doc) : m_doc(doc) {}
+    bool Undo() override
+    {
+        if (CMFCScintilla* editor = m_doc.GetEditor(); editor && editor->CanUndo()) {
+            editor->Undo();
+            return true;
+        }
+        return false;
+    }
+    bool Redo() override
+    {
+        if (CMFCScintilla* editor = m_doc.GetEditor(); editor && editor->CanRedo()) {
+            editor->Redo();
+            return true;
+        }
+        return false;
+    }
+    bool CanUndo() const override
+    {
+        CMFCScintilla* editor = m_doc.GetEditor();
+        return editor && editor->CanUndo();
+    }
+    bool CanRedo() const override
+    {
+        CMFCScintilla* editor = m_doc.GetEditor();
+        return editor && editor->CanRedo();
+    }
+
+private:
+    CWispenDoc& m_doc;
+};
+
+}  // namespace
+
+CWispenDoc::CWispenDoc() : m_hooks(std::make_unique<IDocumentFileHooks>()) {}
+
+CWispenDoc::~CWispenDoc() = default;
+
+wxCommandProcessor* CWispenDoc::OnCreateCommandProcessor()
+{
+    return new EditorCommandProcessor(*this);
+}
+
+void CWispenDoc::SetFileHooks(std::unique_ptr<IDocumentFileHooks> hooks)
+{
+    m_hooks = hooks ? std::move(hooks) : std::make_unique<IDocumentFileHooks>();
+}
+
+CWispenView* CWispenDoc::GetFirstTextView() const
+{
+    for (wxView* view : GetViewsVector())
+        if (auto* text = dynamic_cast<CWispenView*>(view))
+            return text;
+    return nullptr;
+}
+
+CMFCScintilla* CWispenDoc::GetEditor() const
+{
+    CWispenView* view = GetFirstTextView();
+    return view ? view->GetScintilla() : nullptr;
+}
+
+std::string CWispenDoc::GetPath() const
+{
+    return GetDocumentSaved() ? GetFilename().utf8_string() : std::string();
+}
+
+int CWispenDoc::GetCaretLine() const
+{
+    CMFCScintilla* editor = GetEditor();
+    return editor ? int(editor->GetCaretLine()) : 0;
+}
+
+void CWispenDoc::SetReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (CMFCScintilla* editor = GetEditor())
+        editor->SetReadOnly(on);
+}
+
+bool CWispenDoc::ShareEditorDocument(CMFCScintilla& editor)
+{
+    if (m_editorDocument) {
+        editor.SetDocPointer(m_editorDocument);
+        return true;
+    }
+    m_editorDocument = editor.GetDocPointer();
+    return false;
+}
+
+bool CWispenDoc::OnNewDocument()
+{
+    m_writeBom = true;
+    if (CMFCScintilla* editor = GetEditor()) {
+        editor->SetSavePoint();
+        editor->EmptyUndoBuffer();
+    }
+    SetLanguageByExtension("");
+    return wxDocument::OnNewDocument();
+}
+
+bool CWispenDoc::OnOpenDocument(const wxString& wxPath)
+{
+    const std::string path = wxPath.utf8_string();
+    const OpenRequest request = GetWispenHost().GetOpenRequest();
+    m_encoding = request.encoding.encoding;
+    m_bomLength = request.encoding.bomLength;
+    m_hasBom = request.encoding.hasBom;
+    m_writeBom = m_hasBom || m_encoding == TextEncoding::Ansi;
+    m_largeFileMode = request.largeFileMode;
+    SetLanguageByExtension(ExtensionOf(path));
+    m_readOnly = request.readOnly;
+
+    if (!LoadFile(path))
+        return false;
+    // An Auto request learns the mark only while loading.
+    m_writeBom = m_hasBom || m_encoding == TextEncoding::Ansi;
+
+    CMFCScintilla* editor = GetEditor();
+    if (editor) {
+        m_lineEnding = LineEnding(editor->GetEOLMode());
+        editor->SetCodePage(m_encoding == TextEncoding::Ansi ? 0 : 65001);
+        editor->SetReadOnly(m_readOnly);
+    }
+    m_hooks->BackupAttach(path);
+    m_hooks->WatchStart(path);
+
+    SetFilename(wxPath, true);
+    SetDocumentSaved(true);
+    Modify(false);
+    UpdateAllViews();
+    return true;
+}
+
+bool CWispenDoc::LoadFile(const std::string& path)
+{
+    CMFCScintilla* editor = GetEditor();
+    if (!editor)
+        return false;
+
+    LoadRequest request;
+    request.path = path;
+    request.encoding = {m_encoding, m_bomLength, m_hasBom};
+    request.largeFileMode = m_largeFileMode;
+
+    const bool wasReadOnly = editor->GetReadOnly();
+    if (wasReadOnly)
+        editor->SetReadOnly(false);
+    EditorSink sink(*editor);
+    const LoadResult result = LoadTextFile(request, sink);
+    if (result.ok) {
+        editor->EndUndoAction();
+        m_encoding = result.encoding.encoding;
+        m_bomLength = result.encoding.bomLength;
+        m_hasBom = result.encoding.hasBom;
+        if (!m_readOnly)
+            m_readOnly = result.readOnly;
+        if (result.lineEnding)
+            m_lineEnding = *result.lineEnding;
+        m_loadedFrom = result.partlyLoaded ? path : std::string();
+        editor->SetEOLMode(int(m_lineEnding), false);
+        if (!editor->GetUndoCollection())
+            editor->SetUndoCollection(true);
+        editor->SetSavePoint();
+        editor->EmptyUndoBuffer();
+        editor->EnsureVisibleEnforcePolicy(0);
+        editor->GotoLine(0);
+    } else if (!editor->GetUndoCollection()) {
+        editor->EndUndoAction();
+        editor->SetUndoCollection(true);
+    }
+    if (wasReadOnly)
+        editor->SetReadOnly(true);
+    GetWispenHost().SetProgress(false, 0, 0);
+
+    if (!result.ok) {
+        if (!result.errorText.empty())
+            platform::ShowMessageText(result.errorText, wxOK | wxICON_INFORMATION, GetWispenHost().GetMainWindow());
+        return false;
+    }
+    if (GetWispenHost().GetViewSettings().LineNumbers)
+        editor->SetLineNumberMargin(true);
+    return true;
+}
+
+std::string CWispenDoc::ApplyFilterExtension(const std::string& typed, const std::string& filterExtension)
+{
+    if (filterExtension == "*" || filterExtension.empty())
+        return typed;
+    const std::size_t slash = typed.find_last_of('/');
+    const std::string name = slash == std::string::npos ? typed : typed.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && ToLower(name.substr(dot + 1)) == ToLower(filterExtension))
+        return typed;
+    return typed + "." + filterExtension;
+}
+
+bool CWispenDoc::SaveAs()
+{
+    return DoSave("");
+}
+
+bool CWispenDoc::OnSaveDocument(const wxString& path)
+{
+    return DoSave(path.utf8_string());
+}
+
+bool CWispenDoc::DoSave(const std::string& requested)
+{
+    CMFCScintilla* editor = GetEditor();
+    if (!editor)
+        return false;
+    IWispenHost& host = GetWispenHost();
+    std::string path = requested;
+    const std::string oldPath = GetPath();
+    const bool saveAs = path.empty();
+    if (saveAs) {
+        SaveAsChoice choice;
+        if (!oldPath.empty()) {
+            wxFileName name(wxString::FromUTF8(oldPath));
+            choice.fileName = name.GetFullName().utf8_string();
+            choice.folder = name.GetPath().utf8_string();
+        } else {
+            std::string title = GetTitle().utf8_string();
+            title.erase(std::remove(title.begin(), title.end(), '*'), title.end());
+            choice.fileName = title;
+        }
+        choice.encoding = m_encoding == TextEncoding::Auto ? TextEncoding::Ansi : m_encoding;
+        choice.lineEnding = m_lineEnding;
+        if (!host.RunSaveAsDialog(choice))
+            return false;
+        path = ApplyFilterExtension(choice.fileName, choice.filterExtension);
+        m_encoding = choice.encoding;
+        m_lineEnding = choice.lineEnding;
+    }
+    if (m_encoding == TextEncoding::Auto)
+        m_encoding = TextEncoding::Ansi;
+
+    m_hooks->WatchStop();
+    if (saveAs)
+        m_hooks->BackupAttach(path);
+    else
+        m_hooks->BackupBeforeSave(path);
+
+    editor->SetEOLMode(int(m_lineEnding), false);
+    SaveRequest request;
+    request.path = path;
+    request.encoding = m_encoding;
+    request.writeBom = m_writeBom;
+    request.partlyLoadedFrom = m_loadedFrom;
+    EditorSource source(*editor);
+    const SaveResult result = SaveTextFile(request, source);
+    if (!result.ok) {
+        platform::ShowMessageText(FormatSaveFailure(path, result.reason), wxOK | wxICON_EXCLAMATION,
+                                  host.GetMainWindow());
+        if (!oldPath.empty())
+            m_hooks->WatchStart(oldPath);
+        return false;
+    }
+
+    if (saveAs) {
+        SetFilename(wxString::FromUTF8(path), true);
+        SetTitle(wxFileName(wxString::FromUTF8(path)).GetFullName());
+        if (wxDocManager* manager = GetDocumentManager())
+            manager->AddFileToHistory(wxString::FromUTF8(path));
+        if (ToLower(ExtensionOf(path)) != ToLower(ExtensionOf(oldPath)))
+            SetLanguageByExtension(ExtensionOf(path));
+        // The new file holds the whole text and is writable: the document's
+        // read-only state goes with the editor's.
+        SetReadOnly(false);
+        m_hasBom = m_writeBom && GetBomLength(m_encoding) > 0;
+        m_bomLength = m_hasBom ? GetBomLength(m_encoding) : 0;
+    }
+    editor->SetSavePoint();
+    if (host.GetResetUndoOnSave())
+        editor->EmptyUndoBuffer();
+    SetDocumentSaved(true);
+    Modify(false);
+    host.RefreshOpenFilesPane(nullptr);
+    m_hooks->WatchStart(path);
+    return true;
+}
+
+bool CWispenDoc::SaveCopyTo(const std::string& path)
+{
+    CMFCScintilla* editor = GetEditor();
+    if (!editor)
+        return false;
+    editor->SetEOLMode(int(m_lineEnding), false);
+    SaveRequest request;
+    request.path = path;
+    request.encoding = m_encoding == TextEncoding::Auto ? TextEncoding::Ansi : m_encoding;
+    request.writeBom = m_writeBom;
+    EditorSource source(*editor);
+    if (!SaveTextFile(request, source).ok) {
+        platform::ShowMessageBox(kCopyFailedMessageId, wxOK | wxICON_EXCLAMATION, {path},
+                                 GetWispenHost().GetMainWindow());
+        return false;
+    }
+    return true;
+}
+
+bool CWispenDoc::OnSaveModified()
+{
+    // wx asks through its own message box; the program asks through the one
+    // seam that every message box goes through.
+    if (!IsModified())
+        return true;
+    const int answer = platform::ShowMessageBox(kAskToSaveMessageId, wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                                                {GetUserReadableName().utf8_string()},
+                                                GetWispenHost().GetMainWindow());
+    if (answer == wxYES)
+        return Save();
+    if (answer == wxNO) {
+        Modify(false);
+        return true;
+    }
+    return false;
+}
+
+bool CWispenDoc::OnCloseDocument()
+{
+    m_hooks->WatchStop();
+    m_hooks->DeleteHistoryOnClose();
+    return wxDocument::OnCloseDocument();
+}
+
+void CWispenDoc::SetLanguageByExtension(const std::string& extension)
+{
+    const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
+    if (!list || list->GetCount() == 0)
+        return;
+    int colourDoc = 0;
+    const int def = list->FindDefaultLanguage(colourDoc);
+    int chosen = def;
+    if (colourDoc != 2) {
+        const std::string dotted = "." + extension;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            if (list->GetLanguage(i).MatchesExtension(dotted)) {
+                chosen = i;
+                break;
+            }
+        }
+    }
+    const CLanguageConfig record = list->GetLanguage(chosen);
+    m_languageIndex = chosen;
+    // The fallback record brings its own lexer number too, so the function
+    // list never works with the previous language's number.
+    m_lexerId = record.GetLexerId();
+    if (CWispenView* view = GetFirstTextView())
+        view->ApplyLanguageRecord(chosen, record);
+}
+
+}  // namespace editor

@@ -1,0 +1,289 @@
+/// @file Text documents, frames and views under Xvfb: load and save round trips, split panes, hints.
+#include "editor/language_config.h"
+#include "editor/scintilla_frame.h"
+#include "editor/view_hint.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_host.h"
+#include "editor/wispen_view.h"
+#include "platform/message_box.h"
+#include "platform/testing/test_env.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+#include <wx/splitter.h>
+
+using namespace editor;
+using platform::testing::PumpEvents;
+using platform::testing::TempDir;
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// A host around one MDI parent frame: the open request, settings and Save As
+/// answer are whatever the test puts in.
+class FakeHost final : public IWispenHost {
+public:
+    OpenRequest request;
+    app::ViewSettingsRec settings;
+    CLanguageConfigList languages;
+    SaveAsChoice saveAsAnswer;
+    bool saveAsAccepted = false;
+    std::vector<wxWindow*> frames;
+    wxAuiMDIParentFrame* parent = nullptr;
+
+    OpenRequest GetOpenRequest() const override { return request; }
+    app::ViewSettingsRec GetViewSettings() const override { return settings; }
+    const CLanguageConfigList* GetLanguageList() const override { return &languages; }
+    bool GetResetUndoOnSave() const override { return true; }
+    void SetProgress(bool, std::uint64_t, std::uint64_t) override {}
+    void RefreshOpenFilesPane(wxWindow*) override {}
+    void RegisterFrame(wxWindow* frame, bool add) override
+    {
+        if (add)
+            frames.push_back(frame);
+        else
+            frames.erase(std::remove(frames.begin(), frames.end(), frame), frames.end());
+    }
+    bool IsFrameRegistered(wxWindow* frame) const override
+    {
+        return std::find(frames.begin(), frames.end(), frame) != frames.end();
+    }
+    void SetLastActiveFrame(wxWindow*) override {}
+    void SetActiveView(wxView*) override {}
+    void ViewDestroyed(wxView*) override {}
+    bool RunSaveAsDialog(SaveAsChoice& choice) override
+    {
+        if (!saveAsAccepted)
+            return false;
+        const std::string proposed = choice.fileName;
+        choice = saveAsAnswer;
+        lastProposedName = proposed;
+        return true;
+    }
+    void BroadcastViewUpdate(wxView*, int) override {}
+    wxWindow* GetMainWindow() const override { return parent; }
+
+    std::string lastProposedName;
+};
+
+class WispenDocTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_host.languages.LoadLanguages(PLUMORA_EDITOR_CONFIG_DIR);
+        m_previousHost = SetWispenHost(&m_host);
+        m_manager = new wxDocManager;
+        m_template = new wxDocTemplate(m_manager, "Text", "*.*", "", "txt", "Text Document", "Text View",
+                                       wxCLASSINFO(CWispenDoc), wxCLASSINFO(CWispenView));
+        m_parent = new wxDocParentFrameAny<wxAuiMDIParentFrame>(m_manager, nullptr, wxID_ANY, "host",
+                                                                wxDefaultPosition, wxSize(800, 600));
+        m_host.parent = m_parent;
+        m_parent->Show();
+        PumpEvents(20);
+    }
+    void TearDown() override
+    {
+        m_manager->CloseDocuments(true);
+        PumpEvents(20);
+        m_parent->Destroy();
+        PumpEvents(20);
+        delete m_manager;
+        SetWispenHost(m_previousHost);
+    }
+
+    CWispenDoc* Open(const std::string& path, OpenRequest request = {})
+    {
+        m_host.request = request;
+        auto* doc = dynamic_cast<CWispenDoc*>(m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+        PumpEvents(20);
+        return doc;
+    }
+
+    static std::string Text(CMFCScintilla& editor)
+    {
+        std::string buffer(size_t(editor.GetLength() + 1), '\0');
+        editor.GetText(intptr_t(buffer.size()), buffer.data());
+        buffer.resize(size_t(editor.GetLength()));
+        return buffer;
+    }
+
+    FakeHost m_host;
+    IWispenHost* m_previousHost = nullptr;
+    wxDocManager* m_manager = nullptr;
+    wxDocTemplate* m_template = nullptr;
+    wxAuiMDIParentFrame* m_parent = nullptr;
+    TempDir m_dir;
+    platform::testing::ScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(WispenDocTest, OpenEditSaveKeepsEncodingBomAndLineEndingsByteForByte)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expectedAfterEdit;  ///< "X" typed at the start
+        TextEncoding encoding;
+        LineEnding ending;
+    };
+    const std::string bom8 = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        {"utf8-bom-crlf.txt", bom8 + "a\r\nb\r\n", bom8 + "Xa\r\nb\r\n", TextEncoding::Utf8, LineEnding::CrLf},
+        {"utf8-lf.txt", "caf\xC3\xA9\nline\r\n", "Xcaf\xC3\xA9\nline\r\n", TextEncoding::Utf8, LineEnding::Lf},
+        {"utf16le.txt", std::string("\xFF\xFE" "a\0\r\0\n\0", 8), std::string("\xFF\xFE" "X\0a\0\r\0\n\0", 10),
+         TextEncoding::Utf16Le, LineEnding::CrLf},
+        {"ansi-cr.txt", "caf\xE9\rx", "Xcaf\xE9\rx", TextEncoding::Ansi, LineEnding::Cr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.Write(c.name, c.bytes);
+        CWispenDoc* doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetEncoding(), c.encoding);
+        EXPECT_EQ(doc->GetLineEnding(), c.ending);
+        EXPECT_FALSE(doc->IsModified());
+        CMFCScintilla* editor = doc->GetEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->GotoPos(0);
+        editor->AddText("X", 1);
+        EXPECT_TRUE(doc->IsModified());
+        ASSERT_TRUE(doc->Save());
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(ReadBytes(path), c.expectedAfterEdit);
+        doc->DeleteAllViews();
+        PumpEvents(10);
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(WispenDocTest, SaveAsAppliesTheFilterExtensionAndClearsReadOnly)
+{
+    struct Row {
+        const char* typed;
+        const char* filter;
+        const char* written;
+    };
+    const Row rows[] = {
+        {"notes.txt", "html", "notes.txt.html"},
+        {"notes.txt", "*", "notes.txt"},
+        {"page", "html", "page.html"},
+        {"PAGE.HTML", "html", "PAGE.HTML"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        EXPECT_EQ(CWispenDoc::ApplyFilterExtension(r.typed, r.filter), r.written);
+    }
+
+    const std::string path = m_dir.Write("locked.txt", "text\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    OpenRequest request;
+    request.readOnly = true;
+    CWispenDoc* doc = Open(path, request);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsReadOnly());
+    EXPECT_TRUE(doc->GetEditor()->GetReadOnly());
+
+    m_host.saveAsAccepted = true;
+    m_host.saveAsAnswer.fileName = m_dir.File("copy");
+    m_host.saveAsAnswer.filterExtension = "cpp";
+    m_host.saveAsAnswer.encoding = TextEncoding::Utf8;
+    m_host.saveAsAnswer.lineEnding = LineEnding::Lf;
+    ASSERT_TRUE(doc->SaveAs());
+    EXPECT_EQ(m_host.lastProposedName, "locked.txt");
+    EXPECT_EQ(doc->GetPath(), m_dir.File("copy.cpp"));
+    EXPECT_EQ(doc->GetTitle(), "copy.cpp");
+    EXPECT_FALSE(doc->IsReadOnly());
+    EXPECT_FALSE(doc->GetEditor()->GetReadOnly());
+    // An Ansi file starts with the mark switched on: as UTF-8 it gets one.
+    EXPECT_EQ(ReadBytes(m_dir.File("copy.cpp")), "\xEF\xBB\xBFtext\n");
+}
+
+TEST_F(WispenDocTest, AFailedSaveShowsMessage10500AndKeepsTheFileAndModifiedFlag)
+{
+    CWispenDoc* doc = Open(m_dir.Write("keep.txt", "old\n"));
+    ASSERT_NE(doc, nullptr);
+    doc->GetEditor()->AddText("new", 3);
+    // A folder in place of the target cannot be written over.
+    EXPECT_FALSE(doc->DoSave(m_dir.Path()));
+    EXPECT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadBytes(m_dir.File("keep.txt")), "old\n");
+}
+
+TEST_F(WispenDocTest, AMissingFileIsNotOpenedAndSaysWhy)
+{
+    EXPECT_EQ(Open(m_dir.File("missing.txt")), nullptr);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::HasSubstr("missing.txt"));
+    EXPECT_TRUE(m_host.frames.empty());
+}
+
+TEST_F(WispenDocTest, LargeFileModesLoadOnlyTheirPart)
+{
+    std::string bytes;
+    while (bytes.size() < 3000000)
+        bytes += "0123456789 abcdefghij\n";
+    const std::string path = m_dir.Write("big.txt", bytes);
+    OpenRequest request;
+    request.encoding = {TextEncoding::Utf8, 0, false};
+    request.largeFileMode = LargeFileMode::Last;
+    CWispenDoc* doc = Open(path, request);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsPartlyLoaded());
+    EXPECT_EQ(doc->GetEditor()->GetLength(), 1024000);
+    // Saving a partial text over its own file would lose the rest of it.
+    EXPECT_FALSE(doc->DoSave(path));
+    EXPECT_EQ(ReadBytes(path).size(), bytes.size());
+}
+
+TEST_F(WispenDocTest, SplitPanesShareTheTextAndEachGetsAHintOnce)
+{
+    const std::string path = m_dir.Write("split.cpp", "int a;\n");
+    CWispenDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    auto* frame = dynamic_cast<CWispenFrame*>(doc->GetFirstTextView()->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(m_host.IsFrameRegistered(frame));
+    ASSERT_TRUE(frame->Split());
+    CWispenView* a = doc->GetFirstTextView();
+    CWispenView* b = frame->GetSecondView();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(doc->GetViewsVector().size(), 2u);
+
+    a->GetScintilla()->AddText("x", 1);
+    EXPECT_EQ(Text(*b->GetScintilla()), "xint a;\n");
+
+    // Hint 91 from view A: B re-wraps, A (the sender) is left alone.
+    m_host.settings.WordWrap = true;
+    CViewHint hint(kHintWordWrap);
+    doc->UpdateAllViews(a, &hint);
+    EXPECT_EQ(b->GetScintilla()->GetWrapMode(), 1);
+    EXPECT_EQ(a->GetScintilla()->GetWrapMode(), 0);
+
+    // Closing the frame closes the document with both panes.
+    doc->Modify(false);
+    EXPECT_TRUE(doc->Close());
+    EXPECT_TRUE(doc->DeleteAllViews());
+    PumpEvents(20);
+    EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
+    EXPECT_TRUE(m_host.frames.empty());
+}
+
+TEST_F(WispenDocTest, LanguageFollowsTheExtensionWithoutRegardToCase)
+{
+    CWispenDoc* cpp = Open(m_dir.Write("a.CPP", "int a;\n"));
+    ASSERT_NE(cpp, nullptr);
+    const std::string lexer = m_host.languages.GetLanguage(cpp->GetLanguageIndex()).GetLexer();
+    EXPECT_EQ(lexer, "cpp");
+    auto* frame = dynamic_cast<CScintillaFrame*>(cpp->GetFirstTextView()->GetFrame());
+    EXPECT_EQ(frame->GetLanguageIndex(), cpp->GetLanguageIndex());
+}
+
+}  // namespace
