@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +20,10 @@ struct GridLocale {
     DateOrder dateOrder = DateOrder::MonthDayYear;
 };
 
-/// The conventions in force. Until SetGridLocale is called they come from the
-/// C library's locale named by the environment (LC_ALL, LC_NUMERIC, ...).
-const GridLocale& GetGridLocale();
+/// The conventions in force (a snapshot that stays valid while held, from
+/// any thread). Until SetGridLocale is called they come from the C library's
+/// locale named by the environment (LC_ALL, LC_NUMERIC, ...).
+std::shared_ptr<const GridLocale> GetGridLocale();
 /// Replace the conventions in force (tests, or the application after a change).
 void SetGridLocale(const GridLocale& locale);
 /// Read the conventions of a C library locale by name ("" = the environment's).

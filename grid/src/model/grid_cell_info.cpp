@@ -274,9 +274,9 @@ const std::string* CGridCellInfo::FormatDisplayText()
 {
     switch (GetDataType()) {
     case kTypeDateTime: {
-        const GridLocale& locale = GetGridLocale();
-        if (auto dt = ParseGridDate(m_text, locale))
-            m_text = FormatDate(*dt, locale.dateOrder);
+        const auto locale = GetGridLocale();
+        if (auto dt = ParseGridDate(m_text, *locale))
+            m_text = FormatDate(*dt, locale->dateOrder);
         break;
     }
     case kTypeNumber:
@@ -290,7 +290,8 @@ const std::string* CGridCellInfo::FormatDisplayText()
 
 int CGridCellInfo::ParseLocaleNumber(std::string_view text, double* out)
 {
-    const GridLocale& locale = GetGridLocale();
+    const auto shared = GetGridLocale();
+    const GridLocale& locale = *shared;
     std::string s(text);
     if (locale.thousands != locale.decimal)
         ReplaceAll(s, locale.thousands, "");
@@ -342,7 +343,7 @@ int CGridCellInfo::SetDataType(int type)
         }
         case kTypeDateTime: {
             const std::string text = *GetText();
-            auto dt = ParseGridDate(text, GetGridLocale());
+            auto dt = ParseGridDate(text, *GetGridLocale());
             m_value = dt ? ToOleDate(*dt) : 0.0;
             break;
         }
@@ -351,7 +352,7 @@ int CGridCellInfo::SetDataType(int type)
                 m_text = FormatNumber(m_value, 2);
             } else {
                 const std::string text = *GetText();
-                auto cy = ParseGridCurrency(text, GetGridLocale());
+                auto cy = ParseGridCurrency(text, *GetGridLocale());
                 m_value = cy ? static_cast<double>(*cy) / 10000.0 : 0.0;
             }
             break;

@@ -13,7 +13,7 @@ namespace grid {
 namespace {
 
 std::mutex g_localeMutex;
-std::optional<GridLocale> g_locale;
+std::shared_ptr<const GridLocale> g_locale;  // guarded by g_localeMutex
 
 DateOrder OrderFromFormat(std::string_view fmt)
 {
@@ -124,21 +124,19 @@ bool TakeNoCase(Scanner& sc, std::string_view word)
 
 }  // namespace
 
-const GridLocale& GetGridLocale()
+std::shared_ptr<const GridLocale> GetGridLocale()
 {
     std::lock_guard lock(g_localeMutex);
-    if (!g_locale) {
-        g_locale = GridLocaleFromSystem("");
-        if (!g_locale)
-            g_locale = GridLocale{};
-    }
-    return *g_locale;
+    if (!g_locale)
+        g_locale = std::make_shared<const GridLocale>(GridLocaleFromSystem("").value_or(GridLocale{}));
+    return g_locale;
 }
 
 void SetGridLocale(const GridLocale& locale)
 {
+    auto fresh = std::make_shared<const GridLocale>(locale);
     std::lock_guard lock(g_localeMutex);
-    g_locale = locale;
+    g_locale = std::move(fresh);
 }
 
 std::optional<GridLocale> GridLocaleFromSystem(const std::string& name)
