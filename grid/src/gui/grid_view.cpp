@@ -435,12 +435,17 @@ void CGridHeadingWindow::OnPaint(wxPaintEvent&)
         }
         return;
     }
+    // The outermost heading column takes what the others leave of the width.
+    int inner = 0;
+    for (int k = 1; k < sideCols; ++k)
+        inner += m_grid->GetColumnWidth(-k);
+    const int outer = std::max(m_grid->GetSideHeadingWidth() - inner, 0);
     long y = 0;
     auto rowf = [&](long r) {
         const int h = m_grid->GetRowHeight(r);
         int x = 0;
         for (int k = sideCols; k >= 1; --k) {
-            const int w = m_grid->GetColumnWidth(-k);
+            const int w = k == sideCols ? outer : m_grid->GetColumnWidth(-k);
             if (h > 0 && w > 0)
                 draw(-k, r, GridRect{x, static_cast<int>(y), x + w, static_cast<int>(y + h)});
             x += w;
