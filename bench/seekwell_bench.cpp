@@ -4,8 +4,9 @@
 // numbers on, one match per hit line (so match and line counts agree), every
 // file plain text, one thread (rg -j1; grep and seekwell have one anyway),
 // all results read from a pipe or a callback and only counted. The regular
-// expression "alpha[0-9][0-9]*_beta" means the same in seekwell's dialect,
-// grep's basic syntax and ripgrep's.
+// expressions "alpha[0-9][0-9]*_beta" and "[0-9][0-9]*_beta" mean the same
+// in seekwell's dialect, grep's basic syntax and ripgrep's. The case-blind
+// runs use -i for the peers.
 // Run: build/bin/seekwell_bench [--seekwell_tree_mb=200]
 #include "seekwell/find_in_files.h"
 
@@ -130,11 +131,12 @@ std::u16string Ascii16(const std::string& s)
     return std::u16string(s.begin(), s.end());
 }
 
-long long RunSeekwell(const std::string& text, int regExp)
+long long RunSeekwell(const std::string& text, int regExp, int matchCase = 1)
 {
     CountingSink sink;
     CFindInFiles search;
-    if (!search.Find(Ascii16(text).c_str(), u"*.cpp", Ascii16(Tree::Get().Path()).c_str(), 1, 1, 0, regExp, 1, &sink))
+    if (!search.Find(Ascii16(text).c_str(), u"*.cpp", Ascii16(Tree::Get().Path()).c_str(), 1, matchCase, 0, regExp, 1,
+                     &sink))
         return -1;
     sink.Wait();
     search.Cleanup();
@@ -210,7 +212,34 @@ void BM_RipgrepPlain(benchmark::State& state)
     Report(state, found, Tree::Get().PlainHits());
 }
 
+void BM_SeekwellPlainNoCase(benchmark::State& state)
+{
+    long long found = 0;
+    for (auto _ : state)
+        found = RunSeekwell("NEEDLE_token", 0, 0);
+    Report(state, found, Tree::Get().PlainHits());
+}
+
+void BM_GrepPlainNoCase(benchmark::State& state)
+{
+    long long found = 0;
+    for (auto _ : state)
+        found = RunPeer({"grep", "-rniF", "--include=*.cpp", "NEEDLE_token", Tree::Get().Path()});
+    Report(state, found, Tree::Get().PlainHits());
+}
+
+void BM_RipgrepPlainNoCase(benchmark::State& state)
+{
+    long long found = 0;
+    for (auto _ : state)
+        found = RunPeer({"rg", "-niF", "-j1", "--no-ignore", "-g", "*.cpp", "NEEDLE_token", Tree::Get().Path()});
+    Report(state, found, Tree::Get().PlainHits());
+}
+
+// With leading literal characters (lines without them are passed over).
 const char* const kRegex = "alpha[0-9][0-9]*_beta";
+// Starting with a set: every line is decoded and run through the engine.
+const char* const kRegexSet = "[0-9][0-9]*_beta";
 
 void BM_SeekwellRegex(benchmark::State& state)
 {
@@ -236,12 +265,42 @@ void BM_RipgrepRegex(benchmark::State& state)
     Report(state, found, Tree::Get().RegexHits());
 }
 
+void BM_SeekwellRegexSet(benchmark::State& state)
+{
+    long long found = 0;
+    for (auto _ : state)
+        found = RunSeekwell(kRegexSet, 1);
+    Report(state, found, Tree::Get().RegexHits());
+}
+
+void BM_GrepRegexSet(benchmark::State& state)
+{
+    long long found = 0;
+    for (auto _ : state)
+        found = RunPeer({"grep", "-rn", "--include=*.cpp", kRegexSet, Tree::Get().Path()});
+    Report(state, found, Tree::Get().RegexHits());
+}
+
+void BM_RipgrepRegexSet(benchmark::State& state)
+{
+    long long found = 0;
+    for (auto _ : state)
+        found = RunPeer({"rg", "-n", "-j1", "--no-ignore", "-g", "*.cpp", kRegexSet, Tree::Get().Path()});
+    Report(state, found, Tree::Get().RegexHits());
+}
+
 BENCHMARK(BM_SeekwellPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GrepPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RipgrepPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SeekwellPlainNoCase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GrepPlainNoCase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RipgrepPlainNoCase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SeekwellRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GrepRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RipgrepRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SeekwellRegexSet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GrepRegexSet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RipgrepRegexSet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -181,9 +181,9 @@ void CFindInFiles::Run()
                 callback->OnOutputText(Ascii16(error).c_str());
                 ready = false;
             } else {
-                // Lines without the pattern's leading characters cannot match.
+                // Lines without the characters every match holds cannot match.
                 bool exactCase = true;
-                const std::u16string literal = state->engine.LiteralPrefix(exactCase);
+                const std::u16string literal = state->engine.RequiredLiteral(exactCase);
                 if (seekwell::CAsciiCandidateFinder::Suits(literal))
                     state->finder.emplace(literal, exactCase);
             }

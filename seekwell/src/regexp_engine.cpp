@@ -271,26 +271,48 @@ const char* CRegExpEngine::Compile(const char16_t* pattern, int length, bool mat
     return nullptr;
 }
 
-std::u16string CRegExpEngine::LiteralPrefix(bool& exactCase) const
+std::u16string CRegExpEngine::RequiredLiteral(bool& exactCase) const
 {
+    // Without alternation every character item outside a closure is part of
+    // every match, in order; the longest run of adjacent ones (zero-width
+    // items between them do not separate them) is the best filter.
     exactCase = true;
-    std::u16string literal;
+    std::u16string best, run;
+    bool bestExact = true, runExact = true;
     if (!m_compiled)
-        return literal;
+        return best;
     for (const Node& node : m_program) {
-        if (node.op == RegExpOp::StartAnchor || node.op == RegExpOp::GroupOpen || node.op == RegExpOp::GroupClose ||
-            node.op == RegExpOp::WordStart || node.op == RegExpOp::WordEnd)
+        switch (node.op) {
+        case RegExpOp::StartAnchor:
+        case RegExpOp::EndAnchor:
+        case RegExpOp::GroupOpen:
+        case RegExpOp::GroupClose:
+        case RegExpOp::WordStart:
+        case RegExpOp::WordEnd:
             continue;  // zero-width
-        if (node.op == RegExpOp::Char) {
-            literal += node.c1;
-        } else if (node.op == RegExpOp::CharEitherCase) {
-            literal += node.c1;
-            exactCase = false;
-        } else {
+        case RegExpOp::Char:
+            run += node.c1;
+            continue;
+        case RegExpOp::CharEitherCase:
+            run += node.c1;
+            runExact = false;
+            continue;
+        default:
             break;
         }
+        if (run.size() > best.size()) {
+            best = run;
+            bestExact = runExact;
+        }
+        run.clear();
+        runExact = true;
     }
-    return literal;
+    if (run.size() > best.size()) {
+        best = run;
+        bestExact = runExact;
+    }
+    exactCase = bestExact;
+    return best;
 }
 
 bool CRegExpEngine::ItemMatches(const Node& node, RegExpOp op, char16_t c) const
@@ -368,6 +390,13 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
             break;
         }
         case RegExpOp::Closure: {
+            const bool memo = m_useMemo;
+            ClosureFailure* const failed =
+                memo ? &m_closureFailures[static_cast<std::size_t>(node.closureIndex)] : nullptr;
+            // An entry inside a run that already failed from an earlier entry
+            // has the same run end and a subset of its tries: it fails too.
+            if (failed && failed->stamp == m_stamp && pos >= failed->from && pos <= failed->to)
+                return false;
             int run = 0;
             if (node.item == RegExpOp::Any) {
                 run = m_length - pos;
@@ -375,7 +404,6 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
                 while (pos + run < m_length && ItemMatches(node, node.item, text[pos + run]))
                     ++run;
             }
-            const bool memo = m_useMemo;
             const std::size_t row = static_cast<std::size_t>(node.closureIndex) * static_cast<std::size_t>(m_length + 1);
             for (int k = run; k >= 0; --k) {
                 if (PollStop())
@@ -389,6 +417,11 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
                     return false;
                 if (memo)
                     m_memo[cell] = m_stamp;
+            }
+            if (failed) {
+                failed->stamp = m_stamp;
+                failed->from = pos;
+                failed->to = pos + run;
             }
             return false;
         }
@@ -430,10 +463,14 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
     const std::size_t cells = static_cast<std::size_t>(m_closureCount) * static_cast<std::size_t>(length + 1);
     m_useMemo = m_closureCount > 0 && !m_hasBackReference && cells <= (std::size_t(1) << 24);
     if (m_useMemo) {
+        if (m_closureFailures.size() < static_cast<std::size_t>(m_closureCount))
+            m_closureFailures.resize(static_cast<std::size_t>(m_closureCount));
         if (m_memo.size() < cells)
             m_memo.resize(cells, 0);
         if (++m_stamp == 0) {  // wrapped: forget every old stamp
             std::fill(m_memo.begin(), m_memo.end(), 0);
+            for (ClosureFailure& f : m_closureFailures)
+                f.stamp = 0;
             m_stamp = 1;
         }
     }
@@ -457,6 +494,18 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
                 return false;
         }
         return false;
+    case RegExpOp::Set: {
+        const CRegExpCharSet& set = m_sets[static_cast<std::size_t>(first.arg)];
+        for (int p = m_searchStart; p < length; ++p) {
+            if (!set.Contains(text[p]))
+                continue;
+            if (TryAt(p))
+                return true;
+            if (m_stopped || PollStop())
+                return false;
+        }
+        return false;
+    }
     default:
         for (int p = m_searchStart; p < length; ++p) {
             if (TryAt(p))

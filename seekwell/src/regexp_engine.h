@@ -72,11 +72,10 @@ public:
     const char* Compile(const char16_t* pattern, int length, bool matchCase);
     bool IsCompiled() const { return m_compiled; }
 
-    /// The characters every match starts with (groups, anchors and word tests
-    /// take no room),
-    /// for passing over lines without them; empty when there are none.
-    /// `exactCase` is false when a letter may match in either case.
-    std::u16string LiteralPrefix(bool& exactCase) const;
+    /// The longest run of characters that every match contains, for passing
+    /// over lines without it; empty when there is none. `exactCase` is false
+    /// when a letter of it may match in either case.
+    std::u16string RequiredLiteral(bool& exactCase) const;
 
     /// The stop flag polled inside long searches (may be null).
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
@@ -127,6 +126,13 @@ private:
     std::vector<std::uint32_t> m_memo;
     std::uint32_t m_stamp = 0;
     bool m_useMemo = false;
+    // Per closure: the run [from, to] of the last entry that failed.
+    struct ClosureFailure {
+        std::uint32_t stamp = 0;
+        int from = 0;
+        int to = 0;
+    };
+    std::vector<ClosureFailure> m_closureFailures;
 };
 
 }  // namespace seekwell

@@ -395,6 +395,20 @@ TEST(CFileLineReader, PassingOverLinesByRawBytesGivesTheSameMatches)
                 return out;
             };
             EXPECT_EQ(key(everyLine.Matches()), key(skipping.Matches()));
+
+            // The same for a regular expression filtered by its required characters.
+            const std::u16string pattern = u"[a-z]*e\\(dl\\)e$";
+            seekwell::CRegExpEngine engine;
+            ASSERT_EQ(engine.Compile(pattern.data(), static_cast<int>(pattern.size()), matchCase), nullptr);
+            bool exactCase = true;
+            const std::u16string literal = engine.RequiredLiteral(exactCase);
+            ASSERT_EQ(literal, u"edle");
+            seekwell::CAsciiCandidateFinder regexFinder(literal, exactCase);
+            RecordingCallback regexEveryLine, regexSkipping;
+            seekwell::CRegExpSearcher r1(&regexEveryLine, engine), r2(&regexSkipping, engine);
+            seekwell::CFileLineReader(&regexEveryLine, nullptr).Search(path, U16(path), r1);
+            seekwell::CFileLineReader(&regexSkipping, nullptr).Search(path, U16(path), r2, &regexFinder);
+            EXPECT_EQ(key(regexEveryLine.Matches()), key(regexSkipping.Matches()));
         }
     }
 }

@@ -196,7 +196,7 @@ TEST(CRegExpEngine, MatchesTheTable)
     }
 }
 
-TEST(CRegExpEngine, LiteralPrefixIsWhatEveryMatchStartsWith)
+TEST(CRegExpEngine, RequiredLiteralIsTheLongestRunEveryMatchHolds)
 {
     struct Case {
         std::u16string pattern;
@@ -208,10 +208,11 @@ TEST(CRegExpEngine, LiteralPrefixIsWhatEveryMatchStartsWith)
         {u"alpha[0-9]+", true, u"alpha", true},
         {u"^\\(ab\\)c", true, u"abc", true},
         {u"\\<ab+c", true, u"ab", true},  // "+" keeps one copy of its item, then the closure
-        {u"\\(a\\)\\1b", true, u"a", true},
-        {u"ab*c", true, u"a", true},
+        {u"\\(a\\)\\1bc", true, u"bc", true},
+        {u"ab*cde", true, u"cde", true},
         {u"Ab1", false, u"Ab1", false},
-        {u".abc", true, u"", true},
+        {u"x.abc$", true, u"abc", true},
+        {u"[0-9]*.", true, u"", true},
         {u"a\\.b", true, u"a.b", true},
     };
     for (const Case& c : cases) {
@@ -219,7 +220,7 @@ TEST(CRegExpEngine, LiteralPrefixIsWhatEveryMatchStartsWith)
         CRegExpEngine engine;
         ASSERT_EQ(engine.Compile(c.pattern.data(), static_cast<int>(c.pattern.size()), c.matchCase), nullptr);
         bool exactCase = true;
-        EXPECT_EQ(engine.LiteralPrefix(exactCase), c.literal);
+        EXPECT_EQ(engine.RequiredLiteral(exactCase), c.literal);
         if (!c.literal.empty()) {
             EXPECT_EQ(exactCase, c.exactCase);
         }
