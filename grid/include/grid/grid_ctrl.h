@@ -10,6 +10,7 @@
 #include <wx/bitmap.h>
 #include <wx/control.h>
 #include <wx/scrolbar.h>
+#include <wx/textctrl.h>
 
 namespace grid {
 
@@ -121,6 +122,9 @@ public:
     int EnableDoubleBuffer(int mode);
 
     CGridView* GetView() const { return m_view; }
+    /// The two in-cell editors (hidden until an edit starts).
+    wxTextCtrl* GetTextEditor() const { return m_textEditor; }
+    wxTextCtrl* GetMaskEditor() const { return m_maskEditor; }
     wxWindow* GetComponent(int section) const;
     /// The pens of three-dimensional frames and the sheet's grid-line pen.
     const wxPen& HighlightPen() const { return m_highlightPen; }
@@ -177,6 +181,8 @@ private:
     wxWindow* m_sheetTabs = nullptr;
     wxScrollBar* m_vScroll = nullptr;
     wxScrollBar* m_hScroll = nullptr;
+    wxTextCtrl* m_textEditor = nullptr;
+    wxTextCtrl* m_maskEditor = nullptr;
 
     wxPen m_highlightPen;
     wxPen m_shadowPen;

@@ -27,7 +27,10 @@ GridColor ToolkitColor(SysColor which)
 }
 
 /// The window ids of the components inside the grid.
-enum ComponentId { kIdView = 1, kIdTopHeading = 2, kIdSideHeading = 3, kIdCorner = 4, kIdSheetTabs = 5, kIdVScroll = 6, kIdHScroll = 7 };
+enum ComponentId {
+    kIdView = 1, kIdTopHeading = 2, kIdSideHeading = 3, kIdCorner = 4, kIdSheetTabs = 5, kIdVScroll = 6, kIdHScroll = 7,
+    kIdTextEditor = 123, kIdMaskEditor = 124,
+};
 
 }  // namespace
 
@@ -105,6 +108,11 @@ bool CGridCtrlBase::CreateGrid(long style, const wxRect& rect, wxWindow* parent,
     m_sheetTabs->SetBackgroundColour(ToWxColour(GetSysColor(SysColor::BtnFace)));
     m_vScroll = new wxScrollBar(this, kIdVScroll, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
     m_hScroll = new wxScrollBar(this, kIdHScroll, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+    m_textEditor = new wxTextCtrl(this, kIdTextEditor, wxEmptyString, wxDefaultPosition, wxSize(0, 0),
+                                  wxTE_MULTILINE | wxBORDER_NONE);
+    m_maskEditor = new wxTextCtrl(this, kIdMaskEditor, wxEmptyString, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE);
+    m_textEditor->Hide();
+    m_maskEditor->Hide();
     // The configured bar sizes are the toolkit's.
     for (int i = 0; i < GetSheetCount(); ++i) {
         SelectSheet(i, false);

@@ -264,6 +264,14 @@ TEST(CGridCtrlBase, ComponentsFollowTheLayout)
     f.grid->AdjustComponentLayout();
     EXPECT_TRUE(f.grid->GetComponent(kSectionVScroll)->IsShown());
     EXPECT_EQ(f.grid->GetView()->GetSize().x, 400 - 40 - f.grid->Sheet()->m_vScrollWidth);
+    const std::pair<int, int> ids[] = {{kSectionView, 1}, {kSectionTopHeading, 2}, {kSectionSideHeading, 3},
+                                       {kSectionCorner, 4}, {kSectionSheetTabs, 5}, {kSectionVScroll, 6},
+                                       {kSectionHScroll, 7}};
+    for (const auto& [section, id] : ids)
+        EXPECT_EQ(f.grid->GetComponent(section)->GetId(), id) << "section " << section;
+    EXPECT_FALSE(f.grid->GetTextEditor()->IsShown());
+    EXPECT_EQ(f.grid->GetTextEditor()->GetId(), 123);
+    EXPECT_EQ(f.grid->GetMaskEditor()->GetId(), 124);
 }
 
 TEST(CGridCtrlBase, HeadingObjectsHandedInBeforeCreation)
