@@ -4,7 +4,7 @@
 // numbers on, one match per hit line (so match and line counts agree), every
 // file plain text, one thread (rg -j1; grep and seekwell have one anyway),
 // all results read from a pipe or a callback and only counted. The regular
-// expressions "alpha[0-9][0-9]*_beta" and "[0-9][0-9]*_beta" mean the same
+// expressions "alpha[0-9][0-9]*_beta" and "[0-9][0-9]*[_][a-z]" mean the same
 // in seekwell's dialect, grep's basic syntax and ripgrep's. The case-blind
 // runs use -i for the peers.
 // Run: build/bin/seekwell_bench [--seekwell_tree_mb=200]
@@ -238,8 +238,9 @@ void BM_RipgrepPlainNoCase(benchmark::State& state)
 
 // With leading literal characters (lines without them are passed over).
 const char* const kRegex = "alpha[0-9][0-9]*_beta";
-// Starting with a set: every line is decoded and run through the engine.
-const char* const kRegexSet = "[0-9][0-9]*_beta";
+// No character that every match holds: every line is decoded and run through
+// the engine.
+const char* const kRegexNoLiteral = "[0-9][0-9]*[_][a-z]";
 
 void BM_SeekwellRegex(benchmark::State& state)
 {
@@ -265,27 +266,27 @@ void BM_RipgrepRegex(benchmark::State& state)
     Report(state, found, Tree::Get().RegexHits());
 }
 
-void BM_SeekwellRegexSet(benchmark::State& state)
+void BM_SeekwellRegexNoLiteral(benchmark::State& state)
 {
     long long found = 0;
     for (auto _ : state)
-        found = RunSeekwell(kRegexSet, 1);
+        found = RunSeekwell(kRegexNoLiteral, 1);
     Report(state, found, Tree::Get().RegexHits());
 }
 
-void BM_GrepRegexSet(benchmark::State& state)
+void BM_GrepRegexNoLiteral(benchmark::State& state)
 {
     long long found = 0;
     for (auto _ : state)
-        found = RunPeer({"grep", "-rn", "--include=*.cpp", kRegexSet, Tree::Get().Path()});
+        found = RunPeer({"grep", "-rn", "--include=*.cpp", kRegexNoLiteral, Tree::Get().Path()});
     Report(state, found, Tree::Get().RegexHits());
 }
 
-void BM_RipgrepRegexSet(benchmark::State& state)
+void BM_RipgrepRegexNoLiteral(benchmark::State& state)
 {
     long long found = 0;
     for (auto _ : state)
-        found = RunPeer({"rg", "-n", "-j1", "--no-ignore", "-g", "*.cpp", kRegexSet, Tree::Get().Path()});
+        found = RunPeer({"rg", "-n", "-j1", "--no-ignore", "-g", "*.cpp", kRegexNoLiteral, Tree::Get().Path()});
     Report(state, found, Tree::Get().RegexHits());
 }
 
@@ -298,9 +299,9 @@ BENCHMARK(BM_RipgrepPlainNoCase)->Unit(benchmark::kMillisecond)->Iterations(3)->
 BENCHMARK(BM_SeekwellRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GrepRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RipgrepRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_SeekwellRegexSet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_GrepRegexSet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RipgrepRegexSet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SeekwellRegexNoLiteral)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GrepRegexNoLiteral)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RipgrepRegexNoLiteral)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
