@@ -50,6 +50,14 @@ CGridCtrlBase::~CGridCtrlBase()
     for (CGridHeadingWindow* h : {m_topHeading, m_sideHeading})
         if (h && !h->GetHandle())
             delete h;
+    // The components call back into the grid (focus, painting); destroy them
+    // while the model part of the grid still exists.
+    DestroyChildren();
+    m_view = nullptr;
+    m_topHeading = m_sideHeading = m_corner = nullptr;
+    m_sheetTabs = nullptr;
+    m_vScroll = m_hScroll = nullptr;
+    m_textEditor = m_maskEditor = nullptr;
 }
 
 int CGridCtrlBase::SetTopHeadingWindow(CGridTopHeading* heading)
