@@ -64,6 +64,8 @@ public:
     void ClearReplaceDialog(wxWindow*) override { calls.push_back("ClearReplace"); }
     ActiveViewKind GetActiveViewKind() const override { return kind; }
     std::vector<wxAcceleratorEntry> GetAccelerators() const override { return keys; }
+    void AddToFindHistory(const std::string& text) override { calls.push_back("History " + text); }
+    std::string GetFindBoxText() const override { return boxText; }
 
     static std::string Flags(std::initializer_list<bool> flags)
     {
@@ -77,6 +79,7 @@ public:
     std::vector<std::string> calls;
     ActiveViewKind kind = ActiveViewKind::Text;
     int nextMatch = -1;
+    std::string boxText;
     std::vector<wxAcceleratorEntry> keys{
         {wxACCEL_NORMAL, WXK_F3, ToWxId(149)},
         {wxACCEL_CTRL, 'F', ToWxId(57636)},

@@ -64,8 +64,8 @@ public:
     std::vector<wxAcceleratorEntry> GetAccelerators() const override { return m_accelerators; }
 
     /// A non-empty text goes into the find box's history ("SearchHistory").
-    void AddToFindHistory(const std::string& text);
-    std::string GetFindBoxText() const;
+    void AddToFindHistory(const std::string& text) override;
+    std::string GetFindBoxText() const override;
     /// Update handler of the find box (5000): enabled only for a text or SQL window.
     bool IsFindBoxEnabled() const { return m_target().editor != nullptr; }
     /// Closes both dialogs (the frame closing).

@@ -38,6 +38,9 @@ public:
     virtual void ClearFindDialog(wxWindow* dialog) = 0;
     virtual void ClearReplaceDialog(wxWindow* dialog) = 0;
     virtual ActiveViewKind GetActiveViewKind() const = 0;
+    /// A non-empty text goes into the toolbar find box's history.
+    virtual void AddToFindHistory(const std::string& text) = 0;
+    virtual std::string GetFindBoxText() const = 0;
     /// The main frame's keys (commands as wx ids, platform::ToWxId).
     virtual std::vector<wxAcceleratorEntry> GetAccelerators() const = 0;
 };

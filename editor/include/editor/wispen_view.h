@@ -72,6 +72,28 @@ public:
     void RemoveCollapsedFold(int line) { m_collapsedFolds.remove(line); }
     // End of Scintilla notifications
 
+    // Editing commands
+    // (wispen_view_commands.cpp) The find operations the find tools call and
+    // the command table; see ViewCommandHooks for what the program supplies.
+    std::string ExpandLineEndMarker(const std::string& text) const;
+    void SetSearchFlags(bool matchCase, bool wholeWord, bool regExp);
+    intptr_t FindText(const std::string& text, bool backward, bool wrap);
+    intptr_t ReplaceNext(const std::string& find, const std::string& replace, bool regExp, intptr_t lastMatch);
+    /// The count, -1 when nothing was found, -2 in an empty selection.
+    intptr_t ReplaceAll(const std::string& find, const std::string& replace, bool inSelection, bool regExp);
+    std::string GetFindText(bool useLast);
+    /// Every match listed in the find-results window (emptied first with clear); the count.
+    int FindAll(const std::string& text, bool clear);
+    int BookmarkAllMatches(const std::string& text);
+    /// The HTML table of the table picker (command 6056) at the caret.
+    void InsertHtmlTable(int columns, int rows);
+
+private:
+    void OnEditCommand(wxCommandEvent& event);
+    void OnUpdateEditCommand(wxUpdateUIEvent& event);
+    wxDECLARE_EVENT_TABLE();
+    // end Editing commands
+
 private:
     void ApplyAllSettings();
     void ApplyFrameLanguage();

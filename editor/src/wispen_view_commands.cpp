@@ -1,0 +1,446 @@
+/// @file The text view's editing commands and the find operations the find tools call.
+#include "editor/wispen_view.h"
+
+#include "app/settings/settings_store.h"
+#include "editor/find_services.h"
+#include "editor/goto_dialog.h"
+#include "editor/language_config.h"
+#include "editor/scintilla_frame.h"
+#include "editor/scintilla_helpers.h"
+#include "editor/scintilla_messages.h"
+#include "editor/tidy_tools.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_host.h"
+#include "editor/wispen_view_commands.h"
+#include "platform/id_table.h"
+#include "platform/message_box.h"
+
+#include <wx/clipbrd.h>
+#include <wx/utils.h>
+
+namespace editor {
+
+using namespace sci;
+
+namespace {
+
+constexpr int kMsgNotFound = 10501;
+constexpr int kMsgPartlyLoaded = 6327;
+constexpr int kMsgReplacedNone = -1;
+
+// Scintilla messages of plain commands.
+constexpr int kSciUndo = 2176, kSciRedo = 2011, kSciCut = 2177, kSciCopy = 2178, kSciPaste = 2179;
+constexpr int kSciSelectAll = 2013, kSciLineCut = 2337, kSciLineCopy = 2455, kSciLineDelete = 2338;
+constexpr int kSciDelLineRight = 2396, kSciLineTranspose = 2339, kSciUpperCase = 2341, kSciLowerCase = 2340;
+constexpr int kSciTab = 2327, kSciBackTab = 2328, kSciZoomIn = 2333, kSciZoomOut = 2334, kSciSetZoom = 2373;
+constexpr int kSciToggleFold = 2231;
+
+/// Commands that are one Scintilla message.
+struct PlainCommand {
+    int command;
+    int message;
+};
+constexpr PlainCommand kPlainCommands[] = {
+    {cmd::kUndo, kSciUndo},           {cmd::kRedo, kSciRedo},
+    {cmd::kCut, kSciCut},             {cmd::kCopy, kSciCopy},
+    {cmd::kPaste, kSciPaste},         {cmd::kSelectAll, kSciSelectAll},
+    {cmd::kLineCut, kSciLineCut},     {cmd::kLineCopy, kSciLineCopy},
+    {cmd::kLineDelete, kSciLineDelete}, {cmd::kDelLineRight, kSciDelLineRight},
+    {cmd::kLineTranspose, kSciLineTranspose}, {cmd::kUpperCase, kSciUpperCase},
+    {cmd::kLowerCase, kSciLowerCase}, {cmd::kIndent, kSciTab},
+    {cmd::kUnindent, kSciBackTab},    {cmd::kZoomIn, kSciZoomIn},
+    {cmd::kZoomOut, kSciZoomOut},
+};
+
+/// Snippets without line ends: the text and where the caret goes (-1: it stays).
+struct Snippet {
+    int command;
+    const char* text;
+    int caretOffset;
+};
+constexpr Snippet kSnippets[] = {
+    {6057, "<input type=\"text\" name=\"text1\" value=\"\" />", -1},
+    {6058, "<input type=\"password\" name=\"password1\" value=\"\" />", -1},
+    {6059, "<textarea name=\"text1\" rows=\"5\" cols=\"5\"></textarea>", -1},
+    {6060, "<input type=\"button\" name=\"button1\" value=\"button\" />", -1},
+    {6061, "<input type=\"submit\" name=\"submit1\" />", -1},
+    {6062, "<input type=\"checkbox\" name=\"checkbox1\" value=\"\" />", -1},
+    {6063, "<input type=\"radio\" name=\"radio1\" value=\"\" />", -1},
+    {6065, "<a href=\"\"></a>", 11},
+    {6066, "<img src=\"\" width=\"\" height=\"\" alt=\"\" border=\"0\" />", -1},
+};
+
+ViewCommandHooks& Hooks()
+{
+    static ViewCommandHooks hooks;
+    return hooks;
+}
+
+bool OpenFolderInFileManager(const std::string& folder)
+{
+    // argv, never a shell line: the folder's name is passed as it is.
+    const wxString f = wxString::FromUTF8(folder);
+    const wchar_t* argv[] = {L"xdg-open", f.wc_str(), nullptr};
+    return wxExecute(argv, wxEXEC_ASYNC) > 0;
+}
+
+std::string LineEnd(int eolMode) { return eolMode == 0 ? "\r\n" : eolMode == 1 ? "\r" : "\n"; }
+
+std::string Folder(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool IsDisabledForNow(int id)
+{
+    // Spell checking, macros and the view-as dialog come with their own modules.
+    return id == cmd::kSpellCheck || id == cmd::kRecordMacro || id == cmd::kStopMacro || id == cmd::kPlayMacro ||
+           (id >= cmd::kFirstMacro && id <= cmd::kLastMacro) || id == cmd::kViewAs;
+}
+
+}  // namespace
+
+const ViewCommandHooks& GetViewCommandHooks() { return Hooks(); }
+
+ViewCommandHooks SetViewCommandHooks(ViewCommandHooks hooks)
+{
+    ViewCommandHooks previous = std::move(Hooks());
+    Hooks() = std::move(hooks);
+    return previous;
+}
+
+wxBEGIN_EVENT_TABLE(CWispenView, wxView)
+    EVT_MENU(wxID_ANY, CWispenView::OnEditCommand)
+    EVT_UPDATE_UI(wxID_ANY, CWispenView::OnUpdateEditCommand)
+wxEND_EVENT_TABLE()
+
+// ------------------------------------------------------------ find operations
+
+std::string CWispenView::ExpandLineEndMarker(const std::string& text) const
+{
+    return m_editor ? CMFCScintilla::ExpandLineEndMarker(text, m_editor->GetEOLMode()) : text;
+}
+
+void CWispenView::SetSearchFlags(bool matchCase, bool wholeWord, bool regExp)
+{
+    if (m_editor)
+        m_editor->SetSearchFlags(CMFCScintilla::SearchFlagsFor(matchCase, wholeWord, regExp));
+}
+
+intptr_t CWispenView::FindText(const std::string& text, bool backward, bool wrap)
+{
+    return m_editor ? m_editor->FindNext(ExpandLineEndMarker(text), backward, wrap) : -1;
+}
+
+intptr_t CWispenView::ReplaceNext(const std::string& find, const std::string& replace, bool regExp,
+                                  intptr_t lastMatch)
+{
+    return m_editor ? m_editor->ReplaceNext(find, replace, regExp, lastMatch) : -1;
+}
+
+intptr_t CWispenView::ReplaceAll(const std::string& find, const std::string& replace, bool inSelection, bool regExp)
+{
+    if (!m_editor)
+        return kMsgReplacedNone;
+    const intptr_t count = m_editor->ReplaceAll(ExpandLineEndMarker(find), ExpandLineEndMarker(replace),
+                                                inSelection, regExp);
+    return count == 0 ? -1 : count;
+}
+
+std::string CWispenView::GetFindText(bool useLast)
+{
+    IFindServices* services = GetFindServices();
+    if (!m_editor || !services)
+        return {};
+    return m_editor->GetFindText(useLast, services->GetSettingsStore());
+}
+
+int CWispenView::FindAll(const std::string& text, bool clear)
+{
+    const auto& source = Hooks().findResults;
+    IFindResultsWindow* results = source ? source() : nullptr;
+    if (!m_editor || !results)
+        return 0;
+    if (clear)
+        results->Clear();
+    const std::string path = GetTextDocument() ? GetTextDocument()->GetPath() : std::string();
+    CScintillaHelpers helpers(*m_editor);
+    const intptr_t count = m_editor->ForEachMatch(ExpandLineEndMarker(text), [&](intptr_t start, intptr_t) {
+        const intptr_t line = m_editor->LineFromPosition(start);
+        std::string lineText = helpers.GetLine(line);
+        while (!lineText.empty() && (lineText.back() == '\n' || lineText.back() == '\r'))
+            lineText.pop_back();
+        results->AddResult(this, path, lineText, int(line + 1), int(m_editor->GetColumn(start) + 1));
+    });
+    results->Show();
+    return int(count);
+}
+
+int CWispenView::BookmarkAllMatches(const std::string& text)
+{
+    return m_editor && m_editor->BookmarkAllMatches(ExpandLineEndMarker(text)) ? 1 : 0;
+}
+
+void CWispenView::InsertHtmlTable(int columns, int rows)
+{
+    if (!m_editor || columns <= 0 || rows <= 0)
+        return;
+    const std::string eol = LineEnd(m_editor->GetEOLMode());
+    std::string table = "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\">" + eol;
+    for (int r = 0; r < rows; ++r) {
+        table += "<tr>" + eol;
+        for (int c = 0; c < columns; ++c)
+            table += "    <td></td>" + eol;
+        table += "</tr>" + eol;
+    }
+    table += "</table>";
+    CScintillaHelpers(*m_editor).InsertSnippet(table);
+}
+
+// ------------------------------------------------------------------ commands
+
+void CWispenView::OnEditCommand(wxCommandEvent& event)
+{
+    CMFCScintilla* editor = m_editor.get();
+    const int id = platform::FromWxId(event.GetId());
+    if (!editor || IsDisabledForNow(id)) {
+        event.Skip();
+        return;
+    }
+    for (const PlainCommand& plain : kPlainCommands) {
+        if (plain.command == id) {
+            editor->SendDirect(plain.message);
+            return;
+        }
+    }
+    CScintillaHelpers helpers(*editor);
+    const app::ViewSettingsRec settings = GetWispenHost().GetViewSettings();
+    const std::string eol = LineEnd(editor->GetEOLMode());
+    auto snippet = [&](const std::string& text, intptr_t caretOffset) {
+        const intptr_t base = editor->GetSelectionStart();
+        helpers.InsertSnippet(text);
+        if (caretOffset >= 0)
+            editor->GotoPos(base + caretOffset);
+    };
+    auto replaceWholeText = [&](const std::string& find, const std::string& replace, bool regExp) {
+        const intptr_t line = editor->GetCaretLine();
+        editor->SetSearchFlags(CMFCScintilla::SearchFlagsFor(false, false, regExp));
+        ReplaceAll(find, replace, false, regExp);
+        editor->GotoLine(line);
+    };
+    auto lineComment = [&]() -> std::string {
+        const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
+        CScintillaFrame* frame = GetScintillaFrame();
+        if (!list || !frame || frame->GetLanguageIndex() < 0 || frame->GetLanguageIndex() >= list->GetCount())
+            return {};
+        return list->GetLanguage(frame->GetLanguageIndex()).GetLineComment();
+    };
+    auto findNext = [&](bool backward) {
+        IFindServices* services = GetFindServices();
+        std::string text = GetFindText(false);
+        if (text.empty() && services)
+            text = services->GetFindBoxText();
+        if (text.empty())
+            return;
+        SetSearchFlags(false, false, false);
+        if (FindText(text, backward, !backward) >= 0) {
+            if (services)
+                services->AddToFindHistory(text);
+        } else {
+            platform::ShowMessageBox(kMsgNotFound, wxOK | wxICON_INFORMATION);
+        }
+    };
+
+    switch (id) {
+    case cmd::kCopyAppend: helpers.AppendToClipboard(); break;
+    case cmd::kCutAppend: helpers.CutAppend(); break;
+    case cmd::kSelectWord: helpers.SelectWord(editor->GetCurrentPos()); break;
+    case cmd::kSelectLine: helpers.SelectLine(editor->GetCaretLine()); break;
+    case cmd::kDeleteWord: helpers.DeleteWord(); break;
+    case cmd::kComment: helpers.CommentLines(lineComment()); break;
+    case cmd::kUncomment: helpers.UncommentLines(lineComment()); break;
+    case cmd::kInsertDate: helpers.InsertDate(); break;
+    case cmd::kInsertTime: helpers.InsertTime(); break;
+    case cmd::kInsertTitle:
+        if (wxDocument* doc = GetDocument())
+            snippet(doc->GetUserReadableName().utf8_string(), -1);
+        break;
+    case cmd::kTabsToBlanks: replaceWholeText("\t", std::string(size_t(std::max(1, settings.TabWidth)), ' '), false); break;
+    case cmd::kBlanksToTabs: replaceWholeText(std::string(size_t(std::max(1, settings.TabWidth)), ' '), "\t", false); break;
+    case cmd::kTrimTrailing: replaceWholeText("[ \t]+$", "", true); break;
+    case cmd::kSortAscending: helpers.SortLines(settings.BlockSelect, true); break;
+    case cmd::kSortDescending: helpers.SortLines(settings.BlockSelect, false); break;
+    case cmd::kToggleFold: editor->SendDirect(kSciToggleFold, uintptr_t(editor->GetCaretLine())); break;
+    case cmd::kCompleteWord: {
+        const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
+        CScintillaFrame* frame = GetScintillaFrame();
+        if (list && frame && frame->GetLanguageIndex() >= 0 && frame->GetLanguageIndex() < list->GetCount()) {
+            const intptr_t pos = editor->GetCurrentPos();
+            const int ch = editor->GetCharAt(pos >= editor->GetLength() && pos > 0 ? pos - 1 : pos);
+            helpers.UpdateCompletion(list->GetLanguage(frame->GetLanguageIndex()), ch, true);
+        }
+        break;
+    }
+    case cmd::kToggleBookmark: helpers.ToggleBookmark(-1); break;
+    case cmd::kNextBookmark: helpers.GotoBookmark(false, false); break;
+    case cmd::kPreviousBookmark: helpers.GotoBookmark(true, false); break;
+    case cmd::kClearBookmarks: editor->DeleteAllBookmarks(); break;
+    case cmd::kZoomReset: editor->SendDirect(kSciSetZoom, 0); break;
+
+    case cmd::kFind:
+        if (IFindServices* services = GetFindServices())
+            services->ShowFindDialog(GetWispenHost().GetMainWindow(), GetFindText(true));
+        break;
+    case cmd::kReplace: {
+        std::string text = GetFindText(false);
+        if (text.empty()) {
+            const intptr_t caret = editor->GetCurrentPos();
+            helpers.SelectWord(caret);
+            text = GetFindText(false);
+        }
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                                 text.back() == '\n'))
+            text.pop_back();
+        const bool inSelection = editor->SelectionIsRectangle() || editor->HasSelection();
+        if (IFindServices* services = GetFindServices())
+            services->ShowReplaceDialog(GetWispenHost().GetMainWindow(), text, inSelection);
+        break;
+    }
+    case cmd::kFindNext: findNext(false); break;
+    case cmd::kFindPrevious: findNext(true); break;
+    case cmd::kGotoLine: RunGotoLine(GetWispenHost().GetMainWindow(), *editor); break;
+
+    case cmd::kReadOnly: {
+        CWispenDoc* doc = GetTextDocument();
+        if (doc && doc->IsPartlyLoaded()) {
+            platform::ShowMessageBox(kMsgPartlyLoaded, wxOK | wxICON_EXCLAMATION);
+            break;
+        }
+        const bool readOnly = !editor->GetReadOnly();
+        editor->SetReadOnly(readOnly);
+        if (doc) {
+            // Only the title changes: the modified flag is left alone, so
+            // unsaved edits are still asked about on close.
+            doc->SetReadOnly(readOnly);
+            doc->OnChangeFilename(true);
+        }
+        break;
+    }
+    case cmd::kCopyPath:
+        if (CWispenDoc* doc = GetTextDocument(); doc && !doc->GetPath().empty() && wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(doc->GetPath())));
+            wxTheClipboard->Close();
+        }
+        break;
+    case cmd::kOpenFolder:
+        if (CWispenDoc* doc = GetTextDocument(); doc && !doc->GetPath().empty()) {
+            const auto& open = Hooks().openFolder;
+            if (open)
+                open(Folder(doc->GetPath()));
+            else
+                OpenFolderInFileManager(Folder(doc->GetPath()));
+        }
+        break;
+
+    case cmd::kTidyHtml:
+    case cmd::kTidyXhtml:
+    case cmd::kTidyXml: {
+        const char* profile = id == cmd::kTidyHtml    ? "html_clean.tidy"
+                              : id == cmd::kTidyXhtml ? "xhtml_clean.tidy"
+                                                      : "xml_pretty_print.tidy";
+        const std::string folder = Hooks().settingsFolder ? Hooks().settingsFolder() : std::string();
+        TidyEditorText(*editor, folder + "/Tidy/" + profile, Hooks().toolOutput);
+        break;
+    }
+    case cmd::kCheckXml: {
+        std::string text(size_t(editor->GetLength() + 1), '\0');
+        editor->GetText(intptr_t(text.size()), text.data());
+        text.resize(size_t(editor->GetLength()));
+        if (Hooks().toolOutput)
+            Hooks().toolOutput(CheckXml(text));
+        break;
+    }
+
+    case cmd::kFirstSnippet: {
+        const std::string page =
+            "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+            "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">" + eol +
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\" >" + eol + "<head>" + eol +
+            "    <title>Untitled Page</title>" + eol + "</head>" + eol + "<body>" + eol + eol + "</body>" + eol +
+            "</html>";
+        snippet(page, intptr_t(216 + 6 * eol.size()));
+        break;
+    }
+    case 6064:
+        snippet("<select name=\"select1\">" + eol + "    <option value=\"option1\"></option>" + eol + "</select>",
+                intptr_t(eol.size() + 51));
+        break;
+
+    default:
+        if (id >= cmd::kFirstLanguage && id <= cmd::kLastLanguage) {
+            SetLanguage(id - cmd::kFirstLanguage);
+            break;
+        }
+        for (const Snippet& s : kSnippets) {
+            if (s.command == id) {
+                snippet(s.text, s.caretOffset);
+                return;
+            }
+        }
+        event.Skip();
+        break;
+    }
+}
+
+void CWispenView::OnUpdateEditCommand(wxUpdateUIEvent& event)
+{
+    CMFCScintilla* editor = m_editor.get();
+    const int id = platform::FromWxId(event.GetId());
+    if (IsDisabledForNow(id)) {
+        event.Enable(false);
+        return;
+    }
+    if (!editor) {
+        event.Skip();
+        return;
+    }
+    switch (id) {
+    case cmd::kUndo: event.Enable(editor->CanUndo()); break;
+    case cmd::kRedo: event.Enable(editor->CanRedo()); break;
+    case cmd::kPaste: event.Enable(editor->CanPaste()); break;
+    case cmd::kCut:
+    case cmd::kCopy:
+    case cmd::kCopyAppend:
+    case cmd::kCutAppend:
+    case cmd::kSortAscending:
+    case cmd::kSortDescending: event.Enable(editor->HasSelection()); break;
+    case cmd::kReadOnly: {
+        const CWispenDoc* doc = GetTextDocument();
+        event.Check(editor->GetReadOnly() || (doc && doc->IsPartlyLoaded()));
+        break;
+    }
+    case cmd::kCopyPath:
+    case cmd::kOpenFolder: {
+        const CWispenDoc* doc = GetTextDocument();
+        event.Enable(doc && !doc->GetPath().empty());
+        break;
+    }
+    default:
+        if (id >= cmd::kFirstLanguage && id <= cmd::kLastLanguage) {
+            const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
+            if (!list || list->GetCount() == 0) {
+                if (id == cmd::kFirstLanguage)
+                    event.SetText("Coloring Not Available");
+                event.Enable(false);
+            } else {
+                event.Enable(id - cmd::kFirstLanguage < list->GetCount());
+            }
+            break;
+        }
+        event.Skip();
+        break;
+    }
+}
+
+}  // namespace editor

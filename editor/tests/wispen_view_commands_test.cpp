@@ -1,0 +1,349 @@
+/// @file The text view's editing commands on real views under Xvfb: posted command ids, checked text and caret.
+#include "app/settings/settings_store.h"
+#include "editor/find_services.h"
+#include "editor/language_config.h"
+#include "editor/scintilla_frame.h"
+#include "editor/tidy_tools.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_host.h"
+#include "editor/wispen_view.h"
+#include "editor/wispen_view_commands.h"
+#include "platform/id_table.h"
+#include "platform/testing/test_env.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/clipbrd.h>
+#include <wx/docview.h>
+
+using namespace editor;
+using platform::testing::PumpEvents;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class Host final : public IWispenHost {
+public:
+    OpenRequest request;
+    app::ViewSettingsRec settings;
+    CLanguageConfigList languages;
+    wxAuiMDIParentFrame* parent = nullptr;
+
+    OpenRequest GetOpenRequest() const override { return request; }
+    app::ViewSettingsRec GetViewSettings() const override { return settings; }
+    const CLanguageConfigList* GetLanguageList() const override { return &languages; }
+    bool GetResetUndoOnSave() const override { return true; }
+    void SetProgress(bool, std::uint64_t, std::uint64_t) override {}
+    void RefreshOpenFilesPane(wxWindow*) override {}
+    void RegisterFrame(wxWindow*, bool) override {}
+    bool IsFrameRegistered(wxWindow*) const override { return true; }
+    void SetLastActiveFrame(wxWindow*) override {}
+    void SetActiveView(wxView*) override {}
+    void ViewDestroyed(wxView*) override {}
+    bool RunSaveAsDialog(SaveAsChoice&) override { return false; }
+    void BroadcastViewUpdate(wxView*, int) override {}
+    wxWindow* GetMainWindow() const override { return parent; }
+};
+
+/// Only what the view's find commands use.
+class Services final : public IFindServices {
+public:
+    explicit Services(const std::string& file) : store(file) {}
+    app::CSettingsStore& GetSettingsStore() override { return store; }
+    void FindNext(const std::string&, bool, bool, bool, bool, bool) override {}
+    void MarkAll(const std::string&, bool, bool, bool) override {}
+    int Replace(const std::string&, const std::string&, bool, bool, bool, bool, bool, int) override { return -1; }
+    void FindInHexView(const std::string&, bool, bool, bool) override {}
+    void ShowFindDialog(wxWindow*, const std::string& text) override { calls.push_back("Find " + text); }
+    void ShowReplaceDialog(wxWindow*, const std::string& text, bool inSelection) override
+    {
+        calls.push_back("Replace " + text + (inSelection ? " sel" : ""));
+    }
+    void ClearFindDialog(wxWindow*) override {}
+    void ClearReplaceDialog(wxWindow*) override {}
+    ActiveViewKind GetActiveViewKind() const override { return ActiveViewKind::Text; }
+    std::vector<wxAcceleratorEntry> GetAccelerators() const override { return {}; }
+    void AddToFindHistory(const std::string& text) override { calls.push_back("History " + text); }
+    std::string GetFindBoxText() const override { return boxText; }
+
+    app::CSettingsStore store;
+    std::vector<std::string> calls;
+    std::string boxText;
+};
+
+class Results final : public IFindResultsWindow {
+public:
+    void Clear() override { lines.clear(); }
+    void AddResult(wxView*, const std::string& path, const std::string& text, int line, int column) override
+    {
+        lines.push_back(path.substr(path.find_last_of('/') + 1) + ":" + std::to_string(line) + ":" +
+                        std::to_string(column) + ":" + text);
+    }
+    void Show() override { shown = true; }
+    std::vector<std::string> lines;
+    bool shown = false;
+};
+
+class ViewCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousHost = SetWispenHost(&m_host);
+        m_previousServices = SetFindServices(&m_services);
+        m_manager = new wxDocManager;
+        new wxDocTemplate(m_manager, "Text", "*.*", "", "txt", "Text Document", "Text View", wxCLASSINFO(CWispenDoc),
+                          wxCLASSINFO(CWispenView));
+        m_parent = new wxDocParentFrameAny<wxAuiMDIParentFrame>(m_manager, nullptr, wxID_ANY, "host",
+                                                                wxDefaultPosition, wxSize(800, 600));
+        m_host.parent = m_parent;
+        m_parent->Show();
+        PumpEvents(20);
+    }
+    void TearDown() override
+    {
+        m_manager->CloseDocuments(true);
+        PumpEvents(20);
+        m_parent->Destroy();
+        PumpEvents(20);
+        delete m_manager;
+        SetFindServices(m_previousServices);
+        SetWispenHost(m_previousHost);
+    }
+
+    /// A view over a file holding text; the caret at 0.
+    CWispenView* Open(const std::string& text, const std::string& name = "page.html")
+    {
+        const std::string path = m_dir.Write(name, text);
+        auto* doc = dynamic_cast<CWispenDoc*>(m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+        PumpEvents(20);
+        if (!doc)
+            return nullptr;
+        m_view = doc->GetFirstTextView();
+        m_editor = m_view->GetScintilla();
+        m_editor->SetSel(0, 0);
+        return m_view;
+    }
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
+        m_view->ProcessEvent(event);
+    }
+    wxUpdateUIEvent Update(int id)
+    {
+        wxUpdateUIEvent event(platform::ToWxId(id));
+        m_view->ProcessEvent(event);
+        return event;
+    }
+    std::string Text()
+    {
+        std::string buffer(size_t(m_editor->GetLength() + 1), '\0');
+        m_editor->GetText(intptr_t(buffer.size()), buffer.data());
+        buffer.resize(size_t(m_editor->GetLength()));
+        return buffer;
+    }
+    static std::string Clipboard()
+    {
+        wxString clip;
+        if (wxTheClipboard->Open()) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data))
+                clip = data.GetText();
+            wxTheClipboard->Close();
+        }
+        return clip.utf8_string();
+    }
+
+    platform::testing::TempDir m_dir;
+    Host m_host;
+    Services m_services{m_dir.File("AppSettings.xml")};
+    IWispenHost* m_previousHost = nullptr;
+    IFindServices* m_previousServices = nullptr;
+    wxDocManager* m_manager = nullptr;
+    wxAuiMDIParentFrame* m_parent = nullptr;
+    CWispenView* m_view = nullptr;
+    CMFCScintilla* m_editor = nullptr;
+    platform::testing::ScriptedMessageBoxes m_boxes;
+};
+
+}  // namespace
+
+TEST_F(ViewCommandsTest, TabsAndBlanksUseTheTabWidth)
+{
+    m_host.settings.TabWidth = 4;
+    ASSERT_TRUE(Open("\tx\n        y   z\n"));
+    Command(9005);
+    EXPECT_EQ(Text(), "    x\n        y   z\n");
+    Command(9006);
+    EXPECT_EQ(Text(), "\tx\n\t\ty   z\n");
+    m_editor->Undo();
+    EXPECT_EQ(Text(), "    x\n        y   z\n");
+}
+
+TEST_F(ViewCommandsTest, TrimRemovesTrailingBlanksOnlyAndKeepsTheCaretLine)
+{
+    ASSERT_TRUE(Open("a  \nb\t \nkeep\n  c"));
+    m_editor->GotoLine(2);
+    Command(9007);
+    EXPECT_EQ(Text(), "a\nb\nkeep\n  c");
+    EXPECT_EQ(m_editor->GetCaretLine(), 2);
+}
+
+TEST_F(ViewCommandsTest, CopyAppendTwiceKeepsBoth)
+{
+    ASSERT_TRUE(Open("one two three"));
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+    m_editor->SetSel(0, 3);
+    Command(32852);
+    m_editor->SetSel(8, 13);
+    Command(32852);
+    EXPECT_EQ(Clipboard(), "onethree");
+    EXPECT_EQ(Text(), "one two three");
+
+    m_editor->SetSel(4, 8);
+    Command(32851);
+    EXPECT_EQ(Clipboard(), "onethreetwo ");
+    EXPECT_EQ(Text(), "one three");
+    m_editor->SetSel(0, 0);
+    EXPECT_FALSE(Update(32851).GetEnabled());
+}
+
+TEST_F(ViewCommandsTest, FindPreviousDoesNotWrapButFindNextDoes)
+{
+    ASSERT_TRUE(Open("xx word yy word"));
+    m_services.boxText = "word";
+    m_editor->SetSel(1, 1);
+    Command(32841);
+    EXPECT_THAT(m_boxes.ShownIds(), ElementsAre(10501));
+    EXPECT_EQ(m_editor->GetSelectionStart(), 1);
+
+    m_editor->SetSel(15, 15);
+    Command(149);
+    EXPECT_EQ(m_editor->GetSelectionStart(), 3);
+    // The selected match is now the find text; the next one follows.
+    Command(149);
+    EXPECT_EQ(m_editor->GetSelectionStart(), 11);
+    EXPECT_THAT(m_services.calls, ElementsAre("History word", "History word"));
+}
+
+TEST_F(ViewCommandsTest, SnippetsPutTheCaretWhereTheTextWantsIt)
+{
+    ASSERT_TRUE(Open("ab"));
+    struct Case {
+        int command;
+        int eolMode;
+        intptr_t caret;  // from the insertion point
+    } cases[] = {{6064, 0, 53}, {6064, 2, 52}, {6065, 2, 11}, {6055, 0, 228}, {6057, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_editor->SetEOLMode(c.eolMode, false);
+        m_editor->SetSel(1, 1);
+        Command(c.command);
+        EXPECT_EQ(m_editor->GetCurrentPos(), 1 + c.caret);
+        m_editor->Undo();
+        EXPECT_EQ(Text(), "ab");
+    }
+    m_editor->SetEOLMode(2, false);
+    m_editor->SetSel(0, 0);
+    m_view->InsertHtmlTable(2, 1);
+    EXPECT_EQ(Text(), "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\n<tr>\n    <td></td>\n"
+                      "    <td></td>\n</tr>\n</table>ab");
+    EXPECT_EQ(m_editor->GetCurrentPos(), 0);
+}
+
+TEST_F(ViewCommandsTest, TidyAndTheXmlCheckWriteToTheToolOutput)
+{
+    const std::string settings = m_dir.Path() + "/settings";
+    std::filesystem::create_directories(settings + "/Tidy");
+    std::ofstream(settings + "/Tidy/html_clean.tidy") << "indent: auto\n";
+    std::string output;
+    ViewCommandHooks hooks;
+    hooks.settingsFolder = [settings] { return settings; };
+    hooks.toolOutput = [&output](const std::string& text) { output = text; };
+    ViewCommandHooks previous = SetViewCommandHooks(hooks);
+
+    const std::string page = "<html><head><title>t</title></head><body><p>x</body></html>";
+    ASSERT_TRUE(Open(page));
+    m_editor->EmptyUndoBuffer();
+    Command(1305);
+    EXPECT_THAT(Text(), HasSubstr("</p>"));
+    m_editor->Undo();
+    EXPECT_EQ(Text(), page);
+
+    // A severe result changes nothing.
+    TidyEngine engine = SetTidyEngine([](const std::string&, const std::string&) {
+        return TidyResult{-5, "", ""};
+    });
+    Command(1306);
+    SetTidyEngine(engine);
+    EXPECT_EQ(Text(), page);
+    EXPECT_EQ(output, "A severe error (-5) occurred.\n");
+
+    m_editor->ClearAll();
+    m_editor->AddText("<a><b></a>");
+    Command(1308);
+    EXPECT_THAT(output, testing::MatchesRegex("Line: 1 Col: [0-9]+ Error parsing xml := '.+'\\."));
+    SetViewCommandHooks(previous);
+}
+
+TEST_F(ViewCommandsTest, ReadOnlyKeepsUnsavedEditsModified)
+{
+    ASSERT_TRUE(Open("text"));
+    m_editor->AddText("more ");
+    PumpEvents(10);
+    ASSERT_TRUE(m_view->GetDocument()->IsModified());
+    Command(6248);
+    EXPECT_TRUE(m_editor->GetReadOnly());
+    EXPECT_TRUE(m_view->GetTextDocument()->IsReadOnly());
+    EXPECT_TRUE(m_view->GetDocument()->IsModified());
+    EXPECT_TRUE(Update(6248).GetChecked());
+    Command(6248);
+    EXPECT_FALSE(m_editor->GetReadOnly());
+}
+
+TEST_F(ViewCommandsTest, FindAllListsMatchesFromTheCaretAndBookmarksToggle)
+{
+    Results results;
+    ViewCommandHooks hooks;
+    hooks.findResults = [&results]() -> IFindResultsWindow* { return &results; };
+    ViewCommandHooks previous = SetViewCommandHooks(hooks);
+    ASSERT_TRUE(Open("a cat\nno\ncat cat\n", "pets.txt"));
+    m_editor->SetSel(8, 8);
+    EXPECT_EQ(m_view->FindAll("cat", true), 3);
+    EXPECT_THAT(results.lines, ElementsAre("pets.txt:3:1:cat cat", "pets.txt:3:5:cat cat", "pets.txt:1:3:a cat"));
+    EXPECT_TRUE(results.shown);
+    EXPECT_EQ(m_editor->GetCurrentPos(), 8);
+    SetViewCommandHooks(previous);
+    EXPECT_EQ(m_view->FindAll("cat", true), 0);  // no results window
+
+    // Two matches on one line toggle its bookmark twice.
+    EXPECT_EQ(m_view->BookmarkAllMatches("cat"), 1);
+    EXPECT_EQ(m_editor->SendDirect(2046, 0) & 2, 2);
+    EXPECT_EQ(m_editor->SendDirect(2046, 2) & 2, 0);
+    EXPECT_EQ(m_view->ReplaceAll("dog", "x", false, false), -1);
+}
+
+TEST_F(ViewCommandsTest, FindAndReplaceOpenTheDialogsWithTheSelection)
+{
+    ASSERT_TRUE(Open("alpha beta"));
+    m_editor->SetSel(6, 10);
+    Command(57636);
+    m_editor->SetSel(2, 2);
+    Command(57641);
+    EXPECT_THAT(m_services.calls, ElementsAre("Find beta", "Replace alpha sel"));
+}
+
+TEST_F(ViewCommandsTest, LanguageItemsSayWhenThereAreNoLanguages)
+{
+    ASSERT_TRUE(Open("x"));
+    const wxUpdateUIEvent first = Update(25102);
+    EXPECT_FALSE(first.GetEnabled());
+    EXPECT_EQ(first.GetText(), "Coloring Not Available");
+    // Modules still to come are disabled.
+    EXPECT_FALSE(Update(380).GetEnabled());
+    EXPECT_FALSE(Update(6045).GetEnabled());
+}
