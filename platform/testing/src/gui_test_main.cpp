@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <string>
@@ -68,6 +69,11 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             close(fds[0]);
+            // Xvfb reports every display it finds taken; keep the test output clean.
+            if (int devNull = open("/dev/null", O_WRONLY); devNull >= 0) {
+                dup2(devNull, 1);
+                dup2(devNull, 2);
+            }
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
