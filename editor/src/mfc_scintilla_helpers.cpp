@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <string_view>
 #include <wx/clipbrd.h>
 #include <wx/datetime.h>
 #include <wx/msgdlg.h>
@@ -45,6 +47,7 @@ enum : int {
     SCI_BRACEHIGHLIGHT = 2351,
     SCI_BRACEBADLIGHT = 2352,
     SCI_FINDCOLUMN = 2456,
+    SCI_MARKERADDSET = 2466,
     SCI_GETLEXERLANGUAGE = 4012,
 };
 }  // namespace msg
@@ -626,26 +629,54 @@ void CScintillaHelpers::SortLines(bool blockMode, bool ascending)
         // Each line's text between its start and its line end is replaced;
         // the line ends stay where they are. One replacement of the whole
         // range does the same as one per line, in a single pass.
-        std::vector<std::string> lines;
-        std::vector<std::string> ends;
-        const std::string all = GetRange(m_editor.PositionFromLine(first), m_editor.GetLineEndPosition(last));
         const intptr_t base = m_editor.PositionFromLine(first);
+        const std::string all = GetRange(base, m_editor.GetLineEndPosition(last));
+        const std::string_view text(all);
+        std::vector<std::string_view> lines;
+        std::vector<std::string_view> ends;
+        std::deque<std::string> cleaned;  // lines holding a stray CR or LF (a deque keeps them in place)
+        lines.reserve(size_t(last - first + 1));
+        ends.reserve(size_t(last - first + 1));
         for (intptr_t line = first; line <= last; ++line) {
-            const intptr_t ls = m_editor.PositionFromLine(line) - base;
-            const intptr_t le = m_editor.GetLineEndPosition(line) - base;
-            lines.push_back(RemoveLineEnds(all.substr(size_t(ls), size_t(le - ls))));
-            const intptr_t next = line < last ? m_editor.PositionFromLine(line + 1) - base : le;
-            ends.push_back(all.substr(size_t(le), size_t(next - le)));
+            const size_t ls = size_t(m_editor.PositionFromLine(line) - base);
+            const size_t le = size_t(m_editor.GetLineEndPosition(line) - base);
+            const size_t next = line < last ? size_t(m_editor.PositionFromLine(line + 1) - base) : le;
+            std::string_view content = text.substr(ls, le - ls);
+            if (content.find_first_of("\r\n") != std::string_view::npos) {
+                cleaned.push_back(RemoveLineEnds(std::string(content)));
+                content = cleaned.back();
+            }
+            lines.push_back(content);
+            ends.push_back(text.substr(le, next - le));
         }
-        std::stable_sort(lines.begin(), lines.end(), order);
+        std::stable_sort(lines.begin(), lines.end(),
+                         [ascending](std::string_view a, std::string_view b) { return ascending ? a < b : b < a; });
         std::string sorted;
         sorted.reserve(all.size());
-        for (size_t i = 0; i < lines.size(); ++i)
-            sorted += lines[i] + ends[i];
+        for (size_t i = 0; i < lines.size(); ++i) {
+            sorted += lines[i];
+            sorted += ends[i];
+        }
         if (sorted != all) {
+            // Markers (bookmarks) stay on their line numbers, as they would
+            // with one replacement per line; one big replacement would merge
+            // them all onto the first line.
+            std::vector<std::pair<intptr_t, int>> markers;
+            for (intptr_t line = first; line <= last; ++line)
+                if (const int mask = int(Send(msg::SCI_MARKERGET, uintptr_t(line))))
+                    markers.emplace_back(line, mask);
             m_editor.SetTargetStart(base);
             m_editor.SetTargetEnd(base + intptr_t(all.size()));
             Send(msg::SCI_REPLACETARGET, sorted.size(), intptr_t(sorted.data()));
+            // The merged markers land on the first or the last line of the range.
+            for (const intptr_t line : {first, last}) {
+                const int merged = int(Send(msg::SCI_MARKERGET, uintptr_t(line)));
+                for (int marker = 0; marker < 32; ++marker)
+                    if (merged & (1 << marker))
+                        Send(msg::SCI_MARKERDELETE, uintptr_t(line), marker);
+            }
+            for (const auto& [line, mask] : markers)
+                Send(msg::SCI_MARKERADDSET, uintptr_t(line), mask);
         }
     }
     m_editor.EndUndoAction();

@@ -207,6 +207,16 @@ TEST_F(HelpersTest, SortLinesByByteValue)
     EXPECT_EQ(Text(), "B\na\nb\nz\n");
     EXPECT_EQ(m_editor->GetSelectionEnd(), 6);
 
+    // Bookmarks stay on their line numbers.
+    SetText("c\nb\na\n");
+    m_editor->SendDirect(kMarkerAdd, 1, 1);
+    m_editor->SetSel(0, 6);
+    Helpers().SortLines(false, true);
+    EXPECT_EQ(Text(), "a\nb\nc\n");
+    EXPECT_FALSE(Bookmarked(0));
+    EXPECT_TRUE(Bookmarked(1));
+    EXPECT_FALSE(Bookmarked(2));
+
     SetText("b\r\nB\r\na");
     m_editor->SetSel(0, 7);
     Helpers().SortLines(false, false);

@@ -289,6 +289,18 @@ TEST_F(NotifyTest, MacroStepsCarryTheirText)
                                               std::make_pair(int(SCI_CHARLEFT), std::string())));
 }
 
+TEST_F(NotifyTest, LineNumberMarginGrowsWithTheLineCount)
+{
+    m_services.settings.LineNumbers = true;
+    m_editor->SetLineNumberMargin(true);
+    const intptr_t narrow = m_editor->SendDirect(SCI_GETMARGINWIDTHN, 2);
+    std::string many;
+    for (int i = 0; i < 20000; ++i)
+        many += "x\n";
+    m_editor->AddText(many.c_str(), intptr_t(many.size()));
+    EXPECT_GT(m_editor->SendDirect(SCI_GETMARGINWIDTHN, 2), narrow);
+}
+
 TEST_F(NotifyTest, UserListChoiceGoesInAsSnippet)
 {
     SetText("say word");
