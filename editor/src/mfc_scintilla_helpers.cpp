@@ -72,7 +72,8 @@ bool IsTagNameChar(int c)
 
 bool Contains(const std::string& set, int c)
 {
-    return c != 0 && set.find(char(c)) != std::string::npos;
+    // The sets are ASCII; a typed character beyond it never belongs to one.
+    return c > 0 && c < 0x80 && set.find(char(c)) != std::string::npos;
 }
 
 /// A byte that ends a completion word: a control byte, a blank, any byte of

@@ -33,6 +33,7 @@ constexpr int kModInsertText = 0x1;
 constexpr int kFoldHeader = 0x2000;
 constexpr int kFoldWhite = 0x1000;
 constexpr int kFoldNumber = 0x0FFF;
+constexpr int kTypedTextLimit = 4096;
 
 /// The main window's back and forward commands.
 constexpr int kNavigateForward = 9002;
@@ -83,6 +84,8 @@ void Navigate(bool forward)
     }
 }
 
+}  // namespace
+
 void BindNavigationCommands(wxWindow* mainWindow)
 {
     static wxWindow* bound = nullptr;
@@ -103,8 +106,6 @@ void BindNavigationCommands(wxWindow* mainWindow)
             bound = nullptr;
     });
 }
-
-}  // namespace
 
 // --- Services
 
@@ -179,8 +180,11 @@ CViewNotifications& CViewNotifications::Attach(CMFCScintilla& editor, CWispenVie
     editor.Bind(wxEVT_STC_MODIFIED, [self, own](wxStyledTextEvent& e) {
         if (!own(e))
             return;
-        // The inserted text matters only for a macro step; copy it only then.
-        const bool insert = (e.GetModificationType() & kModInsertText) != 0;
+        // The inserted text matters only for a macro step: a typed character
+        // or the insertion of a step recorded just before. Big insertions
+        // (loading, pasting) are not copied unless a step waits for them.
+        const bool insert = (e.GetModificationType() & kModInsertText) != 0 &&
+                            (self->m_pendingStep || e.GetLength() <= kTypedTextLimit);
         self->OnModified(e.GetModificationType(), e.GetLine(), e.GetFoldLevelNow(), e.GetFoldLevelPrev(),
                          e.GetLinesAdded(), insert ? Utf8(e.GetString()) : std::string());
     });

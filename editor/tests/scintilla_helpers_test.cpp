@@ -359,6 +359,9 @@ TEST_F(HelpersTest, CompletionOffersNamesAndKeywordsByTrigger)
     SetTextAndCaret("a+|");
     Helpers().UpdateCompletion(record, '+', true);
     EXPECT_FALSE(ListActive()) << "punctuation opens nothing";
+    SetTextAndCaret("a\xc4\xae|");
+    Helpers().UpdateCompletion(record, 0x12E, true);  // its low byte is "."
+    EXPECT_FALSE(ListActive()) << "a letter beyond ASCII is no member character";
 
     // No words at all: no list, and narrowing must not touch the missing list.
     SetTextAndCaret("w|");

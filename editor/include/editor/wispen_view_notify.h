@@ -59,6 +59,11 @@ ITypingServices* SetTypingServices(ITypingServices* services);
 /// The program's one navigation history (lives as long as the program).
 CNavigationHistory& GetNavigationHistory();
 
+/// Bind the main window's back (9003) and forward (9002) commands and their
+/// updates to the navigation history; once per window. Attach does it for the
+/// host's main window with the first view.
+void BindNavigationCommands(wxWindow* mainWindow);
+
 /// Handles one editor's notifications for its view. Made by Attach and owned
 /// by the editor's event bindings, so it lives exactly as long as the editor.
 /// The view pointer is only passed on (navigation entries, services), never
