@@ -21,6 +21,7 @@ constexpr int kAutoCActive = 2102;
 constexpr int kAutoCGetCurrentText = 2610;
 constexpr int kAutoCSetIgnoreCase = 2115;
 constexpr int kGetAnchor = 2009;
+constexpr int kGetHighlightGuide = 2135;
 constexpr int kSetRectangularSelectionCaret = 2588;
 constexpr int kSetRectangularSelectionAnchor = 2590;
 
@@ -149,6 +150,13 @@ TEST_F(HelpersTest, CommentLinesSkipsTheLineWhereTheSelectionEnds)
 
     m_editor->Undo();
     EXPECT_EQ(Text(), "a\nb\nc\nd\n") << "one undo step";
+
+    // Selected upwards: the caret stays at the start.
+    m_editor->SetSel(5, 1);
+    Helpers().CommentLines("#");
+    EXPECT_EQ(Text(), "# a\n# b\n# c\nd\n");
+    EXPECT_EQ(m_editor->GetCurrentPos(), 1);
+    EXPECT_EQ(m_editor->SendDirect(kGetAnchor), 11);
 }
 
 TEST_F(HelpersTest, UncommentRemovesCommentWithOrWithoutBlank)
@@ -311,7 +319,12 @@ TEST_F(HelpersTest, MatchingBraceOnlyBeforeTheCaret)
     Helpers().FindMatchingBrace(brace, partner);
     EXPECT_EQ(brace, 1);
     EXPECT_EQ(partner, -1);
-    Helpers().HighlightBraces();  // a lone brace: bad-light, no crash
+    Helpers().HighlightBraces();  // a lone brace: bad-light, no guide
+    EXPECT_EQ(m_editor->SendDirect(kGetHighlightGuide), 0);
+
+    SetTextAndCaret("    f(\n      a)|");
+    Helpers().HighlightBraces();
+    EXPECT_EQ(m_editor->SendDirect(kGetHighlightGuide), 5) << "the guide at the nearer brace's column";
 
     SetLexer("python");
     SetTextAndCaret("if a:|\n    b = 1\nc = 2\n");
