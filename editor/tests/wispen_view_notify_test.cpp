@@ -465,3 +465,32 @@ TEST_F(RealViewTest, UndoToTheSavePointClearsTheModifiedMark)
     PumpEvents(20);
     EXPECT_TRUE(doc->IsModified());
 }
+
+TEST_F(RealViewTest, FoldsClosedByTheMarginReopenWhenFoldingGoesOff)
+{
+    CWispenView* view = NewView("f() {\n  a;\n}\ng() {\n  b;\n}\n");
+    ASSERT_TRUE(view);
+    CMFCScintilla& editor = *view->GetScintilla();
+    m_services.settings.CodeFolding = true;
+    editor.SendDirect(SCI_SETLEXERLANGUAGE, 0, intptr_t("cpp"));
+    editor.SetupFolding(true);
+    editor.SendDirect(SCI_COLOURISE, 0, -1);
+    ASSERT_TRUE(editor.GetFoldLevel(3) & 0x2000);
+
+    auto clickFoldMargin = [&](int line) {
+        wxStyledTextEvent event(wxEVT_STC_MARGINCLICK, editor.GetId());
+        event.SetEventObject(&editor);
+        event.SetMargin(4);
+        event.SetPosition(int(editor.PositionFromLine(line)));
+        editor.GetEventHandler()->ProcessEvent(event);
+    };
+    clickFoldMargin(0);  // closed
+    clickFoldMargin(3);  // closed
+    clickFoldMargin(3);  // open again: no longer listed
+    EXPECT_THAT(view->GetCollapsedFolds(), ::testing::ElementsAre(0));
+    EXPECT_FALSE(editor.GetLineVisible(1));
+
+    view->SetFolding(false);
+    EXPECT_TRUE(editor.GetLineVisible(1));
+    EXPECT_TRUE(editor.GetLineVisible(4));
+}
