@@ -9,71 +9,7 @@
 #include <unistd.h>
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
-#include <wx/settings.h>
 #include <wx/utils.h>
-
-namespace {
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-}  // namespace
-
-std::uint32_t HexToUInt(const std::string& text)
-{
-    std::size_t pos = 0;
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        pos = 2;
-    std::uint32_t value = 0;
-    for (; pos < text.size(); ++pos) {
-        const int d = HexValue(text[pos]);
-        if (d < 0)
-            break;
-        value = (value << 4) | static_cast<std::uint32_t>(d);
-    }
-    return value;
-}
-
-std::optional<std::vector<std::uint8_t>> HexTextToBytes(const std::string& text)
-{
-    std::vector<std::uint8_t> bytes;
-    int high = -1;
-    for (char c : text) {
-        if (c == ' ' || c == '\t')
-            continue;
-        const int d = HexValue(c);
-        if (d < 0)
-            return std::nullopt;
-        if (high < 0) {
-            high = d;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high * 16 + d));
-            high = -1;
-        }
-    }
-    if (high >= 0)
-        return std::nullopt;
-    return bytes;
-}
-
-COLORREF ParseHtmlColour(const std::string& text)
-{
-    if (text.size() < 7) {
-        const wxColour c = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-        return MakeColour(c.Red(), c.Green(), c.Blue());
-    }
-    return MakeColour(HexToUInt(text.substr(1, 2)), HexToUInt(text.substr(3, 2)), HexToUInt(text.substr(5, 2)));
-}
-
-std::string FormatHtmlColour(COLORREF colour)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    return buf;
-}
 
 std::string GetDelimitedField(int index, const std::string& text, char delimiter)
 {

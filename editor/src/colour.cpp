@@ -1,8 +1,6 @@
 /// @file Colour value conversions and the system colours of the editor.
 #include "editor/colour.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <wx/colour.h>
 #include <wx/settings.h>
 
@@ -35,26 +33,9 @@ ColourRef SystemButtonFaceColour()
     return FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
 }
 
-namespace {
-unsigned HexPair(const std::string& text, size_t at)
-{
-    const std::string pair = text.substr(at, 2);
-    return unsigned(std::strtoul(pair.c_str(), nullptr, 16)) & 0xFF;
-}
-}  // namespace
-
 ColourRef ParseHtmlColour(const std::string& text)
 {
-    if (text.size() < 7)
-        return SystemWindowColour();
-    return HexPair(text, 1) | (HexPair(text, 3) << 8) | (HexPair(text, 5) << 16);
-}
-
-std::string FormatHtmlColour(ColourRef colour)
-{
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    return buffer;
+    return platform::ParseHtmlColourText(text).value_or(SystemWindowColour());
 }
 
 }  // namespace editor

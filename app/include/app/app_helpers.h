@@ -1,30 +1,28 @@
 /// @file Small shared helpers: colours, hexadecimal text, fields, files, clipboard, shell folders.
 #pragma once
 
+#include "editor/colour.h"
+#include "platform/colour.h"
+#include "platform/hex_text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 /// Colours are 0x00BBGGRR values throughout the program.
-using COLORREF = std::uint32_t;
+using COLORREF = platform::ColourRef;
+using platform::MakeColour;
 
-constexpr COLORREF MakeColour(unsigned r, unsigned g, unsigned b)
-{
-    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
-}
+// Hexadecimal text: HexToUInt reads digits up to the first other character;
+// HexTextToBytes takes pairs of digits and refuses anything else.
+using platform::HexTextToBytes;
+using platform::HexToUInt;
 
-/// Hexadecimal text to a number: skips a leading "0x"/"0X", stops at the first
-/// non-hex character; 0 for empty text. Bits shifted out at the top are lost.
-std::uint32_t HexToUInt(const std::string& text);
-/// Pairs of hexadecimal digits (blanks between them skipped) to bytes.
-/// nullopt for a non-hex character or an odd number of digits.
-std::optional<std::vector<std::uint8_t>> HexTextToBytes(const std::string& text);
-/// "#RRGGBB" to a colour; texts shorter than 7 characters give the system's
-/// window colour.
-COLORREF ParseHtmlColour(const std::string& text);
-/// A colour as "#RRGGBB" with upper-case digits.
-std::string FormatHtmlColour(COLORREF colour);
+// "#RRGGBB" texts: a text shorter than 7 characters parses as the system's
+// window colour.
+using editor::FormatHtmlColour;
+using editor::ParseHtmlColour;
 /// The field with a zero-based index of a text in which every field is ended
 /// by the delimiter (the last one too); "" when there is no such field.
 std::string GetDelimitedField(int index, const std::string& text, char delimiter);

@@ -1,6 +1,8 @@
 /// @file Windows colour values (0x00BBGGRR) to and from wx colours and "#RRGGBB" texts.
 #pragma once
 
+#include "platform/colour.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,7 +12,7 @@ namespace editor {
 
 /// A colour in the Windows order: red in the low byte, then green, then blue.
 /// Scintilla takes colours in the same order, so these go to it unchanged.
-using ColourRef = std::uint32_t;
+using ColourRef = platform::ColourRef;
 
 /// The wx colour of a colour value.
 wxColour ToWxColour(ColourRef colour);
@@ -28,6 +30,6 @@ ColourRef SystemButtonFaceColour();
 /// text shorter than 7 characters gives the system window colour.
 ColourRef ParseHtmlColour(const std::string& text);
 /// A colour value as "#RRGGBB" with upper-case digits.
-std::string FormatHtmlColour(ColourRef colour);
+using platform::FormatHtmlColour;
 
 }  // namespace editor

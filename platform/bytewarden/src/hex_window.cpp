@@ -2,6 +2,7 @@
 #include "hex_window.h"
 
 #include "bytewarden/hex_text.h"
+#include "platform/hex_text.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -27,16 +28,6 @@ wxColour FromColorRef(std::intptr_t ref)
     return wxColour(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
-int HexDigitValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 long WxStyle(long style)
 {
@@ -611,7 +602,7 @@ void HexWindow::OnChar(wxKeyEvent& event)
     }
     const int c = event.GetUnicodeKey() != WXK_NONE ? event.GetUnicodeKey() : event.GetKeyCode();
     if (m_column == Column::Hex) {
-        const int digit = HexDigitValue(c);
+        const int digit = c < 0x80 ? platform::HexDigitValue(static_cast<char>(c)) : -1;
         if (digit < 0) {
             event.Skip();
             return;

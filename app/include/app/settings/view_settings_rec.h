@@ -1,6 +1,8 @@
 /// @file The view and edit options every text view copies when it is created.
 #pragma once
 
+#include "platform/colour.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,7 +10,7 @@
 namespace app {
 
 /// Colours are Windows colour values: red in the low byte, then green, then blue.
-using ColourRef = std::uint32_t;
+using ColourRef = platform::ColourRef;
 
 /// The longest editor font face kept, in bytes (a longer stored name is cut
 /// at a UTF-8 character boundary).
