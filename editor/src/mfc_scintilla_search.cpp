@@ -5,6 +5,9 @@
 #include "editor/scintilla_messages.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace editor {
 
@@ -18,7 +21,9 @@ constexpr int kSciGetLineSelStartPosition = 2424;  // SCI_GETLINESELSTARTPOSITIO
 constexpr int kSciGetLineSelEndPosition = 2425;    // SCI_GETLINESELENDPOSITION
 constexpr int kSciMarkerAdd = 2043;                // SCI_MARKERADD
 constexpr int kSciMarkerDelete = 2044;             // SCI_MARKERDELETE
-constexpr int kSciMarkerGet = 2046;                // kSciMarkerGet
+constexpr int kSciMarkerGet = 2046;                // SCI_MARKERGET
+constexpr int kSciGetSearchFlags = 2199;           // SCI_GETSEARCHFLAGS
+constexpr int kSciGetCharacterPointer = 2520;      // SCI_GETCHARACTERPOINTER
 constexpr int kFindWholeWord = 2;
 constexpr int kFindMatchCase = 4;
 constexpr int kFindRegExp = 0x200000;
@@ -39,6 +44,16 @@ size_t Utf8CutLength(const std::string& text, size_t limit)
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut;
     return cut;
+}
+
+/// True when the text holds a byte that case folding could change (any
+/// letter, any byte of a non-ASCII character).
+bool HasLetters(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+    });
 }
 
 }  // namespace
@@ -159,6 +174,18 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
 
     const char* data = find.c_str();
     const auto size = intptr_t(find.size());
+    // The next match from `from` on, -1 when there is none before the range
+    // end. An empty match at the range end counts only when it is not a line
+    // start: a line that starts there lies outside the range (or is the
+    // empty last line).
+    auto searchFrom = [&](intptr_t from) -> intptr_t {
+        if (from >= rangeEnd)
+            return -1;
+        const intptr_t found = SearchInRange(data, size, from, rangeEnd);
+        if (found >= rangeEnd && PositionFromLine(LineFromPosition(found)) == found)
+            return -1;
+        return found;
+    };
     intptr_t pos = SearchInRange(data, size, rangeStart, rangeEnd);
     if (regex && find == "^") {
         // The regular expression does not match a line start at the range
@@ -169,6 +196,69 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
     }
     if (pos < 0 || pos > rangeEnd)
         return 0;
+
+    // When a replacement cannot change what the search finds next (no word
+    // boundaries, no tagged groups, no block selection), the matches are
+    // collected first and the text between the first and the last is
+    // replaced at once: one change instead of one per match, which on a big
+    // file is what makes replace all fast. The matches and the resulting
+    // text are the same as replacing them one by one.
+    const bool wholeWord = (Query(kSciGetSearchFlags) & kFindWholeWord) != 0;
+    const bool literal =
+        !regex || (find.find('\\') == std::string::npos && replace.find('\\') == std::string::npos);
+    if (!rectangular && !wholeWord && literal) {
+        std::vector<std::pair<intptr_t, intptr_t>> matches;
+        const bool matchCase = (Query(kSciGetSearchFlags) & kFindMatchCase) != 0;
+        if (!regex && (matchCase || !HasLetters(find))) {
+            // A plain byte comparison finds exactly what Scintilla's
+            // case-sensitive search finds (and, for text without letters,
+            // what its case-insensitive one finds), without the set-up that
+            // each Scintilla search call pays.
+            const char* text = reinterpret_cast<const char*>(Query(kSciGetCharacterPointer));
+            const char* end = text + rangeEnd;
+            for (const char* at = text + pos; at && at + size <= end;) {
+                at = static_cast<const char*>(memmem(at, size_t(end - at), data, size_t(size)));
+                if (!at)
+                    break;
+                matches.emplace_back(at - text, at - text + size);
+                at += size;
+            }
+            pos = -1;
+        }
+        while (pos >= 0) {
+            const intptr_t start = GetTargetStart();
+            const intptr_t end = GetTargetEnd();
+            matches.emplace_back(start, end);
+            const intptr_t next = end;
+            pos = searchFrom(next);
+            if (start == end && pos == next && GetTargetEnd() == pos)
+                pos = searchFrom(PositionAfter(next));
+        }
+        const intptr_t first = matches.front().first;
+        const intptr_t last = matches.back().second;
+        std::string original(size_t(last - first + 1), '\0');
+        GetTextRange(first, last, original.data());
+        std::string result;
+        result.reserve(original.size() + matches.size() * replace.size());
+        intptr_t copied = first;
+        for (const auto& [start, end] : matches) {
+            result.append(original, size_t(copied - first), size_t(start - copied));
+            result += replace;
+            copied = end;
+        }
+        BeginUndoAction();
+        SetTargetStart(first);
+        SetTargetEnd(last);
+        SendDirect(SCI_REPLACETARGET, result.size(), intptr_t(result.data()));
+        rangeEnd += intptr_t(result.size()) - (last - first);
+        const intptr_t next = first + intptr_t(result.size());
+        if (inSelection)
+            SetSel(rangeStart, rangeEnd);
+        else
+            SetSel(next, next);
+        EndUndoAction();
+        return intptr_t(matches.size());
+    }
 
     intptr_t count = 0;
     intptr_t next = pos;
@@ -189,16 +279,14 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         const intptr_t newLength = regex ? reported : intptr_t(replace.size());
         rangeEnd += newLength - matchLength;
         next = pos + newLength;
-        pos = next < rangeEnd ? SearchInRange(data, size, next, rangeEnd) : -1;
-        if (pos >= rangeEnd && PositionFromLine(LineFromPosition(pos)) == pos)
-            pos = -1;  // a line that starts at the range end lies outside it (or is the empty last line)
+        pos = searchFrom(next);
         // An empty match ("^", "$") must not be found again where the last
         // one was: then the search steps one character on. Stepping always
         // (even behind a line end) would skip the next line when it is empty;
         // a search that starts at a line end already goes on from the next line.
         if (matchLength == 0 && pos == next && GetTargetEnd() == pos) {
             next = PositionAfter(next);
-            pos = next < rangeEnd ? SearchInRange(data, size, next, rangeEnd) : -1;
+            pos = searchFrom(next);
         }
         ++count;
     }

@@ -201,6 +201,10 @@ TEST_F(SearchFixture, ReplaceAllCases)
         {"line ends with an empty line", "a\n\nb", "$", ";", true, -1, -1, "a;\n;\nb;", 3},
         {"only inside the selection", "xx xx xx", "x", "y", false, 3, 5, "xx yy xx", 2},
         {"empty selection", "abc", "a", "b", false, 1, 1, "abc", -2},
+        // Tagged groups take the one-match-at-a-time path; the results agree.
+        {"one at a time: continues behind", "aaa", "\\(a\\)", "\\1\\1", true, -1, -1, "aaaaaa", 3},
+        {"one at a time: CR LF ends", "a\r\nb\r\nc\r\n", "$", ";\\0", true, -1, -1, "a;\r\nb;\r\nc;\r\n", 3},
+        {"one at a time: empty line", "a\n\nb", "$", ";\\0", true, -1, -1, "a;\n;\nb;", 3},
         {"groups", "k=1 k=2", "k=\\([0-9]\\)", "\\1=k", true, -1, -1, "1=k 2=k", 2},
     };
     for (const Case& c : cases) {
@@ -288,4 +292,28 @@ TEST_F(SearchFixture, BookmarkAllMatchesTogglesEachMatchLine)
     EXPECT_EQ(m_editor->SendDirect(2046, 0) & 2, 0);
     EXPECT_EQ(m_editor->SendDirect(2046, 2) & 2, 2);
     EXPECT_FALSE(m_editor->BookmarkAllMatches("absent"));
+}
+
+TEST_F(SearchFixture, ReplaceAllHonoursCaseAndLeavesOtherCharactersAlone)
+{
+    struct Case {
+        const char* name;
+        bool matchCase;
+        const char* find;
+        const char* expected;
+        intptr_t count;
+    } cases[] = {
+        {"case-sensitive letters", true, "a", "x-A-x-\xC3\xA9\t\t", 2},
+        {"any case", false, "a", "x-x-x-\xC3\xA9\t\t", 3},
+        {"no letters, any case", false, "\t", "a-A-a-\xC3\xA9..", 2},
+        {"non-ASCII, case-sensitive", true, "\xC3\xA9", "a-A-a-x\t\t", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText("a-A-a-\xC3\xA9\t\t");
+        Flags(c.matchCase, false, false);
+        m_editor->SetSel(0, 0);
+        EXPECT_EQ(m_editor->ReplaceAll(c.find, std::string(c.find) == "\t" ? "." : "x", false, false), c.count);
+        EXPECT_EQ(Text(), c.expected);
+    }
 }
