@@ -9,6 +9,7 @@
 #include "editor/scintilla_helpers.h"
 #include "editor/scintilla_messages.h"
 #include "editor/tidy_tools.h"
+#include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view_commands.h"
@@ -16,6 +17,7 @@
 #include "platform/message_box.h"
 
 #include <wx/clipbrd.h>
+#include <wx/fontdlg.h>
 #include <wx/utils.h>
 
 namespace editor {
@@ -90,6 +92,33 @@ std::string Folder(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+/// The view toggles: the settings field, how this view applies it, the hint.
+struct Toggle {
+    int command;
+    bool app::ViewSettingsRec::*field;
+    int hint;
+};
+constexpr Toggle kToggles[] = {
+    {cmd::kWordWrap, &app::ViewSettingsRec::WordWrap, kHintWordWrap},
+    {cmd::kWhitespace, &app::ViewSettingsRec::Whitespace, kHintWhitespace},
+    {cmd::kLineEndings, &app::ViewSettingsRec::LineEndings, kHintLineEndings},
+    {cmd::kCaretLine, &app::ViewSettingsRec::CaretLine, kHintCaretLine},
+    {cmd::kLineNumbers, &app::ViewSettingsRec::LineNumbers, kHintLineNumbers},
+    {cmd::kCodeFolding, &app::ViewSettingsRec::CodeFolding, kHintCodeFolding},
+    {cmd::kRulers, &app::ViewSettingsRec::Rulers, kHintRulers},
+    {cmd::kBlockSelect, &app::ViewSettingsRec::BlockSelect, kHintBlockSelect},
+    {cmd::kLongLine, &app::ViewSettingsRec::LongLine, kHintLongLine},
+    {cmd::kFoldUnderline, &app::ViewSettingsRec::ULineCodeFolds, kHintFoldUnderline},
+};
+
+const Toggle* FindToggle(int id)
+{
+    for (const Toggle& t : kToggles)
+        if (t.command == id)
+            return &t;
+    return nullptr;
 }
 
 bool IsDisabledForNow(int id)
@@ -200,6 +229,38 @@ void CWispenView::InsertHtmlTable(int columns, int rows)
 
 // ------------------------------------------------------------------ commands
 
+void CWispenView::ApplyFontChoice(const wxFont& font)
+{
+    if (!font.IsOk())
+        return;
+    app::ViewSettingsRec s = GetWispenHost().GetViewSettings();
+    s.FontStyle = app::LimitFontFace(font.GetFaceName().utf8_string());
+    s.FontBold = font.GetWeight() >= wxFONTWEIGHT_BOLD;
+    s.FontItalic = font.GetStyle() == wxFONTSTYLE_ITALIC;
+    s.FontSize = font.GetPointSize();
+    if (Hooks().setViewSettings)
+        Hooks().setViewSettings(s);
+    SetDefaultFont(s.FontStyle, s.FontSize, s.FontBold, s.FontItalic, s.Charset);
+    GetWispenHost().BroadcastViewUpdate(this, kHintFont);
+}
+
+void CWispenView::ApplyToggle(int command, const app::ViewSettingsRec& s)
+{
+    switch (command) {
+    case cmd::kWordWrap: SetWordWrap(s.WordWrap ? 1 : 0); break;
+    case cmd::kWhitespace: SetViewWhitespace(s.Whitespace ? 1 : 0); break;
+    case cmd::kLineEndings: SetViewEol(s.LineEndings); break;
+    case cmd::kCaretLine: SetCaretLine(s.CaretLine); break;
+    case cmd::kLineNumbers: UpdateLineNumberMargin(s.LineNumbers); break;
+    case cmd::kCodeFolding: SetFolding(s.CodeFolding); break;
+    case cmd::kRulers: SetRulers(s.Rulers); break;
+    case cmd::kBlockSelect: SetBlockSelect(s.BlockSelect); break;
+    case cmd::kLongLine: SetLongLine(s.LongLine, s.LongLinePos); break;
+    case cmd::kFoldUnderline: SetFoldUnderline(s.ULineCodeFolds); break;
+    default: break;
+    }
+}
+
 void CWispenView::OnEditCommand(wxCommandEvent& event)
 {
     CMFCScintilla* editor = m_editor.get();
@@ -213,6 +274,29 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
             editor->SendDirect(plain.message);
             return;
         }
+    }
+    if (id == cmd::kFont) {
+        const app::ViewSettingsRec s = GetWispenHost().GetViewSettings();
+        wxFontInfo info(s.FontSize);
+        info.FaceName(wxString::FromUTF8(s.FontStyle)).Bold(s.FontBold).Italic(s.FontItalic);
+        wxFontData data;
+        data.SetInitialFont(wxFont(info));
+        data.EnableEffects(false);
+        wxFontDialog dialog(GetWispenHost().GetMainWindow(), data);
+        if (dialog.ShowModal() == wxID_OK)
+            ApplyFontChoice(dialog.GetFontData().GetChosenFont());
+        return;
+    }
+    if (const Toggle* toggle = FindToggle(id)) {
+        // Flip the frame's setting, apply it here at once and tell the
+        // other views (which ignore a hint this view sent).
+        app::ViewSettingsRec s = GetWispenHost().GetViewSettings();
+        s.*toggle->field = !(s.*toggle->field);
+        if (Hooks().setViewSettings)
+            Hooks().setViewSettings(s);
+        ApplyToggle(id, s);
+        GetWispenHost().BroadcastViewUpdate(this, toggle->hint);
+        return;
     }
     CScintillaHelpers helpers(*editor);
     const app::ViewSettingsRec settings = GetWispenHost().GetViewSettings();
@@ -403,6 +487,10 @@ void CWispenView::OnUpdateEditCommand(wxUpdateUIEvent& event)
     }
     if (!editor) {
         event.Skip();
+        return;
+    }
+    if (const Toggle* toggle = FindToggle(id)) {
+        event.Check(GetWispenHost().GetViewSettings().*toggle->field);
         return;
     }
     switch (id) {

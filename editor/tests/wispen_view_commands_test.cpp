@@ -347,3 +347,62 @@ TEST_F(ViewCommandsTest, LanguageItemsSayWhenThereAreNoLanguages)
     EXPECT_FALSE(Update(380).GetEnabled());
     EXPECT_FALSE(Update(6045).GetEnabled());
 }
+
+TEST_F(ViewCommandsTest, ViewTogglesFlipTheSettingApplyItHereAndTellTheOthers)
+{
+    class BroadcastHost final : public IWispenHost {
+    public:
+        explicit BroadcastHost(IWispenHost& inner) : m_inner(inner) {}
+        OpenRequest GetOpenRequest() const override { return m_inner.GetOpenRequest(); }
+        app::ViewSettingsRec GetViewSettings() const override { return settings; }
+        const CLanguageConfigList* GetLanguageList() const override { return m_inner.GetLanguageList(); }
+        bool GetResetUndoOnSave() const override { return true; }
+        void SetProgress(bool, std::uint64_t, std::uint64_t) override {}
+        void RefreshOpenFilesPane(wxWindow*) override {}
+        void RegisterFrame(wxWindow*, bool) override {}
+        bool IsFrameRegistered(wxWindow*) const override { return true; }
+        void SetLastActiveFrame(wxWindow*) override {}
+        void SetActiveView(wxView*) override {}
+        void ViewDestroyed(wxView*) override {}
+        bool RunSaveAsDialog(SaveAsChoice&) override { return false; }
+        void BroadcastViewUpdate(wxView* sender, int hint) override { hints.emplace_back(sender, hint); }
+        wxWindow* GetMainWindow() const override { return m_inner.GetMainWindow(); }
+
+        app::ViewSettingsRec settings;
+        std::vector<std::pair<wxView*, int>> hints;
+
+    private:
+        IWispenHost& m_inner;
+    };
+
+    ASSERT_TRUE(Open("text"));
+    BroadcastHost host(m_host);
+    IWispenHost* previousHost = SetWispenHost(&host);
+    ViewCommandHooks hooks;
+    hooks.setViewSettings = [&host](const app::ViewSettingsRec& s) { host.settings = s; };
+    ViewCommandHooks previous = SetViewCommandHooks(hooks);
+
+    Command(31000);
+    EXPECT_TRUE(host.settings.Whitespace);
+    EXPECT_EQ(m_editor->SendDirect(2020), 1);  // SCI_GETVIEWWS
+    EXPECT_TRUE(Update(31000).GetChecked());
+    Command(31002);
+    EXPECT_TRUE(host.settings.LineEndings);
+    EXPECT_EQ(m_editor->SendDirect(2355), 1);  // SCI_GETVIEWEOL
+    Command(31000);
+    EXPECT_FALSE(host.settings.Whitespace);
+    EXPECT_EQ(m_editor->SendDirect(2020), 0);
+    EXPECT_THAT(host.hints, ElementsAre(std::make_pair(static_cast<wxView*>(m_view), 92),
+                                        std::make_pair(static_cast<wxView*>(m_view), 93),
+                                        std::make_pair(static_cast<wxView*>(m_view), 92)));
+
+    wxFont font(wxFontInfo(13).FaceName("Monospace").Bold());
+    m_view->ApplyFontChoice(font);
+    EXPECT_EQ(host.settings.FontSize, 13);
+    EXPECT_TRUE(host.settings.FontBold);
+    EXPECT_FALSE(host.settings.FontItalic);
+    EXPECT_EQ(host.hints.back().second, 97);
+
+    SetViewCommandHooks(previous);
+    SetWispenHost(previousHost);
+}

@@ -88,6 +88,11 @@ public:
     /// The HTML table of the table picker (command 6056) at the caret.
     void InsertHtmlTable(int columns, int rows);
 
+    /// The font dialog's choice: into the settings, onto this view, hint 97 to the others.
+    void ApplyFontChoice(const wxFont& font);
+    /// One view toggle's setting applied to this view.
+    void ApplyToggle(int command, const app::ViewSettingsRec& settings);
+
 private:
     void OnEditCommand(wxCommandEvent& event);
     void OnUpdateEditCommand(wxUpdateUIEvent& event);

@@ -1,6 +1,8 @@
 /// @file What the text view's editing commands need from the program around it.
 #pragma once
 
+#include "app/settings/view_settings_rec.h"
+
 #include <functional>
 #include <string>
 
@@ -32,6 +34,9 @@ struct ViewCommandHooks {
     /// Opens a folder in the desktop's file manager; the default runs
     /// xdg-open with the folder as its one argument (no shell).
     std::function<bool(const std::string& folder)> openFolder;
+    /// Stores the main frame's view settings after a view toggle or the
+    /// font dialog changed one (the host hands out copies).
+    std::function<void(const app::ViewSettingsRec&)> setViewSettings;
 };
 
 const ViewCommandHooks& GetViewCommandHooks();
@@ -55,6 +60,9 @@ constexpr int kFirstLanguage = 25102, kLastLanguage = 25127, kViewAs = 25128;
 constexpr int kReadOnly = 6248, kCopyPath = 28000, kOpenFolder = 28001;
 constexpr int kTidyHtml = 1305, kTidyXhtml = 1306, kTidyXml = 1307, kCheckXml = 1308;
 constexpr int kFirstSnippet = 6055, kHtmlTable = 6056, kLastSnippet = 6066;
+constexpr int kWordWrap = 31001, kWhitespace = 31000, kLineEndings = 31002, kCaretLine = 32787;
+constexpr int kLineNumbers = 213, kCodeFolding = 32788, kRulers = 1902, kBlockSelect = 9008, kLongLine = 6215;
+constexpr int kFoldUnderline = 8500, kFont = 32820;
 constexpr int kSpellCheck = 380, kRecordMacro = 6025, kStopMacro = 6012, kPlayMacro = 6045;
 constexpr int kFirstMacro = 6100, kLastMacro = 6199;
 }  // namespace cmd
