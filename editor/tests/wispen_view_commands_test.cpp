@@ -406,3 +406,21 @@ TEST_F(ViewCommandsTest, ViewTogglesFlipTheSettingApplyItHereAndTellTheOthers)
     SetViewCommandHooks(previous);
     SetWispenHost(previousHost);
 }
+
+TEST_F(ViewCommandsTest, PathCommandsCopyThePathAndOpenItsFolder)
+{
+    std::vector<std::string> opened;
+    ViewCommandHooks hooks;
+    hooks.openFolder = [&opened](const std::string& folder) {
+        opened.push_back(folder);
+        return true;
+    };
+    ViewCommandHooks previous = SetViewCommandHooks(hooks);
+    ASSERT_TRUE(Open("x", "name with 'quotes' $HOME.txt"));
+    EXPECT_TRUE(Update(28000).GetEnabled());
+    Command(28000);
+    EXPECT_EQ(Clipboard(), m_dir.File("name with 'quotes' $HOME.txt"));
+    Command(28001);
+    EXPECT_THAT(opened, ElementsAre(m_dir.Path()));
+    SetViewCommandHooks(previous);
+}
