@@ -19,11 +19,13 @@ const QorvResString kBuiltinStrings[] = {
     {59139, "SCRL", ""},
     {59140, "OVR", ""},
     {59141, "REC", ""},
+    {59598, "INS", ""},
 };
 
 const QorvResAccel kAccel128[] = {
     {QORVRES_CTRL, 'N', ID_FILE_NEW},
     {QORVRES_CTRL, 'O', ID_FILE_OPEN},
+    {QORVRES_CTRL, 'S', ID_FILE_SAVE},
     {QORVRES_CTRL | QORVRES_SHIFT, 'S', ID_FILE_SAVE_ALL},
     {0, WXK_F1, ID_HELP_CONTENTS},
 };

@@ -1,29 +1,136 @@
-/// @file CMainFrame: creation, status bar and window placement.
+/// @file CMainFrame: creation, settings, status bar, docking panes, layout, themes and closing.
 #include "app/main_frame.h"
 
 #include "app/command_ids.h"
+#include "app/settings_folder.h"
+#include "app/wispen_app.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/scintilla_frame.h"
+#include "editor/text_command_ids.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_view.h"
+#include "platform/atomic_file.h"
 #include "platform/id_table.h"
+#include "platform/message_box.h"
 #include "platform/registry_store.h"
 #include "platform/resources.h"
 #include "platform/wx_resources.h"
 
+#include <filesystem>
+#include <sstream>
 #include <wx/display.h>
+#include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
 
 namespace {
 const std::string kPlacementKey = std::string(platform::kAppRegistryKey) + "\\Window Placement";
 enum ShowState : std::uint32_t { kShowNormal = 0, kShowMinimized = 1, kShowMaximized = 2 };
+
+constexpr int kStatusBarId = 59393;
+constexpr int kProgressPaneIndex = 7;
+constexpr int kProgressWidth = 150;
+constexpr int kDefaultTheme = 721;
+
+/// The panes in creation order with their title strings; the group they sit in.
+struct PaneDef {
+    int id;
+    int titleId;
+    enum Group { Workspace, Right, Output } group;
+};
+const PaneDef kPanes[] = {
+    {CMainFrame::kPaneProject, 6303, PaneDef::Workspace},
+    {CMainFrame::kPaneFolderTree, 6304, PaneDef::Workspace},
+    {CMainFrame::kPaneHtmlList, 6305, PaneDef::Workspace},
+    {CMainFrame::kPaneOpenFiles, 6306, PaneDef::Workspace},
+    {CMainFrame::kPaneFunctionList, 6309, PaneDef::Right},
+    {CMainFrame::kPaneDatabase, 6097, PaneDef::Workspace},
+    {CMainFrame::kPaneToolOutput, 6307, PaneDef::Output},
+};
+
+const PaneDef* FindPane(int id)
+{
+    for (const PaneDef& p : kPanes)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+// wxAUI pane names (the layout file refers to them).
+const char* const kWorkspaceName = "Workspace";
+const char* const kFunctionListName = "FunctionList";
+const char* const kOutputName = "Output";
+const char* const kDocumentsName = "Documents";
+const char* const kLayoutSection = "[NormalLayout]";
+
+std::string CanonicalPath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? path : p.string();
+}
+
+/// Every value of "name=" in a wxAUI perspective (empty on a malformed one).
+bool PerspectivePaneNames(const std::string& perspective, std::vector<std::string>& names)
+{
+    if (perspective.rfind("layout2|", 0) != 0)
+        return false;
+    std::size_t pos = 0;
+    while ((pos = perspective.find("name=", pos)) != std::string::npos) {
+        const std::size_t end = perspective.find(';', pos);
+        if (end == std::string::npos)
+            return false;
+        names.push_back(perspective.substr(pos + 5, end - pos - 5));
+        pos = end;
+    }
+    return !names.empty();
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(CMainFrame, CMainFrameBase)
-    EVT_CLOSE(CMainFrame::OnClose)
     EVT_MENU(platform::ToWxId(ID_APP_EXIT), CMainFrame::OnAppExit)
+    EVT_MENU(platform::ToWxId(ID_FILE_SAVE), CMainFrame::OnFileSave)
+    EVT_MENU(platform::ToWxId(ID_FILE_SAVE_AS), CMainFrame::OnFileSaveAs)
+    EVT_MENU(platform::ToWxId(ID_FILE_CLOSE), CMainFrame::OnFileClose)
+    EVT_UPDATE_UI(platform::ToWxId(ID_FILE_SAVE), CMainFrame::OnUpdateNeedsDocument)
+    EVT_UPDATE_UI(platform::ToWxId(ID_FILE_SAVE_AS), CMainFrame::OnUpdateNeedsDocument)
+    EVT_UPDATE_UI(platform::ToWxId(ID_FILE_CLOSE), CMainFrame::OnUpdateNeedsDocument)
+    EVT_MENU(platform::ToWxId(ID_CLOSE_ALL), CMainFrame::OnCloseAll)
+    EVT_UPDATE_UI(platform::ToWxId(ID_CLOSE_ALL), CMainFrame::OnUpdateCloseAll)
+    EVT_MENU(platform::ToWxId(ID_CLOSE_OTHERS), CMainFrame::OnCloseOthers)
+    EVT_UPDATE_UI(platform::ToWxId(ID_CLOSE_OTHERS), CMainFrame::OnUpdateCloseOthers)
+    EVT_MENU(platform::ToWxId(CMainFrame::kPaneProject), CMainFrame::OnTogglePane)
+    EVT_MENU(platform::ToWxId(CMainFrame::kPaneFolderTree), CMainFrame::OnTogglePane)
+    EVT_MENU(platform::ToWxId(CMainFrame::kPaneHtmlList), CMainFrame::OnTogglePane)
+    EVT_MENU(platform::ToWxId(CMainFrame::kPaneOpenFiles), CMainFrame::OnTogglePane)
+    EVT_MENU(platform::ToWxId(CMainFrame::kPaneFunctionList), CMainFrame::OnTogglePane)
+    EVT_MENU(platform::ToWxId(CMainFrame::kPaneDatabase), CMainFrame::OnTogglePane)
+    EVT_MENU(platform::ToWxId(CMainFrame::kPaneToolOutput), CMainFrame::OnTogglePane)
+    EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneProject), CMainFrame::OnUpdateTogglePane)
+    EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneFolderTree), CMainFrame::OnUpdateTogglePane)
+    EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneHtmlList), CMainFrame::OnUpdateTogglePane)
+    EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneOpenFiles), CMainFrame::OnUpdateTogglePane)
+    EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneFunctionList), CMainFrame::OnUpdateTogglePane)
+    EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneDatabase), CMainFrame::OnUpdateTogglePane)
+    EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneToolOutput), CMainFrame::OnUpdateTogglePane)
+    // Overlapping-window commands have no meaning with tabbed documents.
+    EVT_UPDATE_UI(platform::ToWxId(ID_WINDOW_CASCADE), CMainFrame::OnDisabledCommand)
+    EVT_UPDATE_UI(platform::ToWxId(ID_WINDOW_TILE_HORZ), CMainFrame::OnDisabledCommand)
+    EVT_UPDATE_UI(platform::ToWxId(ID_WINDOW_ARRANGE), CMainFrame::OnDisabledCommand)
+    EVT_DROP_FILES(CMainFrame::OnDropFiles)
+    EVT_TIMER(wxID_ANY, CMainFrame::OnIndicatorTimer)
 wxEND_EVENT_TABLE()
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame() : m_indicatorTimer(this) {}
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    m_indicatorTimer.Stop();
+    m_aui.UnInit();
+}
 
 bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
 {
@@ -33,15 +140,42 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     if (!Create(manager, nullptr, wxID_ANY, title, wxDefaultPosition, size,
                 wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU))
         return false;
+    // The close sequence must run before the document manager's own close
+    // handler, which the base bound at creation (later bindings run first).
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+
+    // The settings store and every record, then the language list.
+    m_records.General.SettingsFilePath = GetAppSettingsPath();
+    m_records.General.LayoutFilePath = GetLayoutFilePath();
+    m_store = std::make_unique<app::CSettingsStore>([this] { return m_records.General.SettingsFilePath; });
+    m_store->SetProblemHandler([](const app::SettingsLoadProblem& problem) {
+        if (problem.What == app::SettingsLoadProblem::Kind::Malformed)
+            platform::ShowMessageBox(6990, wxOK | wxICON_EXCLAMATION, {problem.Path, problem.KeptAs});
+        else
+            platform::ShowMessageBox(6991, wxOK | wxICON_EXCLAMATION, {problem.Path});
+    });
+    m_store->Load();
+    app::LoadViewAndGeneralSettings(*m_store, m_records);
+    m_languages.LoadLanguages(GetConfigFolder());
+
     wxMenuBar* menu = platform::MakeMenuBar(resourceId);
     if (!menu)
         return false;
     SetMenuBar(menu);
     SetAcceleratorTable(platform::MakeAcceleratorTable(resourceId));
     CreateStatusBarPanes();
+    CreatePanes();
+
+    app::LoadAllSettings(*m_store, m_records, GetSettingsFolder());
+    m_records.General.SettingsFilePath = GetAppSettingsPath();
+    m_records.General.LayoutFilePath = GetLayoutFilePath();
+    LoadExternalTools();
+    ApplyTheme(m_records.View.Theme);
+
     Centre();
     Maximize(true);
     m_maximizeRequested = true;
+    m_indicatorTimer.Start(250);
     return true;
 }
 
@@ -51,7 +185,7 @@ void CMainFrame::CreateStatusBarPanes()
     const int panes[] = {0, ID_INDICATOR_HEX, ID_INDICATOR_POSITION, ID_INDICATOR_INS,
                          ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL, ID_INDICATOR_PROGRESS};
     const int count = static_cast<int>(sizeof(panes) / sizeof(panes[0]));
-    wxStatusBar* bar = CreateStatusBar(count);
+    wxStatusBar* bar = CreateStatusBar(count, wxSTB_DEFAULT_STYLE, platform::ToWxId(kStatusBarId));
     int widths[count];
     widths[0] = -1;
     for (int i = 1; i < count; ++i) {
@@ -59,9 +193,483 @@ void CMainFrame::CreateStatusBarPanes()
         widths[i] = std::max(40, bar->GetTextExtent(text + "  ").x);
         bar->SetStatusText(text, i);
     }
+    widths[kProgressPaneIndex] = kProgressWidth;
     bar->SetStatusWidths(count, widths);
     bar->SetStatusText(wxString::FromUTF8(platform::LoadStringById(57345)), 0);
+    bar->SetStatusText("", kProgressPaneIndex);
+
+    m_progress = new wxGauge(bar, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_progress->Hide();
+    bar->Bind(wxEVT_SIZE, &CMainFrame::OnStatusBarSize, this);
+    PlaceProgressGauge();
+    UpdateIndicators();
 }
+
+void CMainFrame::PlaceProgressGauge()
+{
+    wxStatusBar* bar = GetStatusBar();
+    wxRect rect;
+    if (bar && m_progress && bar->GetFieldRect(kProgressPaneIndex, rect))
+        m_progress->SetSize(rect);
+}
+
+void CMainFrame::OnStatusBarSize(wxSizeEvent& event)
+{
+    event.Skip();
+    PlaceProgressGauge();
+}
+
+std::string CMainFrame::IndicatorText(int indicatorId, bool on)
+{
+    if (!on)
+        return {};
+    if (indicatorId == ID_INDICATOR_INS)
+        return platform::LoadStringById(ID_INDICATOR_OVR);
+    return platform::LoadStringById(indicatorId);
+}
+
+void CMainFrame::UpdateIndicators()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    bool overtype = false;
+    if (auto* view = dynamic_cast<editor::CWispenView*>(wxGetApp().GetActiveView()))
+        if (editor::CMFCScintilla* editor = view->GetScintilla())
+            overtype = editor->GetOvertype();
+    auto set = [bar](int index, const std::string& text) {
+        const wxString value = wxString::FromUTF8(text);
+        if (bar->GetStatusText(index) != value)
+            bar->SetStatusText(value, index);
+    };
+    // The insert pane shows OVR while overtyping and nothing while inserting.
+    set(3, IndicatorText(ID_INDICATOR_INS, overtype));
+    set(4, IndicatorText(ID_INDICATOR_CAPS, wxGetKeyState(WXK_CAPITAL)));
+    set(5, IndicatorText(ID_INDICATOR_NUM, wxGetKeyState(WXK_NUMLOCK)));
+    set(6, IndicatorText(ID_INDICATOR_SCRL, wxGetKeyState(WXK_SCROLL)));
+}
+
+void CMainFrame::OnIndicatorTimer(wxTimerEvent&)
+{
+    UpdateIndicators();
+}
+
+void CMainFrame::SetStatusPaneText(int pane, const std::string& text)
+{
+    if (wxStatusBar* bar = GetStatusBar(); bar && pane >= 0 && pane < bar->GetFieldsCount())
+        bar->SetStatusText(wxString::FromUTF8(text), pane);
+}
+
+void CMainFrame::SetProgress(bool show, std::uint64_t range, std::uint64_t position)
+{
+    if (!m_progress)
+        return;
+    // The gauge holds an int range: large files are shown in KiB steps.
+    const int shift = range > 0x7FFFFFFFull ? 10 : 0;
+    if (!show) {
+        m_progress->SetRange(1);
+        m_progress->SetValue(0);
+        m_progress->Hide();
+        m_progressShown = false;
+        return;
+    }
+    if (!m_progressShown) {
+        m_progress->SetRange(std::max(1, int(range >> shift)));
+        m_progress->SetValue(0);
+        PlaceProgressGauge();
+        m_progress->Show();
+        m_progressShown = true;
+    }
+    m_progress->SetValue(std::min(m_progress->GetRange(), int(position >> shift)));
+}
+
+// --- Panes ---------------------------------------------------------------
+
+void CMainFrame::CreatePanes()
+{
+    m_aui.SetManagedWindow(this);
+    m_aui.SetFlags(wxAUI_MGR_DEFAULT | wxAUI_MGR_ALLOW_ACTIVE_PANE);
+    const long bookStyle = wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_ON_ACTIVE_TAB;
+    m_workspace = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120), bookStyle);
+    m_output = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120), bookStyle);
+    // Closing a tab hides the pane; its window stays for the next showing.
+    for (wxAuiNotebook* book : {m_workspace, m_output}) {
+        book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this, book](wxAuiNotebookEvent& event) {
+            event.Veto();
+            wxWindow* page = book->GetPage(size_t(event.GetSelection()));
+            for (const auto& [id, window] : m_paneWindows)
+                if (window == page) {
+                    ShowPane(id, false);
+                    break;
+                }
+        });
+    }
+    m_aui.AddPane(GetClientWindow(), wxAuiPaneInfo().Name(kDocumentsName).CenterPane().PaneBorder(false));
+    m_aui.AddPane(m_workspace, wxAuiPaneInfo().Name(kWorkspaceName).Left().BestSize(200, 120)
+                                   .Caption(wxString::FromUTF8(platform::LoadStringById(6303))).CloseButton(true));
+    m_aui.AddPane(m_output, wxAuiPaneInfo().Name(kOutputName).Bottom().BestSize(200, 120)
+                                .Caption(wxString::FromUTF8(platform::LoadStringById(6307))).CloseButton(true));
+    auto* functionList = MakePaneWindow(kPaneFunctionList);
+    m_aui.AddPane(functionList, wxAuiPaneInfo().Name(kFunctionListName).Right().BestSize(200, 120)
+                                    .Caption(wxString::FromUTF8(PaneTitle(kPaneFunctionList))).CloseButton(true));
+    ApplyDefaultLayout();
+
+    std::string text;
+    if (platform::ReadWholeFile(m_records.General.LayoutFilePath, text))
+        LoadLayoutText(text);
+    m_aui.Update();
+}
+
+std::string CMainFrame::PaneTitle(int paneId) const
+{
+    const PaneDef* def = FindPane(paneId);
+    return def ? platform::LoadStringById(def->titleId) : std::string();
+}
+
+wxAuiNotebook* CMainFrame::NotebookFor(int paneId) const
+{
+    const PaneDef* def = FindPane(paneId);
+    if (!def)
+        return nullptr;
+    if (def->group == PaneDef::Workspace)
+        return m_workspace;
+    if (def->group == PaneDef::Output)
+        return m_output;
+    return nullptr;
+}
+
+wxWindow* CMainFrame::MakePaneWindow(int paneId)
+{
+    auto found = m_paneWindows.find(paneId);
+    if (found != m_paneWindows.end())
+        return found->second;
+    wxWindow* parent = NotebookFor(paneId);
+    if (!parent)
+        parent = this;
+    wxWindow* window = nullptr;
+    if (paneId == kPaneToolOutput) {
+        // Other parts of the program write into this text window.
+        window = new wxTextCtrl(parent, platform::ToWxId(paneId), "", wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE | wxHSCROLL | wxVSCROLL | wxTE_DONTWRAP);
+    } else {
+        // The pane's own content arrives with its module; until then an empty panel.
+        window = new wxPanel(parent, platform::ToWxId(paneId));
+    }
+    m_paneWindows[paneId] = window;
+    return window;
+}
+
+wxWindow* CMainFrame::GetPaneWindow(int paneId) const
+{
+    auto found = m_paneWindows.find(paneId);
+    return found == m_paneWindows.end() ? nullptr : found->second;
+}
+
+wxTextCtrl* CMainFrame::GetToolOutputWindow()
+{
+    return dynamic_cast<wxTextCtrl*>(MakePaneWindow(kPaneToolOutput));
+}
+
+void CMainFrame::ShowPane(int paneId, bool show)
+{
+    wxAuiNotebook* book = NotebookFor(paneId);
+    if (!book) {
+        if (paneId == kPaneFunctionList)
+            m_aui.GetPane(kFunctionListName).Show(show);
+        m_aui.Update();
+        return;
+    }
+    wxWindow* window = show ? MakePaneWindow(paneId) : GetPaneWindow(paneId);
+    const int index = window ? book->GetPageIndex(window) : wxNOT_FOUND;
+    if (show) {
+        if (index == wxNOT_FOUND)
+            book->AddPage(window, wxString::FromUTF8(PaneTitle(paneId)), true);
+        else
+            book->SetSelection(size_t(index));
+    } else if (index != wxNOT_FOUND) {
+        book->RemovePage(size_t(index));
+        window->Hide();
+    }
+    const char* name = book == m_workspace ? kWorkspaceName : kOutputName;
+    m_aui.GetPane(name).Show(book->GetPageCount() > 0);
+    m_aui.Update();
+}
+
+bool CMainFrame::IsPaneShown(int paneId) const
+{
+    wxAuiManager& aui = const_cast<wxAuiManager&>(m_aui);
+    if (paneId == kPaneFunctionList)
+        return aui.GetPane(kFunctionListName).IsShown();
+    wxAuiNotebook* book = NotebookFor(paneId);
+    wxWindow* window = GetPaneWindow(paneId);
+    if (!book || !window || book->GetPageIndex(window) == wxNOT_FOUND)
+        return false;
+    return aui.GetPane(book == m_workspace ? kWorkspaceName : kOutputName).IsShown();
+}
+
+void CMainFrame::ApplyDefaultLayout()
+{
+    for (wxAuiNotebook* book : {m_workspace, m_output})
+        while (book->GetPageCount() > 0)
+            book->RemovePage(0);
+    for (const PaneDef& def : kPanes)
+        if (wxAuiNotebook* book = NotebookFor(def.id))
+            book->AddPage(MakePaneWindow(def.id), wxString::FromUTF8(PaneTitle(def.id)), false);
+    m_workspace->SetSelection(size_t(m_workspace->GetPageIndex(GetPaneWindow(kPaneFolderTree))));
+    m_aui.GetPane(kWorkspaceName).Show().Left().Position(0).Row(0).Layer(0);
+    m_aui.GetPane(kFunctionListName).Show().Right().Position(0).Row(0).Layer(0);
+    m_aui.GetPane(kOutputName).Show().Bottom().Position(0).Row(0).Layer(0);
+    m_aui.Update();
+}
+
+std::string CMainFrame::SaveLayoutText()
+{
+    std::ostringstream out;
+    out << kLayoutSection << "\n";
+    out << "Perspective=" << m_aui.SavePerspective().utf8_string() << "\n";
+    for (auto [key, book] : {std::pair{"Workspace", m_workspace}, std::pair{"Output", m_output}}) {
+        out << key << "=";
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            for (const auto& [id, window] : m_paneWindows)
+                if (window == book->GetPage(i))
+                    out << (i ? "," : "") << id;
+        out << "\n" << key << "Selection=" << book->GetSelection() << "\n";
+    }
+    return out.str();
+}
+
+bool CMainFrame::LoadLayoutText(const std::string& text)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream in(text);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inSection = line == kLayoutSection;
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (inSection && eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    // The perspective must name exactly this program's four panes.
+    std::vector<std::string> names;
+    bool valid = PerspectivePaneNames(values["Perspective"], names);
+    for (const std::string& name : names)
+        valid = valid && (name == kDocumentsName || name == kWorkspaceName || name == kOutputName ||
+                          name == kFunctionListName);
+    std::map<wxAuiNotebook*, std::vector<int>> pages;
+    for (auto [key, book] : {std::pair{"Workspace", m_workspace}, std::pair{"Output", m_output}}) {
+        std::istringstream list(values[key]);
+        std::string item;
+        while (valid && std::getline(list, item, ',')) {
+            char* end = nullptr;
+            const long id = std::strtol(item.c_str(), &end, 10);
+            valid = end && *end == '\0' && NotebookFor(int(id)) == book;
+            if (valid)
+                pages[book].push_back(int(id));
+        }
+    }
+    if (!valid) {
+        ApplyDefaultLayout();
+        return false;
+    }
+    for (wxAuiNotebook* book : {m_workspace, m_output}) {
+        while (book->GetPageCount() > 0) {
+            book->GetPage(0)->Hide();
+            book->RemovePage(0);
+        }
+        for (int id : pages[book])
+            book->AddPage(MakePaneWindow(id), wxString::FromUTF8(PaneTitle(id)), false);
+        const char* key = book == m_workspace ? "WorkspaceSelection" : "OutputSelection";
+        const long selection = std::strtol(values[key].c_str(), nullptr, 10);
+        if (selection >= 0 && size_t(selection) < book->GetPageCount())
+            book->SetSelection(size_t(selection));
+    }
+    if (!m_aui.LoadPerspective(wxString::FromUTF8(values["Perspective"]), true)) {
+        ApplyDefaultLayout();
+        return false;
+    }
+    return true;
+}
+
+// --- Themes -------------------------------------------------------------
+
+void CMainFrame::ApplyTheme(int themeId)
+{
+    // The themes become a few wxAUI art schemes; an unknown id keeps the
+    // default look and is stored as it is.
+    int scheme = 0;
+    switch (themeId) {
+    case 720: scheme = 0; break;
+    case 721: scheme = 1; break;
+    case 722: scheme = 2; break;
+    case 723: scheme = 3; break;
+    case 724: scheme = 4; break;
+    default: scheme = -1; break;
+    }
+    if (scheme >= 0) {
+        auto* art = new wxAuiDefaultDockArt;
+        if (scheme == 2 || scheme == 4)
+            art->SetMetric(wxAUI_DOCKART_GRADIENT_TYPE, wxAUI_GRADIENT_HORIZONTAL);
+        else if (scheme == 3)
+            art->SetMetric(wxAUI_DOCKART_GRADIENT_TYPE, wxAUI_GRADIENT_NONE);
+        m_aui.SetArtProvider(art);
+        for (wxAuiNotebook* book : {m_workspace, m_output})
+            if (book) {
+                if (scheme == 0 || scheme == 3)
+                    book->SetArtProvider(new wxAuiSimpleTabArt);
+                else
+                    book->SetArtProvider(new wxAuiGenericTabArt);
+            }
+        m_artScheme = scheme;
+    }
+    m_records.View.Theme = themeId;
+    m_aui.Update();
+    Layout();
+    Refresh();
+}
+
+// --- External tools ------------------------------------------------------
+
+void CMainFrame::LoadExternalTools()
+{
+    m_tools.clear();
+    // Only a store without the section at all gets the two default tools:
+    // a terminal with its output in the tool pane and the desktop's file
+    // manager opened on the current folder.
+    if (m_store->ReadExternalTools("ExternalTools", "Tool", m_tools) == 0) {
+        app::StoredExternalTool terminal;
+        terminal.Title = "Terminal";
+        terminal.Command = "x-terminal-emulator";
+        terminal.Directory = "$CurrentDir";
+        terminal.Type = 0;
+        app::StoredExternalTool files;
+        files.Title = "File Manager";
+        files.Command = "xdg-open";
+        files.Arguments = "$CurrentDir";
+        files.Type = 2;
+        m_tools = {terminal, files};
+    }
+}
+
+// --- Documents -----------------------------------------------------------
+
+bool CMainFrame::ActivateDocument(const std::string& path, wxDocument** out)
+{
+    const std::string wanted = CanonicalPath(path);
+    for (wxWindow* window : wxGetApp().GetFrames()) {
+        auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(window);
+        wxDocument* doc = frame ? frame->GetDocument() : nullptr;
+        auto* text = dynamic_cast<editor::CWispenDoc*>(doc);
+        const std::string docPath = text ? text->GetPath() : std::string();
+        if (docPath.empty() || CanonicalPath(docPath) != wanted)
+            continue;
+        if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(window))
+            child->Activate();
+        if (wxView* view = doc->GetFirstView())
+            view->Activate(true);
+        if (out)
+            *out = doc;
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::ReloadLanguages(bool restyle)
+{
+    m_languages.LoadLanguages(GetConfigFolder());
+    if (!restyle)
+        return;
+    for (wxWindow* window : wxGetApp().GetFrames())
+        if (auto* frame = dynamic_cast<editor::CScintillaFrame*>(window))
+            frame->ApplyLanguage();
+}
+
+void CMainFrame::CloseAllDocuments(bool exceptActive)
+{
+    wxWindow* active = GetActiveChild();
+    const std::list<wxWindow*> frames = wxGetApp().GetFrames();
+    for (wxWindow* window : frames)
+        if (!(exceptActive && window == active))
+            window->Close();
+}
+
+void CMainFrame::OnCloseAll(wxCommandEvent&)
+{
+    CloseAllDocuments(false);
+}
+
+void CMainFrame::OnUpdateCloseAll(wxUpdateUIEvent& event)
+{
+    event.Enable(!wxGetApp().GetFrames().empty());
+}
+
+void CMainFrame::OnCloseOthers(wxCommandEvent&)
+{
+    CloseAllDocuments(true);
+}
+
+void CMainFrame::OnUpdateCloseOthers(wxUpdateUIEvent& event)
+{
+    event.Enable(wxGetApp().GetFrames().size() >= 2);
+}
+
+void CMainFrame::OnFileSave(wxCommandEvent&)
+{
+    if (wxDocument* doc = m_docManager->GetCurrentDocument())
+        doc->Save();
+}
+
+void CMainFrame::OnFileSaveAs(wxCommandEvent&)
+{
+    if (wxDocument* doc = m_docManager->GetCurrentDocument())
+        doc->SaveAs();
+}
+
+void CMainFrame::OnFileClose(wxCommandEvent&)
+{
+    if (wxView* view = m_docManager->GetCurrentView())
+        if (wxWindow* frame = view->GetFrame())
+            frame->Close();
+}
+
+void CMainFrame::OnUpdateNeedsDocument(wxUpdateUIEvent& event)
+{
+    event.Enable(m_docManager->GetCurrentDocument() != nullptr);
+}
+
+void CMainFrame::OnDisabledCommand(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+}
+
+void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
+{
+    for (int i = 0; i < event.GetNumberOfFiles(); ++i)
+        wxGetApp().OpenDocumentFile(event.GetFiles()[i].utf8_string());
+}
+
+void CMainFrame::OnTogglePane(wxCommandEvent& event)
+{
+    const int id = platform::FromWxId(event.GetId());
+    ShowPane(id, !IsPaneShown(id));
+}
+
+void CMainFrame::OnUpdateTogglePane(wxUpdateUIEvent& event)
+{
+    event.Check(IsPaneShown(platform::FromWxId(event.GetId())));
+}
+
+void CMainFrame::OnKeyHook(wxKeyEvent& event)
+{
+    event.Skip();
+}
+
+// --- Placement and closing ------------------------------------------------
 
 void CMainFrame::RestoreWindowPlacement()
 {
@@ -97,10 +705,47 @@ void CMainFrame::SaveWindowPlacement() const
     }
 }
 
+void CMainFrame::WriteStateBeforeClose()
+{
+    // Modeless search dialogs and find results come with their own modules;
+    // they are destroyed by the close handler once the close is confirmed.
+
+    // The view, general and transaction settings.
+    app::WriteSettingsAtClose(*m_store, m_records);
+    // The docking layout (a file that cannot be written is left alone).
+    platform::WriteFileAtomically(m_records.General.LayoutFilePath, SaveLayoutText());
+    // Command bars: the menu and accelerators come from the resources and
+    // are not customisable, so there is no state to keep.
+    m_store->WriteExternalTools("ExternalTools", "Tool", m_tools);
+    if (m_records.General.RememberOpenFiles) {
+        wxGetApp().ClearSession();
+        wxGetApp().SaveSession();
+    }
+    std::string error;
+    if (!m_store->Save(&error) && !m_saveFailureReported) {
+        // Said once: a cancelled close writes again at the next one.
+        m_saveFailureReported = true;
+        platform::ShowMessageBox(6992, wxOK | wxICON_EXCLAMATION, {m_records.General.SettingsFilePath, error}, this);
+    }
+    // Macros are saved by their own module when it arrives.
+    SaveWindowPlacement();
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
-    SaveWindowPlacement();
-    event.Skip();  // the document manager asks about unsaved documents and closes
+    WriteStateBeforeClose();
+    m_indicatorTimer.Stop();
+    // The document manager asks about each modified document; a Cancel
+    // vetoes the close and the program keeps running with everything written.
+    event.Skip();
+    if (event.CanVeto()) {
+        if (!m_docManager->Clear(false)) {
+            event.Veto();
+            event.Skip(false);
+            m_indicatorTimer.Start(250);
+            return;
+        }
+    }
 }
 
 void CMainFrame::OnAppExit(wxCommandEvent&)

@@ -4,7 +4,14 @@
 #include "app/about_dlg.h"
 #include "app/builtin_resources.h"
 #include "app/command_ids.h"
+#include "app/file_dialog_ex.h"
 #include "app/main_frame.h"
+#include "app/settings/settings_records.h"
+#include "editor/scintilla_frame.h"
+#include "editor/text/encoding.h"
+#include "editor/view_hint.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_view.h"
 #include "app/settings_folder.h"
 #include "platform/folders.h"
 #include "platform/id_table.h"
@@ -15,7 +22,12 @@
 #include "platform/resources.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <unistd.h>
 #include <wx/cmdline.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
 #include <wx/docview.h>
 #include <wx/html/helpctrl.h>
 #include <wx/init.h>
@@ -31,12 +43,39 @@ wxBEGIN_EVENT_TABLE(CWispenApp, wxApp)
     EVT_MENU(platform::ToWxId(ID_HELP_INDEX), CWispenApp::OnHelpIndex)
     EVT_MENU(platform::ToWxId(ID_HELP_SEARCH), CWispenApp::OnHelpSearch)
     EVT_MENU(platform::ToWxId(ID_FILE_NEW), CWispenApp::OnFileNew)
+    EVT_MENU(platform::ToWxId(ID_FILE_OPEN), CWispenApp::OnFileOpen)
+    EVT_MENU(platform::ToWxId(ID_FILE_OPEN_LARGE_START), CWispenApp::OnFileOpenLargeStart)
+    EVT_MENU(platform::ToWxId(ID_FILE_OPEN_LARGE_END), CWispenApp::OnFileOpenLargeEnd)
+    EVT_MENU(platform::ToWxId(ID_FILE_OPEN_HEX), CWispenApp::OnFileOpenHex)
+    EVT_MENU_RANGE(platform::ToWxId(ID_FILE_MRU_FILE1), platform::ToWxId(ID_FILE_MRU_FILE1 + 3), CWispenApp::OnRecentFile)
+    EVT_UPDATE_UI_RANGE(platform::ToWxId(ID_FILE_MRU_FILE1), platform::ToWxId(ID_FILE_MRU_FILE1 + 3),
+                        CWispenApp::OnUpdateRecentFile)
     EVT_IDLE(CWispenApp::OnIdleFirst)
 wxEND_EVENT_TABLE()
 
 namespace {
 const char* const kRecentFilesPath = "/Recent File List";
 constexpr int kRecentFileCount = 4;
+const char* const kSessionSection = "FilesToOpen";
+const char* const kSessionDefaultSection = "FileToOpenDefault";
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+/// Absolute and free of "." and ".." and symbolic links where the file exists;
+/// paths are then compared exactly (the file system tells letter cases apart).
+std::string CanonicalPath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        return path;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal().string() : canonical.string();
+}
 }  // namespace
 
 CWispenApp::CWispenApp()
@@ -100,20 +139,44 @@ bool CWispenApp::OnInit()
     // 11. Publish the program's path for the shell integration.
     RegisterPathInRegistry();
 
-    // 12. Document templates: each arrives with its document, frame and view.
+    // The text editor asks the application for its open request, settings
+    // and frame list.
+    editor::SetWispenHost(this);
+    return StartMainWindow();
+}
+
+bool CWispenApp::CreateTemplates()
+{
+    // 12. Document templates, each arriving with its document, frame and
+    // view; the hex, compare, preview and SQL ones come with their modules.
+    if (m_textTemplate)
+        return true;
+    m_textTemplate = new wxDocTemplate(m_docManager.get(), "Text", "*", "", "", "Text Document", "Text View",
+                                       wxCLASSINFO(editor::CWispenDoc), wxCLASSINFO(editor::CWispenView));
+    return m_textTemplate != nullptr;
+}
+
+bool CWispenApp::StartMainWindow()
+{
+    if (!CreateTemplates())
+        return false;
 
     // 13. The main frame from resource 128.
     auto* frame = new CMainFrame;
+    m_mainFrame = frame;
     if (!frame->LoadFrame(m_docManager.get(), IDR_MAINFRAME)) {
+        m_mainFrame = nullptr;
         frame->Destroy();
         return false;
     }
-    m_mainFrame = frame;
     SetTopWindow(frame);
     frame->DragAcceptFiles(true);
 
-    // 14-16. The command line's file, or a new empty document.
-    if (!ProcessShellCommand()) {
+    // 14-16. The reopen list, then the command line's file or a new document.
+    bool restored = false;
+    if (HasSessionFiles())
+        restored = RestoreSession(m_commandLineFile);
+    if (!ProcessShellCommand(restored)) {
         frame->Destroy();
         m_mainFrame = nullptr;
         return false;
@@ -156,11 +219,11 @@ void CWispenApp::ParseCommandLine()
     }
 }
 
-bool CWispenApp::ProcessShellCommand()
+bool CWispenApp::ProcessShellCommand(bool sessionRestored)
 {
     if (!m_commandLineFile.empty())
-        return m_docManager->CreateDocument(wxString::FromUTF8(m_commandLineFile), wxDOC_SILENT) != nullptr;
-    if (m_textTemplate)
+        return OpenDocumentFile(m_commandLineFile) != nullptr;
+    if (m_textTemplate && !sessionRestored)
         m_docManager->CreateDocument(wxString(), wxDOC_NEW);
     return true;
 }
@@ -173,7 +236,9 @@ int CWispenApp::OnExit()
         m_docManager->FileHistorySave(config);
     }
     m_help.reset();
+    editor::SetWispenHost(nullptr);
     m_docManager.reset();
+    m_textTemplate = nullptr;
     // Compare window, then hex control, then the resource library.
     while (!m_libraries.empty())
         m_libraries.erase(m_libraries.begin());
@@ -310,4 +375,332 @@ int RunWispenApp(int argc, char** argv)
     }
     wxEntryCleanup();
     return status;
+}
+
+// --- Opening ----------------------------------------------------------------
+
+void CWispenApp::SetOpenRequest(OpenMode mode, int encoding, int bomLength, bool hasBom, bool readOnly,
+                                LargeFileMode largeFileMode)
+{
+    m_openMode = mode;
+    m_encoding = encoding;
+    m_bomLength = bomLength;
+    m_hasBom = hasBom;
+    m_openReadOnly = readOnly;
+    m_largeFileMode = largeFileMode;
+}
+
+wxDocTemplate* CWispenApp::ChooseTemplate(const std::string& path, OpenMode mode) const
+{
+    if (mode == kOpenHex)
+        return m_hexTemplate;
+    const std::string ext = Lower(wxFileName(wxString::FromUTF8(path)).GetExt().utf8_string());
+    if (ext == "sql" && m_sqlTemplate)
+        return m_sqlTemplate;
+    return m_textTemplate;
+}
+
+wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
+{
+    if (m_openMode == kOpenPreview) {
+        wxDocument* doc = m_previewTemplate ? m_previewTemplate->CreateDocument(wxString(), wxDOC_NEW) : nullptr;
+        if (doc)
+            doc->OnNewDocument();
+        return doc;
+    }
+    const std::string path = CanonicalPath(rawPath);
+
+    // An open file is brought forward; the caller gets its document so that
+    // the recent-file list keeps it.
+    wxDocument* existing = nullptr;
+    if (m_mainFrame && m_mainFrame->ActivateDocument(path, &existing))
+        return existing;
+
+    m_lastFolder = wxFileName(wxString::FromUTF8(path)).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR).utf8_string();
+
+    editor::CEncodingDetector detector;
+    const bool read = detector.Detect(path);
+    if (read) {
+        const editor::EncodingInfo found = detector.GetResult();
+        if (m_encoding == int(editor::TextEncoding::Auto)) {
+            m_encoding = int(found.encoding);
+            m_bomLength = found.bomLength;
+            m_hasBom = found.hasBom;
+        } else {
+            // A chosen encoding has its mark only when the file starts with that very mark.
+            m_hasBom = found.hasBom && int(found.encoding) == m_encoding;
+            m_bomLength = m_hasBom ? editor::GetBomLength(editor::TextEncoding(m_encoding)) : 0;
+        }
+    } else if (m_encoding != int(editor::TextEncoding::Auto)) {
+        m_hasBom = false;
+        m_bomLength = 0;
+    }
+    if (m_openMode == kOpenDetect)
+        m_openMode = read && detector.IsBinary() ? kOpenHex : kOpenText;
+
+    wxDocTemplate* tmpl = ChooseTemplate(path, m_openMode);
+    // No hex editor in this build: a binary file opens as text.
+    if (!tmpl)
+        tmpl = m_textTemplate;
+    wxDocument* doc = nullptr;
+    if (tmpl) {
+        doc = tmpl->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
+        if (doc && !doc->OnOpenDocument(wxString::FromUTF8(path))) {
+            doc->DeleteAllViews();
+            doc = nullptr;
+        }
+        if (doc)
+            m_docManager->AddFileToHistory(wxString::FromUTF8(path));
+    }
+    if (refresh && !m_restoringSession)
+        RefreshOpenFilesPane(nullptr);
+    return doc;
+}
+
+wxDocument* CWispenApp::OpenDocumentFile(const std::string& path)
+{
+    SetOpenRequest(kOpenDetect, int(editor::TextEncoding::Auto), 0, false, false, kLargeFileWhole);
+    return OpenFile(path, true);
+}
+
+wxDocument* CWispenApp::OpenFileAutoDetect(const std::string& path)
+{
+    SetOpenRequest(kOpenDetect, int(editor::TextEncoding::Auto), 0, false, access(path.c_str(), W_OK) != 0,
+                   kLargeFileWhole);
+    wxDocument* doc = OpenFile(path, true);
+    if (doc && m_lastActiveFrame)
+        m_lastActiveFrame->SetFocus();
+    return doc;
+}
+
+wxDocument* CWispenApp::OpenFileAsHex(const std::string& path)
+{
+    SetOpenRequest(kOpenHex, int(editor::TextEncoding::Auto), 0, false, false, kLargeFileWhole);
+    wxDocument* doc = OpenFile(path, true);
+    if (doc && m_lastActiveFrame)
+        m_lastActiveFrame->SetFocus();
+    return doc;
+}
+
+void CWispenApp::RunOpenDialog(LargeFileMode largeFileMode, bool lockOpenAs)
+{
+    if (!m_mainFrame)
+        return;
+    m_largeFileMode = largeFileMode;
+    CFileDialogEx dialog(m_mainFrame->GetSettingsStore(), true, "", m_mainFrame, m_lastFolder, lockOpenAs);
+    if (!dialog.Run())
+        return;
+    const int encoding = int(dialog.GetEncoding());
+    for (const std::string& path : dialog.GetPaths()) {
+        // Every file gets the whole request again: nothing of one open
+        // (detected encoding, hex mode) carries over to the next.
+        SetOpenRequest(OpenMode(dialog.GetOpenAs()), encoding,
+                       encoding == int(editor::TextEncoding::Auto) ? 0 : editor::GetBomLength(editor::TextEncoding(encoding)),
+                       false, dialog.GetReadOnly() || largeFileMode != kLargeFileWhole, largeFileMode);
+        OpenFile(path, false);
+    }
+    RefreshOpenFilesPane(nullptr);
+}
+
+void CWispenApp::OnFileOpen(wxCommandEvent&)
+{
+    RunOpenDialog(kLargeFileWhole, false);
+}
+
+void CWispenApp::OnFileOpenLargeStart(wxCommandEvent&)
+{
+    RunOpenDialog(kLargeFileStart, true);
+}
+
+void CWispenApp::OnFileOpenLargeEnd(wxCommandEvent&)
+{
+    RunOpenDialog(kLargeFileEnd, true);
+}
+
+void CWispenApp::OnFileOpenHex(wxCommandEvent&)
+{
+    wxFileDialog dialog(m_mainFrame, "Open", "", "", "All Files (*.*)|*",
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    for (const wxString& path : paths) {
+        SetOpenRequest(kOpenHex, int(editor::TextEncoding::Auto), 0, false, false, kLargeFileWhole);
+        OpenFile(path.utf8_string(), false);
+    }
+    RefreshOpenFilesPane(nullptr);
+}
+
+void CWispenApp::OnRecentFile(wxCommandEvent& event)
+{
+    const int index = platform::FromWxId(event.GetId()) - ID_FILE_MRU_FILE1;
+    wxFileHistory* history = m_docManager ? m_docManager->GetFileHistory() : nullptr;
+    if (!history || index < 0 || size_t(index) >= history->GetCount())
+        return;
+    const std::string path = history->GetHistoryFile(size_t(index)).utf8_string();
+    if (!OpenDocumentFile(path))
+        history->RemoveFileFromHistory(size_t(index));
+}
+
+void CWispenApp::OnUpdateRecentFile(wxUpdateUIEvent& event)
+{
+    const int index = platform::FromWxId(event.GetId()) - ID_FILE_MRU_FILE1;
+    wxFileHistory* history = m_docManager ? m_docManager->GetFileHistory() : nullptr;
+    const bool present = history && index >= 0 && size_t(index) < history->GetCount();
+    event.Enable(present);
+    if (present)
+        event.SetText(wxString::Format("&%d %s", index + 1, history->GetHistoryFile(size_t(index))));
+}
+
+void CWispenApp::BroadcastViewUpdate(wxView* sender, int hint)
+{
+    editor::CViewHint object(hint);
+    for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
+        const bool text = doc->GetDocumentTemplate() == m_textTemplate;
+        const bool hex = m_hexTemplate && doc->GetDocumentTemplate() == m_hexTemplate;
+        if (text || (hex && hint == editor::kHintLanguage))
+            doc->UpdateAllViews(sender, &object);
+    }
+}
+
+// --- The reopen list ---------------------------------------------------------
+
+void CWispenApp::SaveSession()
+{
+    if (!m_mainFrame)
+        return;
+    app::CSettingsStore& store = m_mainFrame->GetSettingsStore();
+    if (m_activeView && m_activeView->GetDocument()) {
+        if (auto* doc = dynamic_cast<editor::CWispenDoc*>(m_activeView->GetDocument()); doc && !doc->GetPath().empty())
+            store.WriteString(kSessionDefaultSection, "PathName", doc->GetPath());
+    }
+    int i = 0;
+    for (wxWindow* window : m_frames) {
+        const int index = i++;
+        auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(window);
+        wxDocument* doc = frame ? frame->GetDocument() : nullptr;
+        if (!doc)
+            continue;
+        const std::string key = "File_" + std::to_string(index);
+        if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc)) {
+            if (!text->GetPath().empty())
+                store.WriteStringWithAttribute(kSessionSection, key, text->GetPath(), "cursor",
+                                               std::to_string(text->GetCaretLine()));
+        } else if (doc->GetDocumentSaved()) {
+            store.WriteString(kSessionSection, key, doc->GetFilename().utf8_string());
+        }
+    }
+}
+
+bool CWispenApp::RestoreSession(const std::string& commandLineFile)
+{
+    if (!m_mainFrame)
+        return false;
+    app::CSettingsStore& store = m_mainFrame->GetSettingsStore();
+    std::vector<app::SessionFile> files;
+    if (store.ReadSessionFiles(kSessionSection, files) <= 0)
+        return false;
+    m_restoringSession = true;
+    const std::string activate =
+        commandLineFile.empty() ? store.GetString(kSessionDefaultSection, "PathName") : commandLineFile;
+    const std::string commandLine = commandLineFile.empty() ? std::string() : CanonicalPath(commandLineFile);
+    bool opened = false;
+    for (const app::SessionFile& file : files) {
+        if (file.Path.empty() || (!commandLine.empty() && CanonicalPath(file.Path) == commandLine))
+            continue;
+        wxDocument* doc = OpenDocumentFile(file.Path);
+        if (!doc)
+            continue;
+        opened = true;
+        if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc))
+            if (editor::CMFCScintilla* editor = text->GetEditor()) {
+                const int line = std::max(0, file.Cursor);
+                editor->ScrollToLine(line + 25);
+                editor->GotoPos(editor->PositionFromLine(line));
+            }
+    }
+    m_restoringSession = false;
+    RefreshOpenFilesPane(nullptr);
+    if (!activate.empty())
+        m_mainFrame->ActivateDocument(activate);
+    ClearSession();
+    return opened;
+}
+
+bool CWispenApp::RestoreSessionIfAny()
+{
+    return HasSessionFiles() && RestoreSession("");
+}
+
+bool CWispenApp::HasSessionFiles()
+{
+    return m_mainFrame && m_mainFrame->GetSettingsStore().EnumKeys(kSessionSection) > 0;
+}
+
+void CWispenApp::ClearSession()
+{
+    if (!m_mainFrame)
+        return;
+    m_mainFrame->GetSettingsStore().ClearSection(kSessionSection);
+    m_mainFrame->GetSettingsStore().ClearSection(kSessionDefaultSection);
+}
+
+// --- What the text editor asks of the program ------------------------------------
+
+editor::OpenRequest CWispenApp::GetOpenRequest() const
+{
+    editor::OpenRequest request;
+    request.encoding = {editor::TextEncoding(m_encoding), m_bomLength, m_hasBom};
+    request.readOnly = m_openReadOnly;
+    request.largeFileMode = editor::LargeFileMode(int(m_largeFileMode));
+    return request;
+}
+
+app::ViewSettingsRec CWispenApp::GetViewSettings() const
+{
+    return m_mainFrame ? m_mainFrame->GetViewSettings() : app::ViewSettingsRec{};
+}
+
+const editor::CLanguageConfigList* CWispenApp::GetLanguageList() const
+{
+    return m_mainFrame ? &m_mainFrame->GetLanguageList() : nullptr;
+}
+
+bool CWispenApp::GetResetUndoOnSave() const
+{
+    return m_mainFrame ? m_mainFrame->GetRecords().Edit.ResetUndoOnSave : true;
+}
+
+void CWispenApp::SetProgress(bool show, std::uint64_t range, std::uint64_t position)
+{
+    if (m_mainFrame)
+        m_mainFrame->SetProgress(show, range, position);
+}
+
+void CWispenApp::RefreshOpenFilesPane(wxWindow* leaveOut)
+{
+    if (m_mainFrame)
+        m_mainFrame->RefreshOpenFilesPane(leaveOut);
+}
+
+bool CWispenApp::RunSaveAsDialog(editor::SaveAsChoice& choice)
+{
+    if (!m_mainFrame)
+        return false;
+    CFileDialogEx dialog(m_mainFrame->GetSettingsStore(), false, choice.fileName, m_mainFrame, choice.folder, false);
+    dialog.SetEncoding(choice.encoding);
+    dialog.SetLineEnding(choice.lineEnding);
+    if (!dialog.Run() || dialog.GetPaths().empty())
+        return false;
+    choice.fileName = dialog.GetPaths().front();
+    choice.encoding = dialog.GetEncoding();
+    choice.lineEnding = dialog.GetLineEnding();
+    choice.filterExtension = dialog.GetFilterExtension();
+    return true;
+}
+
+wxWindow* CWispenApp::GetMainWindow() const
+{
+    return m_mainFrame;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
@@ -31,7 +32,13 @@ std::string ReadFile(const std::string& path)
 
 class StartupTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(wxGetApp().OnInit()); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(wxGetApp().OnInit());
+        // Start-up made a new empty document; these tests want no child frames.
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        platform::testing::PumpEvents(20);
+    }
     static void TearDownTestSuite()
     {
         if (wxGetApp().GetMainFrame())

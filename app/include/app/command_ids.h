@@ -20,6 +20,16 @@ constexpr int ID_FILE_OPEN_LARGE_START = 6268;
 constexpr int ID_FILE_OPEN_HEX = 32790;
 constexpr int ID_COMPARE_FILES = 32831;
 constexpr int ID_NEW_SQL_DOCUMENT = 7624;
+constexpr int ID_FILE_CLOSE = 57602;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_MRU_FILE1 = 57616;   ///< recent files 57616..57619
+constexpr int ID_CLOSE_ALL = 6301;
+constexpr int ID_CLOSE_OTHERS = 28002;
+constexpr int ID_WINDOW_ARRANGE = 57649;
+constexpr int ID_WINDOW_CASCADE = 57650;
+constexpr int ID_WINDOW_TILE_HORZ = 57651;
+constexpr int ID_SHOW_ALL_PANES = 59587;
 
 // Resources
 constexpr int IDR_MAINFRAME = 128;          ///< main menu, accelerators, frame title
@@ -43,3 +53,7 @@ constexpr int ID_INDICATOR_INS = 59598;
 constexpr int ID_INDICATOR_CAPS = 59137;
 constexpr int ID_INDICATOR_NUM = 59138;
 constexpr int ID_INDICATOR_SCRL = 59139;
+constexpr int ID_INDICATOR_OVR = 59140;
+
+// Messages
+constexpr int IDS_SETTINGS_SAVE_FAILED = 6992;

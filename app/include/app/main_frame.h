@@ -1,24 +1,50 @@
 /// @file CMainFrame: the program's main window (MDI over wxAUI with the document manager).
 #pragma once
 
+#include "app/settings/settings_records.h"
+#include "app/settings/settings_store.h"
+#include "editor/language_config.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 #include <wx/defs.h>
+#include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 
-class wxAuiManager;
+class wxGauge;
+class wxTextCtrl;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
-/// The main window. Owns its status bar, menu and panes; lives on the main
-/// thread for the whole run.
+/// The main window. Owns the settings store and records, the language list,
+/// the status bar with its indicators and progress gauge, and the docking
+/// panes (one wxAUI notebook per pane group). Lives on the main thread for the
+/// whole run.
 class CMainFrame : public CMainFrameBase {
 public:
+    /// The workspace panes by command id.
+    enum PaneId : int {
+        kPaneProject = 59586,
+        kPaneFolderTree = 59585,
+        kPaneHtmlList = 59510,
+        kPaneOpenFiles = 6218,
+        kPaneFunctionList = 59599,
+        kPaneDatabase = 59589,
+        kPaneToolOutput = 59590,
+        kPaneFindResults = 59601,
+    };
+
     CMainFrame();
     ~CMainFrame() override;
 
     /// Create the window from resource 128: title, menu 128, accelerator
-    /// table 128 and the status bar, at 80% of the screen, centred, asking to
-    /// be maximised. False when the window or its menu cannot be made.
+    /// table 128, the settings, status bar, panes, tools and theme, at 80% of
+    /// the screen, centred, asking to be maximised. False when the window,
+    /// its menu or its status bar cannot be made.
     bool LoadFrame(wxDocManager* manager, int resourceId);
 
     /// Apply the saved window placement and show the window with the saved
@@ -33,13 +59,105 @@ public:
     /// The Ctrl+Tab counter: 2 or more while the user cycles through windows.
     int GetCtrlTabCount() const { return m_ctrlTabCount; }
 
+    // Accessors for the rest of the program.
+    app::CSettingsStore& GetSettingsStore() { return *m_store; }
+    app::SettingsRecords& GetRecords() { return m_records; }
+    const app::ViewSettingsRec& GetViewSettings() const { return m_records.View; }
+    int* GetUseTransactionsPtr() { return &m_records.UseTransactions; }
+    const editor::CLanguageConfigList& GetLanguageList() const { return m_languages; }
+    int GetLanguageCount() const { return m_languages.GetCount(); }
+    const std::vector<app::StoredExternalTool>& GetExternalTools() const { return m_tools; }
+
+    // Services.
+    void SetStatusPaneText(int pane, const std::string& text);
+    /// The status-bar progress gauge: shown with a range and position, or hidden.
+    void SetProgress(bool show, std::uint64_t range, std::uint64_t position);
+    bool IsProgressShown() const { return m_progressShown; }
+    wxGauge* GetProgressGauge() const { return m_progress; }
+    /// Brings forward the text frame whose document has this path (compared
+    /// exactly after making both canonical); false when none has.
+    bool ActivateDocument(const std::string& path, wxDocument** out = nullptr);
+    /// The open-files pane is not built yet: nothing to refill.
+    void RefreshOpenFilesPane(wxWindow* leaveOut) { (void)leaveOut; }
+    /// Reload the language files; with restyle every text frame applies its language again.
+    void ReloadLanguages(bool restyle);
+    /// Close every text frame (or every one but the active frame).
+    void CloseAllDocuments(bool exceptActive);
+    /// Applies a theme id 720..724; any other id keeps the look but is stored.
+    void ApplyTheme(int themeId);
+    int GetAppliedArtScheme() const { return m_artScheme; }
+
+    // Panes.
+    /// Shows or hides a workspace pane (its content window is kept).
+    void ShowPane(int paneId, bool show);
+    /// Shown and not closed by the user.
+    bool IsPaneShown(int paneId) const;
+    /// The content window of a pane (null until it was first shown).
+    wxWindow* GetPaneWindow(int paneId) const;
+    /// The tool output's text window (created on first use).
+    wxTextCtrl* GetToolOutputWindow();
+    wxAuiManager& GetAuiManager() { return m_aui; }
+
+    /// The layout as stored in WinSettings.cfg.
+    std::string SaveLayoutText();
+    /// Applies a stored layout; false (and the default layout) when it is
+    /// garbage or names panes this program does not have.
+    bool LoadLayoutText(const std::string& text);
+    /// The docking layout of a first start.
+    void ApplyDefaultLayout();
+
+    /// The indicator texts: the key's name when on, blank when off.
+    static std::string IndicatorText(int indicatorId, bool on);
+    /// Re-reads INS/OVR, CAP, NUM and SCRL into their panes.
+    void UpdateIndicators();
+
+    /// Runs the writes of the close sequence (settings, layout, tools,
+    /// session, settings file, placement). Called by the close handler before
+    /// the documents are asked about; public for the tests.
+    void WriteStateBeforeClose();
+
 private:
     void CreateStatusBarPanes();
+    void CreatePanes();
+    void LoadExternalTools();
+    void PlaceProgressGauge();
+    wxAuiNotebook* NotebookFor(int paneId) const;
+    wxWindow* MakePaneWindow(int paneId);
+    std::string PaneTitle(int paneId) const;
+
     void OnClose(wxCloseEvent& event);
     void OnAppExit(wxCommandEvent& event);
+    void OnTogglePane(wxCommandEvent& event);
+    void OnUpdateTogglePane(wxUpdateUIEvent& event);
+    void OnCloseAll(wxCommandEvent& event);
+    void OnUpdateCloseAll(wxUpdateUIEvent& event);
+    void OnCloseOthers(wxCommandEvent& event);
+    void OnUpdateCloseOthers(wxUpdateUIEvent& event);
+    void OnFileSave(wxCommandEvent& event);
+    void OnFileSaveAs(wxCommandEvent& event);
+    void OnFileClose(wxCommandEvent& event);
+    void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
+    void OnDisabledCommand(wxUpdateUIEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
+    void OnIndicatorTimer(wxTimerEvent& event);
+    void OnStatusBarSize(wxSizeEvent& event);
+    void OnKeyHook(wxKeyEvent& event);
 
+    std::unique_ptr<app::CSettingsStore> m_store;
+    app::SettingsRecords m_records;
+    editor::CLanguageConfigList m_languages;
+    std::vector<app::StoredExternalTool> m_tools;
+    wxAuiManager m_aui;
+    wxAuiNotebook* m_workspace = nullptr;  ///< left pane group
+    wxAuiNotebook* m_output = nullptr;     ///< bottom pane group
+    std::map<int, wxWindow*> m_paneWindows;
+    wxGauge* m_progress = nullptr;
+    bool m_progressShown = false;
+    wxTimer m_indicatorTimer;
     bool m_maximizeRequested = false;
+    bool m_saveFailureReported = false;
     int m_ctrlTabCount = 0;
+    int m_artScheme = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

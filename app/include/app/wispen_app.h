@@ -1,6 +1,7 @@
 /// @file CWispenApp: the application object, start-up and shut-down.
 #pragma once
 
+#include "editor/wispen_host.h"
 #include "platform/dynamic_library.h"
 
 #include <list>
@@ -10,6 +11,7 @@
 #include <wx/app.h>
 
 class CMainFrame;
+class wxDocument;
 class wxDocManager;
 class wxDocTemplate;
 class wxHtmlHelpController;
@@ -23,7 +25,7 @@ enum LargeFileMode { kLargeFileWhole = 0, kLargeFileStart = 1, kLargeFileEnd = 2
 /// The one application object. Runs start-up, owns the libraries loaded by
 /// name, the document manager and templates, the list of open child frames and
 /// the open request. Main thread only.
-class CWispenApp : public wxApp {
+class CWispenApp : public wxApp, public editor::IWispenHost {
 public:
     CWispenApp();
     ~CWispenApp() override;
@@ -38,18 +40,18 @@ public:
     wxDocTemplate* GetTextTemplate() const { return m_textTemplate; }
 
     /// Text and hex views call it with themselves when they get the focus.
-    void SetActiveView(wxView* view) { m_activeView = view; }
+    void SetActiveView(wxView* view) override { m_activeView = view; }
     /// A view being destroyed: forgets it only when it is the active one.
-    void ViewDestroyed(wxView* view);
+    void ViewDestroyed(wxView* view) override;
     wxView* GetActiveView() const { return m_activeView; }
 
     /// Text, compare and preview child frames register when created and
     /// unregister when destroyed (which also forgets the last active frame).
-    void RegisterFrame(wxWindow* frame, bool add);
-    bool IsFrameRegistered(wxWindow* frame) const;
+    void RegisterFrame(wxWindow* frame, bool add) override;
+    bool IsFrameRegistered(wxWindow* frame) const override;
     const std::list<wxWindow*>& GetFrames() const { return m_frames; }
     /// Keeps the child frames in most-recently-used order for Ctrl+Tab.
-    void SetLastActiveFrame(wxWindow* frame);
+    void SetLastActiveFrame(wxWindow* frame) override;
     wxWindow* GetLastActiveFrame() const { return m_lastActiveFrame; }
     /// Child frames, most recently used first.
     const std::list<wxWindow*>& GetFrameZOrder() const { return m_zOrder; }
@@ -67,13 +69,54 @@ public:
     /// File names of the libraries loaded at start-up after the resource library.
     static std::vector<std::string> StartupLibraryNames();
 
+    // --- Opening (every way in ends in OpenFile)
+    /// Opens a file by the open request; an already open file is brought
+    /// forward and its document returned. Null when nothing could be opened.
+    wxDocument* OpenFile(const std::string& path, bool refresh);
+    /// Detect, encoding Auto, writable, whole file; then OpenFile.
+    wxDocument* OpenDocumentFile(const std::string& path);
+    /// As OpenDocumentFile, read-only when the file itself is.
+    wxDocument* OpenFileAutoDetect(const std::string& path);
+    wxDocument* OpenFileAsHex(const std::string& path);
+    /// Fill the whole open request (nothing carries over between opens).
+    void SetOpenRequest(OpenMode mode, int encoding, int bomLength, bool hasBom, bool readOnly,
+                        LargeFileMode largeFileMode);
+    int GetOpenEncoding() const { return m_encoding; }
+    const std::string& GetLastFolder() const { return m_lastFolder; }
+    /// The template a file opens with for a detected mode: text, hex or SQL.
+    wxDocTemplate* ChooseTemplate(const std::string& path, OpenMode mode) const;
+
+    /// Sends a view-update hint to every text document (101 also to hex).
+    void BroadcastViewUpdate(wxView* sender, int hint) override;
+
+    // --- The reopen list
+    void SaveSession();
+    bool RestoreSession(const std::string& commandLineFile);
+    bool RestoreSessionIfAny();
+    bool HasSessionFiles();
+    void ClearSession();
+
+    /// Start-up steps 12 to 18 (templates once, main frame, session, command
+    /// line, placement); tests call it again to start a new main window.
+    bool StartMainWindow();
+
+    // --- editor::IWispenHost
+    editor::OpenRequest GetOpenRequest() const override;
+    app::ViewSettingsRec GetViewSettings() const override;
+    const editor::CLanguageConfigList* GetLanguageList() const override;
+    bool GetResetUndoOnSave() const override;
+    void SetProgress(bool show, std::uint64_t range, std::uint64_t position) override;
+    void RefreshOpenFilesPane(wxWindow* leaveOut) override;
+    bool RunSaveAsDialog(editor::SaveAsChoice& choice) override;
+    wxWindow* GetMainWindow() const override;
+
     /// The file named on the command line ("" for none).
     const std::string& GetCommandLineFile() const { return m_commandLineFile; }
 
 private:
     bool LoadStartupLibraries();
     void ParseCommandLine();
-    bool ProcessShellCommand();
+    bool ProcessShellCommand(bool sessionRestored);
     wxHtmlHelpController* Help();
 
     void OnAppAbout(wxCommandEvent& event);
@@ -83,6 +126,15 @@ private:
     void OnHelpIndex(wxCommandEvent& event);
     void OnHelpSearch(wxCommandEvent& event);
     void OnFileNew(wxCommandEvent& event);
+    void OnFileOpen(wxCommandEvent& event);
+    void OnFileOpenLargeStart(wxCommandEvent& event);
+    void OnFileOpenLargeEnd(wxCommandEvent& event);
+    void OnFileOpenHex(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnUpdateRecentFile(wxUpdateUIEvent& event);
+    /// The open dialog for the three text open commands.
+    void RunOpenDialog(LargeFileMode largeFileMode, bool lockOpenAs);
+    bool CreateTemplates();
     void OnIdleFirst(wxIdleEvent& event);
 
     std::string m_lastFolder;
