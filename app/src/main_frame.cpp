@@ -62,7 +62,8 @@ const PaneDef* FindPane(int id)
 const char* const kWorkspaceName = "Workspace";
 const char* const kFunctionListName = "FunctionList";
 const char* const kOutputName = "Output";
-const char* const kDocumentsName = "Documents";
+// wxAuiManager adds an MDI parent's client window itself under this name.
+const char* const kDocumentsName = "mdiclient";
 const char* const kLayoutSection = "[NormalLayout]";
 
 std::string CanonicalPath(const std::string& path)
@@ -304,7 +305,8 @@ void CMainFrame::CreatePanes()
                 }
         });
     }
-    m_aui.AddPane(GetClientWindow(), wxAuiPaneInfo().Name(kDocumentsName).CenterPane().PaneBorder(false));
+    if (!m_aui.GetPane(kDocumentsName).IsOk())
+        m_aui.AddPane(GetClientWindow(), wxAuiPaneInfo().Name(kDocumentsName).CenterPane().PaneBorder(false));
     m_aui.AddPane(m_workspace, wxAuiPaneInfo().Name(kWorkspaceName).Left().BestSize(200, 120)
                                    .Caption(wxString::FromUTF8(platform::LoadStringById(6303))).CloseButton(true));
     m_aui.AddPane(m_output, wxAuiPaneInfo().Name(kOutputName).Bottom().BestSize(200, 120)
@@ -739,7 +741,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     // vetoes the close and the program keeps running with everything written.
     event.Skip();
     if (event.CanVeto()) {
-        if (!m_docManager->Clear(false)) {
+        if (!m_docManager->CloseDocuments(false)) {
             event.Veto();
             event.Skip(false);
             m_indicatorTimer.Start(250);

@@ -125,7 +125,6 @@ bool CWispenApp::OnInit()
     // 8. Recent files (four) kept under the application's registry key.
     m_docManager = std::make_unique<wxDocManager>();
     m_docManager->SetMaxDocsOpen(10000);
-    m_docManager->FileHistoryUseMenu(nullptr);
     {
         platform::RegistryConfig config(platform::RegistryStore::Instance(), platform::kAppRegistryKey);
         config.SetPath(kRecentFilesPath);
@@ -149,7 +148,10 @@ bool CWispenApp::CreateTemplates()
 {
     // 12. Document templates, each arriving with its document, frame and
     // view; the hex, compare, preview and SQL ones come with their modules.
-    if (m_textTemplate)
+    // Closing the main window makes the document manager delete its
+    // templates: a new main window gets new ones.
+    const wxList& templates = m_docManager->GetTemplates();
+    if (m_textTemplate && templates.Find(m_textTemplate))
         return true;
     m_textTemplate = new wxDocTemplate(m_docManager.get(), "Text", "*", "", "", "Text Document", "Text View",
                                        wxCLASSINFO(editor::CWispenDoc), wxCLASSINFO(editor::CWispenView));

@@ -20,8 +20,12 @@ CWispenView::CWispenView() = default;
 CWispenView::~CWispenView()
 {
     GetWispenHost().ViewDestroyed(this);
-    if (!IsSecondary())
+    if (!IsSecondary() && GetFrame()) {
+        // The frame leaves the frame list with its view: a frame whose open
+        // failed is destroyed later, and nothing may find it meanwhile.
+        GetWispenHost().RegisterFrame(GetFrame(), false);
         GetWispenHost().RefreshOpenFilesPane(GetFrame());
+    }
     // The second pane's editor may outlive its view when Unsplit removes it.
     if (IsSecondary() && m_editor)
         m_editor->Destroy();

@@ -1,0 +1,321 @@
+/// @file The main window with real documents under Xvfb: opening, session, layout, closing.
+#include "app/command_ids.h"
+#include "app/file_dialog_ex.h"
+#include "app/main_frame.h"
+#include "app/settings_folder.h"
+#include "app/wispen_app.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/scintilla_frame.h"
+#include "editor/view_hint.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_view.h"
+#include "platform/testing/test_env.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <wx/docview.h>
+#include <wx/gauge.h>
+#include <wx/statusbr.h>
+
+wxApp* PlumoraCreateTestApp()
+{
+    return new CWispenApp;
+}
+
+namespace {
+
+using editor::CWispenDoc;
+using platform::testing::PumpEvents;
+using platform::testing::TempDir;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        wxGetApp().SetExitOnFrameDelete(false);
+        ASSERT_TRUE(wxGetApp().OnInit());
+    }
+    static void TearDownTestSuite()
+    {
+        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
+            wxGetApp().GetDocManager()->CloseDocuments(true);
+            PumpEvents(20);
+            delete frame;
+        }
+        wxGetApp().OnExit();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(Frame(), nullptr);
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        PumpEvents(20);
+    }
+
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static std::vector<wxDocument*> Documents()
+    {
+        const wxDocVector docs = wxGetApp().GetDocManager()->GetDocumentsVector();
+        return std::vector<wxDocument*>(docs.begin(), docs.end());
+    }
+
+    /// Closes the main window as the user would and starts a new one.
+    static void Restart()
+    {
+        Frame()->Close();
+        PumpEvents(50);
+        ASSERT_TRUE(wxGetApp().StartMainWindow());
+        PumpEvents(50);
+    }
+
+    TempDir m_dir;
+    platform::testing::ScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(MainFrameTest, EveryOpenGoesToTheTextWindowInThisBuild)
+{
+    // Without the hex and SQL modules a binary file and a .sql file open as
+    // text; these rows change once those templates exist.
+    struct Row {
+        const char* name;
+        std::string bytes;
+        editor::TextEncoding encoding;
+    };
+    const Row rows[] = {
+        {"utf16.txt", std::string("\xFF\xFEh\0i\0", 6), editor::TextEncoding::Utf16Le},
+        {"empty.txt", "", editor::TextEncoding::Ansi},
+        {"nul.bin", std::string("ab\0cd", 5), editor::TextEncoding::Ansi},
+        {"Query.SQL", "select 1;\n", editor::TextEncoding::Ansi},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        wxDocument* doc = wxGetApp().OpenDocumentFile(m_dir.Write(row.name, row.bytes));
+        auto* text = dynamic_cast<CWispenDoc*>(doc);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetDocumentTemplate(), wxGetApp().GetTextTemplate());
+        EXPECT_EQ(text->GetEncoding(), row.encoding);
+    }
+    EXPECT_EQ(wxGetApp().GetFrames().size(), 4u);
+}
+
+TEST_F(MainFrameTest, AnOpenFileIsActivatedAndPathsCompareExactly)
+{
+    const std::string lower = m_dir.Write("a.txt", "lower\n");
+    const std::string upper = m_dir.Write("A.txt", "upper\n");
+    wxDocument* first = wxGetApp().OpenDocumentFile(lower);
+    wxDocument* other = wxGetApp().OpenDocumentFile(upper);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(first, other);
+    // The same file by another spelling of its path comes forward.
+    EXPECT_EQ(wxGetApp().OpenDocumentFile(m_dir.Path() + "/./a.txt"), first);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetCurrentDocument(), first);
+    EXPECT_EQ(Documents().size(), 2u);
+}
+
+TEST_F(MainFrameTest, EachOpenFillsTheWholeOpenRequest)
+{
+    CWispenApp& app = wxGetApp();
+    std::string big;
+    while (big.size() < 2000000)
+        big += "line of text\n";
+    app.SetOpenRequest(kOpenText, int(editor::TextEncoding::Utf8), 0, false, true, kLargeFileEnd);
+    auto* partial = dynamic_cast<CWispenDoc*>(app.OpenFile(m_dir.Write("big.txt", big), true));
+    ASSERT_NE(partial, nullptr);
+    EXPECT_TRUE(partial->IsPartlyLoaded());
+    EXPECT_TRUE(partial->IsReadOnly());
+    auto* next = dynamic_cast<CWispenDoc*>(app.OpenDocumentFile(m_dir.Write("next.txt", "x\n")));
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->IsPartlyLoaded());
+    EXPECT_FALSE(next->IsReadOnly());
+    EXPECT_EQ(app.GetOpenRequest().largeFileMode, editor::LargeFileMode::Whole);
+}
+
+TEST_F(MainFrameTest, AHintFromOneViewReachesTheOthersOnce)
+{
+    auto* a = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("a.cpp", "int a;\n")));
+    auto* b = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("b.cpp", "int b;\n")));
+    ASSERT_TRUE(a && b);
+    Frame()->GetRecords().View.Whitespace = true;
+    wxGetApp().BroadcastViewUpdate(a->GetFirstTextView(), editor::kHintWhitespace);
+    EXPECT_EQ(b->GetEditor()->GetViewWhiteSpace(), 1);
+    EXPECT_EQ(a->GetEditor()->GetViewWhiteSpace(), 0);
+    Frame()->GetRecords().View.Whitespace = false;
+}
+
+TEST_F(MainFrameTest, TheProgressGaugeAndIndicatorsFollowTheirState)
+{
+    Frame()->SetProgress(true, 1000, 250);
+    EXPECT_TRUE(Frame()->IsProgressShown());
+    EXPECT_EQ(Frame()->GetProgressGauge()->GetValue(), 250);
+    Frame()->SetProgress(true, 5000, 500);  // the range stays until it is hidden
+    EXPECT_EQ(Frame()->GetProgressGauge()->GetRange(), 1000);
+    Frame()->SetProgress(false, 0, 0);
+    EXPECT_FALSE(Frame()->GetProgressGauge()->IsShown());
+
+    EXPECT_EQ(CMainFrame::IndicatorText(ID_INDICATOR_CAPS, true), "CAP");
+    EXPECT_EQ(CMainFrame::IndicatorText(ID_INDICATOR_CAPS, false), "");
+    EXPECT_EQ(CMainFrame::IndicatorText(ID_INDICATOR_INS, true), "OVR");
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("o.txt", "x\n")));
+    ASSERT_NE(doc, nullptr);
+    wxGetApp().SetActiveView(doc->GetFirstTextView());
+    doc->GetEditor()->SetOvertype(true);
+    Frame()->UpdateIndicators();
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(3), "OVR");
+    doc->GetEditor()->SetOvertype(false);
+    Frame()->UpdateIndicators();
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(3), "");
+}
+
+TEST_F(MainFrameTest, TheLayoutRoundTripsAndGarbageGivesTheDefault)
+{
+    CMainFrame* frame = Frame();
+    frame->ApplyDefaultLayout();
+    EXPECT_TRUE(frame->IsPaneShown(CMainFrame::kPaneToolOutput));
+    EXPECT_TRUE(frame->IsPaneShown(CMainFrame::kPaneFolderTree));
+    frame->ShowPane(CMainFrame::kPaneToolOutput, false);
+    frame->ShowPane(CMainFrame::kPaneProject, false);
+    const std::string saved = frame->SaveLayoutText();
+    frame->ApplyDefaultLayout();
+    EXPECT_TRUE(frame->IsPaneShown(CMainFrame::kPaneToolOutput));
+    ASSERT_TRUE(frame->LoadLayoutText(saved)) << saved;
+    EXPECT_FALSE(frame->IsPaneShown(CMainFrame::kPaneToolOutput));
+    EXPECT_FALSE(frame->IsPaneShown(CMainFrame::kPaneProject));
+    EXPECT_TRUE(frame->IsPaneShown(CMainFrame::kPaneFolderTree));
+
+    const std::string bad[] = {
+        "garbage \x01\x02",
+        "[NormalLayout]\nPerspective=layout2|name=Stranger;caption=;state=0;dir=4;layer=0;row=0;pos=0;"
+        "prop=100000;bestw=20;besth=20;minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|\n",
+        // A pane id this program does not have.
+        saved.substr(0, saved.find("\nWorkspace=")) + "\nWorkspace=59585,4242\n",
+    };
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text.substr(0, 40));
+        frame->ShowPane(CMainFrame::kPaneToolOutput, false);
+        EXPECT_FALSE(frame->LoadLayoutText(text));
+        EXPECT_TRUE(frame->IsPaneShown(CMainFrame::kPaneToolOutput));
+    }
+    frame->ApplyDefaultLayout();
+}
+
+TEST_F(MainFrameTest, AnUnknownThemeIsKeptAndShowsTheDefaultLook)
+{
+    Frame()->ApplyTheme(723);
+    const int scheme = Frame()->GetAppliedArtScheme();
+    Frame()->ApplyTheme(999);
+    EXPECT_EQ(Frame()->GetViewSettings().Theme, 999);
+    EXPECT_EQ(Frame()->GetAppliedArtScheme(), scheme);
+    Frame()->ApplyTheme(721);
+}
+
+TEST_F(MainFrameTest, TheToolOutputPaneHoldsAMultiLineTextWindow)
+{
+    wxTextCtrl* output = Frame()->GetToolOutputWindow();
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->IsMultiLine());
+    output->AppendText("one\ntwo\n");
+    EXPECT_EQ(output->GetNumberOfLines(), 3);
+}
+
+TEST_F(MainFrameTest, CancelAtTheUnsavedQuestionKeepsRunningWithSettingsWritten)
+{
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("dirty.txt", "x\n")));
+    ASSERT_NE(doc, nullptr);
+    doc->GetEditor()->AddText("y", 1);
+    ASSERT_TRUE(doc->IsModified());
+    Frame()->GetRecords().View.WordWrap = true;
+    std::filesystem::remove(GetAppSettingsPath());
+    m_boxes.Answer(wxCANCEL);
+    EXPECT_FALSE(Frame()->Close());
+    PumpEvents(20);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{6390});
+    EXPECT_EQ(Documents().size(), 1u);
+    const std::string stored = ReadFile(GetAppSettingsPath());
+    EXPECT_THAT(stored, ::testing::HasSubstr("dirty.txt"));
+    EXPECT_THAT(stored, ::testing::HasSubstr("WordWrap"));
+    Frame()->GetRecords().View.WordWrap = false;
+    doc->Modify(false);
+}
+
+TEST_F(MainFrameTest, ARestartRestoresTheSessionAndTheActiveDocument)
+{
+    const std::string one = m_dir.Write("one.txt", "1\n2\n3\n4\n5\n");
+    const std::string two = m_dir.Write("two.txt", "a\n");
+    auto* first = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(one));
+    ASSERT_NE(first, nullptr);
+    first->GetEditor()->GotoLine(3);
+    ASSERT_NE(wxGetApp().OpenDocumentFile(two), nullptr);
+    // The first document is the active one when the window closes.
+    wxGetApp().OpenDocumentFile(one);
+    wxGetApp().SetActiveView(first->GetFirstTextView());
+    Frame()->ShowPane(CMainFrame::kPaneToolOutput, false);
+
+    Restart();
+
+    std::vector<std::string> paths;
+    for (wxDocument* doc : Documents())
+        paths.push_back(doc->GetFilename().utf8_string());
+    EXPECT_THAT(paths, ::testing::ElementsAre(one, two));
+    auto* restored = dynamic_cast<CWispenDoc*>(Documents().front());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetCaretLine(), 3);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetCurrentDocument(), restored);
+    // The layout came back from WinSettings.cfg.
+    EXPECT_FALSE(Frame()->IsPaneShown(CMainFrame::kPaneToolOutput));
+    Frame()->ShowPane(CMainFrame::kPaneToolOutput, true);
+    // The list is emptied once restored.
+    EXPECT_FALSE(wxGetApp().HasSessionFiles());
+}
+
+TEST_F(MainFrameTest, RestoringSkipsGapsMissingCursorsAndTheCommandLineFile)
+{
+    const std::string one = m_dir.Write("one.txt", "1\n2\n");
+    const std::string two = m_dir.Write("two.txt", "a\nb\n");
+    app::CSettingsStore& store = Frame()->GetSettingsStore();
+    store.WriteString("FilesToOpen", "File_0", one);
+    store.WriteString("FilesToOpen", "File_7", two);
+    store.WriteString("FilesToOpen", "File_9", m_dir.File("gone.txt"));
+    ASSERT_TRUE(wxGetApp().HasSessionFiles());
+    EXPECT_TRUE(wxGetApp().RestoreSession(two));
+    ASSERT_EQ(Documents().size(), 1u);  // two.txt is the command line's to open
+    EXPECT_EQ(Documents().front()->GetFilename().utf8_string(), one);
+    EXPECT_EQ(dynamic_cast<CWispenDoc*>(Documents().front())->GetCaretLine(), 0);
+    EXPECT_EQ(m_boxes.Shown().size(), 1u);  // the file that is gone says so
+    EXPECT_FALSE(wxGetApp().HasSessionFiles());
+}
+
+TEST(CFileDialogEx, FilterRulesGiveTheExtensions)
+{
+    struct Row {
+        const char* pattern;
+        const char* filterExtension;
+        const char* defaultExtension;
+    };
+    const Row rows[] = {
+        {"*.cpp;*.h", "cpp", "h"},
+        {"*.txt;*.log", "txt", "log"},
+        {"*.*", "*", "*"},
+        {"*", "*", ""},
+        {"*.html", "html", "html"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pattern);
+        EXPECT_EQ(CFileDialogEx::FilterExtensionFromPattern(row.pattern), row.filterExtension);
+        EXPECT_EQ(CFileDialogEx::DefaultExtensionFromPattern(row.pattern), row.defaultExtension);
+    }
+    const std::string filter = "C++ (*.cpp;*.h)|*.cpp;*.h|All Files (*)|*";
+    EXPECT_EQ(CFileDialogEx::FilterField(filter, 1), "*.cpp;*.h");
+    EXPECT_EQ(CFileDialogEx::FilterField(filter, 3), "*");
+    EXPECT_EQ(CFileDialogEx::SaveDialogEncoding(editor::TextEncoding::Auto), editor::TextEncoding::Ansi);
+    EXPECT_EQ(CFileDialogEx::SaveDialogEncoding(editor::TextEncoding::Utf16Be), editor::TextEncoding::Utf16Be);
+}
+
+}  // namespace
