@@ -666,9 +666,19 @@ void CMainFrame::OnUpdateTogglePane(wxUpdateUIEvent& event)
     event.Check(IsPaneShown(platform::FromWxId(event.GetId())));
 }
 
-void CMainFrame::OnKeyHook(wxKeyEvent& event)
+void CMainFrame::CountCtrlTab(const wxKeyEvent& event)
 {
-    event.Skip();
+    // GDK's key symbol of the left Ctrl key: only that one counts.
+    constexpr unsigned kLeftControlKeySym = 0xFFE3;
+    const bool down = event.GetEventType() == wxEVT_KEY_DOWN;
+    if (event.GetKeyCode() == WXK_CONTROL) {
+        if (event.GetRawKeyCode() == kLeftControlKeySym)
+            m_leftCtrlDown = down;
+        if (!down)
+            m_ctrlTabCount = 0;
+    } else if (down && event.GetKeyCode() == WXK_TAB && m_leftCtrlDown) {
+        ++m_ctrlTabCount;
+    }
 }
 
 // --- Placement and closing ------------------------------------------------

@@ -248,6 +248,14 @@ int CWispenApp::OnExit()
     return wxApp::OnExit();
 }
 
+int CWispenApp::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (m_mainFrame && (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP))
+        m_mainFrame->CountCtrlTab(static_cast<wxKeyEvent&>(event));
+    return -1;
+}
+
 void CWispenApp::ViewDestroyed(wxView* view)
 {
     if (m_activeView == view)

@@ -58,6 +58,9 @@ public:
     bool WasMaximizeRequested() const { return m_maximizeRequested; }
     /// The Ctrl+Tab counter: 2 or more while the user cycles through windows.
     int GetCtrlTabCount() const { return m_ctrlTabCount; }
+    /// Every key event of the program passes here first: Tab pressed while
+    /// the left Ctrl key is down counts, releasing Ctrl resets the count.
+    void CountCtrlTab(const wxKeyEvent& event);
 
     // Accessors for the rest of the program.
     app::CSettingsStore& GetSettingsStore() { return *m_store; }
@@ -141,7 +144,6 @@ private:
     void OnDropFiles(wxDropFilesEvent& event);
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnStatusBarSize(wxSizeEvent& event);
-    void OnKeyHook(wxKeyEvent& event);
 
     std::unique_ptr<app::CSettingsStore> m_store;
     app::SettingsRecords m_records;
@@ -157,6 +159,7 @@ private:
     bool m_maximizeRequested = false;
     bool m_saveFailureReported = false;
     int m_ctrlTabCount = 0;
+    bool m_leftCtrlDown = false;
     int m_artScheme = 0;
 
     wxDECLARE_EVENT_TABLE();

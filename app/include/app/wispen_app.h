@@ -34,6 +34,8 @@ public:
     bool OnInit() override;
     /// Shut-down: frees the libraries in order.
     int OnExit() override;
+    /// Key events pass the main frame's Ctrl+Tab counter first.
+    int FilterEvent(wxEvent& event) override;
 
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }

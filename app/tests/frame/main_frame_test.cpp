@@ -319,3 +319,29 @@ TEST(CFileDialogEx, FilterRulesGiveTheExtensions)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, CtrlTabCountsOnlyWithTheLeftCtrlKeyAndReleasingResets)
+{
+    CMainFrame* frame = Frame();
+    auto key = [](wxEventType type, int code, unsigned raw) {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.m_rawCode = raw;
+        return event;
+    };
+    const unsigned leftCtrl = 0xFFE3, rightCtrl = 0xFFE4, tab = 0xFF09;
+    frame->CountCtrlTab(key(wxEVT_KEY_DOWN, WXK_CONTROL, leftCtrl));
+    frame->CountCtrlTab(key(wxEVT_KEY_DOWN, WXK_TAB, tab));
+    frame->CountCtrlTab(key(wxEVT_KEY_DOWN, WXK_TAB, tab));
+    EXPECT_EQ(frame->GetCtrlTabCount(), 2);
+    frame->CountCtrlTab(key(wxEVT_KEY_UP, WXK_CONTROL, leftCtrl));
+    EXPECT_EQ(frame->GetCtrlTabCount(), 0);
+    frame->CountCtrlTab(key(wxEVT_KEY_DOWN, WXK_CONTROL, rightCtrl));
+    frame->CountCtrlTab(key(wxEVT_KEY_DOWN, WXK_TAB, tab));
+    EXPECT_EQ(frame->GetCtrlTabCount(), 0);
+    frame->CountCtrlTab(key(wxEVT_KEY_UP, WXK_CONTROL, rightCtrl));
+}
+
+}  // namespace
