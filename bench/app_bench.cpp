@@ -1,0 +1,242 @@
+/// @file Benchmarks of the text document: open a big file into the real view until it is coloured, save it back.
+///
+/// Our side: a wxDocManager with the text template, an MDI parent frame and
+/// the shipped language files; one iteration opens the file (document, frame,
+/// view, editor, load through the text pipeline), colours the whole text
+/// (SCI_COLOURISE to the end), saves it to a second file and closes the
+/// document. The inputs are generated at start in a temporary folder: about
+/// 100 MB of UTF-8 C++ and 50 MB of UTF-16LE with a byte-order mark; a 2 GB
+/// sparse file checks that large-file mode 2 reads only its last part.
+/// Peak memory is the process's maximum resident size after the runs.
+/// Run under xvfb-run (Release build); the peer (scite) is measured by the
+/// script described in bench/README.md.
+#include "editor/language_config.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_host.h"
+#include "editor/wispen_view.h"
+#include "platform/folders.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+#include <wx/init.h>
+
+namespace {
+
+using namespace editor;
+
+class BenchHost final : public IWispenHost {
+public:
+    OpenRequest request;
+    CLanguageConfigList languages;
+    wxAuiMDIParentFrame* parent = nullptr;
+
+    OpenRequest GetOpenRequest() const override { return request; }
+    app::ViewSettingsRec GetViewSettings() const override { return {}; }
+    const CLanguageConfigList* GetLanguageList() const override { return &languages; }
+    bool GetResetUndoOnSave() const override { return true; }
+    void SetProgress(bool, std::uint64_t, std::uint64_t) override {}
+    void RefreshOpenFilesPane(wxWindow*) override {}
+    void RegisterFrame(wxWindow*, bool) override {}
+    bool IsFrameRegistered(wxWindow*) const override { return false; }
+    void SetLastActiveFrame(wxWindow*) override {}
+    void SetActiveView(wxView*) override {}
+    void ViewDestroyed(wxView*) override {}
+    bool RunSaveAsDialog(SaveAsChoice&) override { return false; }
+    void BroadcastViewUpdate(wxView*, int) override {}
+    wxWindow* GetMainWindow() const override { return parent; }
+};
+
+struct Setup {
+    BenchHost host;
+    wxDocManager* manager = nullptr;
+    std::string folder;
+    std::string utf8Path;
+    std::string utf16Path;
+    std::string hugePath;
+};
+Setup* g_setup = nullptr;
+
+std::string MakeCppText(size_t bytes)
+{
+    const std::string block =
+        "// Sums the values that pass the filter.\n"
+        "static int Sum(const std::vector<int>& values, int limit)\n"
+        "{\n"
+        "    int total = 0;\n"
+        "    for (int v : values)\n"
+        "        if (v < limit && v % 3 != 0)\n"
+        "            total += v * 0x1F + 42; /* caf\xC3\xA9 */\n"
+        "    return total;\n"
+        "}\n\n";
+    std::string text;
+    text.reserve(bytes + block.size());
+    while (text.size() < bytes)
+        text += block;
+    return text;
+}
+
+void OpenColourSaveClose(benchmark::State& state, const std::string& path, TextEncoding encoding, bool bom,
+                         bool colourAndSave = true)
+{
+    const std::string copy = path + ".saved";
+    for (auto _ : state) {
+        g_setup->host.request.encoding = {encoding, bom ? GetBomLength(encoding) : 0, bom};
+        g_setup->host.request.largeFileMode = LargeFileMode::Whole;
+        auto* doc = dynamic_cast<CWispenDoc*>(
+            g_setup->manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+        if (!doc) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        CMFCScintilla* editor = doc->GetEditor();
+        if (!colourAndSave) {
+            // What the peer measures: the text in the control, the window
+            // painted (colouring only what shows).
+            editor->Update();
+            benchmark::DoNotOptimize(editor->GetLength());
+            doc->DeleteAllViews();
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+            continue;
+        }
+        editor->Colourise(0, -1);
+        benchmark::DoNotOptimize(editor->GetStyleAt(editor->GetLength() - 2));
+        if (!doc->DoSave(copy)) {
+            state.SkipWithError("save failed");
+            return;
+        }
+        doc->DeleteAllViews();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+    std::filesystem::remove(copy);
+}
+
+void BM_OpenColourSaveUtf8_100MB(benchmark::State& state)
+{
+    OpenColourSaveClose(state, g_setup->utf8Path, TextEncoding::Utf8, false);
+}
+BENCHMARK(BM_OpenColourSaveUtf8_100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenColourSaveUtf16_50MB(benchmark::State& state)
+{
+    OpenColourSaveClose(state, g_setup->utf16Path, TextEncoding::Utf16Le, true);
+}
+BENCHMARK(BM_OpenColourSaveUtf16_50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenOnlyUtf8_100MB(benchmark::State& state)
+{
+    OpenColourSaveClose(state, g_setup->utf8Path, TextEncoding::Utf8, false, false);
+}
+BENCHMARK(BM_OpenOnlyUtf8_100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenOnlyUtf16_50MB(benchmark::State& state)
+{
+    OpenColourSaveClose(state, g_setup->utf16Path, TextEncoding::Utf16Le, true, false);
+}
+BENCHMARK(BM_OpenOnlyUtf16_50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenLastPartOf2GB(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g_setup->host.request.encoding = {TextEncoding::Utf8, 0, false};
+        g_setup->host.request.largeFileMode = LargeFileMode::Last;
+        auto* doc = dynamic_cast<CWispenDoc*>(
+            g_setup->manager->CreateDocument(wxString::FromUTF8(g_setup->hugePath), wxDOC_SILENT));
+        if (!doc) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        benchmark::DoNotOptimize(doc->GetEditor()->GetLength());
+        doc->DeleteAllViews();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+BENCHMARK(BM_OpenLastPartOf2GB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "app_bench: cannot initialise wx (run under xvfb-run)\n");
+        return 1;
+    }
+    {
+        Setup setup;
+        char pattern[] = "/tmp/app-bench-XXXXXX";
+        setup.folder = mkdtemp(pattern);
+        setup.utf8Path = setup.folder + "/big.cpp";
+        setup.utf16Path = setup.folder + "/wide.txt";
+        setup.hugePath = setup.folder + "/huge.log";
+        const std::string text = MakeCppText(100u * 1000u * 1000u);
+        std::ofstream(setup.utf8Path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+        {
+            // UTF-16LE of the first 25 MB of the same text (ASCII apart from é).
+            std::string wide = "\xFF\xFE";
+            const std::string source = MakeCppText(25u * 1000u * 1000u);
+            wide.reserve(source.size() * 2 + 2);
+            for (size_t i = 0; i < source.size(); ++i) {
+                unsigned char c = static_cast<unsigned char>(source[i]);
+                if (c == 0xC3 && i + 1 < source.size()) {
+                    wide += char(0xE9);
+                    wide += '\0';
+                    ++i;
+                } else {
+                    wide += char(c);
+                    wide += '\0';
+                }
+            }
+            std::ofstream(setup.utf16Path, std::ios::binary).write(wide.data(), std::streamsize(wide.size()));
+        }
+        {
+            // 2 GB, sparse apart from its last 2 MB of text.
+            std::ofstream(setup.hugePath).close();
+            std::filesystem::resize_file(setup.hugePath, 2000ull * 1000 * 1000);
+            std::fstream tail(setup.hugePath, std::ios::in | std::ios::out | std::ios::binary);
+            tail.seekp(std::streamoff(2000ull * 1000 * 1000 - 2000000));
+            const std::string last = MakeCppText(2000000).substr(0, 2000000);
+            tail.write(last.data(), std::streamsize(last.size()));
+        }
+        setup.host.languages.LoadLanguages(platform::GetExecutableFolder() + "Config");
+        SetWispenHost(&setup.host);
+        setup.manager = new wxDocManager;
+        new wxDocTemplate(setup.manager, "Text", "*", "", "", "Text Document", "Text View",
+                          wxCLASSINFO(CWispenDoc), wxCLASSINFO(CWispenView));
+        setup.host.parent = new wxDocParentFrameAny<wxAuiMDIParentFrame>(setup.manager, nullptr, wxID_ANY, "bench",
+                                                                         wxDefaultPosition, wxSize(1000, 700));
+        setup.host.parent->Show();
+        g_setup = &setup;
+
+        benchmark::RunSpecifiedBenchmarks();
+
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak resident memory: %ld MiB\n", usage.ru_maxrss / 1024);
+        g_setup = nullptr;
+        setup.manager->CloseDocuments(true);
+        setup.host.parent->Destroy();
+        wxTheApp->ProcessIdle();
+        delete setup.manager;
+        SetWispenHost(nullptr);
+        std::filesystem::remove_all(setup.folder);
+    }
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
+}
