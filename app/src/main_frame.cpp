@@ -110,6 +110,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, CMainFrameBase)
     EVT_MENU(platform::ToWxId(CMainFrame::kPaneFunctionList), CMainFrame::OnTogglePane)
     EVT_MENU(platform::ToWxId(CMainFrame::kPaneDatabase), CMainFrame::OnTogglePane)
     EVT_MENU(platform::ToWxId(CMainFrame::kPaneToolOutput), CMainFrame::OnTogglePane)
+    EVT_MENU(platform::ToWxId(ID_SHOW_ALL_PANES), CMainFrame::OnShowAllPanes)
     EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneProject), CMainFrame::OnUpdateTogglePane)
     EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneFolderTree), CMainFrame::OnUpdateTogglePane)
     EVT_UPDATE_UI(platform::ToWxId(CMainFrame::kPaneHtmlList), CMainFrame::OnUpdateTogglePane)
@@ -659,6 +660,13 @@ void CMainFrame::OnTogglePane(wxCommandEvent& event)
 {
     const int id = platform::FromWxId(event.GetId());
     ShowPane(id, !IsPaneShown(id));
+}
+
+void CMainFrame::OnShowAllPanes(wxCommandEvent&)
+{
+    for (const PaneDef& def : kPanes)
+        if (!IsPaneShown(def.id))
+            ShowPane(def.id, true);
 }
 
 void CMainFrame::OnUpdateTogglePane(wxUpdateUIEvent& event)

@@ -132,6 +132,7 @@ private:
     void OnAppExit(wxCommandEvent& event);
     void OnTogglePane(wxCommandEvent& event);
     void OnUpdateTogglePane(wxUpdateUIEvent& event);
+    void OnShowAllPanes(wxCommandEvent& event);
     void OnCloseAll(wxCommandEvent& event);
     void OnUpdateCloseAll(wxUpdateUIEvent& event);
     void OnCloseOthers(wxCommandEvent& event);

@@ -9,6 +9,7 @@
 #include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
+#include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 
 #include <filesystem>
@@ -342,6 +343,20 @@ TEST_F(MainFrameTest, CtrlTabCountsOnlyWithTheLeftCtrlKeyAndReleasingResets)
     frame->CountCtrlTab(key(wxEVT_KEY_DOWN, WXK_TAB, tab));
     EXPECT_EQ(frame->GetCtrlTabCount(), 0);
     frame->CountCtrlTab(key(wxEVT_KEY_UP, WXK_CONTROL, rightCtrl));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ShowAllPanesBringsBackEveryHiddenPane)
+{
+    Frame()->ShowPane(CMainFrame::kPaneToolOutput, false);
+    Frame()->ShowPane(CMainFrame::kPaneFunctionList, false);
+    wxCommandEvent command(wxEVT_MENU, platform::ToWxId(ID_SHOW_ALL_PANES));
+    Frame()->ProcessWindowEvent(command);
+    for (int id : {CMainFrame::kPaneToolOutput, CMainFrame::kPaneFunctionList, CMainFrame::kPaneProject})
+        EXPECT_TRUE(Frame()->IsPaneShown(id)) << id;
 }
 
 }  // namespace
