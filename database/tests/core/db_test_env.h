@@ -1,9 +1,42 @@
 /// @file Test support for real databases: a private odbcinst.ini, SQLite files and a throw-away PostgreSQL server.
 #pragma once
 
+#include "database/ado_data_source.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace database::testing {
+
+/// Collects query completions as the worker thread posts them.
+class RecordingSink : public IQueryNotifySink {
+public:
+    void PostQueryCompletion(QueryCompletion completion) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_completions.push_back(std::move(completion));
+        m_cv.notify_all();
+    }
+    /// Waits for the n-th completion (1-based).
+    bool WaitFor(std::size_t n, int ms = 10000)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_completions.size() >= n; });
+    }
+    QueryCompletion At(std::size_t i)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_completions.at(i);
+    }
+
+private:
+    std::mutex m_mutex;  // guards m_completions
+    std::condition_variable m_cv;
+    std::vector<QueryCompletion> m_completions;
+};
 
 /// Points the driver manager at a private odbcinst.ini (ODBCSYSINI) that
 /// registers the SQLite3 and PostgreSQL Unicode drivers by full path with

@@ -15,30 +15,6 @@ using namespace database;
 
 namespace {
 
-class WaitingSink : public IQueryNotifySink {
-public:
-    void PostQueryCompletion(QueryCompletion completion) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_completions.push_back(std::move(completion));
-        m_cv.notify_all();
-    }
-    bool WaitFor(std::size_t n, int ms)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_completions.size() >= n; });
-    }
-    QueryCompletion At(std::size_t i)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_completions.at(i);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::vector<QueryCompletion> m_completions;
-};
 
 class PostgresSource : public ::testing::Test {
 protected:
@@ -83,7 +59,7 @@ protected:
     }
 
     std::string m_connectionString;
-    std::shared_ptr<WaitingSink> m_sink = std::make_shared<WaitingSink>();
+    std::shared_ptr<database::testing::RecordingSink> m_sink = std::make_shared<database::testing::RecordingSink>();
     CAdoDataSource m_source;
     std::size_t m_runs = 0;
 };

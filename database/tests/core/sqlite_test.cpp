@@ -18,32 +18,6 @@ using namespace database;
 
 namespace {
 
-// Collects completions as the worker thread posts them.
-class RecordingSink : public IQueryNotifySink {
-public:
-    void PostQueryCompletion(QueryCompletion completion) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_completions.push_back(std::move(completion));
-        m_cv.notify_all();
-    }
-    // Waits for the n-th completion (1-based).
-    bool WaitFor(std::size_t n, int ms = 10000)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_completions.size() >= n; });
-    }
-    QueryCompletion At(std::size_t i)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_completions.at(i);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::vector<QueryCompletion> m_completions;
-};
 
 class SqliteSource : public ::testing::Test {
 protected:
@@ -73,7 +47,7 @@ protected:
 
     platform::testing::TempDir m_dir;
     std::string m_connectionString;
-    std::shared_ptr<RecordingSink> m_sink = std::make_shared<RecordingSink>();
+    std::shared_ptr<database::testing::RecordingSink> m_sink = std::make_shared<database::testing::RecordingSink>();
     CAdoDataSource m_source;
     std::size_t m_runs = 0;
 };
