@@ -1,0 +1,104 @@
+/// @file Plumbing shared by the benchmark programs: temp folders, input files, peer processes, peak memory.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+/// A fresh folder under $TMPDIR (or /tmp) named `<prefix>XXXXXX`, removed
+/// with everything in it when the object goes. Throws std::runtime_error when
+/// the folder cannot be made.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    /// The path of `name` inside the folder.
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    /// Leave the folder in place at the end (to look at the inputs afterwards).
+    void Keep() { m_keep = true; }
+
+private:
+    std::string m_path;
+    bool m_keep = false;
+};
+
+/// Writes `bytes` to `path` as they are (created or truncated); returns the
+/// path. Throws std::runtime_error naming the file when the write fails.
+std::string WriteFile(const std::string& path, std::string_view bytes);
+
+/// A peer program to run: argv[0] is looked up on PATH unless it holds a '/'.
+/// Arguments go to the program as they are; no shell ever sees them.
+struct PeerCommand {
+    explicit PeerCommand(std::vector<std::string> args) : argv(std::move(args)) {}
+
+    /// Standard input from a file (else inherited).
+    PeerCommand& Stdin(std::string path) { stdinPath = std::move(path); return *this; }
+    /// Standard output into a file, created or truncated (else inherited).
+    PeerCommand& Stdout(std::string path) { stdoutPath = std::move(path); return *this; }
+    /// Standard error into a file, created or truncated (else inherited).
+    PeerCommand& Stderr(std::string path) { stderrPath = std::move(path); return *this; }
+    /// "NAME=value": replaces a variable of the same name.
+    PeerCommand& Env(std::string assignment) { environment.push_back(std::move(assignment)); return *this; }
+    /// Start from an empty environment instead of this process's one.
+    PeerCommand& ClearEnvironment() { clearEnvironment = true; return *this; }
+    /// Read the program's standard output into PeerResult::output.
+    PeerCommand& CaptureStdout() { captureStdout = true; return *this; }
+
+    std::vector<std::string> argv;
+    std::string stdinPath;
+    std::string stdoutPath;
+    std::string stderrPath;
+    std::vector<std::string> environment;
+    bool clearEnvironment = false;
+    bool captureStdout = false;
+};
+
+struct PeerResult {
+    bool started = false;  ///< false: the program could not be started
+    /// The exit status; 128 + signal number when a signal ended it; -1 when
+    /// it never started.
+    int exitCode = -1;
+    double seconds = 0;     ///< wall time from start to exit
+    /// The child's ru_maxrss in MiB. Linux counts in it the memory of this
+    /// process at the start (the child shares or copies it until exec), so it
+    /// is the peer's own peak only while this process is smaller; run the
+    /// peer under `/usr/bin/time -f %M` for an exact figure.
+    double peakRssMiB = 0;
+    std::string output;     ///< standard output, when captured
+};
+
+/// Runs the command and waits for it.
+PeerResult RunPeer(const PeerCommand& command);
+
+/// The peak resident size of this process so far, in MiB.
+double PeakRssMiB();
+
+/// What MeasureInChild saw: whether the work succeeded, the child's peak
+/// resident size before it started and after it ended (MiB).
+struct ChildPeak {
+    bool ok = false;
+    double startMiB = 0;
+    double peakMiB = 0;
+};
+
+/// Runs `work` in a forked child so that its peak memory is its own and not
+/// that of benchmarks run before; the parent only waits.
+ChildPeak MeasureInChild(const std::function<bool()>& work);
+
+/// Sets a benchmark counter (`state.counters[name]`), by default this
+/// process's peak resident size in MiB.
+template <class State>
+void CountPeakMemory(State& state, const char* name = "peak_rss_MiB", double valueMiB = PeakRssMiB())
+{
+    state.counters[name] = valueMiB;
+}
+
+}  // namespace bench

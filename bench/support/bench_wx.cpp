@@ -1,0 +1,33 @@
+/// @file The wx session of the GUI benchmarks.
+#include "bench_wx.h"
+
+#include <cstdio>
+#include <cstring>
+#include <wx/app.h>
+#include <wx/init.h>
+
+namespace bench {
+
+bool WxSession::Start(char* argv0, bool callOnInit)
+{
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv0, nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        const char* slash = std::strrchr(argv0, '/');
+        std::fprintf(stderr, "%s: cannot initialise wx (run it under xvfb-run -a)\n", slash ? slash + 1 : argv0);
+        return false;
+    }
+    m_started = true;
+    if (callOnInit)
+        wxTheApp->CallOnInit();
+    return true;
+}
+
+WxSession::~WxSession()
+{
+    if (m_started)
+        wxEntryCleanup();
+}
+
+}  // namespace bench
