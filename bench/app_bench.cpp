@@ -17,17 +17,17 @@
 #include "editor/wispen_view.h"
 #include "platform/folders.h"
 
+#include "bench_support.h"
+#include "bench_wx.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
-#include <wx/init.h>
 
 namespace {
 
@@ -58,7 +58,6 @@ public:
 struct Setup {
     BenchHost host;
     wxDocManager* manager = nullptr;
-    std::string folder;
     std::string utf8Path;
     std::string utf16Path;
     std::string hugePath;
@@ -170,22 +169,16 @@ BENCHMARK(BM_OpenLastPartOf2GB)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "app_bench: cannot initialise wx (run under xvfb-run)\n");
+    bench::WxSession wx;
+    if (!wx.Start(argv[0]))
         return 1;
-    }
     {
+        bench::TempFolder folder("app-bench-");
         Setup setup;
-        char pattern[] = "/tmp/app-bench-XXXXXX";
-        setup.folder = mkdtemp(pattern);
-        setup.utf8Path = setup.folder + "/big.cpp";
-        setup.utf16Path = setup.folder + "/wide.txt";
-        setup.hugePath = setup.folder + "/huge.log";
-        const std::string text = MakeCppText(100u * 1000u * 1000u);
-        std::ofstream(setup.utf8Path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+        setup.utf8Path = folder.File("big.cpp");
+        setup.utf16Path = folder.File("wide.txt");
+        setup.hugePath = folder.File("huge.log");
+        bench::WriteFile(setup.utf8Path, MakeCppText(100u * 1000u * 1000u));
         {
             // UTF-16LE of the first 25 MB of the same text (ASCII apart from é).
             std::string wide = "\xFF\xFE";
@@ -202,7 +195,7 @@ int main(int argc, char** argv)
                     wide += '\0';
                 }
             }
-            std::ofstream(setup.utf16Path, std::ios::binary).write(wide.data(), std::streamsize(wide.size()));
+            bench::WriteFile(setup.utf16Path, wide);
         }
         {
             // 2 GB, sparse apart from its last 2 MB of text.
@@ -225,18 +218,14 @@ int main(int argc, char** argv)
 
         benchmark::RunSpecifiedBenchmarks();
 
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("peak resident memory: %ld MiB\n", usage.ru_maxrss / 1024);
+        std::printf("peak resident memory: %ld MiB\n", long(bench::PeakRssMiB()));
         g_setup = nullptr;
         setup.manager->CloseDocuments(true);
         setup.host.parent->Destroy();
         wxTheApp->ProcessIdle();
         delete setup.manager;
         SetWispenHost(nullptr);
-        std::filesystem::remove_all(setup.folder);
     }
     benchmark::Shutdown();
-    wxEntryCleanup();
     return 0;
 }

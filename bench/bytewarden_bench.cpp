@@ -19,30 +19,27 @@
 #include "platform/dynamic_library.h"
 #include "platform/message_window.h"
 
+#include "bench_support.h"
+#include "bench_wx.h"
+
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 const char kNeedle[] = "BYTEWARDEN-NEEDLE-7f3a";
 
 struct BigFile {
-    std::string dir, path;
+    bench::TempFolder dir{"bwbench."};
+    std::string path;
     std::uint64_t size = 0, needleAt = 0;
 
     BigFile()
@@ -50,9 +47,7 @@ struct BigFile {
         const char* mib = std::getenv("BYTEWARDEN_BENCH_MIB");
         size = static_cast<std::uint64_t>(mib ? std::atoll(mib) : 1024) << 20;
         needleAt = size - 4096;
-        std::string tmpl = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bwbench.XXXXXX";
-        dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-        path = dir + "/big.bin";
+        path = dir.File("big.bin");
         const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
         std::vector<std::uint8_t> buf(4u << 20);
         std::uint64_t x = 0x9E3779B97F4A7C15ull;
@@ -71,11 +66,6 @@ struct BigFile {
             std::perror("pwrite");
         ::close(fd);
     }
-    ~BigFile()
-    {
-        ::unlink(path.c_str());
-        ::rmdir(dir.c_str());
-    }
 };
 
 BigFile& File()
@@ -87,47 +77,15 @@ BigFile& File()
 /// Run argv with LC_ALL=C and return its standard output.
 std::string Run(const std::vector<std::string>& args)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore{"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    std::vector<char*> env;
-    for (std::string& e : envStore)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; rc == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    if (rc == 0)
-        ::waitpid(pid, nullptr, 0);
-    return text;
-}
-
-double PeakRssMiB(int who)
-{
-    rusage usage {};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return bench::RunPeer(
+               bench::PeerCommand(args).ClearEnvironment().Env("LC_ALL=C").Env("PATH=/usr/bin:/bin").CaptureStdout())
+        .output;
 }
 
 void BM_OpenAndShowEnd_ByteStore(benchmark::State& state)
 {
     BigFile& file = File();
-    const double before = PeakRssMiB(RUSAGE_SELF);
+    const double before = bench::PeakRssMiB();
     for (auto _ : state) {
         bytewarden::ByteStore store;
         if (!store.Load(file.path))
@@ -137,8 +95,8 @@ void BM_OpenAndShowEnd_ByteStore(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.data());
     }
     state.counters["file_MiB"] = static_cast<double>(file.size >> 20);
-    state.counters["peak_rss_MiB"] = PeakRssMiB(RUSAGE_SELF);
-    state.counters["peak_rss_growth_MiB"] = PeakRssMiB(RUSAGE_SELF) - before;
+    bench::CountPeakMemory(state);
+    bench::CountPeakMemory(state, "peak_rss_growth_MiB", bench::PeakRssMiB() - before);
 }
 
 void BM_OpenAndShowEnd_Window(benchmark::State& state)
@@ -151,7 +109,7 @@ void BM_OpenAndShowEnd_Window(benchmark::State& state)
     }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 800));
     frame->Show();
-    const double before = PeakRssMiB(RUSAGE_SELF);
+    const double before = bench::PeakRssMiB();
     for (auto _ : state) {
         wxWindow* hex = platform::CreateNamedWindow(bytewarden::kWindowClass, frame, 1, bytewarden::kWindowName,
                                                     0x50300000);
@@ -164,8 +122,8 @@ void BM_OpenAndShowEnd_Window(benchmark::State& state)
         hex->Destroy();
     }
     delete frame;
-    state.counters["peak_rss_MiB"] = PeakRssMiB(RUSAGE_SELF);
-    state.counters["peak_rss_growth_MiB"] = PeakRssMiB(RUSAGE_SELF) - before;
+    bench::CountPeakMemory(state);
+    bench::CountPeakMemory(state, "peak_rss_growth_MiB", bench::PeakRssMiB() - before);
 }
 
 void BM_OpenAndShowEnd_Tail(benchmark::State& state)
@@ -193,7 +151,7 @@ void BM_FindNearEnd_ByteStore(benchmark::State& state)
             state.SkipWithError("wrong offset");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.needleAt));
-    state.counters["peak_rss_MiB"] = PeakRssMiB(RUSAGE_SELF);
+    bench::CountPeakMemory(state);
 }
 
 void BM_FindNearEnd_Grep(benchmark::State& state)
@@ -222,20 +180,13 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // The window benchmark needs wx and a display; without one it is left out.
-    bool gui = false;
-    if (std::getenv("DISPLAY")) {
-        wxApp::SetInstance(new wxApp);
-        int wxArgc = 1;
-        char* wxArgv[] = {argv[0], nullptr};
-        gui = wxEntryStart(wxArgc, wxArgv);
-    }
+    bench::WxSession wx;
+    const bool gui = std::getenv("DISPLAY") && wx.Start(argv[0]);
     if (gui)
         benchmark::RegisterBenchmark("BM_OpenAndShowEnd_Window", BM_OpenAndShowEnd_Window)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gui)
-        wxEntryCleanup();
     return 0;
 }

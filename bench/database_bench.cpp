@@ -9,23 +9,19 @@
 /// Peak memory is each one's maximum resident size measured in a child process.
 #include "database/ado_data_source.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fcntl.h>
-#include <fstream>
+#include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
+std::unique_ptr<bench::TempFolder> g_temp;
 std::string g_folder;
 std::string g_dbFile;
 long g_rows = 1000000;
@@ -34,26 +30,13 @@ long g_rows = 1000000;
 // returns the exit status and the child's peak resident size in KiB.
 int Run(const std::vector<std::string>& argv, const std::string& stdinFile, long* maxRssKib = nullptr)
 {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int in = ::open(stdinFile.empty() ? "/dev/null" : stdinFile.c_str(), O_RDONLY);
-        int out = ::open("/dev/null", O_WRONLY);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    const bench::PeerResult result = bench::RunPeer(bench::PeerCommand(argv)
+                                                        .Stdin(stdinFile.empty() ? "/dev/null" : stdinFile)
+                                                        .Stdout("/dev/null")
+                                                        .Stderr("/dev/null"));
     if (maxRssKib)
-        *maxRssKib = usage.ru_maxrss;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        *maxRssKib = static_cast<long>(result.peakRssMiB * 1024.0);
+    return result.started ? result.exitCode : 127;
 }
 
 std::string ConnectionString() { return "Driver={SQLite3};Database=" + g_dbFile + ";"; }
@@ -99,19 +82,13 @@ bool Setup()
 {
     if (const char* rows = std::getenv("DATABASE_BENCH_ROWS"))
         g_rows = std::atol(rows);
-    std::string pattern = (fs::temp_directory_path() / "plumora-dbbench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        return false;
-    g_folder = pattern;
+    g_temp = std::make_unique<bench::TempFolder>("plumora-dbbench-");
+    g_folder = g_temp->Path();
     g_dbFile = g_folder + "/bench.db";
-    {
-        std::ofstream ini(g_folder + "/odbcinst.ini");
-        ini << "[SQLite3]\nDriver=" << "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so" << "\nThreading=0\n";
-        std::ofstream dsn(g_folder + "/odbc.ini");
-        dsn << "[benchdb]\nDriver=SQLite3\nDatabase=" << g_dbFile << "\n";
-        std::ofstream query(g_folder + "/query.sql");
-        query << "SELECT * FROM t\n";
-    }
+    bench::WriteFile(g_folder + "/odbcinst.ini",
+                     "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nThreading=0\n");
+    bench::WriteFile(g_folder + "/odbc.ini", "[benchdb]\nDriver=SQLite3\nDatabase=" + g_dbFile + "\n");
+    bench::WriteFile(g_folder + "/query.sql", "SELECT * FROM t\n");
     ::setenv("ODBCSYSINI", g_folder.c_str(), 1);
     ::setenv("ODBCINI", (g_folder + "/odbc.ini").c_str(), 1);
     std::string make =
@@ -123,19 +100,14 @@ bool Setup()
 
 void ReportPeakMemory()
 {
-    long ours = 0, sqlite = 0, isql = 0;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        Materialise();
-        ::_exit(0);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    ours = usage.ru_maxrss;
+    long sqlite = 0, isql = 0;
+    const double ours = bench::MeasureInChild([] {
+                            Materialise();
+                            return true;
+                        }).peakMiB;
     Run({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}, "", &sqlite);
     Run({"isql", "benchdb", "-b", "-d,"}, g_folder + "/query.sql", &isql);
-    std::printf("peak resident memory (MiB): ours %.1f, sqlite3 -csv %.1f, isql %.1f\n", ours / 1024.0,
+    std::printf("peak resident memory (MiB): ours %.1f, sqlite3 -csv %.1f, isql %.1f\n", ours,
                 sqlite / 1024.0, isql / 1024.0);
 }
 
@@ -151,7 +123,6 @@ int main(int argc, char** argv)
     ReportPeakMemory();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(g_folder, ec);
+    g_temp.reset();
     return 0;
 }

@@ -11,19 +11,17 @@
 /// diff but is what the compare window shows.
 #include "duopane/compare_engine.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Pair {
+    std::shared_ptr<bench::TempFolder> temp;
     fs::path folder;
     std::string first, second, report;
 };
@@ -45,8 +44,10 @@ const Pair& FilesFor(int lines)
         if (n == lines)
             return pair;
     Pair pair;
-    char pattern[] = "/tmp/duopane_bench_XXXXXX";
-    pair.folder = ::mkdtemp(pattern);
+    pair.temp = std::make_shared<bench::TempFolder>("duopane_bench_");
+    if (std::getenv("DUOPANE_BENCH_KEEP"))  // keep the pair for profiling
+        pair.temp->Keep();
+    pair.folder = pair.temp->Path();
     pair.first = (pair.folder / "first.txt").string();
     pair.second = (pair.folder / "second.txt").string();
     pair.report = (pair.folder / "report.wdf").string();
@@ -77,19 +78,9 @@ const Pair& FilesFor(int lines)
     b.erase(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + blockSize));
     b.insert(b.begin() + static_cast<long>(b.size() * 8 / 10), block.begin(), block.end());
 
-    std::ofstream(pair.first, std::ios::binary) << [&] { std::string s; for (auto& l : a) s += l; return s; }();
-    std::ofstream(pair.second, std::ios::binary) << [&] { std::string s; for (auto& l : b) s += l; return s; }();
+    bench::WriteFile(pair.first, [&] { std::string s; for (auto& l : a) s += l; return s; }());
+    bench::WriteFile(pair.second, [&] { std::string s; for (auto& l : b) s += l; return s; }());
     made.emplace_back(lines, pair);
-    static const bool cleanup = [] {
-        std::atexit([] {
-            if (std::getenv("DUOPANE_BENCH_KEEP"))  // keep the pair for profiling
-                return;
-            for (auto& entry : made)
-                fs::remove_all(entry.second.folder);
-        });
-        return true;
-    }();
-    (void)cleanup;
     return made.back().second;
 }
 
@@ -102,25 +93,15 @@ double RunProgram(const std::vector<std::string>& argv, const fs::path& folder)
     const std::string peakFile = (folder / "peak.txt").string();
     std::vector<std::string> full = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
     full.insert(full.end(), argv.begin(), argv.end());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // No user or system git configuration.
-    const std::string homeVar = "HOME=" + folder.string();
-    std::vector<char*> env = {const_cast<char*>(homeVar.c_str()), const_cast<char*>("GIT_CONFIG_NOSYSTEM=1"),
-                              const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-    std::vector<char*> args;
-    for (const std::string& arg : full)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
+    const bench::PeerResult run = bench::RunPeer(bench::PeerCommand(full)
+                                                     .Stdout("/dev/null")
+                                                     .Stderr("/dev/null")
+                                                     .ClearEnvironment()
+                                                     .Env("HOME=" + folder.string())
+                                                     .Env("GIT_CONFIG_NOSYSTEM=1")
+                                                     .Env("PATH=/usr/bin:/bin"));
+    if (!run.started)
         return -1;
     // diff and git exit with 1 when the files differ; GNU time then writes a
     // line about the status before the figure, so take the last word.
@@ -133,7 +114,7 @@ double RunProgram(const std::vector<std::string>& argv, const fs::path& folder)
 
 void Report(benchmark::State& state, double peakMb)
 {
-    state.counters["peak_rss_mb"] = peakMb;
+    bench::CountPeakMemory(state, "peak_rss_mb", peakMb);
     state.counters["lines"] = static_cast<double>(state.range(0));
 }
 

@@ -10,11 +10,12 @@
 #include "editor/mfc_scintilla.h"
 #include "platform/folders.h"
 
+#include "bench_wx.h"
+
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <string>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 namespace {
 
@@ -120,14 +121,9 @@ BENCHMARK(BM_ColouriseBareStc)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "editor_bench: cannot initialise wx (run under xvfb-run)\n");
+    bench::WxSession wx;
+    if (!wx.Start(argv[0], true))
         return 1;
-    }
-    wxTheApp->CallOnInit();
     {
         Fixture fixture;
         editor::CLanguageConfigList list;
@@ -156,6 +152,5 @@ int main(int argc, char** argv)
         fixture.frame->Destroy();
     }
     benchmark::Shutdown();
-    wxEntryCleanup();
     return 0;
 }

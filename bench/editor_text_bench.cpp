@@ -8,16 +8,14 @@
 // save figures include a flush the peers do not make (noted in bench/README.md).
 #include "editor/text/text_file.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,7 +23,8 @@ namespace {
 constexpr std::size_t kFileSize = 100u * 1024 * 1024;
 
 struct Inputs {
-    std::string folder;
+    bench::TempFolder temp{"plumora-text-bench-"};
+    std::string folder = temp.Path();
     std::string utf8Path;
     std::string utf16Path;
     std::string utf8Text;  // the text both files hold, as the editor would
@@ -47,31 +46,16 @@ std::string MakeText(std::size_t size)
     return text;
 }
 
-void WriteFileOrDie(const std::string& path, const std::string& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-}
-
 const Inputs& GetInputs()
 {
-    // Never destroyed, so that the clean-up at exit can still read the folder.
+    // Made on first use; the folder goes with it at exit.
     static const Inputs* inputs = [] {
-        auto* made = new Inputs;
-        Inputs& in = *made;
-        char tmpl[] = "/tmp/plumora-text-bench-XXXXXX";
-        if (!::mkdtemp(tmpl)) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        in.folder = tmpl;
+        static Inputs made;
+        Inputs& in = made;
         in.utf8Text = MakeText(kFileSize);
         in.utf8Path = in.folder + "/utf8.txt";
         in.utf16Path = in.folder + "/utf16le.txt";
-        WriteFileOrDie(in.utf8Path, in.utf8Text);
+        bench::WriteFile(in.utf8Path, in.utf8Text);
         std::string utf16;
         editor::StringByteSink sink(&utf16);
         editor::CEncodingWriter writer;
@@ -79,9 +63,8 @@ const Inputs& GetInputs()
         writer.SetSink(&sink);
         writer.Write(in.utf8Text.data(), in.utf8Text.size());
         writer.Close();
-        WriteFileOrDie(in.utf16Path, utf16);
-        std::atexit([] { std::filesystem::remove_all(GetInputs().folder); });
-        return made;
+        bench::WriteFile(in.utf16Path, utf16);
+        return &made;
     }();
     return *inputs;
 }
@@ -89,21 +72,7 @@ const Inputs& GetInputs()
 // Runs argv with stdout sent to `outPath`; no shell.
 void RunPeer(const std::vector<std::string>& argv, const std::string& outPath)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::dup2(fd, 1) < 0)
-            ::_exit(127);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (bench::RunPeer(bench::PeerCommand(argv).Stdout(outPath)).exitCode != 0) {
         std::fprintf(stderr, "peer %s failed\n", argv[0].c_str());
         std::exit(1);
     }
@@ -186,33 +155,14 @@ void BM_PeerIconvUtf8ToUtf16Le(benchmark::State& state)
 void PeakMemory(benchmark::State& state, const std::string& path)
 {
     for (auto _ : state) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            state.SkipWithError("pipe failed");
-            return;
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(pipeFds[0]);
-            rusage before {};
-            ::getrusage(RUSAGE_SELF, &before);
+        const bench::ChildPeak peak = bench::MeasureInChild([&] {
             editor::StringTextSink sink;
-            const bool ok = editor::LoadTextFile({path}, sink).ok;
-            rusage after {};
-            ::getrusage(RUSAGE_SELF, &after);
-            const long values[3] = {ok ? 1L : 0L, before.ru_maxrss, after.ru_maxrss};
-            (void)!::write(pipeFds[1], values, sizeof values);
-            ::_exit(0);
-        }
-        ::close(pipeFds[1]);
-        long values[3] = {0, 0, 0};
-        (void)!::read(pipeFds[0], values, sizeof values);
-        ::close(pipeFds[0]);
-        ::waitpid(pid, nullptr, 0);
-        if (!values[0])
+            return editor::LoadTextFile({path}, sink).ok;
+        });
+        if (!peak.ok)
             state.SkipWithError("load failed");
-        state.counters["peak_MB"] = static_cast<double>(values[2]) / 1024.0;
-        state.counters["growth_MB"] = static_cast<double>(values[2] - values[1]) / 1024.0;
+        bench::CountPeakMemory(state, "peak_MB", peak.peakMiB);
+        bench::CountPeakMemory(state, "growth_MB", peak.peakMiB - peak.startMiB);
     }
 }
 

@@ -13,23 +13,17 @@
 #include "grid/grid_ctrl.h"
 #include "grid/grid_mem_data_source.h"
 
+#include "bench_support.h"
+#include "bench_wx.h"
+
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <wx/app.h>
+#include <string>
+#include <vector>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
-#include <wx/init.h>
-
-extern char** environ;
 
 using namespace grid;
 
@@ -242,44 +236,26 @@ void BM_Sort_GnuSort(benchmark::State& state)
 {
     const bool oneThread = state.range(0) == 1;
     const std::vector<std::string> keys = SortKeys();
-    char dir[] = "/tmp/grid_bench_XXXXXX";
-    if (!mkdtemp(dir)) {
-        state.SkipWithError("no temp folder");
-        return;
-    }
-    const std::string in = std::string(dir) + "/keys.txt";
-    const std::string out = std::string(dir) + "/sorted.txt";
+    const bench::TempFolder dir("grid_bench_");
+    const std::string in = dir.File("keys.txt");
+    const std::string out = dir.File("sorted.txt");
     {
-        std::ofstream f(in);
+        std::string lines;
         for (const std::string& k : keys)
-            f << k << '\n';
+            lines += k + '\n';
+        bench::WriteFile(in, lines);
     }
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0)
-            env.emplace_back(*e);
-    env.emplace_back("LC_ALL=C");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const char* argv[] = {"sort", "-s", "-o", out.c_str(), in.c_str(), nullptr, nullptr};
-    if (oneThread) {
-        argv[5] = in.c_str();
-        argv[4] = "--parallel=1";
-    }
+    // LC_ALL=C outranks every other LC_ and LANG variable.
+    std::vector<std::string> argv = {"sort", "-s", "-o", out, in};
+    if (oneThread)
+        argv = {"sort", "-s", "-o", out, "--parallel=1", in};
+    const bench::PeerCommand sort = bench::PeerCommand(argv).Env("LC_ALL=C");
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "sort", nullptr, nullptr, const_cast<char* const*>(argv), envp.data()) != 0) {
+        if (!bench::RunPeer(sort).started) {
             state.SkipWithError("cannot start sort");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
     }
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    rmdir(dir);
 }
 BENCHMARK(BM_Sort_GnuSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -287,13 +263,9 @@ BENCHMARK(BM_Sort_GnuSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "grid_bench: cannot initialise wx (run it under xvfb-run)\n");
+    bench::WxSession wx;
+    if (!wx.Start(argv[0]))
         return 1;
-    }
     int rc = 0;
     {
         wxEventLoop loop;
@@ -303,6 +275,5 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
         wxEventLoopBase::SetActive(nullptr);
     }
-    wxEntryCleanup();
     return rc;
 }

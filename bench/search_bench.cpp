@@ -13,22 +13,13 @@
 /// Run under xvfb-run: the control needs a display.
 #include "editor/mfc_scintilla.h"
 
-#include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/init.h>
+#include "bench_support.h"
+#include "bench_wx.h"
 
-extern char** environ;
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+#include <wx/frame.h>
 
 namespace {
 
@@ -61,19 +52,7 @@ std::string MakeText(size_t bytes)
 /// Runs argv with stdout into outPath; the exit status.
 int RunToFile(const std::vector<std::string>& args, const std::string& outPath)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
+    return bench::RunPeer(bench::PeerCommand(args).Stdout(outPath)).exitCode;
 }
 
 void Reload(Fixture& f)
@@ -134,25 +113,16 @@ BENCHMARK(BM_ExpandTabs)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "search_bench: cannot initialise wx (run under xvfb-run)\n");
+    bench::WxSession wx;
+    if (!wx.Start(argv[0], true))
         return 1;
-    }
-    wxTheApp->CallOnInit();
     {
+        bench::TempFolder folder("search_bench.");
         Fixture fixture;
-        char folderTemplate[] = "/tmp/search_bench.XXXXXX";
-        if (!mkdtemp(folderTemplate)) {
-            std::fprintf(stderr, "search_bench: no temp folder\n");
-            return 1;
-        }
-        fixture.folder = folderTemplate;
-        fixture.input = fixture.folder + "/input.c";
+        fixture.folder = folder.Path();
+        fixture.input = folder.File("input.c");
         fixture.text = MakeText(20 * 1024 * 1024);
-        std::ofstream(fixture.input, std::ios::binary) << fixture.text;
+        bench::WriteFile(fixture.input, fixture.text);
         fixture.frame = new wxFrame(nullptr, wxID_ANY, "search bench");
         fixture.editor = new editor::CMFCScintilla(fixture.frame);
         fixture.editor->SetUndoCollection(true);
@@ -162,9 +132,7 @@ int main(int argc, char** argv)
 
         g_fixture = nullptr;
         fixture.frame->Destroy();
-        std::filesystem::remove_all(fixture.folder);
     }
     benchmark::Shutdown();
-    wxEntryCleanup();
     return 0;
 }

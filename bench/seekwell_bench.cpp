@@ -10,24 +10,20 @@
 // Run: build/bin/seekwell_bench [--seekwell_tree_mb=200]
 #include "seekwell/find_in_files.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -46,17 +42,9 @@ public:
     long long RegexHits() const { return m_regexHits; }
     long long Bytes() const { return m_bytes; }
 
-    ~Tree()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-
 private:
     Tree()
     {
-        char pattern[] = "/tmp/seekwell_bench_XXXXXX";
-        m_path = mkdtemp(pattern);
         static const char* const kWords[] = {
             "int", "return", "const", "auto", "std::string", "value", "count", "index", "buffer", "size_t",
             "if", "else", "for", "while", "nullptr", "static_cast<int>", "m_items", "Update", "Render", "{", "}",
@@ -89,13 +77,14 @@ private:
                 content += line;
                 content += '\n';
             }
-            std::ofstream(folder + "/file" + std::to_string(fileIndex) + ".cpp", std::ios::binary) << content;
+            bench::WriteFile(folder + "/file" + std::to_string(fileIndex) + ".cpp", content);
             m_bytes += static_cast<long long>(content.size());
             ++fileIndex;
         }
     }
 
-    std::string m_path;
+    bench::TempFolder m_folder{"seekwell_bench_"};
+    std::string m_path = m_folder.Path();
     long long m_plainHits = 0;
     long long m_regexHits = 0;
     long long m_bytes = 0;
@@ -146,38 +135,10 @@ long long RunSeekwell(const std::string& text, int regExp, int matchCase = 1)
 /// Runs a peer tool (argv, no shell) and counts the lines it prints.
 long long RunPeer(const std::vector<std::string>& args)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    const bench::PeerResult result = bench::RunPeer(bench::PeerCommand(args).CaptureStdout());
+    if (!result.started)
         return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    long long lines = 0;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t r = read(fds[0], buffer, sizeof buffer);
-        if (r <= 0)
-            break;
-        for (ssize_t i = 0; i < r; ++i)
-            lines += buffer[i] == '\n';
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return lines;
+    return static_cast<long long>(std::count(result.output.begin(), result.output.end(), '\n'));
 }
 
 void Report(benchmark::State& state, long long found, long long expected)

@@ -7,20 +7,15 @@
 // (`/bin/true`) so the two can be told apart.
 #include "app/settings/settings_store.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -33,9 +28,7 @@ class SettingsFile {
 public:
     SettingsFile()
     {
-        char pattern[] = "/tmp/plumora-settings-bench-XXXXXX";
-        m_dir = ::mkdtemp(pattern);
-        m_path = m_dir + "/AppSettings.xml";
+        m_path = m_dir.File("AppSettings.xml");
         std::string xml = "<?xml version=\"1.0\" ?>\n<appSettings>\n";
         for (int s = 0; s < kSections; ++s) {
             xml += "    <Section" + std::to_string(s) + ">\n";
@@ -49,21 +42,20 @@ public:
             xml += "    </Section" + std::to_string(s) + ">\n";
         }
         xml += "</appSettings>\n";
-        std::ofstream(m_path, std::ios::binary) << xml;
+        bench::WriteFile(m_path, xml);
         m_size = xml.size();
     }
-    ~SettingsFile() { std::filesystem::remove_all(m_dir); }
     const std::string& Path() const { return m_path; }
     std::size_t Size() const { return m_size; }
     std::string Copy(const std::string& name) const
     {
-        const std::string target = m_dir + "/" + name;
+        const std::string target = m_dir.File(name);
         std::filesystem::copy_file(m_path, target, std::filesystem::copy_options::overwrite_existing);
         return target;
     }
 
 private:
-    std::string m_dir;
+    bench::TempFolder m_dir{"plumora-settings-bench-"};
     std::string m_path;
     std::size_t m_size = 0;
 };
@@ -133,16 +125,7 @@ BENCHMARK(BM_StoreLoadLookupSave)->Unit(benchmark::kMillisecond);
 
 int RunAndWait(const std::vector<std::string>& argv)
 {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
+    return bench::RunPeer(bench::PeerCommand(argv)).exitCode;
 }
 
 void BM_XmllintNoout(benchmark::State& state)

@@ -9,20 +9,14 @@
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_helpers.h"
 
+#include "bench_support.h"
+#include "bench_wx.h"
+
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 namespace {
 
@@ -65,34 +59,14 @@ std::string MakeWords(int lines)
     return text;
 }
 
-std::string WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
-
 /// Run argv (no shell) with stdout into outPath; true on exit status 0.
 bool RunTool(const std::vector<std::string>& argv, const std::string& outPath,
              const std::vector<std::string>& env = {})
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0)
-            _exit(127);
-        dup2(out, 1);
-        for (const std::string& assignment : env)
-            putenv(const_cast<char*>(assignment.c_str()));
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    bench::PeerCommand command(argv);
+    for (const std::string& assignment : env)
+        command.Env(assignment);
+    return bench::RunPeer(command.Stdout(outPath)).exitCode == 0;
 }
 
 void Load(editor::CMFCScintilla& editor, const std::string& text)
@@ -159,26 +133,17 @@ BENCHMARK(BM_SortLinesCSort)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "typing_bench: cannot initialise wx (run under xvfb-run)\n");
+    bench::WxSession wx;
+    if (!wx.Start(argv[0], true))
         return 1;
-    }
-    wxTheApp->CallOnInit();
     {
+        bench::TempFolder folder("typing_bench.");
         Fixture fixture;
-        char folder[] = "/tmp/typing_bench.XXXXXX";
-        if (!mkdtemp(folder)) {
-            std::perror("typing_bench: mkdtemp");
-            return 1;
-        }
-        fixture.folder = folder;
+        fixture.folder = folder.Path();
         fixture.codeText = MakeCode(100000);
         fixture.sortText = MakeWords(1000000);
-        fixture.codeFile = WriteFile(fixture.folder + "/code.txt", fixture.codeText);
-        fixture.sortFile = WriteFile(fixture.folder + "/words.txt", fixture.sortText);
+        fixture.codeFile = bench::WriteFile(folder.File("code.txt"), fixture.codeText);
+        fixture.sortFile = bench::WriteFile(folder.File("words.txt"), fixture.sortText);
         fixture.frame = new wxFrame(nullptr, wxID_ANY, "typing bench");
         fixture.editor = new editor::CMFCScintilla(fixture.frame);
         fixture.editor->SetDefaultStyles();
@@ -188,10 +153,7 @@ int main(int argc, char** argv)
 
         g_fixture = nullptr;
         fixture.frame->Destroy();
-        std::error_code ignored;
-        std::filesystem::remove_all(fixture.folder, ignored);
     }
     benchmark::Shutdown();
-    wxEntryCleanup();
     return 0;
 }
