@@ -39,7 +39,7 @@ std::string RegistryConfig::KeyOf(const wxString& absPath) const
     std::string key = m_baseKey;
     wxStringTokenizer tok(absPath, "/", wxTOKEN_STRTOK);
     while (tok.HasMoreTokens())
-        key += "\\" + tok.GetNextToken().utf8_string();
+        key.append(1, '\\').append(tok.GetNextToken().utf8_string());
     return key;
 }
 

@@ -136,7 +136,7 @@ std::string Serialise(const Keys& keys)
     static const char* hex = "0123456789abcdef";
     std::string out;
     for (const auto& k : keys) {
-        out += "[" + Quote(k.path) + "]\n";
+        out.append(1, '[').append(Quote(k.path)).append("]\n");
         for (const auto& v : k.values) {
             out += Quote(v.name) + "=";
             switch (v.type) {

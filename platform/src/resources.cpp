@@ -52,7 +52,7 @@ bool Resources::LoadTables(const QorvResTables* tables)
     if (!bad.empty()) {
         m_error = "resource strings with wrong placeholders:";
         for (int id : bad)
-            m_error += " " + std::to_string(id);
+            m_error.append(1, ' ').append(std::to_string(id));
         return false;
     }
     m_tables = tables;
