@@ -2,17 +2,22 @@
 #include "app/main_frame.h"
 
 #include "app/command_ids.h"
+#include "app/find_service.h"
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_frame.h"
 #include "editor/text_command_ids.h"
+#include "editor/toolbar_find_combo.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
+#include "editor/wispen_view_commands.h"
+#include "editor/wispen_view_notify.h"
 #include "platform/atomic_file.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
+#include "platform/resource_abi.h"
 #include "platform/resources.h"
 #include "platform/wx_resources.h"
 
@@ -23,6 +28,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 namespace {
@@ -73,6 +79,44 @@ std::string CanonicalPath(const std::string& path)
     return ec ? path : p.string();
 }
 
+/// The entries of an accelerator table of the resources (commands as wx ids).
+std::vector<wxAcceleratorEntry> AcceleratorEntries(int tableId)
+{
+    std::vector<wxAcceleratorEntry> entries;
+    const QorvResAccelTable* table = platform::Resources::Instance().Accelerators(tableId);
+    for (int i = 0; table && i < table->count; ++i) {
+        const QorvResAccel& item = table->items[i];
+        int flags = wxACCEL_NORMAL;
+        if (item.flags & QORVRES_CTRL)
+            flags |= wxACCEL_CTRL;
+        if (item.flags & QORVRES_ALT)
+            flags |= wxACCEL_ALT;
+        if (item.flags & QORVRES_SHIFT)
+            flags |= wxACCEL_SHIFT;
+        entries.emplace_back(flags, item.key, platform::ToWxId(item.command));
+    }
+    return entries;
+}
+
+/// The typing aids' view of the main frame: its general settings and its
+/// status bar. The function list and the macro store keep the no-op hooks
+/// until they exist.
+class FrameTypingServices : public editor::ITypingServices {
+public:
+    explicit FrameTypingServices(CMainFrame& frame) : m_frame(frame) {}
+    app::ViewSettingsRec GetViewSettings() const override { return m_frame.GetViewSettings(); }
+    bool GetAutoFinishHtml() const override { return m_frame.GetRecords().General.AutoFinishHtml; }
+    bool GetAutoComplete() const override { return m_frame.GetRecords().General.AutoComplete; }
+    void SetStatusPaneText(int pane, const std::string& text) override { m_frame.SetStatusPaneText(pane, text); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+/// The frame whose hooks the text views use, and the hooks it replaced.
+CMainFrame* g_hooksOwner = nullptr;
+editor::ViewCommandHooks g_previousHooks;
+
 /// Every value of "name=" in a wxAUI perspective (empty on a malformed one).
 bool PerspectivePaneNames(const std::string& perspective, std::vector<std::string>& names)
 {
@@ -122,6 +166,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, CMainFrameBase)
     EVT_UPDATE_UI(platform::ToWxId(ID_WINDOW_CASCADE), CMainFrame::OnDisabledCommand)
     EVT_UPDATE_UI(platform::ToWxId(ID_WINDOW_TILE_HORZ), CMainFrame::OnDisabledCommand)
     EVT_UPDATE_UI(platform::ToWxId(ID_WINDOW_ARRANGE), CMainFrame::OnDisabledCommand)
+    EVT_UPDATE_UI(platform::ToWxId(ID_FIND_BOX), CMainFrame::OnUpdateFindBox)
     EVT_DROP_FILES(CMainFrame::OnDropFiles)
     EVT_TIMER(wxID_ANY, CMainFrame::OnIndicatorTimer)
 wxEND_EVENT_TABLE()
@@ -131,6 +176,23 @@ CMainFrame::CMainFrame() : m_indicatorTimer(this) {}
 CMainFrame::~CMainFrame()
 {
     m_indicatorTimer.Stop();
+    // The find box keeps its history through the find services and the
+    // settings store: it goes while both are still here.
+    if (wxToolBar* toolbar = GetToolBar()) {
+        SetToolBar(nullptr);
+        delete toolbar;
+        m_findBox = nullptr;
+    }
+    if (m_findService)
+        m_findService->DestroyDialogs();
+    m_findService.reset();
+    if (m_typingServices && &editor::GetTypingServices() == m_typingServices.get())
+        editor::SetTypingServices(nullptr);
+    if (g_hooksOwner == this) {
+        editor::SetViewCommandHooks(std::move(g_previousHooks));
+        g_previousHooks = {};
+        g_hooksOwner = nullptr;
+    }
     m_aui.UnInit();
 }
 
@@ -165,7 +227,10 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
         return false;
     SetMenuBar(menu);
     SetAcceleratorTable(platform::MakeAcceleratorTable(resourceId));
+    m_keys = AcceleratorEntries(resourceId);
     CreateStatusBarPanes();
+    InstallEditorServices();
+    CreateToolbar();
     CreatePanes();
 
     app::LoadAllSettings(*m_store, m_records, GetSettingsFolder());
@@ -283,6 +348,78 @@ void CMainFrame::SetProgress(bool show, std::uint64_t range, std::uint64_t posit
         m_progressShown = true;
     }
     m_progress->SetValue(std::min(m_progress->GetRange(), int(position >> shift)));
+}
+
+// --- Editor services and the toolbar --------------------------------------
+
+void CMainFrame::InstallEditorServices()
+{
+    m_typingServices = std::make_unique<FrameTypingServices>(*this);
+    editor::SetTypingServices(m_typingServices.get());
+
+    m_findService = std::make_unique<app::CFindService>(
+        [this]() -> app::CSettingsStore& { return *m_store; },
+        [] {
+            app::FindTarget target;
+            wxView* view = wxGetApp().GetActiveView();
+            if (auto* text = dynamic_cast<editor::CWispenView*>(view)) {
+                target.kind = editor::ActiveViewKind::Text;
+                target.view = view;
+                target.editor = text->GetScintilla();
+            } else if (view) {
+                target.kind = editor::ActiveViewKind::Other;
+                target.view = view;
+            }
+            return target;
+        });
+    m_findService->SetAccelerators(m_keys);
+    editor::SetFindServices(m_findService.get());
+
+    // The opener of folders keeps its default (the desktop's file manager).
+    editor::ViewCommandHooks hooks = editor::GetViewCommandHooks();
+    hooks.settingsFolder = [] { return GetSettingsFolder(); };
+    hooks.toolOutput = [this](const std::string& text) {
+        if (wxTextCtrl* output = GetToolOutputWindow()) {
+            output->SetValue(wxString::FromUTF8(text));
+            ShowPane(kPaneToolOutput, true);
+        }
+    };
+    // The find-results window comes with the find-in-files module.
+    hooks.findResults = []() -> editor::IFindResultsWindow* { return nullptr; };
+    // The view that changed a setting broadcasts the hint itself.
+    hooks.setViewSettings = [this](const app::ViewSettingsRec& settings) { m_records.View = settings; };
+    editor::ViewCommandHooks previous = editor::SetViewCommandHooks(std::move(hooks));
+    if (!g_hooksOwner)
+        g_previousHooks = std::move(previous);
+    g_hooksOwner = this;
+
+    editor::BindNavigationCommands(this);
+}
+
+void CMainFrame::CreateToolbar()
+{
+    wxToolBar* toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, platform::ToWxId(IDR_MAIN_TOOLBAR));
+    if (!toolbar)
+        return;
+    m_findBox = new editor::CToolbarFindComboBox(0);
+    if (!m_findBox->Create(toolbar, ID_FIND_BOX)) {
+        delete m_findBox;
+        m_findBox = nullptr;
+        toolbar->Realize();
+        return;
+    }
+    m_findBox->SetMinSize(wxSize(200, -1));
+    m_findBox->SetOwner(this);
+    m_findBox->AddAccelerator(m_keys, editor::cmd::kFindNext);
+    m_findBox->AddAccelerator(m_keys, ID_FIND_NEXT_BUTTON);
+    toolbar->AddControl(m_findBox);
+    toolbar->Realize();
+    m_findService->SetFindBox(m_findBox);
+}
+
+void CMainFrame::OnUpdateFindBox(wxUpdateUIEvent& event)
+{
+    event.Enable(m_findService && m_findService->IsFindBoxEnabled());
 }
 
 // --- Panes ---------------------------------------------------------------
@@ -727,8 +864,10 @@ void CMainFrame::SaveWindowPlacement() const
 
 void CMainFrame::WriteStateBeforeClose()
 {
-    // Modeless search dialogs and find results come with their own modules;
-    // they are destroyed by the close handler once the close is confirmed.
+    // The modeless search dialogs are destroyed by the close handler once
+    // the close is confirmed; the find box's history goes into the store now.
+    if (m_findBox)
+        m_findBox->SaveHistory(m_findBox->GetHistorySection());
 
     // The view, general and transaction settings.
     app::WriteSettingsAtClose(*m_store, m_records);
@@ -766,6 +905,9 @@ void CMainFrame::OnClose(wxCloseEvent& event)
             return;
         }
     }
+    // Confirmed: the search dialogs go before the windows they search.
+    if (m_findService)
+        m_findService->DestroyDialogs();
 }
 
 void CMainFrame::OnAppExit(wxCommandEvent&)

@@ -7,6 +7,7 @@
 #include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
+#include "editor/wispen_view_notify.h"
 #include "platform/id_table.h"
 
 #include <wx/splitter.h>
@@ -86,6 +87,8 @@ bool CWispenView::CreateEditor(wxWindow* parent)
             doc->Modify(false);
     });
     editor->Bind(wxEVT_SET_FOCUS, &CWispenView::OnEditorFocus, this);
+    // Typing aids, status panes, navigation, folds and margins.
+    CViewNotifications::Attach(*this);
     return true;
 }
 

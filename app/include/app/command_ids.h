@@ -30,6 +30,13 @@ constexpr int ID_WINDOW_ARRANGE = 57649;
 constexpr int ID_WINDOW_CASCADE = 57650;
 constexpr int ID_WINDOW_TILE_HORZ = 57651;
 constexpr int ID_SHOW_ALL_PANES = 59587;
+constexpr int ID_NAVIGATE_FORWARD = 9002;
+constexpr int ID_NAVIGATE_BACK = 9003;
+
+// Toolbar controls
+constexpr int ID_FIND_BOX = 5000;          ///< the toolbar's find box
+constexpr int ID_FIND_NEXT_BUTTON = 5080;  ///< find next from a find box
+constexpr int IDR_MAIN_TOOLBAR = 311;
 
 // Resources
 constexpr int IDR_MAINFRAME = 128;          ///< main menu, accelerators, frame title

@@ -13,10 +13,19 @@
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
+#include <wx/accel.h>
 #include <wx/timer.h>
 
 class wxGauge;
 class wxTextCtrl;
+
+namespace app {
+class CFindService;
+}
+namespace editor {
+class CToolbarFindComboBox;
+class ITypingServices;
+}  // namespace editor
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
@@ -114,6 +123,14 @@ public:
     /// Re-reads INS/OVR, CAP, NUM and SCRL into their panes.
     void UpdateIndicators();
 
+    // Search and typing services.
+    /// The frame-level find and replace (installed as the editor's find services).
+    app::CFindService& GetFindService() { return *m_findService; }
+    /// The toolbar's find box (5000).
+    editor::CToolbarFindComboBox* GetFindBox() const { return m_findBox; }
+    /// The keys of accelerator table 128 (commands as wx ids).
+    const std::vector<wxAcceleratorEntry>& GetAcceleratorEntries() const { return m_keys; }
+
     /// Runs the writes of the close sequence (settings, layout, tools,
     /// session, settings file, placement). Called by the close handler before
     /// the documents are asked about; public for the tests.
@@ -122,6 +139,8 @@ public:
 private:
     void CreateStatusBarPanes();
     void CreatePanes();
+    void CreateToolbar();
+    void InstallEditorServices();
     void LoadExternalTools();
     void PlaceProgressGauge();
     wxAuiNotebook* NotebookFor(int paneId) const;
@@ -145,6 +164,7 @@ private:
     void OnDropFiles(wxDropFilesEvent& event);
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnStatusBarSize(wxSizeEvent& event);
+    void OnUpdateFindBox(wxUpdateUIEvent& event);
 
     std::unique_ptr<app::CSettingsStore> m_store;
     app::SettingsRecords m_records;
@@ -162,6 +182,10 @@ private:
     int m_ctrlTabCount = 0;
     bool m_leftCtrlDown = false;
     int m_artScheme = 0;
+    std::vector<wxAcceleratorEntry> m_keys;
+    std::unique_ptr<app::CFindService> m_findService;
+    std::unique_ptr<editor::ITypingServices> m_typingServices;
+    editor::CToolbarFindComboBox* m_findBox = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };
