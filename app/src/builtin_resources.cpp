@@ -2,6 +2,7 @@
 #include "app/builtin_resources.h"
 
 #include "app/command_ids.h"
+#include "editor/wispen_view_commands.h"
 #include "platform/resources.h"
 
 #include <wx/defs.h>
@@ -28,6 +29,22 @@ const QorvResAccel kAccel128[] = {
     {QORVRES_CTRL, 'S', ID_FILE_SAVE},
     {QORVRES_CTRL | QORVRES_SHIFT, 'S', ID_FILE_SAVE_ALL},
     {0, WXK_F1, ID_HELP_CONTENTS},
+    // Editing, searching and navigating the text views. The clipboard keys
+    // are left to the window with the focus, so that the toolbar's find box
+    // keeps its own.
+    {QORVRES_CTRL, 'Z', editor::cmd::kUndo},
+    {QORVRES_CTRL, 'Y', editor::cmd::kRedo},
+    {QORVRES_CTRL, 'F', editor::cmd::kFind},
+    {QORVRES_CTRL, 'H', editor::cmd::kReplace},
+    {0, WXK_F3, editor::cmd::kFindNext},
+    {QORVRES_SHIFT, WXK_F3, editor::cmd::kFindPrevious},
+    {QORVRES_CTRL, 'G', editor::cmd::kGotoLine},
+    {QORVRES_CTRL, WXK_F2, editor::cmd::kToggleBookmark},
+    {0, WXK_F2, editor::cmd::kNextBookmark},
+    {QORVRES_SHIFT, WXK_F2, editor::cmd::kPreviousBookmark},
+    {QORVRES_CTRL, WXK_SPACE, editor::cmd::kCompleteWord},
+    {QORVRES_ALT, WXK_LEFT, ID_NAVIGATE_BACK},
+    {QORVRES_ALT, WXK_RIGHT, ID_NAVIGATE_FORWARD},
 };
 
 const QorvResAccelTable kBuiltinAccels[] = {

@@ -1,22 +1,28 @@
 /// @file The main window with real documents under Xvfb: opening, session, layout, closing.
 #include "app/command_ids.h"
 #include "app/file_dialog_ex.h"
+#include "app/find_service.h"
 #include "app/main_frame.h"
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
+#include "editor/find_dialog.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_frame.h"
+#include "editor/toolbar_find_combo.h"
 #include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
+#include "editor/wispen_view_commands.h"
 #include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <wx/docview.h>
 #include <wx/gauge.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 wxApp* PlumoraCreateTestApp()
@@ -360,3 +366,245 @@ TEST_F(MainFrameTest, ShowAllPanesBringsBackEveryHiddenPane)
 }
 
 }  // namespace
+
+// --- Typing, navigation and search through the real main window ------------
+
+namespace {
+
+/// A text document opened in the real main window, with its view and editor.
+struct OpenText {
+    CWispenDoc* doc = nullptr;
+    editor::CWispenView* view = nullptr;
+    editor::CMFCScintilla* editor = nullptr;
+};
+
+OpenText Open(TempDir& dir, const char* name, const std::string& text)
+{
+    OpenText open;
+    open.doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(dir.Write(name, text)));
+    if (open.doc) {
+        open.view = open.doc->GetFirstTextView();
+        open.editor = open.doc->GetEditor();
+        wxGetApp().SetActiveView(open.view);
+    }
+    PumpEvents(10);
+    return open;
+}
+
+/// Post a command to the main window as a menu or key would.
+void PostCommand(int commandId)
+{
+    wxCommandEvent event(wxEVT_MENU, platform::ToWxId(commandId));
+    CMainFrame* frame = wxGetApp().GetMainFrame();
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+    PumpEvents(10);
+}
+
+std::string StatusText(int pane)
+{
+    return wxGetApp().GetMainFrame()->GetStatusBar()->GetStatusText(pane).utf8_string();
+}
+
+std::string Selection(editor::CMFCScintilla* editor)
+{
+    return editor->wxStyledTextCtrl::GetSelectedText().utf8_string();
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, TypingInAnOpenedDocumentIndentsAndShowsTheCaretPosition)
+{
+    // A C++ language that nests its indentation.
+    std::filesystem::create_directories(GetConfigFolder());
+    const std::string config = GetConfigFolder() + "/cpp.config";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<PROPERTIES><MENU>C++</MENU><EXTENSION>.cpp;.h</EXTENSION>"
+                             "<LEXER>cpp</LEXER><LEXERID>3</LEXERID><AUTONEST>Y</AUTONEST><COLOURS>"
+                             "<COLOUR STYLE=\"10\" HEXFORE=\"#000000\">Operator</COLOUR></COLOURS></PROPERTIES>\n";
+    Frame()->ReloadLanguages(false);
+    const OpenText open = Open(m_dir, "brace.cpp", "");
+    ASSERT_NE(open.editor, nullptr);
+    open.editor->SetUseTabs(false);
+    open.editor->SetIndent(4);
+    open.editor->SetEOLMode(wxSTC_EOL_LF, false);
+    for (const char* text : {"if (a) ", "{"}) {
+        for (const char* c = text; *c; ++c) {
+            wxKeyEvent key(wxEVT_CHAR);
+            key.m_uniChar = wchar_t(*c);
+            key.m_keyCode = *c;
+            key.SetEventObject(open.editor);
+            open.editor->GetEventHandler()->ProcessEvent(key);
+        }
+    }
+    // The window shows and colours what was typed before Enter.
+    open.editor->Colourise(0, -1);
+    open.editor->NewLine();
+    PumpEvents(20);
+    EXPECT_EQ(open.editor->wxStyledTextCtrl::GetText().utf8_string(), "if (a) {\n    ");
+    EXPECT_EQ(open.editor->GetCurrentPos(), 13);
+    // The update notification reaches the frame's status bar.
+    EXPECT_EQ(StatusText(2), "Ln  2 Col  5");
+    open.doc->Modify(false);
+    std::filesystem::remove(config);
+    Frame()->ReloadLanguages(false);
+}
+
+TEST_F(MainFrameTest, BackAndForwardReturnAfterAGoTo)
+{
+    std::string text;
+    for (int i = 1; i <= 40; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    const OpenText open = Open(m_dir, "nav.txt", text);
+    ASSERT_NE(open.editor, nullptr);
+    open.editor->SetFocus();
+    PumpEvents(10);
+    const intptr_t far = open.editor->PositionFromLine(30);
+    open.view->GoToPosition(far);
+    PumpEvents(20);
+    ASSERT_EQ(open.editor->GetCurrentLine(), 30);
+
+    wxUpdateUIEvent back(platform::ToWxId(ID_NAVIGATE_BACK));
+    Frame()->GetEventHandler()->ProcessEvent(back);
+    EXPECT_TRUE(back.GetEnabled());
+    PostCommand(ID_NAVIGATE_BACK);
+    EXPECT_EQ(open.editor->GetCurrentLine(), 0);
+    PostCommand(ID_NAVIGATE_FORWARD);
+    EXPECT_EQ(open.editor->GetCurrentLine(), 30);
+    // The last entry stays the last one.
+    PostCommand(ID_NAVIGATE_FORWARD);
+    EXPECT_EQ(open.editor->GetCurrentLine(), 30);
+}
+
+TEST_F(MainFrameTest, CtrlFOpensTheFindDialogWhoseFindNextSelectsTheMatch)
+{
+    const OpenText open = Open(m_dir, "find.txt", "alpha beta gamma beta\n");
+    ASSERT_NE(open.editor, nullptr);
+    open.editor->GotoPos(0);
+    app::CFindService& service = Frame()->GetFindService();
+    ASSERT_EQ(editor::GetFindServices(), &service);
+
+    // The key of the frame's table carries the find command.
+    const auto& keys = Frame()->GetAcceleratorEntries();
+    const auto ctrlF = std::find_if(keys.begin(), keys.end(), [](const wxAcceleratorEntry& e) {
+        return e.GetFlags() == wxACCEL_CTRL && e.GetKeyCode() == 'F';
+    });
+    ASSERT_NE(ctrlF, keys.end());
+    PostCommand(platform::FromWxId(ctrlF->GetCommand()));
+
+    editor::CFindDialog* dialog = service.GetFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->GetFindBox()->SetValue("beta");
+    dialog->FindNext();
+    PumpEvents(10);
+    EXPECT_EQ(Selection(open.editor), "beta");
+    EXPECT_EQ(open.editor->GetSelectionStart(), 6);
+    EXPECT_TRUE(m_boxes.ShownIds().empty());
+    service.DestroyDialogs();
+    PumpEvents(10);
+}
+
+TEST_F(MainFrameTest, TheToolbarFindBoxSearchesTheActiveDocument)
+{
+    editor::CToolbarFindComboBox* box = Frame()->GetFindBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetId(), platform::ToWxId(ID_FIND_BOX));
+
+    // Without a text view the box is disabled.
+    wxGetApp().SetActiveView(nullptr);
+    wxUpdateUIEvent update(platform::ToWxId(ID_FIND_BOX));
+    Frame()->GetEventHandler()->ProcessEvent(update);
+    EXPECT_FALSE(update.GetEnabled());
+
+    const OpenText other = Open(m_dir, "other.txt", "needle here\n");
+    const OpenText open = Open(m_dir, "box.txt", "hay hay needle hay\n");
+    ASSERT_TRUE(open.editor && other.editor);
+    other.editor->GotoPos(0);
+    open.editor->GotoPos(0);
+    wxUpdateUIEvent enabled(platform::ToWxId(ID_FIND_BOX));
+    Frame()->GetEventHandler()->ProcessEvent(enabled);
+    EXPECT_TRUE(enabled.GetEnabled());
+
+    box->SetValue("needle");
+    box->SearchFromBox();
+    PumpEvents(10);
+    EXPECT_EQ(Selection(open.editor), "needle");
+    EXPECT_EQ(open.editor->GetSelectionStart(), 8);
+    EXPECT_EQ(Selection(other.editor), "") << "only the active document is searched";
+    EXPECT_EQ(box->GetEntries().front(), "needle");
+}
+
+TEST_F(MainFrameTest, ReplaceAllThroughTheFrameReportsTheCountAndUndoesAtOnce)
+{
+    const OpenText open = Open(m_dir, "replace.txt", "aaa\n");
+    ASSERT_NE(open.editor, nullptr);
+    const int result =
+        Frame()->GetFindService().Replace("a", "aa", false, false, false, false, true, -1);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(open.editor->wxStyledTextCtrl::GetText().utf8_string(), "aaaaaa\n");
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{6338});
+    open.editor->Undo();
+    EXPECT_EQ(open.editor->wxStyledTextCtrl::GetText().utf8_string(), "aaa\n");
+    open.doc->Modify(false);
+}
+
+TEST_F(MainFrameTest, AViewToggleReachesTheSplitSecondViewAndTheFrameRecords)
+{
+    const OpenText open = Open(m_dir, "split.cpp", "int x;\n");
+    ASSERT_NE(open.editor, nullptr);
+    auto* frame = dynamic_cast<editor::CWispenFrame*>(open.view->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->Split());
+    PumpEvents(10);
+    editor::CWispenView* second = frame->GetSecondView();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->GetScintilla(), nullptr);
+    const bool before = Frame()->GetViewSettings().Whitespace;
+
+    // The first view has the focus: the command goes through the frame to it.
+    wxGetApp().SetActiveView(open.view);
+    PostCommand(editor::cmd::kWhitespace);
+    EXPECT_EQ(Frame()->GetViewSettings().Whitespace, !before);
+    EXPECT_EQ(open.editor->GetViewWhiteSpace(), before ? 0 : 1);
+    EXPECT_EQ(second->GetScintilla()->GetViewWhiteSpace(), before ? 0 : 1);
+
+    PostCommand(editor::cmd::kWhitespace);
+    EXPECT_EQ(Frame()->GetViewSettings().Whitespace, before);
+    EXPECT_EQ(second->GetScintilla()->GetViewWhiteSpace(), before ? 1 : 0);
+}
+
+TEST_F(MainFrameTest, TheFrameMenuCarriesTheEditingAndSearchCommands)
+{
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    for (int id : {editor::cmd::kFind, editor::cmd::kReplace, editor::cmd::kFindNext, editor::cmd::kFindPrevious,
+                   editor::cmd::kGotoLine, editor::cmd::kUndo, editor::cmd::kComment, editor::cmd::kToggleBookmark,
+                   editor::cmd::kWordWrap, editor::cmd::kFoldUnderline, ID_NAVIGATE_BACK, ID_NAVIGATE_FORWARD}) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(bar->FindItem(platform::ToWxId(id)), nullptr);
+    }
+}
+
+TEST_F(MainFrameTest, SearchDialogsCloseOnlyOnceTheCloseIsConfirmed)
+{
+    const OpenText open = Open(m_dir, "unsaved.txt", "x\n");
+    ASSERT_NE(open.editor, nullptr);
+    open.editor->AddText("y");
+    ASSERT_TRUE(open.doc->IsModified());
+    Frame()->GetFindService().ShowReplaceDialog(Frame(), "x", false);
+    ASSERT_NE(Frame()->GetFindService().GetReplaceDialog(), nullptr);
+
+    m_boxes.Answer(wxCANCEL);
+    EXPECT_FALSE(Frame()->Close());
+    PumpEvents(20);
+    EXPECT_NE(Frame()->GetFindService().GetReplaceDialog(), nullptr) << "a cancelled close keeps the dialog";
+
+    // Answered No: the document closes unsaved and the dialog goes.
+    bool destroyed = false;
+    Frame()->GetFindService().GetReplaceDialog()->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
+        e.Skip();
+        destroyed = true;
+    });
+    m_boxes.Answer(wxNO);
+    Restart();
+    EXPECT_TRUE(destroyed);
+}
