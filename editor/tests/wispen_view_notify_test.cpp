@@ -361,14 +361,13 @@ protected:
         SetWispenHost(m_previousHost);
     }
 
-    /// A new document whose view has its notifications bound.
+    /// A new document; its view binds its notifications as it makes its editor.
     CWispenView* NewView(const std::string& text)
     {
         auto* doc = dynamic_cast<CWispenDoc*>(m_manager->CreateDocument("", wxDOC_NEW));
         PumpEvents(20);
         auto* view = doc ? doc->GetFirstTextView() : nullptr;
         if (view) {
-            CViewNotifications::Attach(*view);
             view->GetScintilla()->AddText(text.c_str(), intptr_t(text.size()));
             view->GetScintilla()->SetSavePoint();
         }
