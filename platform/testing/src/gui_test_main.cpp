@@ -4,9 +4,11 @@
 /// PlumoraCreateTestApp(); otherwise a plain wxApp is used. Xvfb has no
 /// window manager, so tests assert what a frame requested (maximised, shown)
 /// rather than what a manager would do with it.
+#include "platform/message_box.h"
 #include "platform/testing/test_env.h"
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -116,6 +118,14 @@ int main(int argc, char** argv)
     wxApp::SetInstance(PlumoraCreateTestApp ? PlumoraCreateTestApp() : new wxApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
+    // A message box nobody scripted must never wait for a click that will not
+    // come: it is printed, answered with the safe button, and the run goes on.
+    platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& req) {
+        std::fprintf(stderr, "unscripted message box %d: %s\n", req.stringId, req.text.c_str());
+        if (req.style & wxCANCEL)
+            return int(wxCANCEL);
+        return int((req.style & wxYES_NO) ? wxNO : wxOK);
+    });
     if (!wxEntryStart(wxArgc, wxArgv)) {
         std::fprintf(stderr, "cannot initialise wx (is DISPLAY set? run under xvfb-run)\n");
         return 1;
