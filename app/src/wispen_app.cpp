@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <wx/cmdline.h>
+#include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/docview.h>
