@@ -167,6 +167,10 @@ wxBEGIN_EVENT_TABLE(CMainFrame, CMainFrameBase)
     EVT_UPDATE_UI(platform::ToWxId(ID_WINDOW_TILE_HORZ), CMainFrame::OnDisabledCommand)
     EVT_UPDATE_UI(platform::ToWxId(ID_WINDOW_ARRANGE), CMainFrame::OnDisabledCommand)
     EVT_UPDATE_UI(platform::ToWxId(ID_FIND_BOX), CMainFrame::OnUpdateFindBox)
+    EVT_MENU_RANGE(platform::ToWxId(ID_TAB_POSITION_LEFT), platform::ToWxId(ID_TAB_POSITION_BOTTOM),
+                   CMainFrame::OnTabPosition)
+    EVT_UPDATE_UI_RANGE(platform::ToWxId(ID_TAB_POSITION_LEFT), platform::ToWxId(ID_TAB_POSITION_BOTTOM),
+                        CMainFrame::OnUpdateTabPosition)
     EVT_DROP_FILES(CMainFrame::OnDropFiles)
     EVT_TIMER(wxID_ANY, CMainFrame::OnIndicatorTimer)
 wxEND_EVENT_TABLE()
@@ -237,6 +241,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     m_records.General.SettingsFilePath = GetAppSettingsPath();
     m_records.General.LayoutFilePath = GetLayoutFilePath();
     LoadExternalTools();
+    SetTabPosition(m_records.MDITabPosition);
     ApplyTheme(m_records.View.Theme);
 
     Centre();
@@ -634,6 +639,48 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
         return false;
     }
     return true;
+}
+
+// --- Document tab position ------------------------------------------------
+
+namespace {
+// Menu command -> stored position number.
+int TabPositionOf(int command)
+{
+    switch (command) {
+    case ID_TAB_POSITION_LEFT: return 1;
+    case ID_TAB_POSITION_RIGHT: return 3;
+    case ID_TAB_POSITION_BOTTOM: return 2;
+    default: return 0;
+    }
+}
+}  // namespace
+
+void CMainFrame::SetTabPosition(int position)
+{
+    m_records.MDITabPosition = position;
+    wxAuiNotebook* book = GetNotebook();
+    if (!book)
+        return;
+    long style = book->GetWindowStyleFlag() & ~(wxAUI_NB_TOP | wxAUI_NB_BOTTOM);
+    style |= position == 2 ? wxAUI_NB_BOTTOM : wxAUI_NB_TOP;
+    if (style != book->GetWindowStyleFlag()) {
+        book->SetWindowStyleFlag(style);
+        book->Refresh();
+    }
+}
+
+void CMainFrame::OnTabPosition(wxCommandEvent& event)
+{
+    SetTabPosition(TabPositionOf(platform::FromWxId(event.GetId())));
+}
+
+void CMainFrame::OnUpdateTabPosition(wxUpdateUIEvent& event)
+{
+    // Tabs are always on; wxAUI draws them only at the top or the bottom.
+    const int position = TabPositionOf(platform::FromWxId(event.GetId()));
+    event.Enable(position == 0 || position == 2);
+    event.Check((m_records.MDITabPosition == 2 ? 2 : 0) == position);
 }
 
 // --- Themes -------------------------------------------------------------

@@ -64,3 +64,9 @@ constexpr int ID_INDICATOR_OVR = 59140;
 
 // Messages
 constexpr int IDS_SETTINGS_SAVE_FAILED = 6992;
+
+// MDI tab positions (the stored GenSettings MDITabPosition: 0 top, 1 left, 2 bottom, 3 right)
+constexpr int ID_TAB_POSITION_LEFT = 32801;
+constexpr int ID_TAB_POSITION_RIGHT = 32802;
+constexpr int ID_TAB_POSITION_TOP = 32803;
+constexpr int ID_TAB_POSITION_BOTTOM = 32804;

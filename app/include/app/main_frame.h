@@ -97,6 +97,9 @@ public:
     void CloseAllDocuments(bool exceptActive);
     /// Applies a theme id 720..724; any other id keeps the look but is stored.
     void ApplyTheme(int themeId);
+    /// Put the document tabs at a stored position (0 top, 2 bottom; wxAUI has
+    /// no side tabs, so 1 and 3 are kept in the settings and show at the top).
+    void SetTabPosition(int position);
     int GetAppliedArtScheme() const { return m_artScheme; }
 
     // Panes.
@@ -165,6 +168,8 @@ private:
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnStatusBarSize(wxSizeEvent& event);
     void OnUpdateFindBox(wxUpdateUIEvent& event);
+    void OnTabPosition(wxCommandEvent& event);
+    void OnUpdateTabPosition(wxUpdateUIEvent& event);
 
     std::unique_ptr<app::CSettingsStore> m_store;
     app::SettingsRecords m_records;

@@ -365,6 +365,34 @@ TEST_F(MainFrameTest, ShowAllPanesBringsBackEveryHiddenPane)
         EXPECT_TRUE(Frame()->IsPaneShown(id)) << id;
 }
 
+TEST_F(MainFrameTest, TabPositionCommandsMoveTheDocumentTabsAndAreStored)
+{
+    auto post = [](int id) {
+        wxCommandEvent command(wxEVT_MENU, platform::ToWxId(id));
+        Frame()->ProcessWindowEvent(command);
+    };
+    auto enabled = [](int id) {
+        wxUpdateUIEvent update(platform::ToWxId(id));
+        Frame()->ProcessWindowEvent(update);
+        return !update.GetSetEnabled() || update.GetEnabled();
+    };
+    post(ID_TAB_POSITION_BOTTOM);
+    EXPECT_TRUE(Frame()->GetNotebook()->GetWindowStyleFlag() & wxAUI_NB_BOTTOM);
+    EXPECT_EQ(Frame()->GetRecords().MDITabPosition, 2);
+    post(ID_TAB_POSITION_TOP);
+    EXPECT_TRUE(Frame()->GetNotebook()->GetWindowStyleFlag() & wxAUI_NB_TOP);
+    EXPECT_EQ(Frame()->GetRecords().MDITabPosition, 0);
+    // Side tabs are beyond wxAUI: their commands are off, a stored side
+    // position is kept and shows at the top.
+    EXPECT_FALSE(enabled(ID_TAB_POSITION_LEFT));
+    EXPECT_FALSE(enabled(ID_TAB_POSITION_RIGHT));
+    EXPECT_TRUE(enabled(ID_TAB_POSITION_BOTTOM));
+    Frame()->SetTabPosition(3);
+    EXPECT_EQ(Frame()->GetRecords().MDITabPosition, 3);
+    EXPECT_TRUE(Frame()->GetNotebook()->GetWindowStyleFlag() & wxAUI_NB_TOP);
+    Frame()->SetTabPosition(0);
+}
+
 }  // namespace
 
 // --- Typing, navigation and search through the real main window ------------
