@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-struct Spec {
+struct Conversion {
     std::string flags;  // the whole "%...x" text with length modifiers removed
     char conv = 0;
     char kind = 0;
@@ -16,29 +16,29 @@ struct Spec {
 
 // Parses the conversion at fmt[pos] == '%'; pos ends after it. False on an
 // unsupported or broken conversion.
-bool ParseSpec(const std::string& fmt, std::size_t& pos, Spec& spec)
+bool ParseConversion(const std::string& fmt, std::size_t& pos, Conversion& conversion)
 {
-    spec.flags.assign(1, '%');
+    conversion.flags.assign(1, '%');
     ++pos;
     while (pos < fmt.size() && std::string("-+ #0").find(fmt[pos]) != std::string::npos)
-        spec.flags += fmt[pos++];
+        conversion.flags += fmt[pos++];
     while (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9')
-        spec.flags += fmt[pos++];
+        conversion.flags += fmt[pos++];
     if (pos < fmt.size() && fmt[pos] == '.') {
-        spec.flags += fmt[pos++];
+        conversion.flags += fmt[pos++];
         while (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9')
-            spec.flags += fmt[pos++];
+            conversion.flags += fmt[pos++];
     }
     while (pos < fmt.size() && std::string("hlLqjzt").find(fmt[pos]) != std::string::npos)
         ++pos;
     if (pos >= fmt.size())
         return false;
-    spec.conv = fmt[pos++];
-    switch (spec.conv) {
-    case 's': spec.kind = 's'; break;
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': spec.kind = 'd'; break;
-    case 'f': case 'e': case 'g': case 'E': case 'G': spec.kind = 'f'; break;
-    case '%': spec.kind = '%'; break;
+    conversion.conv = fmt[pos++];
+    switch (conversion.conv) {
+    case 's': conversion.kind = 's'; break;
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': conversion.kind = 'd'; break;
+    case 'f': case 'e': case 'g': case 'E': case 'G': conversion.kind = 'f'; break;
+    case '%': conversion.kind = '%'; break;
     default: return false;
     }
     return true;
@@ -54,11 +54,11 @@ std::optional<std::string> PlaceholderSignature(const std::string& format)
             ++pos;
             continue;
         }
-        Spec spec;
-        if (!ParseSpec(format, pos, spec))
+        Conversion conversion;
+        if (!ParseConversion(format, pos, conversion))
             return std::nullopt;
-        if (spec.kind != '%')
-            sig += spec.kind;
+        if (conversion.kind != '%')
+            sig += conversion.kind;
     }
     return sig;
 }
@@ -72,10 +72,10 @@ std::optional<std::string> FormatText(const std::string& format, std::initialize
             out += format[pos++];
             continue;
         }
-        Spec spec;
-        if (!ParseSpec(format, pos, spec))
+        Conversion conversion;
+        if (!ParseConversion(format, pos, conversion))
             return std::nullopt;
-        if (spec.kind == '%') {
+        if (conversion.kind == '%') {
             out += '%';
             continue;
         }
@@ -93,28 +93,28 @@ std::optional<std::string> FormatText(const std::string& format, std::initialize
             if (n > 0)
                 out.append(buf.data(), static_cast<std::size_t>(n));
         };
-        switch (spec.kind) {
+        switch (conversion.kind) {
         case 's':
             if (!std::holds_alternative<std::string>(v))
                 return std::nullopt;
-            print(spec.flags + "s", std::get<std::string>(v).c_str());
+            print(conversion.flags + "s", std::get<std::string>(v).c_str());
             break;
         case 'd':
-            if (spec.conv == 'c' && !std::holds_alternative<double>(v) && !std::holds_alternative<std::string>(v))
-                print(spec.flags + "c", static_cast<int>(std::holds_alternative<std::int64_t>(v)
+            if (conversion.conv == 'c' && !std::holds_alternative<double>(v) && !std::holds_alternative<std::string>(v))
+                print(conversion.flags + "c", static_cast<int>(std::holds_alternative<std::int64_t>(v)
                                                             ? std::get<std::int64_t>(v)
                                                             : static_cast<std::int64_t>(std::get<std::uint64_t>(v))));
             else if (std::holds_alternative<std::int64_t>(v))
-                print(spec.flags + "ll" + spec.conv, static_cast<long long>(std::get<std::int64_t>(v)));
+                print(conversion.flags + "ll" + conversion.conv, static_cast<long long>(std::get<std::int64_t>(v)));
             else if (std::holds_alternative<std::uint64_t>(v))
-                print(spec.flags + "ll" + spec.conv, static_cast<unsigned long long>(std::get<std::uint64_t>(v)));
+                print(conversion.flags + "ll" + conversion.conv, static_cast<unsigned long long>(std::get<std::uint64_t>(v)));
             else
                 return std::nullopt;
             break;
         case 'f':
             if (!std::holds_alternative<double>(v))
                 return std::nullopt;
-            print(spec.flags + spec.conv, std::get<double>(v));
+            print(conversion.flags + conversion.conv, std::get<double>(v));
             break;
         }
     }
