@@ -1,4 +1,6 @@
 /// @file Text documents, frames and views under Xvfb: load and save round trips, split panes, hints.
+#include "real_view_fixture.h"
+
 #include "editor/language_config.h"
 #include "editor/scintilla_frame.h"
 #include "editor/view_hint.h"
@@ -17,7 +19,6 @@
 
 using namespace editor;
 using platform::testing::PumpEvents;
-using platform::testing::TempDir;
 
 namespace {
 
@@ -27,76 +28,13 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-/// A host around one MDI parent frame: the open request, settings and Save As
-/// answer are whatever the test puts in.
-class FakeHost final : public IWispenHost {
-public:
-    OpenRequest request;
-    app::ViewSettingsRec settings;
-    CLanguageConfigList languages;
-    SaveAsChoice saveAsAnswer;
-    bool saveAsAccepted = false;
-    std::vector<wxWindow*> frames;
-    wxAuiMDIParentFrame* parent = nullptr;
-
-    OpenRequest GetOpenRequest() const override { return request; }
-    app::ViewSettingsRec GetViewSettings() const override { return settings; }
-    const CLanguageConfigList* GetLanguageList() const override { return &languages; }
-    bool GetResetUndoOnSave() const override { return true; }
-    void SetProgress(bool, std::uint64_t, std::uint64_t) override {}
-    void RefreshOpenFilesPane(wxWindow*) override {}
-    void RegisterFrame(wxWindow* frame, bool add) override
-    {
-        if (add)
-            frames.push_back(frame);
-        else
-            frames.erase(std::remove(frames.begin(), frames.end(), frame), frames.end());
-    }
-    bool IsFrameRegistered(wxWindow* frame) const override
-    {
-        return std::find(frames.begin(), frames.end(), frame) != frames.end();
-    }
-    void SetLastActiveFrame(wxWindow*) override {}
-    void SetActiveView(wxView*) override {}
-    void ViewDestroyed(wxView*) override {}
-    bool RunSaveAsDialog(SaveAsChoice& choice) override
-    {
-        if (!saveAsAccepted)
-            return false;
-        const std::string proposed = choice.fileName;
-        choice = saveAsAnswer;
-        lastProposedName = proposed;
-        return true;
-    }
-    void BroadcastViewUpdate(wxView*, int) override {}
-    wxWindow* GetMainWindow() const override { return parent; }
-
-    std::string lastProposedName;
-};
-
-class WispenDocTest : public ::testing::Test {
+class WispenDocTest : public RealViewFixture {
 protected:
     void SetUp() override
     {
         m_host.languages.LoadLanguages(PLUMORA_EDITOR_CONFIG_DIR);
-        m_previousHost = SetWispenHost(&m_host);
-        m_manager = new wxDocManager;
-        m_template = new wxDocTemplate(m_manager, "Text", "*.*", "", "txt", "Text Document", "Text View",
-                                       wxCLASSINFO(CWispenDoc), wxCLASSINFO(CWispenView));
-        m_parent = new wxDocParentFrameAny<wxAuiMDIParentFrame>(m_manager, nullptr, wxID_ANY, "host",
-                                                                wxDefaultPosition, wxSize(800, 600));
-        m_host.parent = m_parent;
-        m_parent->Show();
-        PumpEvents(20);
-    }
-    void TearDown() override
-    {
-        m_manager->CloseDocuments(true);
-        PumpEvents(20);
-        m_parent->Destroy();
-        PumpEvents(20);
-        delete m_manager;
-        SetWispenHost(m_previousHost);
+        m_host.trackFrames = true;
+        RealViewFixture::SetUp();
     }
 
     CWispenDoc* Open(const std::string& path, OpenRequest request = {})
@@ -114,14 +52,6 @@ protected:
         buffer.resize(size_t(editor.GetLength()));
         return buffer;
     }
-
-    FakeHost m_host;
-    IWispenHost* m_previousHost = nullptr;
-    wxDocManager* m_manager = nullptr;
-    wxDocTemplate* m_template = nullptr;
-    wxAuiMDIParentFrame* m_parent = nullptr;
-    TempDir m_dir;
-    platform::testing::ScriptedMessageBoxes m_boxes;
 };
 
 TEST_F(WispenDocTest, OpenEditSaveKeepsEncodingBomAndLineEndingsByteForByte)

@@ -1,4 +1,6 @@
 /// @file The text view's editing commands on real views under Xvfb: posted command ids, checked text and caret.
+#include "real_view_fixture.h"
+
 #include "app/settings/settings_store.h"
 #include "editor/find_services.h"
 #include "editor/language_config.h"
@@ -24,29 +26,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
-
-class Host final : public IWispenHost {
-public:
-    OpenRequest request;
-    app::ViewSettingsRec settings;
-    CLanguageConfigList languages;
-    wxAuiMDIParentFrame* parent = nullptr;
-
-    OpenRequest GetOpenRequest() const override { return request; }
-    app::ViewSettingsRec GetViewSettings() const override { return settings; }
-    const CLanguageConfigList* GetLanguageList() const override { return &languages; }
-    bool GetResetUndoOnSave() const override { return true; }
-    void SetProgress(bool, std::uint64_t, std::uint64_t) override {}
-    void RefreshOpenFilesPane(wxWindow*) override {}
-    void RegisterFrame(wxWindow*, bool) override {}
-    bool IsFrameRegistered(wxWindow*) const override { return true; }
-    void SetLastActiveFrame(wxWindow*) override {}
-    void SetActiveView(wxView*) override {}
-    void ViewDestroyed(wxView*) override {}
-    bool RunSaveAsDialog(SaveAsChoice&) override { return false; }
-    void BroadcastViewUpdate(wxView*, int) override {}
-    wxWindow* GetMainWindow() const override { return parent; }
-};
 
 /// Only what the view's find commands use.
 class Services final : public IFindServices {
@@ -87,31 +66,10 @@ public:
     bool shown = false;
 };
 
-class ViewCommandsTest : public ::testing::Test {
+class ViewCommandsTest : public RealViewFixture {
 protected:
-    void SetUp() override
-    {
-        m_previousHost = SetWispenHost(&m_host);
-        m_previousServices = SetFindServices(&m_services);
-        m_manager = new wxDocManager;
-        new wxDocTemplate(m_manager, "Text", "*.*", "", "txt", "Text Document", "Text View", wxCLASSINFO(CWispenDoc),
-                          wxCLASSINFO(CWispenView));
-        m_parent = new wxDocParentFrameAny<wxAuiMDIParentFrame>(m_manager, nullptr, wxID_ANY, "host",
-                                                                wxDefaultPosition, wxSize(800, 600));
-        m_host.parent = m_parent;
-        m_parent->Show();
-        PumpEvents(20);
-    }
-    void TearDown() override
-    {
-        m_manager->CloseDocuments(true);
-        PumpEvents(20);
-        m_parent->Destroy();
-        PumpEvents(20);
-        delete m_manager;
-        SetFindServices(m_previousServices);
-        SetWispenHost(m_previousHost);
-    }
+    void InstallServices() override { m_previousServices = SetFindServices(&m_services); }
+    void RemoveServices() override { SetFindServices(m_previousServices); }
 
     /// A view over a file holding text; the caret at 0.
     CWispenView* Open(const std::string& text, const std::string& name = "page.html")
@@ -156,16 +114,10 @@ protected:
         return clip.utf8_string();
     }
 
-    platform::testing::TempDir m_dir;
-    Host m_host;
     Services m_services{m_dir.File("AppSettings.xml")};
-    IWispenHost* m_previousHost = nullptr;
     IFindServices* m_previousServices = nullptr;
-    wxDocManager* m_manager = nullptr;
-    wxAuiMDIParentFrame* m_parent = nullptr;
     CWispenView* m_view = nullptr;
     CMFCScintilla* m_editor = nullptr;
-    platform::testing::ScriptedMessageBoxes m_boxes;
 };
 
 }  // namespace

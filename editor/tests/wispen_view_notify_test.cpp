@@ -1,5 +1,6 @@
 /// @file The view's editor notifications under Xvfb: typing aids, status panes, navigation, margins, folds, macro steps.
 #include "editor_fixture.h"
+#include "real_view_fixture.h"
 
 #include "editor/navigation_history.h"
 #include "editor/scintilla_frame.h"
@@ -313,53 +314,10 @@ TEST_F(NotifyTest, UserListChoiceGoesInAsSnippet)
 
 namespace {
 
-class ViewHost final : public IWispenHost {
-public:
-    app::ViewSettingsRec settings;
-    CLanguageConfigList languages;
-    wxAuiMDIParentFrame* parent = nullptr;
-
-    OpenRequest GetOpenRequest() const override { return {}; }
-    app::ViewSettingsRec GetViewSettings() const override { return settings; }
-    const CLanguageConfigList* GetLanguageList() const override { return &languages; }
-    bool GetResetUndoOnSave() const override { return true; }
-    void SetProgress(bool, std::uint64_t, std::uint64_t) override {}
-    void RefreshOpenFilesPane(wxWindow*) override {}
-    void RegisterFrame(wxWindow*, bool) override {}
-    bool IsFrameRegistered(wxWindow*) const override { return true; }
-    void SetLastActiveFrame(wxWindow*) override {}
-    void SetActiveView(wxView*) override {}
-    void ViewDestroyed(wxView*) override {}
-    bool RunSaveAsDialog(SaveAsChoice&) override { return false; }
-    void BroadcastViewUpdate(wxView*, int) override {}
-    wxWindow* GetMainWindow() const override { return parent; }
-};
-
-class RealViewTest : public ::testing::Test {
+class RealViewTest : public RealViewFixture {
 protected:
-    void SetUp() override
-    {
-        m_previousHost = SetWispenHost(&m_host);
-        m_previousServices = SetTypingServices(&m_services);
-        m_manager = new wxDocManager;
-        new wxDocTemplate(m_manager, "Text", "*.*", "", "txt", "Text Document", "Text View", wxCLASSINFO(CWispenDoc),
-                          wxCLASSINFO(CWispenView));
-        m_parent = new wxDocParentFrameAny<wxAuiMDIParentFrame>(m_manager, nullptr, wxID_ANY, "host",
-                                                                wxDefaultPosition, wxSize(800, 600));
-        m_host.parent = m_parent;
-        m_parent->Show();
-        PumpEvents(20);
-    }
-    void TearDown() override
-    {
-        m_manager->CloseDocuments(true);
-        PumpEvents(20);
-        m_parent->Destroy();
-        PumpEvents(20);
-        delete m_manager;
-        SetTypingServices(m_previousServices);
-        SetWispenHost(m_previousHost);
-    }
+    void InstallServices() override { m_previousServices = SetTypingServices(&m_services); }
+    void RemoveServices() override { SetTypingServices(m_previousServices); }
 
     /// A new document; its view binds its notifications as it makes its editor.
     CWispenView* NewView(const std::string& text)
@@ -399,13 +357,8 @@ protected:
         return event.GetEnabled();
     }
 
-    ViewHost m_host;
     RecordingServices m_services;
-    IWispenHost* m_previousHost = nullptr;
     ITypingServices* m_previousServices = nullptr;
-    wxDocManager* m_manager = nullptr;
-    wxAuiMDIParentFrame* m_parent = nullptr;
-    platform::testing::ScriptedMessageBoxes m_boxes;
 };
 
 }  // namespace
