@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 
+#include <initializer_list>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -77,6 +78,64 @@ void ApplyAccelerators(wxWindow& window, const std::vector<wxAcceleratorEntry>& 
         window.SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
 }
 
+/// The options both dialogs share, as they are kept in the settings store.
+void ReadSharedOptions(app::CSettingsStore& store, int& matchCase, int& matchWord, int& regExp)
+{
+    matchCase = ReadOption(store, "MatchCase", 0);
+    matchWord = ReadOption(store, "MatchWord", 0);
+    regExp = ReadOption(store, "RegExp", 0);
+}
+
+void WriteSharedOptions(app::CSettingsStore& store, int matchCase, int matchWord, int regExp)
+{
+    store.WriteInt(kSection, "MatchCase", matchCase);
+    store.WriteInt(kSection, "MatchWord", matchWord);
+    store.WriteInt(kSection, "RegExp", regExp);
+}
+
+/// The option check boxes in a column on the left, a group of radio buttons beside them.
+wxBoxSizer* OptionsRow(std::initializer_list<wxWindow*> checkBoxes, wxSizer* group, int groupAlignment)
+{
+    auto* options = new wxBoxSizer(wxHORIZONTAL);
+    auto* checks = new wxBoxSizer(wxVERTICAL);
+    for (wxWindow* box : checkBoxes)
+        checks->Add(box, 0, wxBOTTOM, 3);
+    options->Add(checks, 1, wxEXPAND);
+    options->Add(group, 0, groupAlignment);
+    return options;
+}
+
+/// The command buttons down the right, Cancel at the foot.
+wxBoxSizer* ButtonColumn(std::initializer_list<wxWindow*> commands, wxWindow* cancel)
+{
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    for (wxWindow* button : commands)
+        buttons->Add(button, 0, wxEXPAND | wxBOTTOM, 5);
+    buttons->AddStretchSpacer();
+    buttons->Add(cancel, 0, wxEXPAND);
+    return buttons;
+}
+
+/// The fields and options stretch with the width, the buttons keep to the
+/// right; then the size and place the dialog had last time.
+void LayOutDialog(wxDialog& dialog, wxSizer* left, wxSizer* buttons, const char* placementName)
+{
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(left, 1, wxEXPAND);
+    top->Add(buttons, 0, wxEXPAND | wxALL, 5);
+    dialog.SetSizerAndFit(top);
+    RestorePlacement(dialog, placementName);
+}
+
+/// The text the dialog was opened with, else the latest history entry.
+void ShowInitialText(CToolbarFindComboBox& box, const std::string& initialText)
+{
+    if (!initialText.empty())
+        box.ChangeValue(wxString::FromUTF8(initialText));
+    else if (box.GetCount() > 0)
+        box.SetSelection(0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- find dialog
@@ -91,9 +150,7 @@ CFindDialog::~CFindDialog()
     if (IFindServices* services = GetFindServices()) {
         if (GetHandle()) {
             app::CSettingsStore& store = services->GetSettingsStore();
-            store.WriteInt(kSection, "MatchCase", m_matchCase);
-            store.WriteInt(kSection, "MatchWord", m_matchWord);
-            store.WriteInt(kSection, "RegExp", m_regExp);
+            WriteSharedOptions(store, m_matchCase, m_matchWord, m_regExp);
             store.WriteInt(kSection, "SearchUp", m_searchUp);
             store.WriteInt(kSection, "WrapAround", m_wrapAround);
             SavePlacement(*this, "FindDialog");
@@ -109,7 +166,6 @@ bool CFindDialog::Create()
         return false;
     IFindServices* services = GetFindServices();
 
-    // Layout: the box stretches with the width, the buttons keep to the right.
     m_findBox = new CToolbarFindComboBox(0);
     m_findBox->Create(this, kFindBoxId);
     auto* matchCase = new wxCheckBox(this, Id(1008), "Match &case");
@@ -128,33 +184,15 @@ bool CFindDialog::Create()
     row->Add(new wxStaticText(this, wxID_ANY, "Fi&nd what:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     row->Add(m_findBox, 1, wxEXPAND);
     left->Add(row, 0, wxEXPAND | wxALL, 5);
-    auto* options = new wxBoxSizer(wxHORIZONTAL);
-    auto* checks = new wxBoxSizer(wxVERTICAL);
-    for (wxWindow* w : {static_cast<wxWindow*>(matchCase), static_cast<wxWindow*>(matchWord),
-                        static_cast<wxWindow*>(regExp), static_cast<wxWindow*>(wrap)})
-        checks->Add(w, 0, wxBOTTOM, 3);
-    options->Add(checks, 1, wxEXPAND);
     auto* direction = new wxStaticBoxSizer(wxVERTICAL, this, "Direction");
     direction->Add(up);
     direction->Add(down);
-    options->Add(direction, 0, wxALIGN_TOP);
-    left->Add(options, 1, wxEXPAND | wxALL, 5);
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(findNext, 0, wxEXPAND | wxBOTTOM, 5);
-    buttons->Add(markAll, 0, wxEXPAND | wxBOTTOM, 5);
-    buttons->AddStretchSpacer();
-    buttons->Add(cancel, 0, wxEXPAND);
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(left, 1, wxEXPAND);
-    top->Add(buttons, 0, wxEXPAND | wxALL, 5);
-    SetSizerAndFit(top);
-    RestorePlacement(*this, "FindDialog");
+    left->Add(OptionsRow({matchCase, matchWord, regExp, wrap}, direction, wxALIGN_TOP), 1, wxEXPAND | wxALL, 5);
+    LayOutDialog(*this, left, ButtonColumn({findNext, markAll}, cancel), "FindDialog");
 
     if (services) {
         app::CSettingsStore& store = services->GetSettingsStore();
-        m_matchCase = ReadOption(store, "MatchCase", 0);
-        m_matchWord = ReadOption(store, "MatchWord", 0);
-        m_regExp = ReadOption(store, "RegExp", 0);
+        ReadSharedOptions(store, m_matchCase, m_matchWord, m_regExp);
         m_searchUp = ReadOption(store, "SearchUp", 0);
         m_wrapAround = ReadOption(store, "WrapAround", 1);
     }
@@ -165,10 +203,7 @@ bool CFindDialog::Create()
     (m_searchUp ? up : down)->SetValue(true);
 
     m_findBox->LoadSearchHistory();
-    if (!m_initialText.empty())
-        m_findBox->ChangeValue(wxString::FromUTF8(m_initialText));
-    else if (m_findBox->GetCount() > 0)
-        m_findBox->SetSelection(0);
+    ShowInitialText(*m_findBox, m_initialText);
     m_findBox->SetNoFind(1);  // Enter in the box is left to the dialog's buttons
 
     if (services) {
@@ -257,10 +292,7 @@ CReplaceDialog::~CReplaceDialog()
         // The options are kept however the dialog closes (Cancel, Escape,
         // the window's close box or the main frame closing it).
         if (GetHandle()) {
-            app::CSettingsStore& store = services->GetSettingsStore();
-            store.WriteInt(kSection, "MatchCase", m_matchCase);
-            store.WriteInt(kSection, "MatchWord", m_matchWord);
-            store.WriteInt(kSection, "RegExp", m_regExp);
+            WriteSharedOptions(services->GetSettingsStore(), m_matchCase, m_matchWord, m_regExp);
             SavePlacement(*this, "ReplaceDialog");
         }
         services->ClearReplaceDialog(this);
@@ -298,35 +330,14 @@ bool CReplaceDialog::Create()
     grid->Add(m_replaceBox, 1, wxEXPAND);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(grid, 0, wxEXPAND | wxALL, 5);
-    auto* options = new wxBoxSizer(wxHORIZONTAL);
-    auto* checks = new wxBoxSizer(wxVERTICAL);
-    checks->Add(matchCase, 0, wxBOTTOM, 3);
-    checks->Add(matchWord, 0, wxBOTTOM, 3);
-    checks->Add(regExp, 0, wxBOTTOM, 3);
-    options->Add(checks, 1, wxEXPAND);
     auto* scope = new wxStaticBoxSizer(wxVERTICAL, this, "Replace in");
     scope->Add(whole);
     scope->Add(selection);
-    options->Add(scope, 0, wxALIGN_BOTTOM);
-    left->Add(options, 1, wxEXPAND | wxALL, 5);
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(m_findNextButton, 0, wxEXPAND | wxBOTTOM, 5);
-    buttons->Add(m_replaceButton, 0, wxEXPAND | wxBOTTOM, 5);
-    buttons->Add(replaceAll, 0, wxEXPAND | wxBOTTOM, 5);
-    buttons->AddStretchSpacer();
-    buttons->Add(cancel, 0, wxEXPAND);
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(left, 1, wxEXPAND);
-    top->Add(buttons, 0, wxEXPAND | wxALL, 5);
-    SetSizerAndFit(top);
-    RestorePlacement(*this, "ReplaceDialog");
+    left->Add(OptionsRow({matchCase, matchWord, regExp}, scope, wxALIGN_BOTTOM), 1, wxEXPAND | wxALL, 5);
+    LayOutDialog(*this, left, ButtonColumn({m_findNextButton, m_replaceButton, replaceAll}, cancel), "ReplaceDialog");
 
-    if (services) {
-        app::CSettingsStore& store = services->GetSettingsStore();
-        m_matchCase = ReadOption(store, "MatchCase", 0);
-        m_matchWord = ReadOption(store, "MatchWord", 0);
-        m_regExp = ReadOption(store, "RegExp", 0);
-    }
+    if (services)
+        ReadSharedOptions(services->GetSettingsStore(), m_matchCase, m_matchWord, m_regExp);
     matchCase->SetValue(m_matchCase);
     matchWord->SetValue(m_matchWord);
     regExp->SetValue(m_regExp);
@@ -334,10 +345,7 @@ bool CReplaceDialog::Create()
 
     m_findBox->LoadSearchHistory();
     m_replaceBox->LoadHistory(CToolbarFindComboBox::kReplaceHistory);
-    if (!m_initialText.empty())
-        m_findBox->ChangeValue(wxString::FromUTF8(m_initialText));
-    else if (m_findBox->GetCount() > 0)
-        m_findBox->SetSelection(0);
+    ShowInitialText(*m_findBox, m_initialText);
     if (m_replaceBox->GetCount() > 0)
         m_replaceBox->SetSelection(0);
     EnableSingleSteps();
