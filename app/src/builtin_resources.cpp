@@ -5,7 +5,14 @@
 #include "editor/wispen_view_commands.h"
 #include "platform/resources.h"
 
+#include "platform/id_table.h"
+
+#include <wx/artprov.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/defs.h>
+#include <wx/icon.h>
+#include <wx/toolbar.h>
 
 namespace {
 
@@ -81,4 +88,67 @@ std::string GetTemplateString(int templateId)
         if (t.id == templateId)
             return t.text;
     return {};
+}
+
+namespace {
+
+// The main toolbar: file, clipboard, undo and search commands, drawn with the
+// desktop's stock art so they follow the user's icon theme.
+const ToolbarButton kToolbar311[] = {
+    {ID_FILE_NEW, wxART_NEW, "New"},
+    {ID_FILE_OPEN, wxART_FILE_OPEN, "Open"},
+    {57603, wxART_FILE_SAVE, "Save"},
+    {ID_FILE_SAVE_ALL, wxART_FILE_SAVE_AS, "Save All"},
+    {0, nullptr, nullptr},
+    {57635, wxART_CUT, "Cut"},
+    {57634, wxART_COPY, "Copy"},
+    {57637, wxART_PASTE, "Paste"},
+    {0, nullptr, nullptr},
+    {57643, wxART_UNDO, "Undo"},
+    {57644, wxART_REDO, "Redo"},
+    {0, nullptr, nullptr},
+    {57636, wxART_FIND, "Find"},
+    {57641, wxART_FIND_AND_REPLACE, "Replace"},
+    {0, nullptr, nullptr},
+};
+
+}  // namespace
+
+std::vector<ToolbarButton> GetToolbarButtons(int toolbarId)
+{
+    if (toolbarId == 311)
+        return {std::begin(kToolbar311), std::end(kToolbar311)};
+    return {};
+}
+
+void AddToolbarButtons(wxToolBar& toolbar, int toolbarId)
+{
+    const wxSize size = toolbar.GetToolBitmapSize();
+    for (const ToolbarButton& b : GetToolbarButtons(toolbarId)) {
+        if (b.command == 0) {
+            toolbar.AddSeparator();
+            continue;
+        }
+        toolbar.AddTool(platform::ToWxId(b.command), b.tooltip, wxArtProvider::GetBitmap(b.art, wxART_TOOLBAR, size),
+                        b.tooltip);
+    }
+}
+
+wxIcon MakeProgramIcon(int size)
+{
+    // A quill-blue square with a white "P": the program's own mark.
+    wxBitmap bitmap(size, size, 32);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(0x2B, 0x5F, 0x9E)));
+        dc.Clear();
+        wxFont font(wxFontInfo(size * 6 / 10).Bold().Family(wxFONTFAMILY_SWISS));
+        dc.SetFont(font);
+        dc.SetTextForeground(*wxWHITE);
+        const wxSize text = dc.GetTextExtent("P");
+        dc.DrawText("P", (size - text.x) / 2, (size - text.y) / 2);
+    }
+    wxIcon icon;
+    icon.CopyFromBitmap(bitmap);
+    return icon;
 }

@@ -1,6 +1,7 @@
 /// @file CMainFrame: creation, settings, status bar, docking panes, layout, themes and closing.
 #include "app/main_frame.h"
 
+#include "app/builtin_resources.h"
 #include "app/command_ids.h"
 #include "app/find_service.h"
 #include "app/settings_folder.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <sstream>
 #include <wx/display.h>
+#include <wx/iconbndl.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -230,6 +232,10 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     if (!menu)
         return false;
     SetMenuBar(menu);
+    wxIconBundle icons;
+    for (int size : {16, 32, 48})
+        icons.AddIcon(MakeProgramIcon(size));
+    SetIcons(icons);
     SetAcceleratorTable(platform::MakeAcceleratorTable(resourceId));
     m_keys = AcceleratorEntries(resourceId);
     CreateStatusBarPanes();
@@ -328,8 +334,23 @@ void CMainFrame::OnIndicatorTimer(wxTimerEvent&)
 
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text)
 {
-    if (wxStatusBar* bar = GetStatusBar(); bar && pane >= 0 && pane < bar->GetFieldsCount())
-        bar->SetStatusText(wxString::FromUTF8(text), pane);
+    // The editor reports its caret from inside its own painting, and wx's
+    // status bar repaints at once when its text changes: painting one window
+    // inside another's paint crashes GTK. So the texts are kept and shown
+    // right after the current event, the latest text of each pane winning.
+    m_pendingStatus[pane] = text;
+    if (m_statusFlushQueued)
+        return;
+    m_statusFlushQueued = true;
+    CallAfter([this] {
+        m_statusFlushQueued = false;
+        auto pending = std::move(m_pendingStatus);
+        m_pendingStatus.clear();
+        if (wxStatusBar* bar = GetStatusBar())
+            for (const auto& [index, value] : pending)
+                if (index >= 0 && index < bar->GetFieldsCount() && bar->GetStatusText(index).utf8_string() != value)
+                    bar->SetStatusText(wxString::FromUTF8(value), index);
+    });
 }
 
 void CMainFrame::SetProgress(bool show, std::uint64_t range, std::uint64_t position)
@@ -417,6 +438,7 @@ void CMainFrame::CreateToolbar()
     m_findBox->SetOwner(this);
     m_findBox->AddAccelerator(m_keys, editor::cmd::kFindNext);
     m_findBox->AddAccelerator(m_keys, ID_FIND_NEXT_BUTTON);
+    AddToolbarButtons(*toolbar, IDR_MAIN_TOOLBAR);
     toolbar->AddControl(m_findBox);
     toolbar->Realize();
     m_findService->SetFindBox(m_findBox);

@@ -3,9 +3,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 /// Hand the built-in strings and accelerator table 128 to the resource lookup.
 void InstallBuiltinResources();
 /// The document-template string of a template id (129, 500, 501, 510, 520),
 /// fields separated by '\n'; "" for an unknown id.
 std::string GetTemplateString(int templateId);
+
+class wxIcon;
+class wxToolBar;
+
+/// One button of a built-in toolbar: a command and the stock art that draws it
+/// (0 command = separator).
+struct ToolbarButton {
+    int command;
+    const char* art;      ///< a wxArtProvider id
+    const char* tooltip;
+};
+
+/// The buttons of a built-in toolbar (311 the main toolbar), empty for an
+/// unknown id.
+std::vector<ToolbarButton> GetToolbarButtons(int toolbarId);
+/// Add a built-in toolbar's buttons to a toolbar (ids through the id table).
+void AddToolbarButtons(wxToolBar& toolbar, int toolbarId);
+/// The program's icon, drawn at the given size.
+wxIcon MakeProgramIcon(int size);

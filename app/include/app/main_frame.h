@@ -173,6 +173,8 @@ private:
 
     std::unique_ptr<app::CSettingsStore> m_store;
     app::SettingsRecords m_records;
+    std::map<int, std::string> m_pendingStatus;  ///< pane texts waiting to be shown
+    bool m_statusFlushQueued = false;
     editor::CLanguageConfigList m_languages;
     std::vector<app::StoredExternalTool> m_tools;
     wxAuiManager m_aui;
