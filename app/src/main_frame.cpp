@@ -268,7 +268,12 @@ void CMainFrame::CreateStatusBarPanes()
     widths[0] = -1;
     for (int i = 1; i < count; ++i) {
         const wxString text = wxString::FromUTF8(platform::LoadStringById(panes[i]));
-        widths[i] = std::max(40, bar->GetTextExtent(text + "  ").x);
+        // The view writes "Hex %s " and "Ln %2d Col %2d" into the first two
+        // indicators: room for a four-digit code and a large file's position.
+        const wxString widest = panes[i] == ID_INDICATOR_HEX        ? wxString("Hex 0000 ")
+                                : panes[i] == ID_INDICATOR_POSITION ? wxString("Ln 000000 Col 0000")
+                                                                    : text;
+        widths[i] = std::max({40, bar->GetTextExtent(text + "  ").x, bar->GetTextExtent(widest + "  ").x});
         bar->SetStatusText(text, i);
     }
     widths[kProgressPaneIndex] = kProgressWidth;
