@@ -187,4 +187,21 @@ PostgresServer::~PostgresServer()
     }
 }
 
+void ExpectLongValueRows(const CRecordset& rs, char fill)
+{
+    ASSERT_EQ(rs.RecordCount(), 300);
+    for (long row = 0; row < 300; ++row) {
+        SCOPED_TRACE(row);
+        const long id = row + 1;
+        ASSERT_EQ(rs.ValueAt(row, 0).integer, id);
+        if (id % 7 == 0) {
+            EXPECT_EQ(rs.ValueAt(row, 1).bytes, std::string(static_cast<std::size_t>(3000 + id), fill));
+            EXPECT_EQ(rs.ValueAt(row, 2).bytes.size(), 5000u);
+        } else {
+            EXPECT_EQ(rs.ValueAt(row, 1).bytes, "ab");
+            EXPECT_EQ(rs.ValueAt(row, 2).bytes, "\x01");
+        }
+    }
+}
+
 }  // namespace database::testing

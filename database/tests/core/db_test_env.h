@@ -2,6 +2,7 @@
 #pragma once
 
 #include "database/ado_data_source.h"
+#include "database/result_set.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +38,11 @@ private:
     std::condition_variable m_cv;
     std::vector<QueryCompletion> m_completions;
 };
+
+/// Checks the 300 rows both long-value tests make: id 1..300; every 7th row
+/// holds a text of 3000 + id times `fill` and a 5000-byte binary, the others
+/// "ab" and the byte 0x01.
+void ExpectLongValueRows(const CRecordset& rs, char fill);
 
 /// Points the driver manager at a private odbcinst.ini (ODBCSYSINI) that
 /// registers the SQLite3 and PostgreSQL Unicode drivers by full path with

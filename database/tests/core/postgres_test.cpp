@@ -121,19 +121,7 @@ TEST_F(PostgresSource, LongValuesComeBackWholeInBlocksAndRowByRow)
         ::unsetenv("PLUMORA_ODBC_ROW_FETCH");
         ASSERT_EQ(source.ExecuteSqlNow(sql), 0) << source.GetLastError();
         CRecordset& rs = source.Recordset();
-        ASSERT_EQ(rs.RecordCount(), 300);
-        for (long row = 0; row < 300; ++row) {
-            SCOPED_TRACE(row);
-            const long id = row + 1;
-            ASSERT_EQ(rs.ValueAt(row, 0).integer, id);
-            if (id % 7 == 0) {
-                EXPECT_EQ(rs.ValueAt(row, 1).bytes, std::string(static_cast<std::size_t>(3000 + id), 'y'));
-                EXPECT_EQ(rs.ValueAt(row, 2).bytes.size(), 5000u);
-            } else {
-                EXPECT_EQ(rs.ValueAt(row, 1).bytes, "ab");
-                EXPECT_EQ(rs.ValueAt(row, 2).bytes, "\x01");
-            }
-        }
+        database::testing::ExpectLongValueRows(rs, 'y');
         EXPECT_EQ(rs.ValueAt(0, 3).ToText(), "0.33333333333333333333");
     }
 }

@@ -125,20 +125,7 @@ TEST_F(SqliteSource, ValuesLongerThanTheirDeclaredSizeComeBackWhole)
         "SELECT i, CASE WHEN i % 7 = 0 THEN printf('%.*c', 3000 + i, 'x') ELSE 'ab' END, "
         "CASE WHEN i % 7 = 0 THEN zeroblob(5000) ELSE x'01' END FROM c");
     ASSERT_EQ(m_source.ExecuteSqlNow("SELECT id, s, b FROM w ORDER BY id"), 0) << m_source.GetLastError();
-    CRecordset& rs = m_source.Recordset();
-    ASSERT_EQ(rs.RecordCount(), 300);
-    for (long row = 0; row < 300; ++row) {
-        SCOPED_TRACE(row);
-        const long id = row + 1;
-        ASSERT_EQ(rs.ValueAt(row, 0).integer, id);
-        if (id % 7 == 0) {
-            EXPECT_EQ(rs.ValueAt(row, 1).bytes, std::string(static_cast<std::size_t>(3000 + id), 'x'));
-            EXPECT_EQ(rs.ValueAt(row, 2).bytes.size(), 5000u);
-        } else {
-            EXPECT_EQ(rs.ValueAt(row, 1).bytes, "ab");
-            EXPECT_EQ(rs.ValueAt(row, 2).bytes, "\x01");
-        }
-    }
+    database::testing::ExpectLongValueRows(m_source.Recordset(), 'x');
 }
 
 TEST_F(SqliteSource, CancelStopsALongQueryAndDoesNotReachTheNext)
