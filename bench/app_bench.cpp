@@ -33,26 +33,10 @@ namespace {
 
 using namespace editor;
 
-class BenchHost final : public IWispenHost {
-public:
-    OpenRequest request;
-    CLanguageConfigList languages;
+// The document's host: the shipped languages and the benchmark's own frame.
+struct BenchHost : CStandaloneHost {
+    CLanguageConfigList languageList;
     wxAuiMDIParentFrame* parent = nullptr;
-
-    OpenRequest GetOpenRequest() const override { return request; }
-    app::ViewSettingsRec GetViewSettings() const override { return {}; }
-    const CLanguageConfigList* GetLanguageList() const override { return &languages; }
-    bool GetResetUndoOnSave() const override { return true; }
-    void SetProgress(bool, std::uint64_t, std::uint64_t) override {}
-    void RefreshOpenFilesPane(wxWindow*) override {}
-    void RegisterFrame(wxWindow*, bool) override {}
-    bool IsFrameRegistered(wxWindow*) const override { return false; }
-    void SetLastActiveFrame(wxWindow*) override {}
-    void SetActiveView(wxView*) override {}
-    void ViewDestroyed(wxView*) override {}
-    bool RunSaveAsDialog(SaveAsChoice&) override { return false; }
-    void BroadcastViewUpdate(wxView*, int) override {}
-    wxWindow* GetMainWindow() const override { return parent; }
 };
 
 struct Setup {
@@ -206,13 +190,15 @@ int main(int argc, char** argv)
             const std::string last = MakeCppText(2000000).substr(0, 2000000);
             tail.write(last.data(), std::streamsize(last.size()));
         }
-        setup.host.languages.LoadLanguages(platform::GetExecutableFolder() + "Config");
+        setup.host.languageList.LoadLanguages(platform::GetExecutableFolder() + "Config");
+        setup.host.languages = &setup.host.languageList;
         SetWispenHost(&setup.host);
         setup.manager = new wxDocManager;
         new wxDocTemplate(setup.manager, "Text", "*", "", "", "Text Document", "Text View",
                           wxCLASSINFO(CWispenDoc), wxCLASSINFO(CWispenView));
         setup.host.parent = new wxDocParentFrameAny<wxAuiMDIParentFrame>(setup.manager, nullptr, wxID_ANY, "bench",
                                                                          wxDefaultPosition, wxSize(1000, 700));
+        setup.host.mainWindow = setup.host.parent;
         setup.host.parent->Show();
         g_setup = &setup;
 

@@ -60,6 +60,31 @@ public:
     virtual wxWindow* GetMainWindow() const = 0;
 };
 
+/// A host with no program around it: default settings, no frame list, no
+/// dialogs; enough for a document to load and save. The built-in host is
+/// one; benchmarks fill in the open request, languages and main window.
+class CStandaloneHost : public IWispenHost {
+public:
+    OpenRequest request;
+    const CLanguageConfigList* languages = nullptr;
+    wxWindow* mainWindow = nullptr;  ///< null: the application's top window
+
+    OpenRequest GetOpenRequest() const override { return request; }
+    app::ViewSettingsRec GetViewSettings() const override { return {}; }
+    const CLanguageConfigList* GetLanguageList() const override { return languages; }
+    bool GetResetUndoOnSave() const override { return true; }
+    void SetProgress(bool, std::uint64_t, std::uint64_t) override {}
+    void RefreshOpenFilesPane(wxWindow*) override {}
+    void RegisterFrame(wxWindow*, bool) override {}
+    bool IsFrameRegistered(wxWindow*) const override { return false; }
+    void SetLastActiveFrame(wxWindow*) override {}
+    void SetActiveView(wxView*) override {}
+    void ViewDestroyed(wxView*) override {}
+    bool RunSaveAsDialog(SaveAsChoice&) override { return false; }
+    void BroadcastViewUpdate(wxView*, int) override {}
+    wxWindow* GetMainWindow() const override;
+};
+
 /// The host in use; a built-in one with default settings until one is set.
 IWispenHost& GetWispenHost();
 /// Install a host (null restores the built-in one); returns the previous one.
