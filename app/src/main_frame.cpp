@@ -4,6 +4,7 @@
 #include "app/builtin_resources.h"
 #include "app/command_ids.h"
 #include "app/find_service.h"
+#include "app/options/properties_sheet.h"
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
 #include "editor/mfc_scintilla.h"
@@ -240,6 +241,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     m_keys = AcceleratorEntries(resourceId);
     CreateStatusBarPanes();
     InstallEditorServices();
+    app::InstallOptionsCommands(*this);
     CreateToolbar();
     CreatePanes();
 

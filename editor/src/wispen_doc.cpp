@@ -113,7 +113,10 @@ private:
 
 }  // namespace
 
-CWispenDoc::CWispenDoc() : m_hooks(std::make_unique<IDocumentFileHooks>()) {}
+CWispenDoc::CWispenDoc()
+{
+    SetFileHooks(GetWispenHost().CreateFileHooks(*this));
+}
 
 CWispenDoc::~CWispenDoc() = default;
 
@@ -318,7 +321,9 @@ bool CWispenDoc::DoSave(const std::string& requested)
         m_encoding = TextEncoding::Ansi;
 
     m_hooks->WatchStop();
-    if (saveAs)
+    // A plain save keeps a copy of the old file while backups are active;
+    // Save As, or inactive backups, bind them to the path instead.
+    if (saveAs || !m_hooks->BackupIsActive())
         m_hooks->BackupAttach(path);
     else
         m_hooks->BackupBeforeSave(path);

@@ -14,6 +14,7 @@ const QorvResString kStrings[] = {
 #include "grid_strings.inc"
 #include "database_strings.inc"
 #include "hex_strings.inc"
+#include "options_strings.inc"
 };
 
 #include "app_menus.inc"

@@ -111,6 +111,8 @@ public:
     void RefreshOpenFilesPane(wxWindow* leaveOut) override;
     bool RunSaveAsDialog(editor::SaveAsChoice& choice) override;
     wxWindow* GetMainWindow() const override;
+    /// Every text document's backups (defined with the backups).
+    std::unique_ptr<editor::IDocumentFileHooks> CreateFileHooks(editor::CWispenDoc& doc) override;
 
     /// The file named on the command line ("" for none).
     const std::string& GetCommandLineFile() const { return m_commandLineFile; }

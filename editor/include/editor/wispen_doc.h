@@ -73,6 +73,10 @@ public:
 
     /// The file watcher and backups (no-ops until their modules plug in).
     void SetFileHooks(std::unique_ptr<IDocumentFileHooks> hooks);
+    IDocumentFileHooks& GetFileHooks() const { return *m_hooks; }
+    /// For the backup options: trim the versions, or forget the binding.
+    void ApplyBackupSettings() { m_hooks->BackupApplyVersionLimit(); }
+    void ResetBackupHistory() { m_hooks->BackupReset(); }
 
     /// The name a Save As writes: the typed name, with the chosen file type's
     /// extension appended ("%s.%s") unless it is "*" or the name already ends

@@ -6,6 +6,7 @@
 #include "editor/text/text_file.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class wxView;
@@ -14,6 +15,8 @@ class wxWindow;
 namespace editor {
 
 class CLanguageConfigList;
+class CWispenDoc;
+class IDocumentFileHooks;
 
 /// The reading instructions the opening route leaves for the document
 /// being opened. Every open fills all of them.
@@ -58,6 +61,12 @@ public:
     virtual void BroadcastViewUpdate(wxView* sender, int hint) = 0;
     /// The window message boxes and dialogs are owned by.
     virtual wxWindow* GetMainWindow() const = 0;
+    /// The file watcher and backups of a new text document (null: none).
+    virtual std::unique_ptr<IDocumentFileHooks> CreateFileHooks(CWispenDoc& doc)
+    {
+        (void)doc;
+        return nullptr;
+    }
 };
 
 /// A host with no program around it: default settings, no frame list, no
@@ -100,6 +109,12 @@ public:
     virtual void BackupAttach(const std::string& path) { (void)path; }
     virtual void BackupBeforeSave(const std::string& path) { (void)path; }
     virtual void DeleteHistoryOnClose() {}
+    /// A plain save copies the old file first while this holds; else it binds.
+    virtual bool BackupIsActive() const { return false; }
+    /// The options changed: trim the versions to the new limit.
+    virtual void BackupApplyVersionLimit() {}
+    /// Forget the binding (before every backup is deleted).
+    virtual void BackupReset() {}
 };
 
 }  // namespace editor
