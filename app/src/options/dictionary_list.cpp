@@ -72,13 +72,16 @@ const AspellApi& Api()
     return api;
 }
 
-/// A configuration whose dictionary folder is `folder` (Aspell's "prefix"
-/// rule of the original maps to the dictionary folder on this platform).
+/// A configuration that finds dictionaries and their language data only in
+/// `folder` (an installation prefix holds both; Debian keeps both in
+/// /usr/lib/aspell).
 AspellConfig* MakeConfig(const AspellApi& api, const std::string& folder)
 {
     AspellConfig* config = api.newConfig();
-    if (config)
+    if (config) {
         api.configReplace(config, "dict-dir", folder.c_str());
+        api.configReplace(config, "data-dir", folder.c_str());
+    }
     return config;
 }
 
