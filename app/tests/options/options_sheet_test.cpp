@@ -501,6 +501,26 @@ TEST_F(SyntaxColourTest, UseBackgroundDisablesTheBackgroundPickerAndPaintsTheLis
     EXPECT_EQ(image.GetBlue(x, 10), 0);
 }
 
+TEST_F(SyntaxColourTest, ARecordThatCannotBeWrittenIsNamedAndStaysModified)
+{
+    auto* page = new app::CPageSyntaxColour(m_parent, *Frame(), m_config);
+    for (const char* menu : {"C", "Python"}) {
+        ChooseLanguage(*page, menu);
+        page->GetCheck(6259)->SetValue(!page->GetCheck(6259)->GetValue());
+        page->ChangeStyle(app::CPageSyntaxColour::StyleChange::Italic);
+    }
+    // The C file's place is taken by a folder: it cannot be replaced.
+    const std::string python = ReadAll(File("12-python.config"));
+    fs::remove(File("02-c.config"));
+    fs::create_directory(File("02-c.config"));
+    ASSERT_TRUE(page->OnApply());
+    ASSERT_THAT(m_boxes.ShownIds(), ElementsAre(6393));
+    EXPECT_NE(m_boxes.Shown()[0].text.find("02-c.config"), std::string::npos);
+    EXPECT_NE(ReadAll(File("12-python.config")), python);
+    EXPECT_THAT(m_hints, ElementsAre(101));
+    EXPECT_TRUE(page->IsModified());
+}
+
 TEST_F(SyntaxColourTest, WithoutLanguageFilesThePageIsInert)
 {
     const std::string empty = m_dir.File("EmptyConfig");
