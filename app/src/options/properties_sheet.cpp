@@ -9,6 +9,7 @@
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
 
+#include <algorithm>
 #include <map>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -79,6 +80,14 @@ CPropertiesSheet::CPropertiesSheet(CMainFrame& frame, int firstPage)
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CPropertiesSheet::OnPageChanged, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressOk(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplyPages(); }, wxID_APPLY);
+    // Apply is offered once a page has something to apply.
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) {
+            event.Enable(std::any_of(m_pages.begin(), m_pages.end(),
+                                     [](const COptionsPage* page) { return page->IsModified(); }));
+        },
+        wxID_APPLY);
 }
 
 COptionsPage* CPropertiesSheet::FindPage(int dialogId) const
