@@ -187,6 +187,15 @@ TEST_F(BackupTest, AFailedCopyIsReportedAndAddsNothing)
     EXPECT_FALSE(backup->BackupBeforeSave(file));
     EXPECT_THAT(m_boxes.ShownIds(), ::testing::ElementsAre(6318));
     EXPECT_EQ(backup->GetVersionCount(), 0);
+
+    // Mode 1 reports it too, and what stood at the copy's name stays.
+    m_settings.Setting = 1;
+    fs::create_directories(file + ".bak/kept");
+    m_boxes.Clear();
+    EXPECT_FALSE(backup->BackupBeforeSave(file));
+    EXPECT_THAT(m_boxes.ShownIds(), ::testing::ElementsAre(6318));
+    EXPECT_TRUE(fs::is_directory(file + ".bak/kept"));
+    EXPECT_THAT(Names(m_dir.Path()), ::testing::ElementsAre("Backup", "a.txt", "a.txt.bak", "registry"));
 }
 
 TEST_F(BackupTest, FolderIdsAndVersionNumbersNeverReuseFiles)
