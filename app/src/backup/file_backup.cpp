@@ -431,7 +431,11 @@ void CFileBackup::DeleteHistoryOnClose()
         ::unlink(m_backupPath.c_str());
     else if (m_boundMode == 2)
         backup_files::DeleteVersionFolder(m_backupPath);
-    m_versions.clear();
+    // The history is gone: a second close (wx closes once per manager and
+    // once per last view) finds nothing bound.
+    const std::string filePath = m_filePath;
+    Reset();
+    m_filePath = filePath;
 }
 
 int CFileBackup::AllocateFolderId(const std::string& backupRoot, platform::RegistryStore* registry)
