@@ -153,6 +153,26 @@ TEST_F(OptionsTest, SheetHasItsPagesInOrderAndCommandOpensIt)
     EXPECT_NE(Frame()->GetMenuBar()->FindItem(platform::ToWxId(38806)), nullptr);
 }
 
+TEST_F(OptionsTest, Command38806RunsTheSheetThenRedrawsTheBars)
+{
+    std::vector<bool> redraws;
+    app::SetToolbarIconsHandler([&redraws](bool large) { redraws.push_back(large); });
+    bool sawSheet = false;
+    wxGetApp().CallAfter([&sawSheet] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* sheet = dynamic_cast<app::CPropertiesSheet*>(window); sheet && sheet->IsModal()) {
+                sawSheet = true;
+                sheet->EndModal(wxID_CANCEL);
+            }
+    });
+    wxCommandEvent command(wxEVT_MENU, platform::ToWxId(38806));
+    Frame()->GetEventHandler()->ProcessEvent(command);
+    app::SetToolbarIconsHandler(nullptr);
+    EXPECT_TRUE(sawSheet);
+    EXPECT_THAT(redraws, ElementsAre(Frame()->GetRecords().View.LargeTBIcons));
+    EXPECT_TRUE(m_hints.empty());  // cancelled: nothing applied
+}
+
 TEST_F(OptionsTest, GeneralPageWritesItsKeysThenHints90And94)
 {
     app::CPropertiesSheet sheet(*Frame());
@@ -405,6 +425,28 @@ protected:
     std::string m_config = m_dir.File("Config");
     wxDialog* m_parent = nullptr;
 };
+
+TEST_F(SyntaxColourTest, ShowsTheActiveDocumentsLanguage)
+{
+    editor::CLanguageConfigList languages;
+    languages.LoadLanguages(m_config);
+    ASSERT_EQ(languages.GetCount(), 3);  // text, C, Python
+    editor::CWispenDoc* doc = Open(m_dir.Write("a.py", "pass\n"));
+    ASSERT_NE(doc, nullptr);
+    doc->SetLanguageIndex(2);
+    wxGetApp().SetActiveView(doc->GetFirstView());
+    auto* page = new app::CPageSyntaxColour(m_parent, *Frame(), m_config);
+    EXPECT_EQ(page->GetLanguageCombo()->GetStringSelection(), "Python");
+    EXPECT_EQ(page->GetCurrentLanguage(), 2);
+    EXPECT_EQ(page->GetLanguageCombo()->GetCount(), 3u);
+
+    // Without an active text document the first language shows.
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    PumpEvents(20);
+    auto* other = new app::CPageSyntaxColour(m_parent, *Frame(), m_config);
+    EXPECT_EQ(other->GetLanguageCombo()->GetSelection(), 0);
+    EXPECT_EQ(other->GetCurrentLanguage(), 0);
+}
 
 TEST_F(SyntaxColourTest, BoldOnOneStyleRewritesOnlyThatFile)
 {
