@@ -351,6 +351,30 @@ TEST_F(OptionsTest, NumberedBackupsOfAnOpenDocumentFollowTheVersionPage)
               0u);
 }
 
+TEST_F(OptionsTest, SwitchingBackupsOffKeepsThemWhenTheUserSaysNo)
+{
+    const std::string root = m_dir.File("Backup");
+    fs::create_directories(root + "/0");
+    std::ofstream(root + "/0/0") << "kept";
+    app::BackupSettingsRec& backup = Frame()->GetRecords().Backup;
+    backup.Setting = 2;
+    backup.BackupFolder = root;
+    for (int startMode : {2, 0}) {
+        SCOPED_TRACE(startMode);
+        backup.Setting = startMode;
+        m_boxes.Clear();
+        app::CPropertiesSheet sheet(*Frame(), 3);  // the backup page
+        auto* page = static_cast<app::CPageVersion*>(sheet.FindPage(3001));
+        page->SetMode(0);
+        m_boxes.Answer(wxNO);
+        sheet.PressOk();
+        // Asked only when backups were on before.
+        EXPECT_EQ(m_boxes.ShownIds(), startMode ? std::vector<int>{6340} : std::vector<int>{});
+        EXPECT_EQ(ReadAll(root + "/0/0"), "kept");
+        EXPECT_EQ(Frame()->GetSettingsStore().GetInt("BackupSettings", "Setting", -1), 0);
+    }
+}
+
 TEST_F(OptionsTest, OneCopyModeThroughTheDocumentAndDeleteOnClose)
 {
     app::BackupSettingsRec& backup = Frame()->GetRecords().Backup;
