@@ -3,6 +3,7 @@
 
 #include "editor/mfc_scintilla.h"
 #include "platform/text_format.h"
+#include "platform/xml_shape.h"
 
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
@@ -97,6 +98,11 @@ bool TidyEditorText(CMFCScintilla& editor, const std::string& profilePath,
 
 std::string CheckXml(const std::string& text)
 {
+    // A document nested too deep would overflow TinyXML's recursion and take
+    // the other open documents down with it.
+    std::string why;
+    if (!platform::CheckXmlShape(text, &why))
+        return "Error parsing xml := '" + why + "'.";
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (!document.Error())
