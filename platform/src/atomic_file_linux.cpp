@@ -40,17 +40,28 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, s
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking open and a type check: a FIFO or device of that name must
+    // not hang the reader.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
     bytes.clear();
     char buf[65536];
+    const ReadFunction readFn = GetReadFunction();
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = readFn ? readFn(fd, buf, sizeof buf) : ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            const int saved = errno;
             ::close(fd);
+            errno = saved;
             return false;
         }
         if (n == 0)

@@ -18,6 +18,7 @@ namespace platform {
 namespace {
 
 std::atomic<WriteFunction> g_write{nullptr};
+std::atomic<ReadFunction> g_read{nullptr};
 
 constexpr int kZeroWriteRetries = 3;
 constexpr const char* kTempMark = ".plumora-";
@@ -71,6 +72,8 @@ void SyncFolder(const std::string& folder)
 }  // namespace
 
 void SetWriteFunctionForTesting(WriteFunction fn) { g_write.store(fn); }
+void SetReadFunctionForTesting(ReadFunction fn) { g_read.store(fn); }
+ReadFunction GetReadFunction() { return g_read.load(); }
 
 bool WriteAll(int fd, const void* data, std::size_t size)
 {

@@ -16,7 +16,8 @@ namespace platform {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                          unsigned newFileMode = 0644);
 
-/// Read a whole file; false when it cannot be read.
+/// Read a whole regular file; false (errno set) when it cannot be read or is
+/// not a regular file (a FIFO or device is refused, never waited on).
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace platform

@@ -13,6 +13,10 @@ namespace platform {
 /// (EIO, ENOSPC, short and zero-length writes). nullptr restores ::write.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 void SetWriteFunctionForTesting(WriteFunction fn);
+/// The read(2) ReadWholeFile uses; tests swap it to inject EIO. nullptr restores ::read.
+using ReadFunction = ssize_t (*)(int fd, void* data, std::size_t size);
+void SetReadFunctionForTesting(ReadFunction fn);
+ReadFunction GetReadFunction();
 
 /// Writes all bytes, retrying short writes and EINTR. A write that moves
 /// nothing is retried a few times and then fails with EIO, so a device that
