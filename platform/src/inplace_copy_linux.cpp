@@ -117,7 +117,16 @@ bool InPlaceCopy::Make(const std::string& target, std::string* error)
     if (source < 0)
         return fail(Why("The file could not be read before writing it", errno));
     const auto slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The record names the file in full; the copy's own name only has to be
+    // recognisable, and must leave room under the length limit.
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.size() > 100) {
+        name.resize(100);
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
+            name.pop_back();
+        if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0)
+            name.pop_back();
+    }
     std::string copy;
     int fd = -1;
     const std::string recovery = GetRecoveryFolder();

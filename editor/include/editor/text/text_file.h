@@ -135,6 +135,9 @@ struct SaveResult {
     timespec writeTime{};
     /// On failure: why, in words (the reason of message 10500).
     std::string reason;
+    /// Written in place and flushed whole, but close(2) failed: reported as a
+    /// warning with `ok` false, so the document stays modified.
+    bool closeFailedAfterWrite = false;
     /// On an unmappable Ansi character: where (1-based).
     int errorLine = 0;
     int errorColumn = 0;
