@@ -222,6 +222,7 @@ bool WriteFileInPlace(const std::string& path, std::string_view bytes, std::stri
 std::vector<LeftoverCopy> FindLeftoverCopies(const std::string& folder)
 {
     std::vector<LeftoverCopy> found;
+    RemoveStaleTemporaries(folder);  // records whose writer died before their rename
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return found;
