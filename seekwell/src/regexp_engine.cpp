@@ -512,7 +512,7 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
     } else {
         // Steps a line may take before it counts as not matching.
         m_stepBudget = std::max<std::uint64_t>(kMinStepBudget, static_cast<std::uint64_t>(m_program.size()) *
-                                                                   static_cast<std::uint64_t>(length + 1) * 64);
+                                                                   static_cast<std::uint64_t>(length + 1) * 16);
     }
 
     const Node& first = m_program.front();
