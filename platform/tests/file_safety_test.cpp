@@ -160,7 +160,7 @@ TEST(SharedWriter, TemporariesCarryThePidAndOnlyDeadWritersAreSweptAway)
     EXPECT_EQ(platform::RemoveStaleTemporaries(dir.Path(), "f.bin"), 1);  // only that file's siblings
     EXPECT_TRUE(std::filesystem::exists(dir.File(deadOther)));
     EXPECT_EQ(platform::RemoveStaleTemporaries(dir.Path()), 1);
-    EXPECT_THAT(Names(dir.Path()), ::testing::ElementsAre(".f.bin.plumora-12x-0",
+    EXPECT_THAT(Names(dir.Path()), ::testing::UnorderedElementsAre(".f.bin.plumora-12x-0",
                                                           ".f.bin.plumora-" + std::to_string(getpid()) + "-0",
                                                           "f.bin"));
 }
