@@ -120,12 +120,12 @@ std::u16string Ascii16(const std::string& s)
     return std::u16string(s.begin(), s.end());
 }
 
-long long RunSeekwell(const std::string& text, int regExp, int matchCase = 1)
+long long RunSeekwell(const std::string& text, int regExp, int matchCase = 1, const std::string& folder = {})
 {
     CountingSink sink;
     CFindInFiles search;
-    if (!search.Find(Ascii16(text).c_str(), u"*.cpp", Ascii16(Tree::Get().Path()).c_str(), 1, matchCase, 0, regExp, 1,
-                     &sink))
+    const std::string& where = folder.empty() ? Tree::Get().Path() : folder;
+    if (!search.Find(Ascii16(text).c_str(), u"*.cpp", Ascii16(where).c_str(), 1, matchCase, 0, regExp, 1, &sink))
         return -1;
     sink.Wait();
     search.Cleanup();
@@ -251,6 +251,50 @@ void BM_RipgrepRegexNoLiteral(benchmark::State& state)
     Report(state, found, Tree::Get().RegexHits());
 }
 
+// One file of two 300 KB lines full of the pattern's letters in the wrong
+// order; only the second ends in "Q". Before the closure memo covered long
+// lines and skipped failed runs, seekwell took about 19 s on such a line.
+class LongLine {
+public:
+    static LongLine& Get()
+    {
+        static LongLine file;
+        return file;
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    LongLine()
+    {
+        std::string line;
+        while (line.size() < 300 * 1024)
+            line += "abcde xyz edcba ";
+        bench::WriteFile(m_path + "/long.cpp", line + "\n" + line + "Q\n");
+    }
+    bench::TempFolder m_folder{"seekwell_bench_long_"};
+    std::string m_path = m_folder.Path();
+};
+
+const char* const kLongLineRegex = "a.*b.*c.*d.*e.*Q";
+
+void BM_SeekwellRegexLongLine(benchmark::State& state)
+{
+    long long found = 0;
+    for (auto _ : state)
+        found = RunSeekwell(kLongLineRegex, 1, 1, LongLine::Get().Path());
+    Report(state, found, 1);
+}
+
+void BM_GrepERegexLongLine(benchmark::State& state)
+{
+    long long found = 0;
+    for (auto _ : state)
+        found = RunPeer({"grep", "-rnE", "--include=*.cpp", kLongLineRegex, LongLine::Get().Path()});
+    Report(state, found, 1);
+}
+
+BENCHMARK(BM_SeekwellRegexLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GrepERegexLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SeekwellPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GrepPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RipgrepPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -281,6 +325,7 @@ int main(int argc, char** argv)
     setenv("LC_ALL", "C.UTF-8", 1);
     benchmark::Initialize(&restCount, rest.data());
     Tree::Get();  // generate before timing (page cache warm for every tool)
+    LongLine::Get();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

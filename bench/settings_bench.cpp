@@ -8,6 +8,8 @@
 #include "app/settings/settings_store.h"
 
 #include "bench_support.h"
+#include "platform/atomic_file.h"
+#include "platform/xml_shape.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,11 +28,11 @@ constexpr int kKeysPerSection = 46;
 // of mixed length, some with attributes, as the program writes them.
 class SettingsFile {
 public:
-    SettingsFile()
+    explicit SettingsFile(int sections = kSections)
     {
         m_path = m_dir.File("AppSettings.xml");
         std::string xml = "<?xml version=\"1.0\" ?>\n<appSettings>\n";
-        for (int s = 0; s < kSections; ++s) {
+        for (int s = 0; s < sections; ++s) {
             xml += "    <Section" + std::to_string(s) + ">\n";
             for (int k = 0; k < kKeysPerSection; ++k) {
                 const std::string key = "value_" + std::to_string(k);
@@ -66,6 +68,13 @@ const SettingsFile& File()
     return file;
 }
 
+// About 2 MB: ten times the sections.
+const SettingsFile& BigFile()
+{
+    static SettingsFile file(kSections * 10);
+    return file;
+}
+
 // 500 look-ups spread over the file: text, integer and attribute reads.
 void Lookups(app::CSettingsStore& store)
 {
@@ -90,6 +99,29 @@ void BM_StoreLoad(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(File().Size());
 }
 BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
+
+// The pre-parse shape scan (nesting depth, attributes per element) that runs
+// before TinyXML sees the bytes, against the whole load of the same 2 MB file.
+void BM_ShapeScan2MB(benchmark::State& state)
+{
+    std::string bytes;
+    platform::ReadWholeFile(BigFile().Path(), bytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::CheckXmlShape(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ShapeScan2MB)->Unit(benchmark::kMillisecond);
+
+void BM_StoreLoad2MB(benchmark::State& state)
+{
+    for (auto _ : state) {
+        app::CSettingsStore store(BigFile().Path());
+        benchmark::DoNotOptimize(store.Load());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigFile().Size()));
+}
+BENCHMARK(BM_StoreLoad2MB)->Unit(benchmark::kMillisecond);
 
 void BM_StoreLookups500(benchmark::State& state)
 {

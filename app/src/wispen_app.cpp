@@ -6,6 +6,7 @@
 #include "app/command_ids.h"
 #include "app/file_dialog_ex.h"
 #include "app/main_frame.h"
+#include "app/recovery_offer.h"
 #include "app/settings/settings_records.h"
 #include "editor/scintilla_frame.h"
 #include "editor/text/encoding.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/cmdline.h>
 #include <wx/filedlg.h>
@@ -174,6 +176,10 @@ bool CWispenApp::StartMainWindow()
     }
     SetTopWindow(frame);
     frame->DragAcceptFiles(true);
+
+    // Contents kept by a save killed while it overwrote a file in place:
+    // offered back before any file is opened again.
+    app::OfferLeftoverCopies(frame);
 
     // 14-16. The reopen list, then the command line's file or a new document.
     bool restored = false;
@@ -619,6 +625,9 @@ bool CWispenApp::RestoreSession(const std::string& commandLineFile)
     bool opened = false;
     for (const app::SessionFile& file : files) {
         if (file.Path.empty() || (!commandLine.empty() && CanonicalPath(file.Path) == commandLine))
+            continue;
+        // A FIFO, socket or device put in the list would hang every start.
+        if (struct stat st {}; ::stat(file.Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
             continue;
         wxDocument* doc = OpenDocumentFile(file.Path);
         if (!doc)

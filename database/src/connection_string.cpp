@@ -214,12 +214,12 @@ std::string Reassemble(const std::vector<ConnectionPair>& pairs)
 }
 
 // A pass-through string: its DRIVER, when it names a MySQL driver that is
-// not registered, goes to the MariaDB or MySQL driver that is.
-// `original` is the text to keep when nothing has to change.
-OdbcTranslation PassThrough(std::vector<ConnectionPair> pairs, const std::vector<OdbcDriver>& drivers,
-                            const std::string* original)
+// not registered, goes to the MariaDB or MySQL driver that is. It is always
+// handed on reassembled from the pairs we parsed, never as the text it came
+// as: the driver manager knows only {...} quoting, so a value quoted with
+// "..." could otherwise hide a key (a DRIVER naming any library) from us.
+OdbcTranslation PassThrough(std::vector<ConnectionPair> pairs, const std::vector<OdbcDriver>& drivers)
 {
-    bool changed = original == nullptr;
     for (ConnectionPair& p : pairs) {
         if (Lower(p.key) != "driver" || p.value.find('/') != std::string::npos)
             continue;
@@ -233,12 +233,11 @@ OdbcTranslation PassThrough(std::vector<ConnectionPair> pairs, const std::vector
             if (!d)
                 return DriverMissing("MySQL");
             p.value = d->name;
-            changed = true;
         }
     }
     OdbcTranslation t;
     t.ok = true;
-    t.odbcString = changed ? Reassemble(pairs) : *original;
+    t.odbcString = Reassemble(pairs);
     return t;
 }
 
@@ -258,7 +257,7 @@ OdbcTranslation TranslateConnectionString(const std::string& text, const std::ve
             extended = p.value;
     }
     if (provider.empty())
-        return PassThrough(std::move(pairs), drivers, &text);
+        return PassThrough(std::move(pairs), drivers);
 
     const std::string prov = Lower(provider);
     CConnectionString cs(text);
@@ -271,12 +270,12 @@ OdbcTranslation TranslateConnectionString(const std::string& text, const std::ve
         // The ODBC provider: its ODBC string is either the extended
         // properties or the string itself without the provider.
         if (!extended.empty())
-            return PassThrough(SplitConnectionString(extended), drivers, &extended);
+            return PassThrough(SplitConnectionString(extended), drivers);
         std::vector<ConnectionPair> rest;
         for (const ConnectionPair& p : pairs)
             if (Lower(Trimmed(p.key)) != "provider")
                 rest.push_back(p);
-        return PassThrough(std::move(rest), drivers, nullptr);
+        return PassThrough(std::move(rest), drivers);
     }
     if (prov.rfind("microsoft.jet.oledb", 0) == 0 || prov.rfind("microsoft.ace.oledb", 0) == 0) {
         const OdbcDriver* d = FindDriver(drivers, {"mdbtools"});

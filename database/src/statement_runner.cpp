@@ -12,6 +12,18 @@ StatementRunResult RunStatements(odbc::Connection& connection, const std::vector
                                  const std::function<void(odbc::Statement*)>& publish)
 {
     StatementRunResult out;
+    // Drivers read a statement as a C string (SQLite drops what follows a
+    // NUL without a word): refuse such text before any statement runs.
+    for (std::size_t index = 0; index < statements.size(); ++index) {
+        const std::string& text = statements[index].text;
+        if (text.find('\0') == std::string::npos)
+            continue;
+        out.success = false;
+        out.errorText = platform::FormatStringById(
+            IDS_DB_STATEMENT_FAILED, {platform::LoadStringById(IDS_DB_STATEMENT_HOLDS_NUL), static_cast<int>(index + 1),
+                                      text.substr(0, text.find('\0'))});
+        return out;
+    }
     for (std::size_t index = 0; index < statements.size(); ++index) {
         const SqlStatement& statement = statements[index];
         if (cancel) {

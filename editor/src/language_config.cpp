@@ -3,8 +3,11 @@
 
 #include "editor/scintilla_messages.h"
 #include "platform/atomic_file.h"
+#include "platform/xml_shape.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +47,34 @@ std::string ChildText(const TiXmlElement* parent, const char* name, const std::s
 }
 
 /// A decimal number at the start of the text, as "%d" reads it; fallback when none.
+// Reads and parses a language file, after the shape scan that keeps a
+// hostile file from overflowing TinyXML's recursion. Line ends are made LF
+// as TinyXML's own LoadFile does.
+bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string& why)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes)) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!platform::CheckXmlShape(bytes, &why))
+        return false;
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r')
+            text += bytes[i];
+        else if (i + 1 >= bytes.size() || bytes[i + 1] != '\n')
+            text += '\n';
+    }
+    doc.Parse(text.c_str());
+    if (doc.Error()) {
+        why = doc.ErrorDesc();
+        return false;
+    }
+    return true;
+}
+
 int ParseDecimal(const std::string& text, int fallback)
 {
     const char* begin = text.c_str();
@@ -257,8 +288,9 @@ bool CLanguageConfig::SaveToFile(std::string* error) const
     if (m_path.empty() || !std::filesystem::is_regular_file(m_path, ec))
         return fail("the language file does not exist");
     TiXmlDocument doc;
-    if (!doc.LoadFile(m_path.c_str()))
-        return fail(std::string("the language file is not well-formed XML: ") + doc.ErrorDesc());
+    std::string shape;
+    if (!LoadXmlFile(doc, m_path, shape))
+        return fail("the language file is not well-formed XML: " + shape);
     TiXmlElement* properties = doc.FirstChildElement("PROPERTIES");
     if (!properties)
         return fail("the language file has no PROPERTIES element");
@@ -352,8 +384,9 @@ bool CLanguageConfigList::LoadLanguages(const std::string& folder)
 bool CLanguageConfigList::ReadLanguageFile(const std::string& path)
 {
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str())) {
-        Warn(path + ": not well-formed XML (" + doc.ErrorDesc() + ")");
+    std::string why;
+    if (!LoadXmlFile(doc, path, why)) {
+        Warn(path + ": not well-formed XML (" + why + ")");
         return false;
     }
     const TiXmlElement* properties = doc.FirstChildElement("PROPERTIES");

@@ -3,7 +3,9 @@
 
 #include "editor/mfc_scintilla.h"
 #include "platform/text_format.h"
+#include "platform/xml_shape.h"
 
+#include <cstdlib>
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 #include <tinyxml.h>
@@ -97,6 +99,17 @@ bool TidyEditorText(CMFCScintilla& editor, const std::string& profilePath,
 
 std::string CheckXml(const std::string& text)
 {
+    // A document nested too deep would overflow TinyXML's recursion and take
+    // the other open documents down with it.
+    std::string why;
+    if (!platform::CheckXmlShape(text, &why)) {
+        int line = 0;
+        if (const auto at = why.rfind("(line "); at != std::string::npos) {
+            line = std::atoi(why.c_str() + at + 6);
+            why.erase(at == 0 ? 0 : at - 1);
+        }
+        return platform::FormatText("Line: %d Col: %d Error parsing xml := '%s'.", {line, 1, why}).value_or("");
+    }
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (!document.Error())

@@ -141,6 +141,26 @@ TEST(CLanguageConfigList, FilesWithoutAStyleOrNotXmlAreNoLanguages)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
+// A language file nested 60,000 deep crashed every start inside TinyXML.
+TEST(CLanguageConfigList, HostileFilesAreSkippedAndReported)
+{
+    platform::testing::TempDir dir;
+    std::string deep = "<PROPERTIES>";
+    for (int i = 0; i < 60000; ++i)
+        deep += "<X>";
+    dir.Write("deep.config", deep);
+    std::string crowded = "<PROPERTIES><MENU>Crowded</MENU><COLOURS><COLOUR";
+    for (int i = 0; i < 40000; ++i)
+        crowded += " A" + std::to_string(i) + "=\"1\"";
+    dir.Write("crowded.config", crowded + ">Default</COLOUR></COLOURS></PROPERTIES>");
+    CLanguageConfigList list;
+    list.LoadLanguages(dir.Path());
+    EXPECT_EQ(list.GetCount(), 0);
+    ASSERT_EQ(list.GetWarnings().size(), 2u);
+    EXPECT_THAT(list.GetWarnings()[0], ::testing::HasSubstr("attributes"));
+    EXPECT_THAT(list.GetWarnings()[1], ::testing::HasSubstr("nested deeper"));
+}
+
 TEST(CLanguageConfigList, UnknownLexerIsReportedAndTheLanguageKept)
 {
     TempDir dir;

@@ -15,6 +15,21 @@ TEST(TidyTools, CheckXmlReportsWellFormedOrTheFirstError)
     EXPECT_THAT(report, testing::MatchesRegex("Line: 1 Col: [0-9]+ Error parsing xml := '.+'\\."));
 }
 
+// A document nested far deeper than any real one overflowed TinyXML's
+// recursion and took every other open document down with the program.
+TEST(TidyTools, CheckXmlRefusesHostileNestingWithoutParsingIt)
+{
+    std::string deep = "<?xml version=\"1.0\"?>\n";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+    const std::string report = editor::CheckXml(deep);
+    EXPECT_THAT(report, testing::MatchesRegex("Line: 2 Col: 1 Error parsing xml := '.*nested deeper.*'\\."));
+    std::string crowded = "<r";
+    for (int i = 0; i < 50000; ++i)
+        crowded += " a" + std::to_string(i) + "='1'";
+    EXPECT_THAT(editor::CheckXml(crowded + "/>"), HasSubstr("attributes"));
+}
+
 TEST(TidyTools, RunTidyCleansAPageWithTheProfileAndKeepsUtf8)
 {
     platform::testing::TempDir dir;

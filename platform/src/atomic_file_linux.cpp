@@ -1,6 +1,9 @@
 /// @file Crash-safe file replacement on POSIX file systems.
 #include "platform/atomic_file.h"
 
+#include "platform/file_replace.h"
+#include "platform/inplace_copy.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,79 +13,55 @@
 
 namespace platform {
 
-namespace {
-bool Fail(std::string* error, const std::string& what)
+bool WriteFileAtomically(const std::string& requested, std::string_view bytes, std::string* error,
+                         unsigned newFileMode)
 {
-    if (error)
-        *error = what + ": " + std::strerror(errno);
-    return false;
-}
-}  // namespace
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, unsigned newFileMode)
-{
-    const auto slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string tmpl = (slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1)) + ".~" +
-                       path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        return Fail(error, "cannot create a temporary file in " + dir);
+    // A link is followed: the file it names is replaced, the link stays.
+    const std::string path = ResolveSymlinks(requested);
     struct stat st {};
-    mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode);
-    fchmod(fd, mode);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    // Replacing a file with several names would cut it off from the others:
+    // write it where it is, under a safety copy of the old contents.
+    if (exists && S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return WriteFileInPlace(path, bytes, error);
+    ReplaceWriter writer;
+    if (!writer.Begin(path, newFileMode, error)) {
+        if (exists && S_ISREG(st.st_mode) && (writer.LastErrno() == EACCES || writer.LastErrno() == EPERM))
+            return WriteFileInPlace(path, bytes, error);  // a folder we cannot write: the file itself may be
+        return false;
+    }
+    if (!writer.Write(bytes.data(), bytes.size())) {
+        if (error)
+            *error = "cannot write " + path + ": " + std::strerror(writer.LastErrno());
+        return false;
+    }
+    return writer.Commit(error);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    // Non-blocking open and a type check: a FIFO or device of that name must
+    // not hang the reader.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    bytes.clear();
+    char buf[65536];
+    const ReadFunction readFn = GetReadFunction();
+    for (;;) {
+        ssize_t n = readFn ? readFn(fd, buf, sizeof buf) : ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int saved = errno;
             ::close(fd);
-            ::unlink(name.data());
             errno = saved;
-            return Fail(error, "cannot write " + path);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(name.data());
-        errno = saved;
-        return Fail(error, "cannot flush " + path);
-    }
-    if (::rename(name.data(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(name.data());
-        errno = saved;
-        return Fail(error, "cannot replace " + path);
-    }
-    // Make the rename itself durable.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bytes.clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
             return false;
         }
         if (n == 0)

@@ -9,9 +9,12 @@
 #include "platform/registry_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_replace.h"
 #include "platform/folders.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
@@ -89,9 +92,11 @@ bool Unquote(const std::string& line, std::size_t& pos, std::string& out)
 
 using Keys = std::vector<RegistryStore::Key>;
 
-Keys Parse(const std::string& text)
+// Reads a hive's text; lines that cannot be read are counted in `badLines`.
+Keys Parse(const std::string& text, int* badLines = nullptr)
 {
     Keys keys;
+    int bad = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -105,29 +110,48 @@ Keys Parse(const std::string& text)
             std::string path;
             if (Unquote(line, pos, path))
                 keys.push_back({path, {}});
+            else
+                ++bad;
         } else if (!line.empty() && line[0] == '"' && !keys.empty()) {
             RegistryStore::Value v;
-            if (!Unquote(line, pos, v.name) || pos + 3 > line.size() || line[pos] != '=' || line[pos + 2] != ':')
+            if (!Unquote(line, pos, v.name) || pos + 3 > line.size() || line[pos] != '=' || line[pos + 2] != ':') {
+                ++bad;
                 continue;
+            }
             const char t = line[pos + 1];
             pos += 3;
             if (t == 's') {
                 v.type = RegistryStore::Type::String;
-                if (!Unquote(line, pos, v.data))
+                if (!Unquote(line, pos, v.data)) {
+                    ++bad;
                     continue;
+                }
             } else if (t == 'd') {
                 v.type = RegistryStore::Type::Int;
                 v.data = line.substr(pos);
             } else if (t == 'b') {
                 v.type = RegistryStore::Type::Binary;
-                for (; pos + 1 < line.size(); pos += 2)
-                    v.data += static_cast<char>(HexDigit(line[pos]) * 16 + HexDigit(line[pos + 1]));
+                bool valid = (line.size() - pos) % 2 == 0;
+                for (; valid && pos + 1 < line.size(); pos += 2) {
+                    const int high = HexDigit(line[pos]), low = HexDigit(line[pos + 1]);
+                    valid = high >= 0 && low >= 0;
+                    v.data += static_cast<char>(high * 16 + low);
+                }
+                if (!valid) {
+                    ++bad;  // refused, never turned into other bytes
+                    continue;
+                }
             } else {
+                ++bad;
                 continue;
             }
             keys.back().values.push_back(std::move(v));
+        } else if (!line.empty()) {
+            ++bad;
         }
     }
+    if (badLines)
+        *badLines = bad;
     return keys;
 }
 
@@ -165,6 +189,42 @@ Keys Load(const std::string& file)
     return Parse(text);
 }
 
+// Loads a hive for a read-modify-write. False with `error` set when the file
+// is there but cannot be read: writing then would replace every value in it
+// with only the new one. Lines that cannot be read are kept in a numbered
+// ".bad" copy before the hive is written again without them.
+bool LoadForWrite(const std::string& file, Keys& keys, std::string& error)
+{
+    std::string text;
+    if (!ReadWholeFile(file, text)) {
+        if (errno == ENOENT) {
+            keys.clear();
+            return true;
+        }
+        error = "the registry file " + file + " could not be read: " + std::strerror(errno);
+        return false;
+    }
+    int bad = 0;
+    keys = Parse(text, &bad);
+    if (bad > 0) {
+        for (int n = 1; n < 1000; ++n) {
+            const std::string name = file + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            const bool kept = fd >= 0 && WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            if (!kept) {
+                error = "the registry file " + file + " holds unreadable lines and no copy of it could be kept";
+                return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
 // Holds an exclusive lock on the hive's lock file while it lives, so that
 // read-modify-write cycles of two processes never interleave.
 class FileLock {
@@ -188,7 +248,17 @@ private:
 
 }  // namespace
 
-RegistryStore::RegistryStore(std::string folder) : m_folder(std::move(folder)) {}
+RegistryStore::RegistryStore(std::string folder) : m_folder(std::move(folder))
+{
+    // Temporary files of writers killed before their rename.
+    RemoveStaleTemporaries(m_folder);
+}
+
+std::string RegistryStore::LastError() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_lastError;
+}
 
 RegistryStore& RegistryStore::Instance()
 {
@@ -205,14 +275,26 @@ template <class Fn>
 bool RegistryStore::Modify(Hive hive, Fn&& fn)
 {
     std::lock_guard guard(m_mutex);
-    if (!MakeFolders(m_folder, 0700))
+    m_lastError.clear();
+    if (!MakeFolders(m_folder, 0700)) {
+        m_lastError = "the registry folder " + m_folder + " could not be made: " + std::strerror(errno);
         return false;
+    }
     const std::string file = HiveFile(hive);
     FileLock lock(file + ".lock");
-    Keys keys = Load(file);
+    Keys keys;
+    std::string error;
+    if (!LoadForWrite(file, keys, error)) {
+        m_lastError = error;
+        return false;
+    }
     if (!fn(keys))
         return false;
-    return WriteFileAtomically(file, Serialise(keys), nullptr, 0600);
+    if (!WriteFileAtomically(file, Serialise(keys), &error, 0600)) {
+        m_lastError = error;
+        return false;
+    }
+    return true;
 }
 
 bool RegistryStore::Write(Hive hive, const std::string& key, const std::string& name, Type type, std::string data)

@@ -202,6 +202,7 @@ void CFindInFiles::Run()
         }
     }
     m_state = nullptr;
+    const int cutShort = state->regExp ? state->engine.CutShortCount() : 0;
     state.reset();
 
     try {
@@ -209,6 +210,11 @@ void CFindInFiles::Run()
                                     " Matching files: " + std::to_string(m_matchingFiles) +
                                     " Total Files searched: " + std::to_string(m_filesSearched);
         callback->OnOutputText(Ascii16(summary.c_str()).c_str());
+        if (cutShort > 0) {
+            const std::string note = "Lines cut short: " + std::to_string(cutShort) +
+                                     " (too complex for the regular expression; counted as not matching)";
+            callback->OnOutputText(Ascii16(note.c_str()).c_str());
+        }
     } catch (...) {
     }
     // The last call: after it the object may be cleaned up or gone, so

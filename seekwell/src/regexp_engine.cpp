@@ -267,6 +267,7 @@ const char* CRegExpEngine::Compile(const char16_t* pattern, int length, bool mat
     m_sets = std::move(sets);
     m_hasBackReference = hasBackReference;
     m_closureCount = closures;
+    m_cutShortCount = 0;
     m_compiled = true;
     return nullptr;
 }
@@ -335,7 +336,30 @@ bool CRegExpEngine::PollStop()
 {
     if ((++m_steps & 0xFFF) == 0 && m_stop && m_stop->load(std::memory_order_relaxed))
         m_stopped = true;
-    return m_stopped;
+    // Without the memo (back references) a line may take exponential time:
+    // past its budget it counts as not matching.
+    if (!m_useMemo && ++m_lineSteps > m_stepBudget && !m_stopped) {
+        if (!m_cutShort)
+            ++m_cutShortCount;
+        m_cutShort = true;
+    }
+    return m_stopped || m_cutShort;
+}
+
+bool CRegExpEngine::MemoFailed(std::size_t cell) const
+{
+    const std::size_t word = cell >> 6;
+    return m_memoStamps[word] == m_stamp && (m_memoBits[word] >> (cell & 63) & 1u);
+}
+
+void CRegExpEngine::MemoSetFailed(std::size_t cell)
+{
+    const std::size_t word = cell >> 6;
+    if (m_memoStamps[word] != m_stamp) {
+        m_memoStamps[word] = m_stamp;
+        m_memoBits[word] = 0;
+    }
+    m_memoBits[word] |= std::uint64_t(1) << (cell & 63);
 }
 
 bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
@@ -404,19 +428,25 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
                 while (pos + run < m_length && ItemMatches(node, node.item, text[pos + run]))
                     ++run;
             }
+            // An entry before a failed run that shares its end needs to try
+            // only the positions before that run: the rest are known to fail.
+            int top = pos + run;
+            const bool joins = failed && failed->stamp == m_stamp && failed->to == pos + run && failed->from > pos;
+            if (joins)
+                top = failed->from - 1;
             const std::size_t row = static_cast<std::size_t>(node.closureIndex) * static_cast<std::size_t>(m_length + 1);
-            for (int k = run; k >= 0; --k) {
+            for (int q = top; q >= pos; --q) {
                 if (PollStop())
                     return false;
-                const std::size_t cell = row + static_cast<std::size_t>(pos + k);
-                if (memo && m_memo[cell] == m_stamp)
+                const std::size_t cell = row + static_cast<std::size_t>(q);
+                if (memo && MemoFailed(cell))
                     continue;  // already known to fail from here
-                if (MatchHere(pc + 1, pos + k, end))
+                if (MatchHere(pc + 1, q, end))
                     return true;
-                if (m_stopped)
+                if (m_stopped || m_cutShort)
                     return false;
                 if (memo)
-                    m_memo[cell] = m_stamp;
+                    MemoSetFailed(cell);
             }
             if (failed) {
                 failed->stamp = m_stamp;
@@ -458,21 +488,31 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
         --m_contentEnd;
 
     // The memo is sound only without back references (nothing else makes the
-    // rest of a match depend on how it was reached); it is capped at 16 M
-    // cells, past which very long lines rely on the stop flag alone.
+    // rest of a match depend on how it was reached). One bit per (closure,
+    // position), with a stamp per 64 bits so that a new execution starts
+    // clean without clearing: long lines are covered too, up to kMaxMemoCells.
+    m_cutShort = false;
+    m_lineSteps = 0;
     const std::size_t cells = static_cast<std::size_t>(m_closureCount) * static_cast<std::size_t>(length + 1);
-    m_useMemo = m_closureCount > 0 && !m_hasBackReference && cells <= (std::size_t(1) << 24);
+    m_useMemo = m_closureCount > 0 && !m_hasBackReference && cells <= kMaxMemoCells;
     if (m_useMemo) {
         if (m_closureFailures.size() < static_cast<std::size_t>(m_closureCount))
             m_closureFailures.resize(static_cast<std::size_t>(m_closureCount));
-        if (m_memo.size() < cells)
-            m_memo.resize(cells, 0);
+        const std::size_t words = (cells + 63) / 64;
+        if (m_memoBits.size() < words) {
+            m_memoBits.resize(words, 0);
+            m_memoStamps.resize(words, 0);
+        }
         if (++m_stamp == 0) {  // wrapped: forget every old stamp
-            std::fill(m_memo.begin(), m_memo.end(), 0);
+            std::fill(m_memoStamps.begin(), m_memoStamps.end(), 0);
             for (ClosureFailure& f : m_closureFailures)
                 f.stamp = 0;
             m_stamp = 1;
         }
+    } else {
+        // Steps a line may take before it counts as not matching.
+        m_stepBudget = std::max<std::uint64_t>(kMinStepBudget, static_cast<std::uint64_t>(m_program.size()) *
+                                                                   static_cast<std::uint64_t>(length + 1) * 16);
     }
 
     const Node& first = m_program.front();
@@ -490,7 +530,7 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
                 continue;
             if (TryAt(p))
                 return true;
-            if (m_stopped || PollStop())
+            if (m_stopped || m_cutShort || PollStop())
                 return false;
         }
         return false;
@@ -501,7 +541,7 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
                 continue;
             if (TryAt(p))
                 return true;
-            if (m_stopped || PollStop())
+            if (m_stopped || m_cutShort || PollStop())
                 return false;
         }
         return false;
@@ -510,7 +550,7 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
         for (int p = m_searchStart; p < length; ++p) {
             if (TryAt(p))
                 return true;
-            if (m_stopped || PollStop())
+            if (m_stopped || m_cutShort || PollStop())
                 return false;
         }
         return false;

@@ -59,10 +59,12 @@ private:
 /// Compiles a pattern once and searches lines with it. Groups \( \) (up to 9),
 /// back references \1-\9, word bounds \< \>, sets [...], "." and closures * +
 /// over single items. "^" matches at column 0 only; "$" at the end of the line
-/// before its line break. Backtracking through closures is memoised when the
-/// pattern has no back reference, so no pattern makes a line take longer than
-/// (program size x line length) steps per search; the stop flag is polled
-/// during long searches. Belongs to the search thread.
+/// before its line break. Backtracking through closures is memoised (one bit
+/// per closure and position) when the pattern has no back reference, so no
+/// such pattern makes a line take longer than (program size x line length)
+/// steps per search, long lines included; with back references a line has a
+/// step budget, past which it counts as not matching (CutShort). The stop
+/// flag is polled during long searches. Belongs to the search thread.
 class CRegExpEngine {
 public:
     CRegExpEngine() = default;
@@ -89,6 +91,18 @@ public:
     int GroupEnd(int group) const { return m_groupEnd[group]; }
     /// True when the last search ended because the stop flag was raised.
     bool Stopped() const { return m_stopped; }
+    /// True when the last search gave up on its line: a pattern with back
+    /// references ran past the line's step budget. The line counts as not matching.
+    bool CutShort() const { return m_cutShort; }
+    /// Backtracking steps taken since the engine was made (for tests of the bound).
+    std::uint64_t Steps() const { return m_steps; }
+    /// Searches cut short since the pattern was compiled.
+    int CutShortCount() const { return m_cutShortCount; }
+
+    /// Memo cells one execution may use (one bit each); beyond, the step budget applies.
+    static constexpr std::size_t kMaxMemoCells = std::size_t(1) << 31;
+    /// The least step budget of a line searched without the memo.
+    static constexpr std::uint64_t kMinStepBudget = std::uint64_t(1) << 24;
 
 private:
     struct Node {
@@ -104,6 +118,8 @@ private:
     bool MatchHere(int pc, int pos, int& end);
     bool TryAt(int pos);
     bool PollStop();
+    bool MemoFailed(std::size_t cell) const;
+    void MemoSetFailed(std::size_t cell);
 
     std::vector<Node> m_program;
     std::vector<CRegExpCharSet> m_sets;
@@ -121,11 +137,18 @@ private:
     int m_matchLength = -1;
     bool m_stopped = false;
     const std::atomic<bool>* m_stop = nullptr;
-    unsigned m_steps = 0;
-    // Failure memo: (closure, position) pairs known to fail, stamped per execution.
-    std::vector<std::uint32_t> m_memo;
+    std::uint64_t m_steps = 0;
+    // Failure memo: (closure, position) pairs known to fail, one bit each;
+    // a word's bits count only when its stamp is the execution's.
+    std::vector<std::uint64_t> m_memoBits;
+    std::vector<std::uint32_t> m_memoStamps;
     std::uint32_t m_stamp = 0;
     bool m_useMemo = false;
+    // Step budget of a line searched without the memo.
+    std::uint64_t m_lineSteps = 0;
+    std::uint64_t m_stepBudget = 0;
+    bool m_cutShort = false;
+    int m_cutShortCount = 0;
     // Per closure: the run [from, to] of the last entry that failed.
     struct ClosureFailure {
         std::uint32_t stamp = 0;

@@ -208,6 +208,24 @@ TEST_F(SmallTree, RegularExpressionMatchesComeAfterABanner)
     EXPECT_EQ(matches[1].column, 8);  // case off: "Foo" matches too
 }
 
+TEST(CFindInFiles, LinesCutShortByTheStepBudgetAreCountedInTheSummary)
+{
+    platform::testing::TempDir dir;
+    dir.Write("hard.txt", std::string(20000, 'a') + "cb\nab\n");
+    dir.Write("easy.txt", "zzaab\n");
+    RecordingCallback cb;
+    Options o;
+    o.regExp = 1;
+    o.matchCase = 1;
+    RunSearch(cb, "\\(a\\)a*a*a*a*a*a*a*\\1b", "*.txt", dir.Path(), o);
+    ASSERT_EQ(cb.Matches().size(), 1u);  // "aab" in easy.txt; hard.txt's line 2 has no repeated a
+    EXPECT_EQ(cb.Matches()[0].line, 1);
+    const auto texts = cb.Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Total found: 1 Matching files: 1 Total Files searched: 2");
+    EXPECT_EQ(texts.back(), "Lines cut short: 1 (too complex for the regular expression; counted as not matching)");
+}
+
 TEST_F(SmallTree, BadPatternIsReportedOnceAndNothingIsSearched)
 {
     RecordingCallback cb;

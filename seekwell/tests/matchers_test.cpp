@@ -4,6 +4,8 @@
 #include "regexp_engine.h"
 #include "wild_cmp.h"
 
+#include "platform/text.h"
+
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -236,6 +238,60 @@ TEST(CRegExpEngine, PathologicalBacktrackingEnds)
     ASSERT_EQ(engine.Compile(pattern.data(), static_cast<int>(pattern.size()), true), nullptr);
     EXPECT_EQ(engine.Search(text.data(), static_cast<int>(text.size()), 0), -1);
     EXPECT_FALSE(engine.Stopped());
+}
+
+// a.*b.*c.*d.*e.*Q on one 300 KB line took 19 s: closure entries arriving
+// in falling order each tried their whole run again.
+TEST(CRegExpEngine, LongLinesStayWithinProgramSizeTimesLineLengthSteps)
+{
+    std::u16string line;
+    while (line.size() < 60000)
+        line += u"abcde xyz edcba ";
+    const struct {
+        const char16_t* pattern;
+        bool matchCase;
+    } cases[] = {
+        {u"a.*b.*c.*d.*e.*Q", true},
+        {u"a.*b.*c.*d.*e.*q", false},
+        {u"[a-e]*x.*y.*z.*Q", true},
+        {u"a*b*c*.*d*e*.*Q", true},
+        {u"\\<e.*a.*Q", true},
+    };
+    for (const auto& c : cases) {
+        const std::u16string pattern = c.pattern;
+        SCOPED_TRACE(platform::Utf16ToUtf8(pattern));
+        CRegExpEngine engine;
+        ASSERT_EQ(engine.Compile(pattern.data(), static_cast<int>(pattern.size()), c.matchCase), nullptr);
+        const std::uint64_t before = engine.Steps();
+        EXPECT_EQ(engine.Search(line.data(), static_cast<int>(line.size()), 0), -1);
+        const std::uint64_t bound = 4 * pattern.size() * (line.size() + 1);
+        EXPECT_LE(engine.Steps() - before, bound);
+        EXPECT_FALSE(engine.CutShort());
+        // The same line with the last letter at its end matches from the first "a" or "e".
+        const std::u16string matching = line + u"Q";
+        const int pos = engine.Search(matching.data(), static_cast<int>(matching.size()), 0);
+        EXPECT_GE(pos, 0);
+        EXPECT_LE(pos, 10);
+        EXPECT_EQ(pos + engine.MatchLength(), static_cast<int>(matching.size()));
+    }
+}
+
+// A back reference turns the memo off; the step budget ends the line.
+TEST(CRegExpEngine, BackReferencePatternsHaveAStepBudgetPerLine)
+{
+    const std::u16string pattern = u"\\(a\\)a*a*a*a*a*a*a*\\1b";
+    const std::u16string text = std::u16string(20000, u'a') + u"cb";
+    CRegExpEngine engine;
+    ASSERT_EQ(engine.Compile(pattern.data(), static_cast<int>(pattern.size()), true), nullptr);
+    EXPECT_EQ(engine.Search(text.data(), static_cast<int>(text.size()), 0), -1);
+    EXPECT_TRUE(engine.CutShort());
+    EXPECT_FALSE(engine.Stopped());
+    EXPECT_EQ(engine.CutShortCount(), 1);
+    // The next line is searched afresh.
+    const std::u16string small = u"xx aaab";
+    EXPECT_EQ(engine.Search(small.data(), static_cast<int>(small.size()), 0), 3);
+    EXPECT_FALSE(engine.CutShort());
+    EXPECT_EQ(engine.CutShortCount(), 1);
 }
 
 TEST(CRegExpEngine, StopFlagEndsASearchInsideALine)

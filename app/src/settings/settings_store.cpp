@@ -2,6 +2,8 @@
 #include "app/settings/settings_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_replace.h"
+#include "platform/xml_shape.h"
 
 #include <tinyxml.h>
 
@@ -159,6 +161,8 @@ bool CSettingsStore::Load()
     m_saveBlocked = false;
     m_blockedReason.clear();
     m_pendingProblem.reset();
+    // Temporary files of saves killed before their rename.
+    platform::RemoveStaleTemporaries(platform::FolderOfPath(path));
     ReadFile(path);
     if (!m_root)
         CreateDefaultDocument();
@@ -189,8 +193,11 @@ void CSettingsStore::ReadFile(const std::string& path)
         return;
     }
     std::string detail;
+    std::string shape;
     if (bytes.find('\0') != std::string::npos) {
         detail = "the file holds a NUL byte";
+    } else if (!platform::CheckXmlShape(bytes, &shape)) {
+        detail = shape;  // TinyXML would overflow its stack or crawl on it
     } else {
         m_document->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
         if (m_document->Error())
@@ -206,9 +213,10 @@ void CSettingsStore::ReadFile(const std::string& path)
 
 void CSettingsStore::SetAside(const std::string& path, const std::string& detail)
 {
-    const std::string keptAs = path + ".bad";
+    // Numbered, so that an earlier bad file is never overwritten.
+    const std::string keptAs = platform::SetFileAside(path);
     SettingsLoadProblem problem{SettingsLoadProblem::Kind::Malformed, path, keptAs, detail};
-    if (std::rename(path.c_str(), keptAs.c_str()) != 0) {
+    if (keptAs.empty()) {
         // Could not move it aside: then it must not be overwritten either.
         problem.KeptAs.clear();
         problem.Detail += std::string("; it could not be renamed: ") + std::strerror(errno);

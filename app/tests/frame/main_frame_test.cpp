@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <sys/stat.h>
 #include <wx/docview.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
@@ -297,6 +299,21 @@ TEST_F(MainFrameTest, RestoringSkipsGapsMissingCursorsAndTheCommandLineFile)
     EXPECT_EQ(dynamic_cast<CWispenDoc*>(Documents().front())->GetCaretLine(), 0);
     EXPECT_EQ(m_boxes.Shown().size(), 1u);  // the file that is gone says so
     EXPECT_FALSE(wxGetApp().HasSessionFiles());
+}
+
+TEST_F(MainFrameTest, RestoringSkipsFifosSocketsAndDevices)
+{
+    const std::string one = m_dir.Write("one.txt", "1\n");
+    const std::string fifo = m_dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // opening it for reading would wait for a writer
+    app::CSettingsStore& store = Frame()->GetSettingsStore();
+    store.WriteString("FilesToOpen", "File_0", fifo);
+    store.WriteString("FilesToOpen", "File_1", "/dev/zero");
+    store.WriteString("FilesToOpen", "File_2", m_dir.Path());
+    store.WriteString("FilesToOpen", "File_3", one);
+    EXPECT_TRUE(wxGetApp().RestoreSession(""));
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents().front()->GetFilename().utf8_string(), one);
 }
 
 TEST(CFileDialogEx, FilterRulesGiveTheExtensions)

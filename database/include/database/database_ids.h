@@ -14,6 +14,7 @@ constexpr int IDS_DB_QUERY_RUNNING = 8836;           ///< a statement still runs
 constexpr int IDS_DB_SAVE_FAILED = 8837;             ///< saving results as XML failed
 constexpr int IDS_DB_DRIVER_ERROR = 8838;            ///< a driver's message with its SQLSTATE
 constexpr int IDS_DB_UNKNOWN_DRIVER_ERROR = 8839;    ///< a failure the driver did not describe
+constexpr int IDS_DB_STATEMENT_HOLDS_NUL = 8840;     ///< refused before any driver sees it
 
 // Completion messages to the notify window.
 constexpr unsigned WM_QUERY_FINISHED = 2024;

@@ -103,9 +103,14 @@ TEST(TranslateConnectionString, MapsProvidersToRegisteredDrivers)
         {"Provider=MySQLProv;Server=m;Port=3306;Database=d;User ID=root",
          "DRIVER={MariaDB Unicode};SERVER={m};PORT={3306};DATABASE={d};UID={root};"},
         // MSDASQL and plain driver strings pass through, values braced.
-        {"Provider=MSDASQL;Extended Properties=\"DSN=pg;UID=u\"", "DSN=pg;UID=u"},
+        {"Provider=MSDASQL;Extended Properties=\"DSN=pg;UID=u\"", "DSN=pg;UID=u;"},
         {"Provider=MSDASQL.1;DSN=pg;PWD={a;b}", "DSN=pg;PWD={a;b};"},
-        {"Driver={SQLite3};Database=/tmp/x.db;", "Driver={SQLite3};Database=/tmp/x.db;"},
+        {"Driver={SQLite3};Database=/tmp/x.db;", "Driver=SQLite3;Database=/tmp/x.db;"},
+        // Always reassembled: the driver manager knows only {...} quoting, so
+        // a "..." or '...' value is braced and cannot hide a DRIVER key.
+        {"Database=x;PWD=\"a;DRIVER=/some/lib.so;\"", "Database=x;PWD={a;DRIVER=/some/lib.so;};"},
+        {"Database=x;PWD='b;DRIVER=/lib.so'", "Database=x;PWD={b;DRIVER=/lib.so};"},
+        {"Provider=MSDASQL;DSN=pg;PWD=\"}{\"", "DSN=pg;PWD={}}{};"},
         // An unregistered MySQL driver name goes to the registered MariaDB one.
         {"DRIVER={MySQL ODBC 5.1 Driver};SERVER=m", "DRIVER=MariaDB Unicode;SERVER=m;"},
         {"Provider=SQLOLEDB;Data Source=x", "DRIVER={FreeTDS};SERVER={x};"},

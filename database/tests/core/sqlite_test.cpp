@@ -208,6 +208,50 @@ TEST(SqliteConnection, OpenFailuresGiveAReasonWithoutThePassword)
     }
 }
 
+TEST(SqliteConnection, AQuotedValueNeverMakesTheDriverManagerLoadALibrary)
+{
+    database::testing::EnsureOdbcTestConfig();
+    platform::testing::TempDir dir;
+    const std::string marker = dir.File("loaded");
+    const std::string library = std::string(PLUMORA_BIN_DIR) + "/libplumora_odbc_marker.so";
+    ASSERT_TRUE(std::filesystem::exists(library));
+    ::setenv("PLUMORA_ODBC_MARKER", marker.c_str(), 1);
+    const std::string hostile[] = {
+        "Database=" + dir.File("x.db") + ";PWD=\"a;DRIVER=" + library + ";\"",
+        "Database=" + dir.File("x.db") + ";PWD='a;DRIVER=" + library + ";'",
+        "Provider=MSDASQL;Extended Properties=\"UID=u;PWD='p;DRIVER=" + library + "'\"",
+    };
+    for (const std::string& text : hostile) {
+        SCOPED_TRACE(text);
+        CAdoDataSource source;
+        EXPECT_EQ(source.OpenConnection(&text, -1), 1);
+        EXPECT_FALSE(std::filesystem::exists(marker));
+    }
+    // The check itself works: a string that names the library as its own driver loads it.
+    const std::string own = "DRIVER=" + library + ";Database=" + dir.File("x.db");
+    CAdoDataSource control;
+    EXPECT_EQ(control.OpenConnection(&own, -1), 1);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    ::unsetenv("PLUMORA_ODBC_MARKER");
+    // A plain SQLite path, unbraced, still opens.
+    std::string plain = "Driver={SQLite3};Database=" + dir.File("plain.db") + ";";
+    CAdoDataSource sqlite;
+    ASSERT_EQ(sqlite.OpenConnection(&plain, -1), 0) << sqlite.GetLastError();
+    EXPECT_EQ(sqlite.ExecuteSqlNow("CREATE TABLE t (a INTEGER)"), 0) << sqlite.GetLastError();
+    sqlite.Close();
+    EXPECT_TRUE(std::filesystem::exists(dir.File("plain.db")));
+}
+
+TEST_F(SqliteSource, AStatementHoldingANulIsRefusedBeforeTheDriver)
+{
+    ASSERT_EQ(m_source.ExecuteSqlNow("CREATE TABLE n (a INTEGER)"), 0) << m_source.GetLastError();
+    const std::string text("INSERT INTO n VALUES (1);\0 DROP TABLE n", 39);
+    EXPECT_EQ(m_source.ExecuteSqlNow(text), 1);
+    EXPECT_NE(m_source.GetLastError().find("NUL"), std::string::npos) << m_source.GetLastError();
+    // Nothing ran, not even the statement before the NUL.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM n"), "0");
+}
+
 TEST(SqliteConnection, OpensAFileWhosePathIsNotAscii)
 {
     database::testing::EnsureOdbcTestConfig();

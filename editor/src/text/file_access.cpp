@@ -228,7 +228,7 @@ bool CFileAccess::Close()
     if (m_fd < 0)
         return true;
     const bool writing = m_writing;
-    const int result = ::close(m_fd);
+    const int result = m_ops.close ? m_ops.close(m_fd) : ::close(m_fd);
     m_fd = -1;
     m_writing = false;
     if (result != 0 && writing)

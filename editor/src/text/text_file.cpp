@@ -2,6 +2,8 @@
 #include "editor/text/text_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_replace.h"
+#include "platform/inplace_copy.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 
@@ -262,6 +264,13 @@ bool SaveByReplacing(const SaveRequest& request, TextSource& source, const std::
         // After the owner: changing hands clears the set-id bits.
         if (::fchmod(file.GetHandle(), old->st_mode & 07777) != 0)
             return abandon(std::string("The file's permissions could not be kept: ") + std::strerror(errno));
+        // Extended attributes (ACLs, security labels) go with the contents;
+        // one that cannot be copied does not fail the save.
+        const int oldFd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (oldFd >= 0) {
+            platform::CopyExtendedAttributes(oldFd, file.GetHandle());
+            ::close(oldFd);
+        }
     }
     std::string reason;
     if (!Convert(request, source, file, &file, reason, result))
@@ -294,9 +303,18 @@ bool SaveInPlace(const SaveRequest& request, TextSource& source, const std::stri
         result.reason = std::string("The file could not be read before writing it: ") + std::strerror(errno);
         return false;
     }
+    // A whole copy of the old contents, flushed before the first byte of the
+    // file changes: a writer killed midway leaves it for the next start.
+    platform::InPlaceCopy safety;
+    std::string why;
+    if (!safety.Make(target, &why)) {
+        result.reason = why;
+        return false;
+    }
     CFileAccess file(request.ops, request.retry);
     if (!file.CreateWithRetry(target, O_WRONLY, 0666)) {
         result.reason = "The file could not be opened for writing: " + file.GetErrorText();
+        safety.Discard();
         return false;
     }
     const off_t newSize = static_cast<off_t>(counter.Count());
@@ -304,6 +322,8 @@ bool SaveInPlace(const SaveRequest& request, TextSource& source, const std::stri
         const int error = ::posix_fallocate(file.GetHandle(), 0, newSize);
         if (error != 0 && error != EOPNOTSUPP && error != EINVAL) {
             result.reason = std::string("There is not enough room for the file: ") + std::strerror(error);
+            file.Close();
+            safety.Discard();
             return false;
         }
     }
@@ -326,15 +346,25 @@ bool SaveInPlace(const SaveRequest& request, TextSource& source, const std::stri
                 break;
             done += static_cast<std::size_t>(n);
         }
-        if (::ftruncate(fd, static_cast<off_t>(original.size())) != 0 || done < original.size())
-            reason += " The old contents could not be fully restored.";
-        ::fsync(fd);
+        const bool restored = ::ftruncate(fd, static_cast<off_t>(original.size())) == 0 &&
+                              done == original.size() && ::fsync(fd) == 0;
+        if (restored)
+            safety.Discard();
+        else
+            reason += " The old contents could not be fully restored; they are kept in " + safety.CopyPath() + ".";
         file.Close();
         result.reason = reason;
         return false;
     }
+    // The new contents are whole and flushed: the copy has served.
+    safety.Discard();
     if (!file.Close()) {
-        result.reason = "The file could not be closed: " + file.GetErrorText();
+        // Written and flushed; only the close complained. Not a success the
+        // user should trust blindly: the document stays modified.
+        result.reason = "Warning: the new contents were written and flushed to the disk, but closing the file "
+                        "reported an error (" + file.GetErrorText() +
+                        "). The document stays modified; save it again to be sure.";
+        result.closeFailedAfterWrite = true;
         return false;
     }
     return true;
@@ -353,6 +383,10 @@ SaveResult SaveTextFile(const SaveRequest& request, TextSource& source)
                         "with that part. Use Save As to write the loaded part to another file.";
         return result;
     }
+
+    // Temporary files that a killed save of this file left behind.
+    const auto slash = target.rfind('/');
+    platform::RemoveStaleTemporaries(FolderOf(target), slash == std::string::npos ? target : target.substr(slash + 1));
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;

@@ -1,5 +1,6 @@
 /// @file ByteStore: piece table over the loaded file and an append-only edit buffer.
 #include "bytewarden/byte_store.h"
+#include "platform/file_replace.h"
 
 #include "file_image.h"
 
@@ -81,55 +82,29 @@ bool ByteStore::Save(const std::string& requested, std::string* error)
     if (requested.empty())
         return fail("no file name");
     // Saving through a symbolic link replaces the file it points to, not the link.
-    std::string path = requested;
-    struct stat lst {};
-    if (::lstat(requested.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char* real = ::realpath(requested.c_str(), nullptr)) {
-            path = real;
-            std::free(real);
-        }
-    }
+    const std::string path = platform::ResolveSymlinks(requested);
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         return fail(path + " is not a regular file");
-
+    // Temporary files a killed save of this file left behind.
     const auto slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string name = (slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1)) + ".~" +
-                       path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return fail(Why("cannot create a temporary file in " + dir));
-    auto abandon = [&](const std::string& what) {
-        const std::string why = Why(what);
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(name.c_str());
-        return fail(why);
-    };
+    platform::RemoveStaleTemporaries(platform::FolderOfPath(path),
+                                     slash == std::string::npos ? path : path.substr(slash + 1));
+
     // A new file gets the same bits as the program's other crash-safe writes.
-    const mode_t mode = exists ? (st.st_mode & 07777) : static_cast<mode_t>(0644);
-    ::fchmod(fd, mode);
+    platform::ReplaceWriter writer;
+    std::string why;
+    if (!writer.Begin(path, 0644, &why))
+        return fail(why);
     for (const Piece& piece : m_pieces) {
-        const bool written = piece.added ? WriteAll(fd, m_added.data() + piece.start, piece.length)
-                                         : m_file->WriteTo(fd, piece.start, piece.length);
+        const bool written = piece.added ? WriteAll(writer.Fd(), m_added.data() + piece.start, piece.length)
+                                         : m_file->WriteTo(writer.Fd(), piece.start, piece.length);
         if (!written)
-            return abandon("cannot write " + path);
+            return fail(Why("cannot write " + path));
     }
-    if (::fsync(fd) != 0)
-        return abandon("cannot flush " + path);
-    const int closing = fd;
-    fd = -1;
-    if (::close(closing) != 0)
-        return abandon("cannot flush " + path);
-    if (::rename(name.c_str(), path.c_str()) != 0)
-        return abandon("cannot replace " + path);
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (!writer.Commit(&why))
+        return fail(why);
     m_savedId = m_undo.empty() ? 0 : m_undo.back().id;
     return true;
 }

@@ -1,5 +1,6 @@
 /// @file FileImage on Linux: read(2) for small files; pread(2) and copy_file_range(2) for large ones.
 #include "file_image.h"
+#include "platform/file_replace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,19 +32,8 @@ struct Fd {
 
 bool WriteAll(int fd, const std::uint8_t* p, std::uint64_t count)
 {
-    while (count > 0) {
-        // write(2) moves at most about 2 GiB per call.
-        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 30));
-        const ssize_t done = ::write(fd, p, piece);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += done;
-        count -= static_cast<std::uint64_t>(done);
-    }
-    return true;
+    // The shared road: a write that keeps moving nothing fails instead of spinning.
+    return platform::WriteAll(fd, p, static_cast<std::size_t>(count));
 }
 
 std::shared_ptr<FileImage> FileImage::Open(const std::string& path, std::uint64_t pageThreshold, std::string& error)

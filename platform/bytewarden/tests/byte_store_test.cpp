@@ -2,6 +2,7 @@
 #include "bytewarden/byte_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_replace.h"
 #include "platform/testing/test_env.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +12,8 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -214,6 +217,51 @@ TEST(ByteStore, FailedSaveLeavesTheFileUntouched)
     EXPECT_FALSE(store.Save(dir.File("no/such/folder.bin")));
     EXPECT_FALSE(store.Save(dir.Path()));  // a folder is not replaced by a file
     EXPECT_FALSE(store.Save(""));
+}
+
+ssize_t WriteNothing(int, const void*, std::size_t) { return 0; }
+
+// A device that keeps answering 0 to write() hung the save for ever.
+TEST(ByteStore, ZeroLengthWritesFailTheSaveInsteadOfSpinning)
+{
+    TempDir dir;
+    const std::string path = dir.Write("keep.bin", "original");
+    ByteStore store;
+    ASSERT_TRUE(store.Load(path));
+    store.Overwrite(0, U8("changed!"), 8);
+    platform::SetWriteFunctionForTesting(WriteNothing);
+    std::string error;
+    const bool saved = store.Save(path, &error);
+    platform::SetWriteFunctionForTesting(nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(FileText(path), "original");
+    EXPECT_THAT(FolderEntries(dir.Path()), testing::ElementsAre("keep.bin"));
+}
+
+TEST(ByteStore, SavesKeepExtendedAttributesAndSweepDeadTemporaries)
+{
+    TempDir dir;
+    const std::string path = dir.Write("data.bin", "0123456789");
+    const bool xattrs = ::setxattr(path.c_str(), "user.plumora.tag", "red", 3, 0) == 0;
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    dir.Write(".data.bin.plumora-" + std::to_string(dead) + "-0", std::string(4096, 'x'));
+    dir.Write(".other.bin.plumora-" + std::to_string(dead) + "-0", "another file's");
+    ByteStore store;
+    ASSERT_TRUE(store.Load(path));
+    store.Overwrite(0, U8("AB"), 2);
+    ASSERT_TRUE(store.Save(path));
+    EXPECT_EQ(FileText(path), "AB23456789");
+    EXPECT_THAT(FolderEntries(dir.Path()),
+                testing::ElementsAre(".other.bin.plumora-" + std::to_string(dead) + "-0", "data.bin"));
+    if (xattrs) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(path.c_str(), "user.plumora.tag", value, sizeof value), 3);
+        EXPECT_STREQ(value, "red");
+    }
 }
 
 // Another program cuts a large file short while it is open: the lost bytes

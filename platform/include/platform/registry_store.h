@@ -46,6 +46,10 @@ public:
     /// Names of the direct sub-keys of a key, sorted.
     std::vector<std::string> EnumKeys(Hive hive, const std::string& key);
 
+    /// Why the last failed write of this store failed ("" after a success).
+    /// A hive that exists but cannot be read is never written over.
+    std::string LastError() const;
+
     /// Path of a hive's file (for tests and diagnostics).
     std::string HiveFile(Hive hive) const;
 
@@ -68,7 +72,8 @@ private:
     bool Modify(Hive hive, Fn&& fn);
 
     std::string m_folder;
-    std::mutex m_mutex;  // serialises this process's access; the lock file serialises processes
+    std::string m_lastError;
+    mutable std::mutex m_mutex;  // serialises this process's access; the lock file serialises processes
 };
 
 }  // namespace platform

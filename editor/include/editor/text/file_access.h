@@ -18,6 +18,7 @@ struct FileOps {
     std::function<int(const char* path, int flags, mode_t mode)> open;
     std::function<ssize_t(int fd, const void* bytes, std::size_t length)> write;
     std::function<void(int milliseconds)> sleep;
+    std::function<int(int fd)> close;  ///< may be empty: ::close
 
     /// The real system calls.
     static FileOps System();

@@ -135,6 +135,9 @@ struct SaveResult {
     timespec writeTime{};
     /// On failure: why, in words (the reason of message 10500).
     std::string reason;
+    /// Written in place and flushed whole, but close(2) failed: reported as a
+    /// warning with `ok` false, so the document stays modified.
+    bool closeFailedAfterWrite = false;
     /// On an unmappable Ansi character: where (1-based).
     int errorLine = 0;
     int errorColumn = 0;
@@ -144,7 +147,10 @@ struct SaveResult {
 /// ever leaving a damaged file: a sibling temporary file is written, checked,
 /// flushed and renamed over the original, or, where that would lose the
 /// file's folder rights, links or owner, the file is written in place with
-/// its old contents restored on failure. On failure the original is unchanged.
+/// its old contents restored on failure, under a flushed safety copy of them
+/// that a killed save leaves for the next start (platform/inplace_copy.h).
+/// Extended attributes are kept; temporaries of killed saves of the same
+/// file are removed first. On failure the original is unchanged.
 SaveResult SaveTextFile(const SaveRequest& request, TextSource& source);
 
 /// Message 10500 for a failed save, formatted with the path and the reason.
