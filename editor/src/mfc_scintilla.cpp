@@ -1,5 +1,6 @@
 /// @file The editor control: creation, the direct call, the message family and the context menu.
 #include "editor/mfc_scintilla.h"
+#include "editor/scintilla_tool_channel.h"
 
 #include "editor/scintilla_messages.h"
 #include "platform/wx_resources.h"

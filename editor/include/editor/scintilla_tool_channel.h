@@ -1,0 +1,25 @@
+/// @file ScintillaToolChannel: the redirector that writes a tool's output into an editor.
+#pragma once
+
+#include "editor/mfc_scintilla.h"
+#include "editor/process_redirector.h"
+
+namespace editor {
+
+/// The editor's redirector: output goes to the editor's WriteStdOut.
+class ScintillaToolChannel : public CProcessRedirector {
+public:
+    explicit ScintillaToolChannel(CMFCScintilla& editor) : m_editor(editor) {}
+    void WriteStdOut(const std::string& text) override { m_editor.WriteStdOut(text); }
+    void WriteStdError(const std::string& text) override { m_editor.WriteStdError(text); }
+    void OnChildTerminated() override
+    {
+        if (m_editor.m_processEnd)
+            m_editor.m_processEnd();
+    }
+
+private:
+    CMFCScintilla& m_editor;
+};
+
+}  // namespace editor
