@@ -52,7 +52,18 @@ void CToolArgBuilderDlg::InitDialog()
         sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
         sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
         SetSizer(sizer);
-        m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnEditChanged(); });
+        // GTK forbids changing the text inside its own change notification:
+        // line breaks are taken out right after it.
+        m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+            m_arguments = m_edit->GetValue().utf8_string();
+            if (m_arguments.find_first_of("\r\n") != std::string::npos)
+                CallAfter([this] { OnEditChanged(); });
+        });
+        // Enter adds no line.
+        m_edit->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) {
+            if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)
+                event.Skip();
+        });
         m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) { InsertMacroOfRow(event.GetIndex()); });
     }
     m_edit->ChangeValue(wxString::FromUTF8(m_arguments));
