@@ -769,6 +769,7 @@ void CMainFrame::LoadExternalTools()
     }
     RefreshExternalToolIcons();
     ApplyShortcuts();
+    RefreshAllMenuLists();
 }
 
 // --- Documents -----------------------------------------------------------

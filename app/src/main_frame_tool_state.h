@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/main_frame.h"
-#include "app/menu_list_control.h"
+#include "app/control_tools.h"
 #include "editor/mfc_scintilla.h"
 #include "platform/main_thread.h"
 
@@ -13,7 +13,7 @@
 
 struct CMainFrame::ToolState {
     wxWeakRef<editor::CMFCScintilla> documentEditor;  ///< where the last type-1 tool writes
-    std::unique_ptr<CMenuListControl> toolsList;
+    std::unique_ptr<CControlTools> toolsList;
     std::map<int, wxBitmap> images;  ///< the tools' images by icon id
     platform::PostTarget frame;
 };

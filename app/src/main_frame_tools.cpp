@@ -2,6 +2,7 @@
 #include "app/main_frame.h"
 #include "main_frame_tool_state.h"
 
+#include "app/control_tools.h"
 #include "app/customize_sheet.h"
 #include "app/find_service.h"
 #include "app/menu_list_control.h"
@@ -109,9 +110,7 @@ void CMainFrame::BindToolCommands()
         event.Skip();
     });
 
-    m_toolState->toolsList = std::make_unique<CMenuListControl>(
-        kPlaceholderTools, app::CExternalToolList::kFirstCommand, app::CExternalToolList::kLastCommand,
-        std::size_t(app::CExternalToolList::kMaxMenuTools), [this] {
+    m_toolState->toolsList = std::make_unique<CControlTools>([this] {
             std::vector<MenuListEntry> entries;
             int index = 0;
             for (const app::CExternalTool& tool : m_tools) {
@@ -133,6 +132,15 @@ void CMainFrame::RefreshMenuLists(wxMenu* menu)
 {
     if (m_toolState && m_toolState->toolsList)
         m_toolState->toolsList->Refresh(menu);
+}
+
+void CMainFrame::RefreshAllMenuLists()
+{
+    // Also done when the lists change, so that the menu's keys are in place
+    // before it is ever opened.
+    if (wxMenuBar* bar = GetMenuBar())
+        for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+            RefreshMenuLists(bar->GetMenu(i));
 }
 
 // --- Running tools ---------------------------------------------------------
@@ -244,6 +252,7 @@ void CMainFrame::SetExternalTools(const app::CExternalToolList& tools)
     m_tools = tools;
     RefreshExternalToolIcons();
     ApplyShortcuts();
+    RefreshAllMenuLists();
 }
 
 void CMainFrame::RefreshExternalToolIcons()

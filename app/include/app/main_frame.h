@@ -164,6 +164,7 @@ public:
     void RunCustomizeSheet(int page);
     /// Refreshes the dynamic lists of a menu that is opening.
     void RefreshMenuLists(wxMenu* menu);
+    void RefreshAllMenuLists();
     /// A file changed on disk (any thread may post it; the path is copied):
     /// the first text document with exactly this path reacts.
     void PostFileChangedOnDisk(const std::string& path);
