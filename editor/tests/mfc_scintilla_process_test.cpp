@@ -40,3 +40,14 @@ TEST_F(EditorFixture, StoppingEndsTheToolAndDestructionToo)
     other->Destroy();
     platform::testing::PumpEvents(50);
 }
+
+TEST_F(EditorFixture, LongOutputGoesInWholeWithCharactersUncut)
+{
+    // The wrapper adds long output in pieces; a character across a piece's
+    // edge must arrive whole.
+    std::string text(64 * 1024 - 1, 'a');
+    text += "\xC3\xA9\xE2\x82\xAC";
+    text += std::string(70000, 'b');
+    m_editor->WriteStdOut(text);
+    EXPECT_EQ(Text(), text);
+}
