@@ -1,11 +1,17 @@
 /// @file CProcessOutputView: tool output appended to the pane's text window.
 #include "app/process_output_view.h"
 
+#include "platform/main_thread.h"
+
 #include <wx/settings.h>
 
 class CProcessOutputView::Channel : public editor::CProcessRedirector {
 public:
-    explicit Channel(CProcessOutputView& view) : m_view(view) {}
+    explicit Channel(CProcessOutputView& view) : m_view(view)
+    {
+        // Output reaches the pane on the main thread, only while it lives.
+        SetPoster([target = platform::PostTarget(&view)](std::function<void()> fn) { target.Post(std::move(fn)); });
+    }
     void WriteStdOut(const std::string& text) override { m_view.WriteStdOut(text); }
     void WriteStdError(const std::string& text) override { m_view.WriteStdError(text); }
     void OnChildTerminated() override

@@ -373,8 +373,15 @@ TEST_F(ExternalToolsTest, ANewToolOnThePageIsInTheMenuAfterTheSheetCloses)
     ASSERT_EQ(Frame()->GetExternalTools().GetCount(), 1);
     EXPECT_EQ(Frame()->GetExternalTools().GetAt(0)->Command, "ls");
     // Opening the menu twice shows one set of entries, with the key.
-    Frame()->RefreshMenuLists(menu);
-    Frame()->RefreshMenuLists(menu);
+    for (int i = 0; i < 2; ++i) {
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+        Frame()->ProcessWindowEvent(open);
+    }
+    // The window's keys run the tool too.
+    const auto& keys = Frame()->GetAcceleratorEntries();
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const wxAcceleratorEntry& e) {
+        return e.GetCommand() == kFirstTool && e.GetKeyCode() == 'L' && e.GetFlags() == (wxACCEL_CTRL | wxACCEL_SHIFT);
+    }));
     EXPECT_EQ(menu->FindItem(platform::ToWxId(1227)), nullptr);
     wxMenuItem* item = menu->FindItem(platform::ToWxId(kFirstTool));
     ASSERT_NE(item, nullptr);

@@ -3,13 +3,18 @@
 
 #include "editor/mfc_scintilla.h"
 #include "editor/process_redirector.h"
+#include "platform/main_thread.h"
 
 namespace editor {
 
 /// The editor's redirector: output goes to the editor's WriteStdOut.
 class ScintillaToolChannel : public CProcessRedirector {
 public:
-    explicit ScintillaToolChannel(CMFCScintilla& editor) : m_editor(editor) {}
+    explicit ScintillaToolChannel(CMFCScintilla& editor) : m_editor(editor)
+    {
+        // Output reaches the editor on the main thread, only while it lives.
+        SetPoster([target = platform::PostTarget(&editor)](std::function<void()> fn) { target.Post(std::move(fn)); });
+    }
     void WriteStdOut(const std::string& text) override { m_editor.WriteStdOut(text); }
     void WriteStdError(const std::string& text) override { m_editor.WriteStdError(text); }
     void OnChildTerminated() override
