@@ -182,10 +182,12 @@ TEST_F(ExternalToolsTest, ThePaneShowsEveryByteAndStartErrors)
 TEST_F(ExternalToolsTest, TheToolAloneRunsInItsFolder)
 {
     const auto ours = std::filesystem::current_path();
+    std::filesystem::create_directories(m_dir.File("deep/er"));
+    ASSERT_NE(Open(m_dir.Write("deep/er/f.txt", "x")), nullptr);
     app::CExternalTool pwd = Tool("Where", "pwd", "");
-    pwd.Directory = m_dir.Path();
+    pwd.Directory = "$FileDir";
     SetTools({pwd});
-    EXPECT_EQ(RunInPane(0), std::filesystem::canonical(m_dir.Path()).string() + "\n");
+    EXPECT_EQ(RunInPane(0), std::filesystem::canonical(m_dir.File("deep/er")).string() + "\n");
     EXPECT_EQ(std::filesystem::current_path(), ours);
 }
 
