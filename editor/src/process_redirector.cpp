@@ -123,7 +123,6 @@ struct CProcessRedirector::Channel {
     Poster poster;
     CProcessRedirector* owner = nullptr;  ///< main thread only; null once the run is let go
     std::atomic<bool> reaped{false};
-    int exitStatus = 0;
 
     /// Reader thread: queue a piece; the first piece of a batch posts the hand-over.
     void Append(bool isError, std::string text, const std::shared_ptr<Channel>& self)
@@ -325,9 +324,7 @@ void CProcessRedirector::OutputThread(std::shared_ptr<Channel> channel, int pipe
             if (pipeOpen)
                 drain();
             channel->Append(false, decoder.Finish(), channel);
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            channel->exitStatus = status;
+            ::waitpid(pid, nullptr, 0);
             channel->reaped = true;
             channel->poster([channel] {
                 Channel::Deliver(channel);
