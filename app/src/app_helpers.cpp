@@ -80,6 +80,9 @@ bool GetSpecialFolder(int folderId, std::string& out)
     case kFolderDesktop: out = XdgUserDir("DESKTOP", "Desktop"); return true;
     case kFolderDocuments: out = XdgUserDir("DOCUMENTS", "Documents"); return true;
     case kFolderTemplates: out = XdgUserDir("TEMPLATES", "Templates"); return true;
+    case kFolderMusic: out = XdgUserDir("MUSIC", "Music"); return true;
+    case kFolderPictures: out = XdgUserDir("PICTURES", "Pictures"); return true;
+    case kFolderVideos: out = XdgUserDir("VIDEOS", "Videos"); return true;
     case kFolderAppData: out = platform::GetXdgConfigHome(); return true;
     case kFolderLocalAppData: out = platform::GetXdgDataHome(); return true;
     case kFolderProfile: out = platform::GetHomeFolder(); return true;

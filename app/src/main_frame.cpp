@@ -1,10 +1,13 @@
 /// @file CMainFrame: creation, settings, status bar, docking panes, layout, themes and closing.
 #include "app/main_frame.h"
+#include "main_frame_tool_state.h"
 
 #include "app/builtin_resources.h"
 #include "app/command_ids.h"
 #include "app/find_service.h"
 #include "app/options/properties_sheet.h"
+#include "app/process_output_view.h"
+#include "app/shortcut_table.h"
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
 #include "editor/mfc_scintilla.h"
@@ -248,6 +251,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     app::LoadAllSettings(*m_store, m_records, GetSettingsFolder());
     m_records.General.SettingsFilePath = GetAppSettingsPath();
     m_records.General.LayoutFilePath = GetLayoutFilePath();
+    BindToolCommands();
     LoadExternalTools();
     SetTabPosition(m_records.MDITabPosition);
     ApplyTheme(m_records.View.Theme);
@@ -523,8 +527,7 @@ wxWindow* CMainFrame::MakePaneWindow(int paneId)
     wxWindow* window = nullptr;
     if (paneId == kPaneToolOutput) {
         // Other parts of the program write into this text window.
-        window = new wxTextCtrl(parent, platform::ToWxId(paneId), "", wxDefaultPosition, wxDefaultSize,
-                                wxTE_MULTILINE | wxHSCROLL | wxVSCROLL | wxTE_DONTWRAP);
+        window = new CProcessOutputView(parent, platform::ToWxId(paneId));
     } else {
         // The pane's own content arrives with its module; until then an empty panel.
         window = new wxPanel(parent, platform::ToWxId(paneId));
@@ -753,23 +756,22 @@ void CMainFrame::ApplyTheme(int themeId)
 
 void CMainFrame::LoadExternalTools()
 {
-    m_tools.clear();
     // Only a store without the section at all gets the two default tools:
-    // a terminal with its output in the tool pane and the desktop's file
-    // manager opened on the current folder.
-    if (m_store->ReadExternalTools("ExternalTools", "Tool", m_tools) == 0) {
-        app::StoredExternalTool terminal;
-        terminal.Title = "Terminal";
-        terminal.Command = "x-terminal-emulator";
+    // a terminal and the desktop's file manager opened on the current
+    // folder, both started on their own.
+    if (m_tools.LoadExternalTools(*m_store) == 0) {
+        app::CExternalTool terminal("Terminal", "x-terminal-emulator");
         terminal.Directory = "$CurrentDir";
-        terminal.Type = 0;
-        app::StoredExternalTool files;
-        files.Title = "File Manager";
-        files.Command = "xdg-open";
+        terminal.Type = app::kToolDetached;
+        app::CExternalTool files("File Manager", "xdg-open");
         files.Arguments = "$CurrentDir";
-        files.Type = 2;
-        m_tools = {terminal, files};
+        files.Type = app::kToolDetached;
+        m_tools.AddTail(terminal);
+        m_tools.AddTail(files);
     }
+    RefreshExternalToolIcons();
+    ApplyShortcuts();
+    RefreshAllMenuLists();
 }
 
 // --- Documents -----------------------------------------------------------
@@ -951,7 +953,7 @@ void CMainFrame::WriteStateBeforeClose()
     platform::WriteFileAtomically(m_records.General.LayoutFilePath, SaveLayoutText());
     // Command bars: the menu and accelerators come from the resources and
     // are not customisable, so there is no state to keep.
-    m_store->WriteExternalTools("ExternalTools", "Tool", m_tools);
+    m_tools.SaveExternalTools(*m_store);
     if (m_records.General.RememberOpenFiles) {
         wxGetApp().ClearSession();
         wxGetApp().SaveSession();

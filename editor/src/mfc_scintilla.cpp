@@ -1,5 +1,6 @@
 /// @file The editor control: creation, the direct call, the message family and the context menu.
 #include "editor/mfc_scintilla.h"
+#include "editor/scintilla_tool_channel.h"
 
 #include "editor/scintilla_messages.h"
 #include "platform/wx_resources.h"
@@ -445,8 +446,17 @@ void CMFCScintilla::NotifyRuler()
 
 void CMFCScintilla::WriteStdOut(const std::string& text)
 {
-    if (!text.empty())
-        AddText(text.c_str(), intptr_t(text.size()));
+    // Added in pieces of 64 KB cut at character starts: the control's change
+    // notifications copy each piece, and small pieces stay in the cache.
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t length = std::min(kPiece, text.size() - pos);
+        while (length > 1 && pos + length < text.size() && (static_cast<unsigned char>(text[pos + length]) & 0xC0) == 0x80)
+            --length;
+        AddText(text.data() + pos, intptr_t(length));
+        pos += length;
+    }
 }
 
 void CMFCScintilla::WriteStdError(const std::string& text)

@@ -48,6 +48,9 @@ enum SpecialFolder {
     kFolderProgramFiles = 0x0026,
     kFolderProfile = 0x0028,
     kFolderTemplates = 0x0015,
+    kFolderMusic = 0x000D,
+    kFolderVideos = 0x000E,
+    kFolderPictures = 0x0027,
 };
 /// The path of a well-known folder from the XDG user directories; "" for an
 /// unknown id.

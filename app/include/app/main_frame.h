@@ -1,10 +1,12 @@
 /// @file CMainFrame: the program's main window (MDI over wxAUI with the document manager).
 #pragma once
 
+#include "app/external_tool.h"
 #include "app/settings/settings_records.h"
 #include "app/settings/settings_store.h"
 #include "editor/language_config.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,13 +20,17 @@
 
 class wxGauge;
 class wxTextCtrl;
+class CProcessOutputView;
 
 namespace app {
 class CFindService;
+class CShortcutTable;
 }
 namespace editor {
 class CToolbarFindComboBox;
 class ITypingServices;
+class CMFCScintilla;
+class CWispenDoc;
 }  // namespace editor
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
@@ -78,7 +84,7 @@ public:
     int* GetUseTransactionsPtr() { return &m_records.UseTransactions; }
     const editor::CLanguageConfigList& GetLanguageList() const { return m_languages; }
     int GetLanguageCount() const { return m_languages.GetCount(); }
-    const std::vector<app::StoredExternalTool>& GetExternalTools() const { return m_tools; }
+    app::CExternalToolList& GetExternalTools() { return m_tools; }
 
     // Services.
     void SetStatusPaneText(int pane, const std::string& text);
@@ -134,6 +140,44 @@ public:
     /// The keys of accelerator table 128 (commands as wx ids).
     const std::vector<wxAcceleratorEntry>& GetAcceleratorEntries() const { return m_keys; }
 
+    // External tools, shortcuts and outside requests (main_frame_tools.cpp).
+    /// Runs tool number `index` (command 1229 + index); message 6335 when there is none.
+    void RunExternalTool(int index);
+    /// Ends the tool of the output pane and the one writing into a document.
+    void StopExternalTools();
+    /// Re-reads whether a tool still runs (the redirectors call it when a run ends).
+    void ClearToolRunning();
+    bool IsToolRunning() const { return m_toolRunning; }
+    /// The tool-output view, its pane shown.
+    CProcessOutputView* GetOutputView();
+    /// The editor a type-1 tool writes into (null when none or closed).
+    editor::CMFCScintilla* GetToolDocumentEditor() const;
+    /// Replaces the tool list (the tools page, when it closes), then icons and keys.
+    void SetExternalTools(const app::CExternalToolList& tools);
+    /// Gives every tool its icon id (8000 and up) and image; null image for none.
+    void RefreshExternalToolIcons();
+    const wxBitmap* GetToolImage(int iconId) const;
+    /// The keys in force; `ApplyShortcuts` hands them to the window and the find service.
+    app::CShortcutTable& GetShortcutTable() { return *m_shortcuts; }
+    void ApplyShortcuts();
+    /// Runs the customise sheet on a page (4 the external tools).
+    void RunCustomizeSheet(int page);
+    /// Refreshes the dynamic lists of a menu that is opening.
+    void RefreshMenuLists(wxMenu* menu);
+    void RefreshAllMenuLists();
+    /// A file changed on disk (any thread may post it; the path is copied):
+    /// the first text document with exactly this path reacts.
+    void PostFileChangedOnDisk(const std::string& path);
+    void OnFileChangedOnDisk(const std::string& path);
+    /// How a text document reacts to a change of its file on disk (the
+    /// document's own reaction, with 1).
+    void SetFileChangedReaction(std::function<void(editor::CWispenDoc&)> reaction)
+    {
+        m_fileChangedReaction = std::move(reaction);
+    }
+    /// A second instance's file: opened (or its window brought forward).
+    void OpenHandedOverFile(const std::string& path);
+
     /// Runs the writes of the close sequence (settings, layout, tools,
     /// session, settings file, placement). Called by the close handler before
     /// the documents are asked about; public for the tests.
@@ -145,6 +189,7 @@ private:
     void CreateToolbar();
     void InstallEditorServices();
     void LoadExternalTools();
+    void BindToolCommands();
     void PlaceProgressGauge();
     wxAuiNotebook* NotebookFor(int paneId) const;
     wxWindow* MakePaneWindow(int paneId);
@@ -176,7 +221,12 @@ private:
     std::map<int, std::string> m_pendingStatus;  ///< pane texts waiting to be shown
     bool m_statusFlushQueued = false;
     editor::CLanguageConfigList m_languages;
-    std::vector<app::StoredExternalTool> m_tools;
+    app::CExternalToolList m_tools;
+    bool m_toolRunning = false;  ///< written on the main thread only
+    struct ToolState;
+    std::unique_ptr<ToolState> m_toolState;
+    std::unique_ptr<app::CShortcutTable> m_shortcuts;
+    std::function<void(editor::CWispenDoc&)> m_fileChangedReaction;
     wxAuiManager m_aui;
     wxAuiNotebook* m_workspace = nullptr;  ///< left pane group
     wxAuiNotebook* m_output = nullptr;     ///< bottom pane group

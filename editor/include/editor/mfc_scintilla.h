@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <wx/stc/stc.h>
 
 class wxMenu;
@@ -48,7 +49,11 @@ struct DirectCall {
 /// which the macro player also replays through.
 ///
 /// Lives on the main thread: every member must be called there.
+class ScintillaToolChannel;
+
 class CMFCScintilla : public wxStyledTextCtrl {
+    friend class ScintillaToolChannel;
+
 public:
     /// The program's child id of an editor (the window gets its wx form).
     static constexpr int kEditorId = 32785;
@@ -249,6 +254,14 @@ public:
     /// Append a chunk of tool output at the caret.
     void WriteStdOut(const std::string& text);
     void WriteStdError(const std::string& text);
+    /// Runs a tool with its output appended here (a previous run is let go
+    /// first); false when it cannot start (the error is written here).
+    bool RunProcess(const std::vector<std::string>& argv, const std::string& folder);
+    /// Ends the tool running here and its process group.
+    void StopProcess();
+    bool IsProcessRunning() const;
+    /// Called on the main thread whenever a run here is over.
+    void SetProcessEndHandler(std::function<void()> handler) { m_processEnd = std::move(handler); }
 
     /// The auto-completion fill-ups flag: 1 while the fill-ups hold the blank
     /// added for HTML tags.
@@ -313,6 +326,8 @@ private:
     std::map<std::string, std::string> m_properties;
     RulerMetrics m_ruler;
     std::function<void(const RulerMetrics&)> m_rulerListener;
+    std::unique_ptr<ScintillaToolChannel> m_tool;  ///< the tool writing here, made on first run
+    std::function<void()> m_processEnd;
 };
 
 }  // namespace editor

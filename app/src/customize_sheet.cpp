@@ -1,0 +1,37 @@
+/// @file CCustomizeSheet: pages by number, one Close button.
+#include "app/customize_sheet.h"
+
+#include "app/external_tools_page.h"
+#include "app/main_frame.h"
+#include "platform/resources.h"
+
+#include <wx/bookctrl.h>
+#include <wx/sizer.h>
+
+CCustomizeSheet::CCustomizeSheet(CMainFrame* frame, int page)
+{
+    Create(frame, wxID_ANY, wxString::FromUTF8(platform::LoadStringById(34000)), wxDefaultPosition, wxSize(640, 480),
+           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    wxBookCtrlBase* book = GetBookCtrl();
+    auto add = [&](int number, int titleId, wxWindow* window) {
+        book->AddPage(window, wxString::FromUTF8(platform::LoadStringById(titleId)));
+        m_pages.emplace_back(number, window);
+    };
+    add(kToolsPage, 1226, new CExternalToolsPage(book, *frame));
+
+    CreateButtons(wxCLOSE);
+    SetAffirmativeId(wxID_CLOSE);
+    SetEscapeId(wxID_CLOSE);
+    LayoutDialog();
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].first == page)
+            book->SetSelection(i);
+}
+
+wxWindow* CCustomizeSheet::GetPageByNumber(int number) const
+{
+    for (const auto& [n, window] : m_pages)
+        if (n == number)
+            return window;
+    return nullptr;
+}
