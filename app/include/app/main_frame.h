@@ -23,6 +23,8 @@ namespace app {
 class CFindService;
 }
 namespace editor {
+class CFunctionList;
+class CWispenView;
 class CToolbarFindComboBox;
 class ITypingServices;
 }  // namespace editor
@@ -112,6 +114,12 @@ public:
     /// The tool output's text window (created on first use).
     wxTextCtrl* GetToolOutputWindow();
     wxAuiManager& GetAuiManager() { return m_aui; }
+    /// The function list while its pane is shown and its window exists, else null.
+    editor::CFunctionList* GetFunctionList() const;
+    /// The function list selects the row holding the caret of the active text view.
+    void SyncFunctionList();
+    /// A view painted: its document refreshes the function list after 500 ms.
+    void RefreshFunctionList(editor::CWispenView* view);
 
     /// The layout as stored in WinSettings.cfg.
     std::string SaveLayoutText();
@@ -144,6 +152,8 @@ private:
     void CreatePanes();
     void CreateToolbar();
     void InstallEditorServices();
+    /// Completion takes the function list's names while its pane is shown.
+    void InstallFunctionNamesSource();
     void LoadExternalTools();
     void PlaceProgressGauge();
     wxAuiNotebook* NotebookFor(int paneId) const;
