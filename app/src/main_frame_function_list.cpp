@@ -30,7 +30,10 @@ void CMainFrame::SyncFunctionList()
 
 void CMainFrame::RefreshFunctionList(editor::CWispenView* view)
 {
-    if (!view)
+    // Only the active document's view: a background view that paints (one
+    // being hidden, a split of another file) must not take the list over.
+    wxView* active = wxGetApp().GetActiveView();
+    if (!view || (active && active != view && active->GetDocument() != view->GetDocument()))
         return;
     if (auto* doc = dynamic_cast<editor::CWispenDoc*>(view->GetDocument()))
         doc->RefreshFunctionList(false, 500, view->GetScintilla());
