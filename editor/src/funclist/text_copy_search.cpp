@@ -13,6 +13,10 @@ struct CTextCopySearch::Compiled {
     DialectPattern dialect;
     pcre2_code* code = nullptr;
     pcre2_match_data* match = nullptr;
+    /// The bytes a match can start with, when PCRE2 knows them: lines
+    /// without any are skipped without a match attempt.
+    bool startBytesKnown = false;
+    bool startBytes[256] = {};
     ~Compiled()
     {
         if (match)
@@ -100,6 +104,8 @@ void CTextCopySearch::SetText(std::string text)
         }
     }
     m_targetStart = m_targetEnd = 0;
+    m_braceMatches.clear();
+    m_braceMatchesReady = false;
 }
 
 int CTextCopySearch::LineFromPosition(intptr_t pos) const
@@ -152,29 +158,33 @@ intptr_t CTextCopySearch::BraceMatch(intptr_t pos) const
 {
     if (pos < 0 || pos >= GetLength())
         return -1;
-    const char brace = m_text[std::size_t(pos)];
-    char seek = 0;
-    int direction = -1;
-    switch (brace) {
-    case '(': seek = ')'; direction = 1; break;
-    case '[': seek = ']'; direction = 1; break;
-    case '{': seek = '}'; direction = 1; break;
-    case '<': seek = '>'; direction = 1; break;
-    case ')': seek = '('; break;
-    case ']': seek = '['; break;
-    case '}': seek = '{'; break;
-    case '>': seek = '<'; break;
-    default: return -1;
+    switch (m_text[std::size_t(pos)]) {
+    case '(': case ')': case '[': case ']': case '{': case '}': case '<': case '>':
+        break;
+    default:
+        return -1;
     }
-    int depth = 1;
-    for (intptr_t p = pos + direction; p >= 0 && p < GetLength(); p += direction) {
-        const char c = m_text[std::size_t(p)];
-        if (c == brace)
-            ++depth;
-        else if (c == seek && --depth == 0)
-            return p;
+    if (!m_braceMatchesReady) {
+        // Scintilla counts only the brace's own kind, forwards from an opening
+        // and backwards from a closing; per kind that is a stack match.
+        m_braceMatches.assign(m_text.size(), -1);
+        const char pairs[4][2] = {{'(', ')'}, {'[', ']'}, {'{', '}'}, {'<', '>'}};
+        std::vector<intptr_t> open;
+        for (const auto& pair : pairs) {
+            open.clear();
+            for (std::size_t i = 0; i < m_text.size(); ++i) {
+                if (m_text[i] == pair[0]) {
+                    open.push_back(intptr_t(i));
+                } else if (m_text[i] == pair[1] && !open.empty()) {
+                    m_braceMatches[i] = open.back();
+                    m_braceMatches[std::size_t(open.back())] = intptr_t(i);
+                    open.pop_back();
+                }
+            }
+        }
+        m_braceMatchesReady = true;
     }
-    return -1;
+    return m_braceMatches[std::size_t(pos)];
 }
 
 intptr_t CTextCopySearch::MovePositionOutsideChar(intptr_t pos) const
@@ -218,6 +228,24 @@ const CTextCopySearch::Compiled* CTextCopySearch::Compile(const std::string& exp
         if (compiled->code) {
             pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);
             compiled->match = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
+            uint32_t type = 0;
+            const uint8_t* bitmap = nullptr;
+            if (compiled->dialect.anchoredStart || compiled->dialect.onlyEndOfLine) {
+                // tried at the line part's start only: nothing to skip
+            } else if (pcre2_pattern_info(compiled->code, PCRE2_INFO_FIRSTCODETYPE, &type) == 0 && type == 1) {
+                uint32_t unit = 0;
+                pcre2_pattern_info(compiled->code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
+                // PCRE2 turns a class like [Aa] into a caseless unit without
+                // saying so here: take both cases.
+                compiled->startBytes[unit & 0xFF] = true;
+                compiled->startBytes[unsigned(std::tolower(int(unit & 0xFF)))] = true;
+                compiled->startBytes[unsigned(std::toupper(int(unit & 0xFF)))] = true;
+                compiled->startBytesKnown = true;
+            } else if (pcre2_pattern_info(compiled->code, PCRE2_INFO_FIRSTBITMAP, &bitmap) == 0 && bitmap) {
+                for (unsigned b = 0; b < 256; ++b)
+                    compiled->startBytes[b] = (bitmap[b / 8] >> (b % 8)) & 1;
+                compiled->startBytesKnown = true;
+            }
         }
     }
     // A refused expression is remembered too (no code): it never matches.
@@ -248,6 +276,15 @@ intptr_t CTextCopySearch::FindRegex(intptr_t minPos, intptr_t maxPos, const std:
     const char beforeLast = expression.size() > 1 ? expression[expression.size() - 2] : '\0';
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(m_text.data());
     for (int line = lineStart; line <= lineEnd; ++line) {
+        if (compiled->startBytesKnown) {
+            // Skip to the first line holding a byte a match can start with.
+            intptr_t scan = line == lineStart ? startPos : PositionFromLine(line);
+            while (scan < endPos && !compiled->startBytes[static_cast<unsigned char>(m_text[std::size_t(scan)])])
+                ++scan;
+            if (scan >= endPos)
+                return -1;
+            line = std::max(line, LineFromPosition(scan));
+        }
         intptr_t from = PositionFromLine(line);
         intptr_t to = GetLineEndPosition(line);
         if (line == lineStart) {

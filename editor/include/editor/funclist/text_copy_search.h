@@ -77,6 +77,10 @@ private:
     intptr_t m_targetEnd = 0;
     int m_searchFlags = 0;
     std::unordered_map<std::string, std::unique_ptr<Compiled>> m_compiled;
+    /// Each brace's partner (-1: none) per kind of brace, filled on first use:
+    /// counting one kind of brace is a stack match, done once per text.
+    mutable std::vector<intptr_t> m_braceMatches;
+    mutable bool m_braceMatchesReady = false;
 };
 
 }  // namespace editor
