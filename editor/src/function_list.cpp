@@ -20,6 +20,11 @@ CFunctionList::CFunctionList(wxWindow* parent, wxWindowID id)
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     Bind(wxEVT_TIMER, &CFunctionList::OnTimer, this, platform::ToWxId(kTimerId));
     Bind(wxEVT_LEFT_DCLICK, &CFunctionList::OnDoubleClick, this);
+    // GTK may report the native row activation alone; both lead to one jump.
+    Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& event) {
+        event.Skip();
+        QueueJump();
+    });
     m_target = platform::PostTarget(this);
     m_worker = std::thread([this] { WorkerLoop(); });
 }
@@ -30,6 +35,7 @@ CFunctionList::~CFunctionList()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
+        m_interrupt = true;
         m_pending.reset();
     }
     m_wake.notify_all();
@@ -102,9 +108,11 @@ void CFunctionList::StartParse()
     job->language = m_language;
     job->serial = m_latestSerial = ++m_serialCounter;
     {
-        // A job still waiting is replaced: one more parse at most.
+        // A job still waiting is replaced: one more parse at most. A parse
+        // under way is given up, its result could only be dropped.
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending = std::move(job);
+        m_interrupt = true;
     }
     m_wake.notify_one();
 }
@@ -113,7 +121,7 @@ void CFunctionList::WorkerLoop()
 {
     // Below the user interface's priority (a thread's own nice value on Linux).
     setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
-    CFunctionParser parser(&m_stop);
+    CFunctionParser parser(&m_interrupt);
     for (;;) {
         std::unique_ptr<Job> job;
         std::function<void()> beforeParse;
@@ -124,6 +132,7 @@ void CFunctionList::WorkerLoop()
                 return;
             job = std::move(m_pending);
             beforeParse = m_beforeParse;
+            m_interrupt = false;
         }
         ++m_parseCount;
         if (beforeParse)
@@ -131,6 +140,8 @@ void CFunctionList::WorkerLoop()
         FunctionParseResult result = parser.Parse(std::move(job->text), job->language);
         if (m_stop)
             return;
+        if (result.stopped)
+            continue;  // a newer job waits
         const uint64_t serial = job->serial;
         m_target.Post([this, serial, result = std::move(result)]() mutable { ApplyResult(serial, std::move(result)); });
     }
@@ -163,7 +174,18 @@ void CFunctionList::OnDoubleClick(wxMouseEvent& event)
 {
     // The list box selects the row first; the jump follows.
     event.Skip();
-    CallAfter(&CFunctionList::GoToSelectedFunction);
+    QueueJump();
+}
+
+void CFunctionList::QueueJump()
+{
+    if (m_jumpQueued)
+        return;
+    m_jumpQueued = true;
+    CallAfter([this] {
+        m_jumpQueued = false;
+        GoToSelectedFunction();
+    });
 }
 
 void CFunctionList::GoToSelectedFunction()

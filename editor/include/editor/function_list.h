@@ -29,8 +29,9 @@ class CMFCScintilla;
 /// owned result back. Only the newest job's result fills the rows, so the
 /// results live on the main thread and need no lock. A request while the
 /// worker parses waits as the one pending job and brings one more parse.
-/// The destructor stops the worker (checked between kinds and matches) and
-/// joins it; a result for a dead window is dropped.
+/// A newer job also cuts a running parse short. The destructor stops the
+/// worker (checked between kinds and matches) and joins it; a result for a
+/// dead window is dropped.
 class CFunctionList : public wxListBox {
 public:
     static constexpr int kTimerId = 59600;
@@ -77,6 +78,7 @@ private:
 
     void OnTimer(wxTimerEvent& event);
     void OnDoubleClick(wxMouseEvent& event);
+    void QueueJump();
     /// Copies the editor's text into the pending job and wakes the worker.
     void StartParse();
     void WorkerLoop();
@@ -97,6 +99,7 @@ private:
     uint64_t m_latestSerial = 0;
     std::vector<FunctionEntry> m_results;
     int m_fillCount = 0;
+    bool m_jumpQueued = false;
 
     // Shared with the worker.
     platform::PostTarget m_target;                ///< set before the worker starts, then only read
@@ -105,6 +108,9 @@ private:
     std::unique_ptr<Job> m_pending;               ///< guarded by m_mutex
     std::function<void()> m_beforeParse;          ///< guarded by m_mutex
     std::atomic<bool> m_stop{false};
+    /// Set with m_stop or when a newer job arrives; the parser checks it
+    /// between kinds and matches. Written under m_mutex.
+    std::atomic<bool> m_interrupt{false};
     std::atomic<int> m_parseCount{0};
     std::thread m_worker;                         ///< last member: starts after the rest exists
 };
