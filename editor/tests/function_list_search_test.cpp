@@ -64,6 +64,7 @@ std::vector<std::string> Texts()
         "def f(a):\n    return a\n\nclass K:\n    def m(self, x):\n        pass\n",
         "Class C\r\n  Sub M1()\r\n  End Sub\r\n  Function M2(x)\r\n  End Function\r\nEnd Class\r\n",
         "CREATE PROCEDURE dbo.p AS\rSELECT 1\rGO\rcreate function f (a int) as begin return 1 end\r",
+        "FUNCTION Up(X)\nEND FUNCTION\nSUB S()\nEnd Sub\nDEF g(a):\nProcedure P;\nBEGIN\nEND;\n",
         "[Sect]\nkey=value\n; [Old]\n\t[Tabbed] \n",
         "procedure TForm.Go(a: Integer);\nbegin\n  begin end; { comment }\nend;\n(* x *) function F: Integer;\n",
         "function caf\xc3\xa9(a) {\n  var s = \"\xe4\xb8\xad\xe6\x96\x87\";\n  x = function(b) { };\n}\n-- comment --[[ long ]]\n",
@@ -105,8 +106,13 @@ protected:
 
 TEST_F(FunctionListSearchTest, CopySearchFindsWhatScintillaFinds)
 {
-    const auto expressions = ParserExpressions();
-    ASSERT_GT(expressions.size(), 60u);
+    // Each expression with its language's case rule and with the other one.
+    std::set<std::pair<std::string, bool>> expressions;
+    for (const auto& [expression, matchCase] : ParserExpressions()) {
+        expressions.emplace(expression, matchCase);
+        expressions.emplace(expression, !matchCase);
+    }
+    ASSERT_GT(expressions.size(), 120u);
     int compared = 0;
     for (const std::string& text : Texts()) {
         SetText(text);
