@@ -162,4 +162,39 @@ TEST_F(FunctionListSearchTest, CopySearchFindsWhatScintillaFinds)
     EXPECT_GT(compared, 1000);
 }
 
+TEST_F(FunctionListSearchTest, DialectFormsBeyondTheTableMatchAlike)
+{
+    // Forms the table does not use, in both grouping modes and case rules;
+    // refused ones (an illegal closure, an unmatched group) find nothing on
+    // either side.
+    const char* expressions[] = {
+        "\\w+", "\\s*x", "[^a-z ]+", "a?b", "f.*?\\)", "(in)\\1", "\\(\\w+\\)", "\\x28", "[\\d_]+",
+        "\\<\\w+\\>", "[]x]", "[a-]", "\\W", "\\D+", "\\S+$", "^\\s", "\\bx", "(a)*", "(x", "[", "*a",
+        "\\t", "[\\t ]+", "\\.", "$",
+    };
+    const std::string text = Texts()[0] + Texts()[6] + "\tx (in in) [x] a-b ab\r\n(\xc3\xa9) _9\n";
+    SetText(text);
+    CTextCopySearch copy(text);
+    const intptr_t length = intptr_t(text.size());
+    for (const char* expression : expressions) {
+        for (int flags : {0x200000, 0x200004, 0x600000, 0x600004}) {
+            SCOPED_TRACE(std::string(expression) + " flags " + std::to_string(flags));
+            copy.SetSearchFlags(flags);
+            intptr_t from = 0;
+            for (int guard = 0; guard < 2000 && from <= length; ++guard) {
+                intptr_t sciEnd = 0;
+                const intptr_t sciPos = SciSearch(expression, flags, from, length, sciEnd);
+                copy.SetTargetStart(from);
+                copy.SetTargetEnd(length);
+                const intptr_t pos = copy.SearchInTarget(expression);
+                ASSERT_EQ(pos, sciPos) << "from " << from;
+                if (pos == -1)
+                    break;
+                ASSERT_EQ(copy.GetTargetEnd(), sciEnd) << "from " << from;
+                from = sciEnd > pos ? sciEnd : pos + 1;
+            }
+        }
+    }
+}
+
 }  // namespace
