@@ -649,7 +649,7 @@ TEST_F(MainFrameTest, TheFunctionListFollowsTheOpenedDocumentItsEditsAndItsCaret
     Frame()->ShowPane(CMainFrame::kPaneFunctionList, true);
     editor::CFunctionList* list = Frame()->GetFunctionList();
     ASSERT_NE(list, nullptr);
-    auto rows = [list] {
+    auto rows = [&list] {
         std::vector<std::string> texts;
         for (unsigned i = 0; i < list->GetCount(); ++i)
             texts.push_back(list->GetString(i).utf8_string());
@@ -693,7 +693,15 @@ TEST_F(MainFrameTest, TheFunctionListFollowsTheOpenedDocumentItsEditsAndItsCaret
     EXPECT_EQ(Frame()->GetFunctionList(), nullptr);
     Frame()->ShowPane(CMainFrame::kPaneFunctionList, true);
 
+    // After a restart the new window's list serves the documents again.
     open.doc->Modify(false);
+    Restart();
+    list = Frame()->GetFunctionList();
+    ASSERT_NE(list, nullptr);
+    const OpenText again = Open(m_dir, "again.py", "def h():\n    pass\n");
+    ASSERT_NE(again.editor, nullptr);
+    EXPECT_TRUE(platform::testing::PumpUntil([&] { return rows() == Rows{"h"}; })) << ::testing::PrintToString(rows());
+
     std::filesystem::remove(config);
     Frame()->ReloadLanguages(false);
 }
