@@ -163,10 +163,18 @@ void CFunctionList::FillList(const FunctionParseResult& parse)
     if (parse.unsupported && GetCount() == 1 && GetString(0) == kNotSupported)
         return;
     const std::vector<FunctionRow> rows = MakeFunctionRows(parse);
+    wxArrayString texts;
+    std::vector<void*> data;
+    texts.reserve(rows.size());
+    data.reserve(rows.size());
+    for (const FunctionRow& row : rows) {
+        texts.push_back(wxString::FromUTF8(row.text));
+        data.push_back(reinterpret_cast<void*>(intptr_t(row.itemData)));
+    }
     Freeze();
     Clear();
-    for (const FunctionRow& row : rows)
-        Append(wxString::FromUTF8(row.text), reinterpret_cast<void*>(intptr_t(row.itemData)));
+    if (!rows.empty())
+        Append(texts, data.data());  // one insertion for all rows
     Thaw();
 }
 
