@@ -10,7 +10,9 @@
 #include "app/shortcut_table.h"
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
+#include "editor/function_list.h"
 #include "editor/mfc_scintilla.h"
+#include "editor/scintilla_helpers.h"
 #include "editor/scintilla_frame.h"
 #include "editor/text_command_ids.h"
 #include "editor/toolbar_find_combo.h"
@@ -114,6 +116,9 @@ public:
     bool GetAutoFinishHtml() const override { return m_frame.GetRecords().General.AutoFinishHtml; }
     bool GetAutoComplete() const override { return m_frame.GetRecords().General.AutoComplete; }
     void SetStatusPaneText(int pane, const std::string& text) override { m_frame.SetStatusPaneText(pane, text); }
+    void SyncFunctionList() override { m_frame.SyncFunctionList(); }
+    void RefreshFunctionList(editor::CWispenView* view) override { m_frame.RefreshFunctionList(view); }
+    editor::CFunctionList* GetFunctionList() override { return m_frame.GetFunctionList(); }
 
 private:
     CMainFrame& m_frame;
@@ -196,8 +201,10 @@ CMainFrame::~CMainFrame()
     if (m_findService)
         m_findService->DestroyDialogs();
     m_findService.reset();
-    if (m_typingServices && &editor::GetTypingServices() == m_typingServices.get())
+    if (m_typingServices && &editor::GetTypingServices() == m_typingServices.get()) {
         editor::SetTypingServices(nullptr);
+        editor::CScintillaHelpers::SetFunctionNamesSource({});
+    }
     if (g_hooksOwner == this) {
         editor::SetViewCommandHooks(std::move(g_previousHooks));
         g_previousHooks = {};
@@ -393,6 +400,7 @@ void CMainFrame::InstallEditorServices()
 {
     m_typingServices = std::make_unique<FrameTypingServices>(*this);
     editor::SetTypingServices(m_typingServices.get());
+    InstallFunctionNamesSource();
 
     m_findService = std::make_unique<app::CFindService>(
         [this]() -> app::CSettingsStore& { return *m_store; },
@@ -528,6 +536,8 @@ wxWindow* CMainFrame::MakePaneWindow(int paneId)
     if (paneId == kPaneToolOutput) {
         // Other parts of the program write into this text window.
         window = new CProcessOutputView(parent, platform::ToWxId(paneId));
+    } else if (paneId == kPaneFunctionList) {
+        window = new editor::CFunctionList(parent, platform::ToWxId(paneId));
     } else {
         // The pane's own content arrives with its module; until then an empty panel.
         window = new wxPanel(parent, platform::ToWxId(paneId));

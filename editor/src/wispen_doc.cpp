@@ -1,9 +1,11 @@
 /// @file CWispenDoc: opening, loading, saving and closing a text document.
 #include "editor/wispen_doc.h"
 
+#include "editor/function_list.h"
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_view.h"
+#include "editor/wispen_view_notify.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -164,6 +166,13 @@ void CWispenDoc::SetReadOnly(bool on)
 
 bool CWispenDoc::ShareEditorDocument(CMFCScintilla& editor)
 {
+    // Every change of the text raises the change count (the function list
+    // re-parses a newer text).
+    editor.Bind(wxEVT_STC_MODIFIED, [count = m_changeCount](wxStyledTextEvent& e) {
+        e.Skip();
+        if (e.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))
+            ++*count;
+    });
     if (m_editorDocument) {
         editor.SetDocPointer(m_editorDocument);
         return true;
@@ -213,6 +222,7 @@ bool CWispenDoc::OnOpenDocument(const wxString& wxPath)
     SetDocumentSaved(true);
     Modify(false);
     UpdateAllViews();
+    RefreshFunctionList(false, 10);
     return true;
 }
 
@@ -435,6 +445,21 @@ void CWispenDoc::SetLanguageByExtension(const std::string& extension)
     m_lexerId = record.GetLexerId();
     if (CWispenView* view = GetFirstTextView())
         view->ApplyLanguageRecord(chosen, record);
+}
+
+void CWispenDoc::RefreshFunctionList(bool force, int delayMs, CMFCScintilla* editor)
+{
+    CFunctionList* list = GetTypingServices().GetFunctionList();
+    if (!list)
+        return;  // the pane is not shown
+    if (!editor)
+        editor = GetEditor();
+    if (editor && m_lexerId >= 1 && editor->GetTextLength() < CFunctionList::kMaxTextLength) {
+        if (list->AttachEditor(editor, GetPath(), force, m_lexerId, GetChangeCount()))
+            list->RestartTimer(delayMs);
+    } else {
+        list->SetDocumentPath(GetPath(), m_lexerId);
+    }
 }
 
 }  // namespace editor

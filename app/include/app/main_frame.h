@@ -27,6 +27,8 @@ class CFindService;
 class CShortcutTable;
 }
 namespace editor {
+class CFunctionList;
+class CWispenView;
 class CToolbarFindComboBox;
 class ITypingServices;
 class CMFCScintilla;
@@ -118,6 +120,12 @@ public:
     /// The tool output's text window (created on first use).
     wxTextCtrl* GetToolOutputWindow();
     wxAuiManager& GetAuiManager() { return m_aui; }
+    /// The function list while its pane is shown and its window exists, else null.
+    editor::CFunctionList* GetFunctionList() const;
+    /// The function list selects the row holding the caret of the active text view.
+    void SyncFunctionList();
+    /// A view painted: its document refreshes the function list after 500 ms.
+    void RefreshFunctionList(editor::CWispenView* view);
 
     /// The layout as stored in WinSettings.cfg.
     std::string SaveLayoutText();
@@ -188,6 +196,8 @@ private:
     void CreatePanes();
     void CreateToolbar();
     void InstallEditorServices();
+    /// Completion takes the function list's names while its pane is shown.
+    void InstallFunctionNamesSource();
     void LoadExternalTools();
     void BindToolCommands();
     void PlaceProgressGauge();

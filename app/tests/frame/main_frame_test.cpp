@@ -6,6 +6,7 @@
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
 #include "editor/find_dialog.h"
+#include "editor/function_list.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_frame.h"
 #include "editor/toolbar_find_combo.h"
@@ -652,4 +653,72 @@ TEST_F(MainFrameTest, SearchDialogsCloseOnlyOnceTheCloseIsConfirmed)
     m_boxes.Answer(wxNO);
     Restart();
     EXPECT_TRUE(destroyed);
+}
+
+TEST_F(MainFrameTest, TheFunctionListFollowsTheOpenedDocumentItsEditsAndItsCaret)
+{
+    std::filesystem::create_directories(GetConfigFolder());
+    const std::string config = GetConfigFolder() + "/python.config";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<PROPERTIES><MENU>Python</MENU><EXTENSION>.py</EXTENSION>"
+                             "<LEXER>python</LEXER><LEXERID>22</LEXERID><COLOURS>"
+                             "<COLOUR STYLE=\"10\" HEXFORE=\"#000000\">Operator</COLOUR></COLOURS></PROPERTIES>\n";
+    Frame()->ReloadLanguages(false);
+    Frame()->ShowPane(CMainFrame::kPaneFunctionList, true);
+    editor::CFunctionList* list = Frame()->GetFunctionList();
+    ASSERT_NE(list, nullptr);
+    auto rows = [&list] {
+        std::vector<std::string> texts;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            texts.push_back(list->GetString(i).utf8_string());
+        return texts;
+    };
+    using Rows = std::vector<std::string>;
+
+    // Two documents open; the list shows the one opened last.
+    Open(m_dir, "other.py", "def other():\n    pass\n");
+    const OpenText open = Open(m_dir, "funcs.py", "def f(a):\n    return a\n");
+    ASSERT_NE(open.editor, nullptr);
+    ASSERT_EQ(open.doc->GetLexerId(), 22);
+    ASSERT_TRUE(platform::testing::PumpUntil([&] { return rows() == Rows{"f"}; })) << ::testing::PrintToString(rows()) << list->GetParseCount();
+
+    // An edit re-parses once the editor has painted and 500 ms have passed.
+    open.editor->DocumentEnd();
+    open.editor->AddText("\ndef g(b):\n    return b\n");
+    open.editor->Refresh();
+    ASSERT_TRUE(platform::testing::PumpUntil([&] { return rows() == (Rows{"f", "g"}); }))
+        << ::testing::PrintToString(rows());
+
+    // The caret selects its function's row; a double-click jumps back to f.
+    open.editor->SetFocus();
+    open.editor->GotoLine(3);
+    Frame()->SyncFunctionList();
+    EXPECT_EQ(list->GetSelection(), 1);
+    // The user clicks into the list: with its focus the caret no longer steers the selection.
+    list->SetFocus();
+    platform::testing::PumpUntil([&] { return wxWindow::FindFocus() == list; }, 1000);
+    list->SetSelection(0);
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetEventObject(list);
+    list->ProcessWindowEvent(click);
+    EXPECT_TRUE(platform::testing::PumpUntil([&] { return open.editor->GetCaretLine() == 0; }))
+        << ::testing::PrintToString(rows()) << " sel " << list->GetSelection() << " line " << open.editor->GetCaretLine();
+
+    // Completion takes the rows' names while the pane is shown.
+    std::vector<std::string> names;
+    EXPECT_EQ(list->GetFunctionNames(names), 2);
+    Frame()->ShowPane(CMainFrame::kPaneFunctionList, false);
+    EXPECT_EQ(Frame()->GetFunctionList(), nullptr);
+    Frame()->ShowPane(CMainFrame::kPaneFunctionList, true);
+
+    // After a restart the new window's list serves the documents again.
+    open.doc->Modify(false);
+    Restart();
+    list = Frame()->GetFunctionList();
+    ASSERT_NE(list, nullptr);
+    const OpenText again = Open(m_dir, "again.py", "def h():\n    pass\n");
+    ASSERT_NE(again.editor, nullptr);
+    EXPECT_TRUE(platform::testing::PumpUntil([&] { return rows() == Rows{"h"}; })) << ::testing::PrintToString(rows());
+
+    std::filesystem::remove(config);
+    Frame()->ReloadLanguages(false);
 }

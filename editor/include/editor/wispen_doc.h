@@ -5,6 +5,7 @@
 #include "editor/text/text_file.h"
 #include "editor/wispen_host.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <wx/docview.h>
@@ -71,6 +72,16 @@ public:
     CWispenView* GetFirstTextView() const;
     CMFCScintilla* GetEditor() const;
 
+    /// Hands the document to the function list while its pane is shown: a
+    /// language of at least 1 and a text below 524,288 bytes go to the list,
+    /// which parses `delayMs` after accepting (forced, another document or
+    /// language, or a newer change count); else the list only learns the path
+    /// and language. `editor` is the view that asks (null: the first view).
+    void RefreshFunctionList(bool force, int delayMs, CMFCScintilla* editor = nullptr);
+    /// Raised by every change of the text (and once per bulk edit).
+    uint64_t GetChangeCount() const { return *m_changeCount; }
+    void RaiseChangeCount() { ++*m_changeCount; }
+
     /// The file watcher and backups (no-ops until their modules plug in).
     void SetFileHooks(std::unique_ptr<IDocumentFileHooks> hooks);
     IDocumentFileHooks& GetFileHooks() const { return *m_hooks; }
@@ -99,6 +110,8 @@ private:
     LargeFileMode m_largeFileMode = LargeFileMode::Whole;
     std::string m_loadedFrom;  ///< the file a partly loaded text came from
     std::unique_ptr<IDocumentFileHooks> m_hooks;
+    /// Shared with the editors' change handlers, which may outlive the document.
+    std::shared_ptr<uint64_t> m_changeCount = std::make_shared<uint64_t>(0);
 
     wxDECLARE_DYNAMIC_CLASS(CWispenDoc);
 };

@@ -14,6 +14,7 @@ class wxWindow;
 
 namespace editor {
 
+class CFunctionList;
 class CMFCScintilla;
 class CNavigationHistory;
 class CWispenView;
@@ -47,6 +48,8 @@ public:
     virtual void SyncFunctionList() {}
     /// The function list of the view's document refreshes after 500 ms (not forced).
     virtual void RefreshFunctionList(CWispenView* view) { (void)view; }
+    /// The function list while its pane is shown, else null.
+    virtual CFunctionList* GetFunctionList() { return nullptr; }
     /// A step for the macro being recorded.
     virtual void RecordMacroStep(const MacroRecordStep& step) { (void)step; }
 };

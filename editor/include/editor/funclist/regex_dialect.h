@@ -1,0 +1,25 @@
+/// @file Scintilla's built-in regular-expression dialect rewritten as a PCRE2 pattern.
+#pragma once
+
+#include <string>
+
+namespace editor {
+
+/// What a Scintilla expression needs beyond its PCRE2 form: the line-by-line
+/// search treats a leading "^" and a trailing "$" specially.
+struct DialectPattern {
+    std::string pcre;            ///< the PCRE2 pattern (byte mode, DOTALL, no caseless flag)
+    bool anchoredStart = false;  ///< starts with "^": tried only at the start of the searched line part
+    bool onlyEndOfLine = false;  ///< the whole expression is "$": an empty match at the part's end
+};
+
+/// Rewrites an expression of Scintilla's built-in dialect. posix: plain
+/// parentheses group and `\(` `\)` are literal (else the other way round).
+/// matchCase false folds ASCII letters into explicit classes, except escaped
+/// characters, which Scintilla keeps case-sensitive. Word characters are
+/// ASCII letters, digits, '_' and every byte from 0x80 up. Returns false with
+/// a reason for an expression that Scintilla would refuse to compile.
+bool TranslateScintillaRegex(const std::string& expression, bool posix, bool matchCase, DialectPattern& out,
+                             std::string* error = nullptr);
+
+}  // namespace editor
