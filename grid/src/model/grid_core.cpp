@@ -33,6 +33,8 @@ std::unique_ptr<CGridSheetData> CGridCore::MakeSheet()
     auto sheet = std::make_unique<CGridSheetData>();
     sheet->m_memSource->SetGrid(this);
     sheet->m_memSource->SetId(0);
+    sheet->m_multiSelect = std::make_unique<CGridMultiSelect>();
+    sheet->m_multiSelect->SetGrid(this, sheet.get());
     return sheet;
 }
 
@@ -136,7 +138,7 @@ int CGridCore::SetRowCount(long count, bool redraw)
     const long oldTop = s.m_topRow;
     ComputeMaxTopRow();
     if (s.m_topRow != oldTop)
-        AfterMove();
+        AfterMove(false);
     if (s.m_currentRow >= count) {
         s.m_currentRow = count - 1;
         s.m_prevCurrentRow = count - 1;
@@ -552,7 +554,7 @@ long CGridCore::ReachedLastRow(long rowsPastEnd)
         if (src->OnReachedLastRow(rowCount, rowsPastEnd, &found) < 0)
             found = 0;
     }
-    OnReachedLastRow(rowCount, rowsPastEnd, found);
+    OnReachedLastRow(m_sheet->m_rowCount, rowsPastEnd, found);
     return found;
 }
 
@@ -647,81 +649,6 @@ void CGridCore::RedrawAllIfEnabled()
 {
     if (m_updateEnabled && m_sheet->m_layoutEnabled)
         RedrawComponents();
-}
-
-// ---- Positions ------------------------------------------------------------
-
-void CGridCore::AfterMove()
-{
-    CGridSheetData& s = *m_sheet;
-    if (s.m_prevTopRow != s.m_topRow && s.m_prevTopRow >= 0)
-        OnTopRowChanged(s.m_prevTopRow, s.m_topRow);
-    if (s.m_prevLeftCol != s.m_leftCol && s.m_prevLeftCol >= 0)
-        OnLeftColumnChanged(s.m_prevLeftCol, s.m_leftCol);
-    if (m_updateEnabled && s.m_layoutEnabled)
-        RedrawIncremental();
-    s.m_prevTopRow = s.m_topRow;
-    s.m_prevLeftCol = s.m_leftCol;
-    s.m_prevCurrentCol = s.m_currentCol;
-    s.m_prevCurrentRow = s.m_currentRow;
-}
-
-int CGridCore::SetTopRow(long row)
-{
-    CGridSheetData& s = *m_sheet;
-    row = std::clamp(row, s.m_lockedRows, std::max(s.m_maxTopRow, s.m_lockedRows));
-    if (row == s.m_topRow)
-        return 0;
-    if (!CanScrollView(s.m_leftCol, s.m_topRow, s.m_leftCol, row))
-        return 1;
-    s.m_topRow = row;
-    AfterMove();
-    return 0;
-}
-
-int CGridCore::SetLeftCol(int col)
-{
-    CGridSheetData& s = *m_sheet;
-    col = std::clamp(col, s.m_lockedCols, std::max(s.m_maxLeftCol, s.m_lockedCols));
-    if (col == s.m_leftCol)
-        return 0;
-    if (!CanScrollView(s.m_leftCol, s.m_topRow, col, s.m_topRow))
-        return 1;
-    s.m_leftCol = col;
-    AfterMove();
-    return 0;
-}
-
-int CGridCore::GotoCell(int col, long row)
-{
-    CGridSheetData& s = *m_sheet;
-    if (col < 0 || col >= s.m_colCount || row < 0 || row >= s.m_rowCount)
-        return 1;
-    const int oldCol = s.m_currentCol;
-    const long oldRow = s.m_currentRow;
-    if (col == oldCol && row == oldRow)
-        return 0;
-    if (!CanMoveToCell(oldCol, oldRow, col, row))
-        return 1;
-    if (CGridDataSource* src = s.m_currentSource; src && col != oldCol &&
-        src->CanMoveTo(oldCol, oldRow, col, row) != 1)
-        return 1;
-    s.m_currentCol = s.m_pendingCol = col;
-    s.m_currentRow = s.m_pendingRow = row;
-    KeepPendingVisible();
-    if (CGridDataSource* src = s.m_currentSource) {
-        if (row != oldRow)
-            src->OnRowChanged(oldRow, row);
-        if (col != oldCol)
-            src->OnColChanged(oldCol, col);
-    }
-    if (col != oldCol)
-        OnCurrentColumnChanged(oldCol, col);
-    if (row != oldRow)
-        OnCurrentRowChanged(oldRow, row);
-    OnCurrentCellChanged(oldCol, col, oldRow, row);
-    AfterMove();
-    return 0;
 }
 
 // ---- Layout and geometry --------------------------------------------------

@@ -12,10 +12,12 @@ namespace {
 
 std::string UpperCopy(const std::string& s)
 {
-    // ASCII case folding; bytes of multibyte UTF-8 characters stay as they are.
+    // ASCII case folding, the same under every process locale; bytes of
+    // multibyte UTF-8 characters stay as they are.
     std::string out(s);
     for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
