@@ -290,6 +290,13 @@ public:
 
     // Layout and geometry (view coordinates).
     void AdjustComponentLayout();
+    /// Lay out only the horizontal bar and the sheet tabs (while the tab strip is sized).
+    void AdjustBottomStrip()
+    {
+        m_tabsResizing = true;
+        AdjustComponentLayout();
+        m_tabsResizing = false;
+    }
     int CellFromPoint(int x, int y, int* col, long* row, GridRect* cellRect);
     int GetCellRect(int col, long row, GridRect* rect);
     int GetRangeRect(int startCol, long startRow, int endCol, long endRow, GridRect* rect);
@@ -302,6 +309,9 @@ public:
     int ColumnLeft(int col) const;
     /// Top edge of a row in the view.
     long RowTop(long row) const;
+    /// The last row (column) shown whole or in part in the view.
+    long VisibleBottomRow() const;
+    int VisibleRightCol() const;
 
     // Originals.
     void TakeOriginalsSnapshot();
@@ -394,9 +404,7 @@ protected:
     virtual void NotifyViewMoved(int /*oldLeft*/, long /*oldTop*/) {}
     /// The scroll bars and headings follow a move.
     virtual void UpdateScrollBars() {}
-    /// The last row shown whole (or partly) in the view.
-    long VisibleBottomRow() const;
-    int VisibleRightCol() const;
+
 
 private:
     std::unique_ptr<CGridSheetData> MakeSheet();
