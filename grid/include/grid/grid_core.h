@@ -237,6 +237,13 @@ public:
     int EnablePopupMenu(bool on);
     int EnableJoins(bool on);
     int EnableTextOverflow(bool on);
+    /// 0: borders cannot be dragged; 1: sized while dragging with a line in the
+    /// view; other values: sized and everything redrawn while dragging.
+    int SetUserSizingMode(int mode) { m_sheet->m_userSizingMode = mode; return 0; }
+    /// Scroll-bar modes: 1 the view follows the thumb while it is dragged,
+    /// 0 only when it is released; vertical 2 a thumb that stays in the middle.
+    int SetVScrollMode(int mode) { m_sheet->m_vScrollMode = mode; UpdateScrollBars(); return 0; }
+    int SetHScrollMode(int mode) { m_sheet->m_hScrollMode = mode; UpdateScrollBars(); return 0; }
     int SetKeepOriginals(bool on) { m_keepOriginals = on; return 0; }
     bool GetKeepOriginals() const { return m_keepOriginals; }
 

@@ -145,11 +145,6 @@ bool CGridCtrlBase::CreateGrid(long style, const wxRect& rect, wxWindow* parent,
     Bind(wxEVT_SET_FOCUS, &CGridCtrlBase::OnSetFocus, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CGridCtrlBase::OnSysColourChanged, this);
     Bind(wxEVT_MENU, &CGridCtrlBase::OnMenu, this);
-    Bind(wxEVT_COMMAND_FIND, &CGridCtrlBase::OnFindEvent, this);
-    Bind(wxEVT_COMMAND_FIND_NEXT, &CGridCtrlBase::OnFindEvent, this);
-    Bind(wxEVT_COMMAND_FIND_REPLACE, &CGridCtrlBase::OnFindEvent, this);
-    Bind(wxEVT_COMMAND_FIND_REPLACE_ALL, &CGridCtrlBase::OnFindEvent, this);
-    Bind(wxEVT_COMMAND_FIND_CLOSE, &CGridCtrlBase::OnFindEvent, this);
 
     OnGridSetup();
     OnGridSetupDone();

@@ -67,6 +67,9 @@ int CGridCtrlBase::ShowFindDialog()
     m_findData.SetFindString(wxEmptyString);
     m_findData.SetFlags(wxFR_DOWN);
     m_findDialog = new wxFindReplaceDialog(this, &m_findData, "Find");
+    // The dialog's events first reach the dialog itself: take them there.
+    for (wxEventType type : {wxEVT_FIND, wxEVT_FIND_NEXT, wxEVT_FIND_REPLACE, wxEVT_FIND_REPLACE_ALL, wxEVT_FIND_CLOSE})
+        m_findDialog->Bind(wxEventTypeTag<wxFindDialogEvent>(type), &CGridCtrlBase::OnFindEvent, this);
     // The whole-word box asks for the whole cell here.
     for (wxWindow* child : m_findDialog->GetChildren()) {
         wxString label = child->GetLabel();
@@ -252,6 +255,9 @@ int CGridCtrlBase::BestFitColumns(int startCol, int endCol, int rowsToCheck, int
             GetCell(col, row, &cell);
             int origin = 0, dc2 = 0, dr = 0;
             if (cell.GetJoin(&origin, &dc2, &dr) == 0)
+                continue;
+            // A cell without a value or a picture has nothing to fit.
+            if (!cell.IsPropertySet(kPropValue) && !cell.IsPropertySet(kPropBitmap))
                 continue;
             wxSize size(GetColumnWidth(col), row < 0 ? GetRowHeight(row) : GetRowHeight(row));
             CellTypeOf(cell)->GetBestSize(dc, &size, cell);
