@@ -287,6 +287,7 @@ protected:
     void NotifyCellFocusMoved(int oldCol, long oldRow, int newCol, long newRow) override;
     void NotifyViewMoved(int oldLeft, long oldTop) override;
     void UpdateScrollBars() override;
+    void OnCurrentSheetSwitched() override { m_print.sheet = Sheet(); }
 
 private:
     void OnFindEvent(wxFindDialogEvent& event);

@@ -37,6 +37,8 @@ enum ComponentId {
 
 CGridCtrlBase::CGridCtrlBase()
 {
+    m_print.grid = this;
+    m_print.sheet = Sheet();
     OnSysColorChange();
     CGridCellType* types[] = {&m_normalType, &m_dropListType, &m_checkBoxType, &m_sideArrowsType};
     for (CGridCellType* type : types) {

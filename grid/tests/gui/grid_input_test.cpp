@@ -695,3 +695,152 @@ TEST(GridTabs, ClickSelectsAndTheStripKeepsItsMinimum)
         f.grid->AddSheetTab("t", i);
     EXPECT_EQ(tabs->GetTabCount(), CGridSheetTabs::kMaxTabs);
 }
+
+// ---- Growth while painting, capture loss, drops, track hints ------------------------
+
+namespace {
+/// Grows by two rows when the end is reached, and moves the grid there at once
+/// (with a redraw), as a source that follows its newest rows might.
+class FollowingSource : public CGridDataSource {
+public:
+    long GetRowCount() override { return m_rows; }
+    int GetColCount() override { return 3; }
+    int GetCell(int col, long row, CGridCellInfo* cell) override
+    {
+        if (row >= m_rows)
+            return 1;
+        cell->SetText(std::to_string(col) + ":" + std::to_string(row));
+        return 0;
+    }
+    int OnReachedLastRow(long rowCount, long, long* found) override
+    {
+        if (m_rows >= 12)
+            return 1;
+        m_rows += 2;
+        GetGrid()->SetRowCount(rowCount + 2, true);
+        GetGrid()->GotoCell(0, m_rows - 1);
+        *found = 2;
+        return 0;
+    }
+    long m_rows = 4;
+};
+}  // namespace
+
+TEST(GridPainting, GrowthDuringAPaintRedrawsAfterThePass)
+{
+    Fixture f;
+    FollowingSource src;
+    const int index = f.grid->AddDataSource(&src);
+    f.grid->SetDefaultDataSource(index);
+    f.grid->SetGridFromDataSource(index);
+    f.View()->InvalidateAll();
+    f.View()->Update();
+    PumpEvents(50);
+    EXPECT_EQ(f.grid->GetRowCount(), 12);
+    EXPECT_EQ(f.grid->GetCurrentRow(), 11);
+    // The buffer ends up showing the last row.
+    wxImage img = f.View()->GetBuffer().ConvertToImage();
+    GridRect last;
+    f.grid->GetCellRect(0, 11, &last);
+    int dark = 0;
+    for (int y = last.top + 2; y < last.bottom - 2; ++y)
+        for (int x = last.left + 2; x < last.right - 2; ++x)
+            dark += img.GetRed(x, y) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 0);
+}
+
+TEST(GridScrolling, CaptureLossEndsTheDrag)
+{
+    Fixture f;
+    f.grid->SetColCount(4);
+    f.grid->SetRowCount(1000);
+    f.grid->Sheet()->m_dragPause = 20;
+    Fixture::Mouse(f.View(), wxEVT_LEFT_DOWN, f.CellCentre(0, 0), true);
+    Fixture::Mouse(f.View(), wxEVT_MOTION, wxPoint(10, f.grid->Sheet()->m_viewHeight + 20), true);
+    ASSERT_TRUE(f.View()->IsDragScrolling());
+    wxMouseCaptureLostEvent lost(f.View()->GetId());
+    lost.SetEventObject(f.View());
+    f.View()->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(f.View()->IsDragScrolling());
+    const long top = f.grid->GetTopRow();
+    PumpEvents(100);
+    EXPECT_EQ(f.grid->GetTopRow(), top);
+    if (f.View()->HasCapture())
+        f.View()->ReleaseMouse();
+}
+
+namespace {
+class DropGrid : public TestGrid {
+public:
+    bool OnOleDrop(const wxString&, int col, long row) override { return col >= 0 && row >= 0; }
+};
+}  // namespace
+
+TEST(GridDrops, DropPastesAndEdgesScroll)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "drop", wxDefaultPosition, wxSize(700, 560));
+    DropGrid* grid = new DropGrid();
+    grid->CreateGrid(0, wxRect(0, 0, 640, 480), frame, wxID_ANY);
+    frame->Show();
+    PumpEvents(30);
+    grid->SetColCount(20);
+    grid->SetRowCount(100);
+    EXPECT_EQ(grid->GetView()->GetDropTarget(), nullptr) << "no drops until registered";
+    ASSERT_EQ(grid->RegisterDropTarget(), 0);
+    auto* target = static_cast<CGridDropTarget*>(grid->GetView()->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    GridRect r;
+    grid->GetCellRect(2, 3, &r);
+    EXPECT_TRUE(target->OnDropText(r.left + 5, r.top + 5, "d1\td2"));
+    EXPECT_EQ(grid->GetCurrentCol(), 2);
+    EXPECT_EQ(grid->GetCellText(3, 3), "d2");
+    target->DragScroll(grid->Sheet()->m_viewWidth - 5, 100);
+    EXPECT_EQ(grid->GetLeftCol(), 1);
+    target->DragScroll(100, grid->Sheet()->m_viewHeight - 5);
+    EXPECT_EQ(grid->GetTopRow(), 1);
+    target->DragScroll(3, 3);
+    EXPECT_EQ(grid->GetLeftCol(), 0) << "the first matching edge only";
+    EXPECT_EQ(grid->GetTopRow(), 1);
+    frame->Destroy();
+    PumpEvents(10);
+}
+
+namespace {
+class HintGrid : public TestGrid {
+public:
+    bool GetRowScrollHint(long row, std::string* text) override
+    {
+        *text = "Row " + std::to_string(row);
+        return true;
+    }
+};
+}  // namespace
+
+TEST(GridScrolling, ThumbTrackShowsTheRowItWouldReach)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "hint", wxDefaultPosition, wxSize(700, 560));
+    HintGrid* grid = new HintGrid();
+    grid->CreateGrid(0, wxRect(0, 0, 640, 480), frame, wxID_ANY);
+    frame->Show();
+    PumpEvents(30);
+    grid->SetColCount(3);
+    grid->SetRowCount(100000);
+    grid->Sheet()->m_vScrollHintsEnabled = 1;
+    grid->SetVScrollMode(0);
+    CGridVScrollBar* bar = grid->GetVScrollBar();
+    bar->OnScroll(kScrollThumbTrack, 250);
+    const long reached = bar->ReachedRow();
+    EXPECT_NEAR(reached, 25000, 100);
+    EXPECT_EQ(grid->GetTopRow(), 0) << "mode 0 waits for the release";
+    EXPECT_TRUE(grid->GetHintWnd()->IsShown());
+    EXPECT_EQ(grid->GetHintWnd()->GetText(), "Row " + std::to_string(reached));
+    EXPECT_LE(grid->GetHintWnd()->HintRect().right, bar->GetPosition().x);
+    bar->OnScroll(kScrollThumbRelease, 250);
+    EXPECT_FALSE(grid->GetHintWnd()->IsShown());
+    EXPECT_EQ(grid->GetTopRow(), reached);
+    grid->SetVScrollMode(1);
+    bar->OnScroll(kScrollThumbTrack, 500);
+    EXPECT_EQ(grid->GetTopRow(), bar->ReachedRow()) << "mode 1 follows the thumb";
+    frame->Destroy();
+    PumpEvents(10);
+}
