@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <wx/clipbrd.h>
 #include <wx/cshelp.h>
@@ -15,6 +16,31 @@
 namespace grid {
 
 namespace {
+/// Text for the clipboard kept as the UTF-8 bytes it is offered in: no
+/// wide-character copy of a large selection is ever made.
+class Utf8TextData : public wxDataObject {
+public:
+    explicit Utf8TextData(std::string text) : m_text(std::move(text)) {}
+    wxDataFormat GetPreferredFormat(Direction) const override { return wxDataFormat(wxDF_UNICODETEXT); }
+    size_t GetFormatCount(Direction dir) const override { return dir == Get ? 1 : 0; }
+    void GetAllFormats(wxDataFormat* formats, Direction dir) const override
+    {
+        if (dir == Get)
+            formats[0] = wxDataFormat(wxDF_UNICODETEXT);
+    }
+    size_t GetDataSize(const wxDataFormat&) const override { return m_text.size(); }
+    bool GetDataHere(const wxDataFormat&, void* buf) const override
+    {
+        if (!m_text.empty())
+            std::memcpy(buf, m_text.data(), m_text.size());
+        return true;
+    }
+    bool SetData(const wxDataFormat&, size_t, const void*) override { return false; }
+
+private:
+    std::string m_text;
+};
+
 CGridCtrlBase::PopupMenuChooser& Chooser()
 {
     static CGridCtrlBase::PopupMenuChooser chooser;
@@ -29,7 +55,7 @@ int CGridCtrlBase::SetClipboardText(const std::string& text)
     wxClipboardLocker locker;
     if (!locker)
         return 1;
-    return wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text))) ? 0 : 1;
+    return wxTheClipboard->SetData(new Utf8TextData(text)) ? 0 : 1;
 }
 
 int CGridCtrlBase::CopyOrCutSelection(bool cut)
