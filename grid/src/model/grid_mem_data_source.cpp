@@ -23,12 +23,15 @@ struct SortKey {
     bool numeric = false;        ///< number, boolean or currency: compared by value
 };
 
+/// The number of a text cell is read (parsed) only when a column also holds
+/// numeric cells, the only case in which it is compared.
 SortKey MakeSortKey(CGridCellInfo& cell)
 {
     SortKey key;
     const int type = cell.GetDataType();
     key.numeric = type == kTypeNumber || type == kTypeBool || type == kTypeCurrency;
-    key.number = cell.GetNumber();
+    if (key.numeric)
+        key.number = cell.GetNumber();
     if (const std::string* t = cell.GetText()) {
         key.text = t->data();
         key.length = static_cast<std::uint32_t>(t->size());
@@ -370,8 +373,16 @@ int CGridMemDataSource::SortBy(int* cols, int count, int flags)
     std::vector<SortKey> sortKeys;
     if (keyed) {
         sortKeys.resize(n * k);
-        for (std::size_t i = 0; i < n * k; ++i)
+        std::vector<char> anyNumeric(k, 0);
+        for (std::size_t i = 0; i < n * k; ++i) {
             sortKeys[i] = MakeSortKey(*keys[i]);
+            anyNumeric[i % k] |= sortKeys[i].numeric ? 1 : 0;
+        }
+        for (std::size_t j = 0; j < k; ++j)
+            if (anyNumeric[j])
+                for (std::size_t i = j; i < n * k; i += k)
+                    if (!sortKeys[i].numeric)
+                        sortKeys[i].number = keys[i]->GetNumber();
     }
     struct Entry {
         CGridCellInfo* first;  // the first key, kept inline: most sorts have one
