@@ -844,3 +844,56 @@ TEST(GridScrolling, ThumbTrackShowsTheRowItWouldReach)
     frame->Destroy();
     PumpEvents(10);
 }
+
+namespace {
+class HelpGrid : public TestGrid {
+public:
+    int GetHelpContextId(int col, long row, int section) override
+    {
+        log += "help(" + std::to_string(col) + "," + std::to_string(row) + "," + std::to_string(section) + ")";
+        return section == kSectionView ? 0 : 77;
+    }
+    bool ShowContextHelp(int id) override
+    {
+        if (id == 0)
+            return false;
+        shown.push_back(id);
+        return true;
+    }
+    std::vector<int> shown;
+};
+}  // namespace
+
+TEST(GridHelp, EveryComponentAsksWithItsSection)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "help", wxDefaultPosition, wxSize(700, 560));
+    HelpGrid* grid = new HelpGrid();
+    grid->CreateGrid(0, wxRect(0, 0, 640, 480), frame, wxID_ANY);
+    frame->Show();
+    PumpEvents(30);
+    grid->SetColCount(30);
+    grid->SetRowCount(300);
+    grid->GotoCell(2, 4);
+    auto help = [](wxWindow* w, wxPoint screen, wxHelpEvent::Origin origin) {
+        wxHelpEvent ev(wxEVT_HELP, w->GetId(), screen, origin);
+        ev.SetEventObject(w);
+        w->GetEventHandler()->ProcessEvent(ev);
+    };
+    help(grid->GetView(), wxDefaultPosition, wxHelpEvent::Origin_Keyboard);
+    help(grid->GetHScrollBar(), wxDefaultPosition, wxHelpEvent::Origin_Keyboard);
+    help(grid->GetVScrollBar(), wxDefaultPosition, wxHelpEvent::Origin_Keyboard);
+    help(grid->GetTopHeading(), grid->GetTopHeading()->ClientToScreen(wxPoint(80, 5)), wxHelpEvent::Origin_HelpButton);
+    help(grid->GetCorner(), wxDefaultPosition, wxHelpEvent::Origin_HelpButton);
+    EXPECT_EQ(grid->log, "help(2,4,1)help(2,4,5)help(2,4,6)help(1,-1,2)help(-1,-1,4)");
+    EXPECT_EQ(grid->shown, (std::vector<int>{77, 77, 77, 77}));
+
+    // Cell tips follow the pointer from cell to cell.
+    grid->Sheet()->m_cellHintsEnabled = 1;
+    Fixture::Mouse(grid->GetView(), wxEVT_MOTION, wxPoint(80, 25));
+    ASSERT_NE(grid->GetView()->GetToolTip(), nullptr);
+    EXPECT_EQ(grid->GetView()->GetToolTipText(), "Col:1 Row:1");
+    Fixture::Mouse(grid->GetView(), wxEVT_MOTION, wxPoint(160, 45));
+    EXPECT_EQ(grid->GetView()->GetToolTipText(), "Col:2 Row:2");
+    frame->Destroy();
+    PumpEvents(10);
+}
