@@ -1,4 +1,4 @@
-/// @file Grid benchmarks: full-view paint and scrolling against wxGrid, memory-source sort against `sort -s`.
+/// @file Grid benchmarks: painting, scrolling and Page Down against wxGrid, copying against sqlite3, sorting against `sort -s`.
 ///
 /// Same data and viewport for both grids: a virtual table of 1,000,000 rows by
 /// 60 columns whose cells are short texts made from their position, a view of
@@ -10,6 +10,12 @@
 /// ascending sort of 1,000,000 text keys (byte order) with GNU sort in the C
 /// locale with -s on a file of the same keys, one per line; sort's time
 /// includes starting the process and reading and writing the file.
+/// Page Down: 1,000 presses, each a page move of the current cell and a
+/// synchronous repaint (our key handler vs wxGrid::MovePageDown), same table
+/// and viewport. Copy: 100,000 x 10 cells of the same short texts as
+/// tab-separated text onto the clipboard vs sqlite3 writing the same table
+/// with -separator to /dev/null (its time includes starting the process and
+/// opening the database).
 #include "grid/grid_ctrl.h"
 #include "grid/grid_mem_data_source.h"
 
