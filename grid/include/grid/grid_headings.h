@@ -65,6 +65,9 @@ protected:
     int Along(const wxPoint& pt) const { return IsTop() ? pt.x : pt.y; }
     int Across(const wxPoint& pt) const { return IsTop() ? pt.y : pt.x; }
     void NotifyClick(bool right, bool down, int col, long row, GridRect rect, wxPoint pt, bool processed);
+    /// When `cell` (fetched at col, row) is part of a joined block: true, with
+    /// the block's origin in col and row, its record in `cell` and its rectangle.
+    bool JoinedBlock(CGridCellInfo& cell, int* col, long* row, GridRect* rect);
 
     CGridCtrlBase* m_grid = nullptr;
     int m_section;

@@ -123,15 +123,22 @@ int CGridHeadingWindow::CellFromPoint(const wxPoint& pt, int* col, long* row, Gr
     }
     if (found < 0 || k < 0 || Along(pt) < 0)
         return 1;
-    if (top) {
-        if (col) *col = static_cast<int>(found);
-        if (row) *row = -k;
-        if (rect) *rect = GridRect{static_cast<int>(start), acrossStart, static_cast<int>(start) + size, acrossStart + acrossSize};
-    } else {
-        if (col) *col = -k;
-        if (row) *row = found;
-        if (rect) *rect = GridRect{acrossStart, static_cast<int>(start), acrossStart + acrossSize, static_cast<int>(start) + size};
+    int c = top ? static_cast<int>(found) : -k;
+    long r = top ? -k : found;
+    GridRect cellRect = top ? GridRect{static_cast<int>(start), acrossStart, static_cast<int>(start) + size, acrossStart + acrossSize}
+                            : GridRect{acrossStart, static_cast<int>(start), acrossStart + acrossSize, static_cast<int>(start) + size};
+    if (m_grid->Sheet()->m_joinsEnabled) {
+        // A joined heading cell answers with its block's origin and rectangle.
+        CGridCellInfo cell;
+        m_grid->GetCell(c, r, &cell);
+        JoinedBlock(cell, &c, &r, &cellRect);
     }
+    if (col)
+        *col = c;
+    if (row)
+        *row = r;
+    if (rect)
+        *rect = cellRect;
     return 0;
 }
 
@@ -182,6 +189,36 @@ void CGridHeadingWindow::Update()
     wxWindow::Update();
 }
 
+bool CGridHeadingWindow::JoinedBlock(CGridCellInfo& cell, int* col, long* row, GridRect* rect)
+{
+    if (!m_grid->Sheet()->m_joinsEnabled)
+        return false;
+    int origin = 0, dc = 0, dr = 0;
+    if (cell.GetJoin(&origin, &dc, &dr) != 0)
+        return false;
+    int oc = *col;
+    long orow = *row;
+    if (!origin) {
+        if (dc > 0 || dr > 0 || (dc == 0 && dr == 0))
+            return false;
+        oc += dc;
+        orow += dr;
+        m_grid->GetCell(oc, orow, &cell);
+        if (cell.GetJoin(&origin, &dc, &dr) != 0 || !origin)
+            return false;
+    }
+    GridRect first, last;
+    if (GetCellRect(oc, orow, &first) != 0 ||
+        GetCellRect(oc + std::max(dc, 0), orow + std::max(dr, 0), &last) != 0)
+        return false;
+    *col = oc;
+    *row = orow;
+    if (rect)
+        *rect = GridRect{std::min(first.left, last.left), std::min(first.top, last.top), std::max(first.right, last.right),
+                         std::max(first.bottom, last.bottom)};
+    return true;
+}
+
 // ---- Painting ---------------------------------------------------------------
 
 void CGridHeadingWindow::OnPaint(wxPaintEvent&)
@@ -200,18 +237,25 @@ void CGridHeadingWindow::OnPaint(wxPaintEvent&)
     const bool top = IsTop();
     const int count = top ? m_grid->GetTopHeadingRows() : m_grid->GetSideHeadingCols();
     CGridCellInfo cell;
+    std::vector<std::pair<int, long>> drawnBlocks;  // joined blocks are painted once
     int across = 0;
     for (int k = count; k >= 1; --k) {
         const int acrossSize = AcrossSize(*m_grid, top, k);
         WalkAlong(*m_grid, top, top ? size.x : size.y, [&](long index, long pos, int sz) {
             if (sz <= 0 || acrossSize <= 0)
                 return false;
-            const int col = top ? static_cast<int>(index) : -k;
-            const long row = top ? -k : index;
-            const GridRect rect = top ? GridRect{static_cast<int>(pos), across, static_cast<int>(pos) + sz, across + acrossSize}
-                                      : GridRect{across, static_cast<int>(pos), across + acrossSize, static_cast<int>(pos) + sz};
+            int col = top ? static_cast<int>(index) : -k;
+            long row = top ? -k : index;
+            GridRect rect = top ? GridRect{static_cast<int>(pos), across, static_cast<int>(pos) + sz, across + acrossSize}
+                                : GridRect{across, static_cast<int>(pos), across + acrossSize, static_cast<int>(pos) + sz};
             // One fetch: the type comes from the record.
             m_grid->GetCell(col, row, &cell);
+            if (JoinedBlock(cell, &col, &row, &rect)) {
+                const std::pair<int, long> origin{col, row};
+                if (std::find(drawnBlocks.begin(), drawnBlocks.end(), origin) != drawnBlocks.end())
+                    return false;
+                drawnBlocks.push_back(origin);
+            }
             const int selected = top && m_insertCol >= 0 && index == m_dragSource ? 1 : 0;
             wxDCClipper clip(dc, ToWx(rect));
             m_grid->CellTypeOf(cell)->DrawCell(dc, rect, col, row, cell, selected, false);

@@ -897,3 +897,33 @@ TEST(GridHelp, EveryComponentAsksWithItsSection)
     frame->Destroy();
     PumpEvents(10);
 }
+
+TEST(GridHeadings, JoinedHeadingCellsAnswerWithTheirBlock)
+{
+    Fixture f;
+    f.grid->SetColCount(5);
+    f.grid->SetRowCount(3);
+    f.grid->Sheet()->m_topHeadingHeights = {20, 20};
+    f.grid->SetTopHeadingHeight(40);
+    f.grid->AdjustComponentLayout();
+    // Heading row -2 (the outer one) joins columns 1 and 2.
+    CGridCellInfo origin, part;
+    origin.SetText("Both");
+    origin.SetJoin(1, 1, 0);
+    part.SetJoin(0, -1, 0);
+    f.grid->SetCell(1, -2, &origin);
+    f.grid->SetCell(2, -2, &part);
+    CGridHeadingWindow* top = f.grid->GetTopHeading();
+    int col = -1;
+    long row = 0;
+    GridRect rect;
+    ASSERT_EQ(top->CellFromPoint(wxPoint(2 * 75 + 10, 5), &col, &row, &rect), 0);
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, -2);
+    EXPECT_EQ(rect, (GridRect{75, 0, 225, 20}));
+    ASSERT_EQ(top->CellFromPoint(wxPoint(2 * 75 + 10, 25), &col, &row, &rect), 0);
+    EXPECT_EQ(col, 2) << "the inner heading row is not joined";
+    EXPECT_EQ(rect, (GridRect{150, 20, 225, 40}));
+    top->Refresh();
+    top->wxWindow::Update();  // paints without failing over the block
+}
