@@ -5,6 +5,7 @@
 
 using namespace grid;
 using namespace grid::testing;
+using platform::testing::PumpUntil;
 
 // ---- Headings ---------------------------------------------------------------------
 
@@ -128,6 +129,27 @@ TEST(GridHeadings, ColumnSwapMovesAfterTheTarget)
         order += std::to_string(f.grid->GetDataColumn(c));
     EXPECT_EQ(order, "02314");
     EXPECT_EQ(f.View()->GetTrackLine(), -1);
+}
+
+TEST(GridHeadings, ColumnDragPastTheViewScrollsUntilRelease)
+{
+    Fixture f(400, 200);
+    f.grid->SetColCount(40);
+    f.grid->SetRowCount(3);
+    f.grid->Sheet()->m_columnSwap = 1;
+    f.grid->Sheet()->m_dragPause = 20;
+    CGridHeadingWindow* top = f.grid->GetTopHeading();
+    Fixture::Mouse(top, wxEVT_LEFT_DOWN, wxPoint(30, 10), true);
+    ASSERT_EQ(top->DragSourceColumn(), 0);
+    const wxPoint outside(f.grid->Sheet()->m_viewWidth + 20, 10);
+    Fixture::Mouse(top, wxEVT_MOTION, outside, true);
+    EXPECT_EQ(f.View()->GetTrackLine(), -1) << "no insertion line outside the view";
+    ASSERT_TRUE(PumpUntil([&] { return f.grid->GetLeftCol() >= 3; }, 3000)) << "one column per tick";
+    Fixture::Mouse(top, wxEVT_LEFT_UP, outside);
+    const int left = f.grid->GetLeftCol();
+    PumpEvents(100);
+    EXPECT_EQ(f.grid->GetLeftCol(), left);
+    EXPECT_EQ(top->DragSourceColumn(), -1);
 }
 
 // ---- Hint and tabs ----------------------------------------------------------------
