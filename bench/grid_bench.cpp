@@ -1,4 +1,4 @@
-/// @file Grid benchmarks: full-view paint and scrolling against wxGrid, memory-source sort against `sort -s`.
+/// @file Grid benchmarks: painting, scrolling and Page Down against wxGrid, copying against sqlite3, sorting against `sort -s`.
 ///
 /// Same data and viewport for both grids: a virtual table of 1,000,000 rows by
 /// 60 columns whose cells are short texts made from their position, a view of
@@ -10,6 +10,12 @@
 /// ascending sort of 1,000,000 text keys (byte order) with GNU sort in the C
 /// locale with -s on a file of the same keys, one per line; sort's time
 /// includes starting the process and reading and writing the file.
+/// Page Down: 1,000 presses, each a page move of the current cell and a
+/// synchronous repaint (our key handler vs wxGrid::MovePageDown), same table
+/// and viewport. Copy: 100,000 x 10 cells of the same short texts as
+/// tab-separated text onto the clipboard vs sqlite3 writing the same table
+/// with -separator to /dev/null (its time includes starting the process and
+/// opening the database).
 #include "grid/grid_ctrl.h"
 #include "grid/grid_mem_data_source.h"
 
@@ -198,6 +204,122 @@ void BM_Scroll_WxGrid(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Scroll_WxGrid)->Arg(1)->Arg(kViewRows)->Unit(benchmark::kMicrosecond);
+
+/// 1,000 Page Down presses on the cell view, each moving the current cell a
+/// page and redrawing at once (starting again at the top near the end).
+void BM_PageDown_Ours(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    CGridView* view = f.ours->GetView();
+    view->SetFocus();
+    f.ours->GotoCell(0, 0);
+    Pump();
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            if (f.ours->GetCurrentRow() + 2 * kViewRows >= kRows) {
+                state.PauseTiming();
+                f.ours->GotoCell(0, 0);
+                state.ResumeTiming();
+            }
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = WXK_PAGEDOWN;
+            key.SetEventObject(view);
+            view->GetEventHandler()->ProcessEvent(key);
+            view->Update();
+        }
+    }
+    state.counters["row"] = static_cast<double>(f.ours->GetCurrentRow());
+}
+BENCHMARK(BM_PageDown_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_PageDown_WxGrid(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    f.peer->SetGridCursor(0, 0);
+    f.peer->Scroll(0, 0);
+    Pump();
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            if (f.peer->GetGridCursorRow() + 2 * kViewRows >= kRows) {
+                state.PauseTiming();
+                f.peer->SetGridCursor(0, 0);
+                f.peer->Scroll(0, 0);
+                state.ResumeTiming();
+            }
+            f.peer->MovePageDown();
+            f.peer->GetGridWindow()->Update();
+            f.peer->GetGridRowLabelWindow()->Update();
+        }
+    }
+    state.counters["row"] = static_cast<double>(f.peer->GetGridCursorRow());
+}
+BENCHMARK(BM_PageDown_WxGrid)->Unit(benchmark::kMillisecond);
+
+constexpr long kCopyRows = 100000;
+constexpr int kCopyCols = 10;
+
+/// Copy 100,000 x 10 cells of the memory source as text (selection text and
+/// clipboard) against sqlite3 writing the same table tab-separated to /dev/null.
+void BM_CopyText_Ours(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    static CGridCtrlBase* grid = nullptr;
+    if (!grid) {
+        grid = new CGridCtrlBase();
+        grid->CreateGrid(0, wxRect(0, 0, 400, 300), f.ourFrame, wxID_ANY);
+        grid->SetColCount(kCopyCols);
+        grid->SetRowCount(kCopyRows);
+        CGridCellInfo cell;
+        for (long r = 0; r < kCopyRows; ++r)
+            for (int c = 0; c < kCopyCols; ++c) {
+                cell.SetText(CellText(c, r));
+                grid->SetCell(c, r, &cell);
+            }
+        grid->SetMultiSelectMode(1);
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        grid->SelectRange(0, 0, kCopyCols - 1, kCopyRows - 1);
+        std::string text;
+        grid->SelectionToText(&text, false, false);
+        bytes = text.size();
+        if (state.range(0) == 1)
+            grid->SetClipboardText(text);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+/// Arg 1: the text goes to the clipboard (a copy as the user makes it); 0: the text only.
+BENCHMARK(BM_CopyText_Ours)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CopyText_Sqlite3(benchmark::State& state)
+{
+    const bench::TempFolder dir("grid_bench_copy_");
+    const std::string db = dir.File("table.db");
+    {
+        std::string sql = "CREATE TABLE t(c0,c1,c2,c3,c4,c5,c6,c7,c8,c9);\nBEGIN;\n";
+        for (long r = 0; r < kCopyRows; ++r) {
+            sql += "INSERT INTO t VALUES(";
+            for (int c = 0; c < kCopyCols; ++c)
+                sql += (c ? ",'" : "'") + CellText(c, r) + "'";
+            sql += ");\n";
+        }
+        sql += "COMMIT;\n";
+        const std::string script = bench::WriteFile(dir.File("make.sql"), sql);
+        if (!bench::RunPeer(bench::PeerCommand({"sqlite3", db}).Stdin(script)).started) {
+            state.SkipWithError("cannot start sqlite3");
+            return;
+        }
+    }
+    const bench::PeerCommand dump =
+        bench::PeerCommand({"sqlite3", "-separator", "\t", db, "SELECT * FROM t"}).Stdout("/dev/null");
+    for (auto _ : state) {
+        if (!bench::RunPeer(dump).started) {
+            state.SkipWithError("cannot start sqlite3");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CopyText_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 std::vector<std::string> SortKeys()
 {

@@ -78,4 +78,13 @@ int ShowMessageText(const std::string& text, long style, wxWindow* parent)
     return Show(req, parent);
 }
 
+int ShowMessageText(const std::string& text, const std::string& caption, long style, wxWindow* parent)
+{
+    MessageBoxRequest req;
+    req.text = text;
+    req.caption = caption;
+    req.style = style;
+    return Show(req, parent);
+}
+
 }  // namespace platform

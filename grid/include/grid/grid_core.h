@@ -3,6 +3,7 @@
 
 #include "grid/grid_cell_info.h"
 #include "grid/grid_data_source.h"
+#include "grid/grid_multi_select.h"
 #include "grid/grid_types.h"
 
 #include <array>
@@ -131,6 +132,9 @@ public:
 
     int m_selectionOp = 0;
     int m_selectionKeys = 0;
+    std::unique_ptr<CGridMultiSelect> m_multiSelect;
+    int m_columnSwap = 0;        ///< the top heading lets a column be dragged elsewhere
+    int m_bestFitOnDoubleClick = 1;
     int m_textMargin = 4;
     GridColor m_gridLineColor = 0xDCDCDC;
     int m_frameWidth = 1;  ///< three-dimensional frame width
@@ -233,6 +237,13 @@ public:
     int EnablePopupMenu(bool on);
     int EnableJoins(bool on);
     int EnableTextOverflow(bool on);
+    /// 0: borders cannot be dragged; 1: sized while dragging with a line in the
+    /// view; other values: sized and everything redrawn while dragging.
+    int SetUserSizingMode(int mode) { m_sheet->m_userSizingMode = mode; return 0; }
+    /// Scroll-bar modes: 1 the view follows the thumb while it is dragged,
+    /// 0 only when it is released; vertical 2 a thumb that stays in the middle.
+    int SetVScrollMode(int mode) { m_sheet->m_vScrollMode = mode; UpdateScrollBars(); return 0; }
+    int SetHScrollMode(int mode) { m_sheet->m_hScrollMode = mode; UpdateScrollBars(); return 0; }
     int SetKeepOriginals(bool on) { m_keepOriginals = on; return 0; }
     bool GetKeepOriginals() const { return m_keepOriginals; }
 
@@ -245,15 +256,54 @@ public:
     long GetBottomRow() const { return m_sheet->m_bottomRow; }
     long GetMaxTopRow() const { return m_sheet->m_maxTopRow; }
     int GetMaxLeftCol() const { return m_sheet->m_maxLeftCol; }
-    /// Scroll so that `row` is the first scrolled row (kept within the locked
-    /// rows and the maximum top row); then the view redraws incrementally.
+    long GetPendingRow() const { return m_sheet->m_pendingRow; }
+    int GetPendingCol() const { return m_sheet->m_pendingCol; }
+
+    // Navigation: 0 moved (or nothing to do), 1 already at the end, 2 refused.
+    int GotoCell(int col, long row);
+    int GotoRow(long row);
+    int GotoCol(int col);
+    /// Scroll without moving the current cell: 0 or 2.
     int SetTopRow(long row);
     int SetLeftCol(int col);
-    /// Move the current cell (checks the move, updates positions, notifies).
-    int GotoCell(int col, long row);
+    /// Codes: 0 one back, 1 one forward, 2 page back, 3 page forward, 4 first, 5 last.
+    int MoveCurrentRow(int code);
+    int MoveCurrentCol(int code);
+    int ScrollRows(int code);
+    int ScrollColumns(int code);
+    /// What the next move is (key, button, drag, wheel) and its key flags.
+    void SetSelectionOp(int op, int keyFlags) { m_sheet->m_selectionOp = op; m_sheet->m_selectionKeys = keyFlags; }
+
+    // Selection.
+    int SetMultiSelectMode(int mode);
+    int GetMultiSelectMode() const { return m_sheet->m_multiSelectMode; }
+    int SelectRange(int startCol, long startRow, int endCol, long endRow);
+    int EnumFirstSelected(int* col, long* row);
+    int EnumNextSelected(int* col, long* row);
+    CGridMultiSelect* GetMultiSelect() const { return m_sheet->m_multiSelect.get(); }
+    /// Forget the selection and set the pending cell back to the current cell.
+    void ClearSelection();
+    /// Add cells to the cell view's redraw list (the window paints them at the next redraw).
+    virtual void AddToRedrawList(int /*startCol*/, long /*startRow*/, int /*endCol*/, long /*endRow*/) {}
+
+    // Selection text, paste, sorting, column moves and fitting.
+    void SelectionToText(std::string* out, bool cut, bool withHeadings);
+    /// Empty every selected cell that is not read-only (the current cell when nothing is selected).
+    void ClearSelectedCells();
+    int PasteText(std::string_view text);
+    int SortByColumn(int col, int flags);
+    int MoveColumn(int col, int target, bool before);
+    virtual int FitColumnsToWindow(int startCol, int endCol);
 
     // Layout and geometry (view coordinates).
     void AdjustComponentLayout();
+    /// Lay out only the horizontal bar and the sheet tabs (while the tab strip is sized).
+    void AdjustBottomStrip()
+    {
+        m_tabsResizing = true;
+        AdjustComponentLayout();
+        m_tabsResizing = false;
+    }
     int CellFromPoint(int x, int y, int* col, long* row, GridRect* cellRect);
     int GetCellRect(int col, long row, GridRect* rect);
     int GetRangeRect(int startCol, long startRow, int endCol, long endRow, GridRect* rect);
@@ -266,6 +316,9 @@ public:
     int ColumnLeft(int col) const;
     /// Top edge of a row in the view.
     long RowTop(long row) const;
+    /// The last row (column) shown whole or in part in the view.
+    long VisibleBottomRow() const;
+    int VisibleRightCol() const;
 
     // Originals.
     void TakeOriginalsSnapshot();
@@ -347,14 +400,28 @@ protected:
 
     /// Redraw all while the update flag is on.
     void RedrawAllIfEnabled();
-    /// After a scroll or move: notifications and incremental redraw.
-    void AfterMove();
+    /// The after-move step: selection, notifications, redraw, previous values.
+    /// `moved` is false for a scroll that leaves the pending cell alone.
+    void AfterMove(bool moved = true);
+    /// An in-cell edit is active (the current cell then follows the pending one).
+    virtual bool IsEditActive() const { return false; }
+    /// The current cell moved: its old and new cell types are told.
+    virtual void NotifyCellFocusMoved(int /*oldCol*/, long /*oldRow*/, int /*newCol*/, long /*newRow*/) {}
+    /// The view scrolled: the cell types along the edges are told.
+    virtual void NotifyViewMoved(int /*oldLeft*/, long /*oldTop*/) {}
+    /// The scroll bars and headings follow a move.
+    virtual void UpdateScrollBars() {}
+
 
 private:
     std::unique_ptr<CGridSheetData> MakeSheet();
     void RecomputeLockedWidth();
     void RecomputeLockedHeight();
     int WalkColumnsTo(int col) const;
+    int ClampRow(long* row);
+    int ClampCol(int* col);
+    long PageRows(long from, bool forward) const;
+    int PageCols(int from, bool forward) const;
 
     std::vector<std::unique_ptr<CGridSheetData>> m_sheets;
     int m_currentSheet = 0;

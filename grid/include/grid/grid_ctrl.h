@@ -7,14 +7,60 @@
 #include "grid/grid_gdi.h"
 #include "grid/grid_index_table.h"
 
+#include "grid/grid_headings.h"
+#include "grid/grid_scroll_bars.h"
+
+#include <functional>
 #include <wx/bitmap.h>
 #include <wx/control.h>
+#include <wx/cursor.h>
+#include <wx/dnd.h>
+#include <wx/fdrepdlg.h>
+#include <wx/menu.h>
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
 
 namespace grid {
 
 class CGridCtrlBase;
+
+/// Print settings: kept for the cell types' printer drawing; the grid itself
+/// never prints.
+struct GridPrintSettings {
+    struct ColumnRecord {
+        int col = 0;
+        int width = 0;
+    };
+    struct PageRecord {
+        int firstCol = 0, lastCol = 0;
+        long firstRow = 0, lastRow = 0;
+    };
+    int marginLeft = 25, marginTop = 25, marginRight = 25, marginBottom = 25;
+    int value7 = 7;
+    int value0 = 0;
+    int scale = 100;  ///< percent
+    int flag = 1;
+    std::vector<ColumnRecord> columns;
+    std::vector<PageRecord> pages;
+    CGridCtrlBase* grid = nullptr;
+    CGridSheetData* sheet = nullptr;
+};
+
+/// Drops of text on the cell view, once an application registers it.
+class CGridDropTarget : public wxTextDropTarget {
+public:
+    explicit CGridDropTarget(CGridCtrlBase* grid) : m_grid(grid) {}
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
+    bool OnDropText(wxCoord x, wxCoord y, const wxString& text) override;
+    /// Scroll one column or row when the point lies within 10 pixels of an edge.
+    void DragScroll(wxCoord x, wxCoord y);
+
+private:
+    CGridCtrlBase* m_grid;
+};
 
 /// The cell area. Paints only the cells its redraw list names, into a back
 /// buffer that it keeps between paints: GTK3 keeps no window pixels that
@@ -41,12 +87,37 @@ public:
     long CellsPainted() const { return m_cellsPainted; }
     void ResetCellsPainted() { m_cellsPainted = 0; }
     bool HasGridFocus() const { return m_focus != 0; }
+    /// A sizing line drawn over the cells (a column or row border being
+    /// dragged); -1 removes it. Drawn over the shown buffer, never into it.
+    void SetTrackLine(int pos, bool vertical);
+    int GetTrackLine() const { return m_trackLine; }
+    /// The drag selection's auto-scroll is running.
+    bool IsDragScrolling() const { return m_dragTimer.IsRunning(); }
+    /// The key-repeat counter (arrow-key acceleration).
+    int KeyRepeatCount() const { return m_keyRepeat; }
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnLeftDouble(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnDragTimer(wxTimerEvent& event);
+    void OnHelp(wxHelpEvent& event);
+    void DragTo(const wxPoint& pt);
+    bool DragScrollStep(const wxPoint& pt);
+    void EndDrag();
+    void UpdateCellTip(const wxPoint& pt);
     bool EnsureBuffer();
     void AddCurrentCell();
     void PaintIntoBuffer();
@@ -64,33 +135,15 @@ private:
     int m_keyRepeat = 0;
     int m_skipFocusFrame = 0;
     long m_cellsPainted = 0;
-};
-
-/// Top heading, side heading or corner: paints its heading cells with their
-/// cell types. Clicks, sizing and column moves come with the headings' own
-/// behaviour. Made in two steps (construct, then Create) so that a derived
-/// grid can hand in a heading of its own class before the grid window exists.
-class CGridHeadingWindow : public wxWindow {
-public:
-    explicit CGridHeadingWindow(int section) : m_section(section) {}
-    bool Create(wxWindow* parent, wxWindowID id);
-    void SetGrid(CGridCtrlBase* grid) { m_grid = grid; }
-    int Section() const { return m_section; }
-
-protected:
-    void OnPaint(wxPaintEvent& event);
-    CGridCtrlBase* m_grid = nullptr;
-    int m_section;
-};
-
-class CGridTopHeading : public CGridHeadingWindow {
-public:
-    CGridTopHeading() : CGridHeadingWindow(kSectionTopHeading) {}
-};
-
-class CGridSideHeading : public CGridHeadingWindow {
-public:
-    CGridSideHeading() : CGridHeadingWindow(kSectionSideHeading) {}
+    int m_wheelRemainder = 0;    ///< wheel delta not yet worth a notch
+    bool m_painting = false;     ///< inside the cell painter
+    bool m_redrawAfterPaint = false;  ///< a redraw asked for while painting
+    int m_trackLine = -1;
+    bool m_trackVertical = true;
+    wxTimer m_dragTimer;
+    wxPoint m_dragPoint;
+    int m_tipCol = -2;
+    long m_tipRow = -2;
 };
 
 /// The grid control. Owns its component windows (as wx children), the cell
@@ -133,6 +186,58 @@ public:
     /// Whether the find dialog is open or an in-cell edit is active.
     bool IsFindOpen() const { return m_findOpen; }
     bool IsEditing() const { return m_editing; }
+    CGridHeadingWindow* GetTopHeading() const { return m_topHeading; }
+    CGridHeadingWindow* GetSideHeading() const { return m_sideHeading; }
+    CGridCornerButton* GetCorner() const { return m_corner; }
+    CGridHScrollBar* GetHScrollBar() const { return m_hScroll; }
+    CGridVScrollBar* GetVScrollBar() const { return m_vScroll; }
+    CGridSheetTabs* GetSheetTabs() const { return m_sheetTabs; }
+    CGridHintWnd* GetHintWnd() const { return m_hint; }
+    /// The grid's own scroll bar for an orientation (wxHORIZONTAL or wxVERTICAL).
+    wxScrollBar* GetScrollBarCtrl(int orient) const;
+    GridPrintSettings& GetPrintSettings() { return m_print; }
+    const wxCursor& ArrowCursor() const { return m_arrowCursor; }
+    const wxCursor& SizeWECursor() const { return m_sizeWECursor; }
+    const wxCursor& SizeNSCursor() const { return m_sizeNSCursor; }
+
+    // Clipboard.
+    int CopySelection() { return CopyOrCutSelection(false); }
+    /// 0, or 1 when the clipboard refused the text (a cut then clears nothing).
+    int CopyOrCutSelection(bool cut);
+    int CopySelectionWithHeadings();
+    /// Put UTF-8 text on the clipboard: 0, or 1 when the clipboard could not be opened.
+    virtual int SetClipboardText(const std::string& text);
+
+    // Find.
+    int ShowFindDialog();
+    wxFindReplaceDialog* GetFindDialog() const { return m_findDialog; }
+    /// One step of the find dialog (also what its events run).
+    int FindStep(const std::string& findText, const std::string& replaceText, int frFlags, bool replace,
+                 bool replaceAll);
+
+    // Popup menu.
+    void ClearPopupMenu();
+    int AddPopupMenuItem(int id, const std::string& text);
+    /// 0 shown; 1 disabled for the sheet; 2 refused by OnPopupMenuStart; 3 failed.
+    int StartPopupMenu(int col, long row, const wxPoint& screenPoint, int section);
+    wxMenu& GetPopupMenu() { return m_popupMenu; }
+    /// Tests choose an item here instead of a user: answers an item id or wxID_NONE.
+    using PopupMenuChooser = std::function<int(wxMenu& menu)>;
+    static void SetPopupMenuChooser(PopupMenuChooser chooser);
+
+    // Fitting.
+    virtual int BestFitColumns(int startCol, int endCol, int rowsToCheck, int flags);
+
+    // Drops (inactive until registered).
+    /// Register the drop target for the cell view; 0.
+    int RegisterDropTarget();
+
+    // Sheet tabs.
+    /// Add a tab to the strip; answers its index, or -1 when 64 exist.
+    int AddSheetTab(const std::string& name, int id);
+
+    /// Ask the cell type of (col, row) from a fetched record (no second fetch).
+    CGridCellType* CellTypeOf(CGridCellInfo& cell) { return GetCellTypeByIndex(cell.IsPropertySet(kPropCellType) ? cell.GetCellType() : 0); }
 
     // Window-side virtuals with harmless defaults.
     virtual void OnGridSetFocus(int /*section*/) {}
@@ -152,6 +257,24 @@ public:
     virtual int DrawFocusFrame(wxDC& dc, const GridRect& rect);
     virtual void OnComponentKillFocus(int section, wxWindow* /*newFocus*/) { OnGridKillFocus(section); }
     void OnSysColorChange() override;
+    virtual void OnTopHeadingLeftClick(int /*col*/, long /*row*/, bool /*down*/, wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
+    virtual void OnTopHeadingRightClick(int /*col*/, long /*row*/, bool /*down*/, wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
+    virtual void OnTopHeadingDoubleClick(int /*col*/, long /*row*/, wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
+    virtual void OnSideHeadingLeftClick(int /*col*/, long /*row*/, bool /*down*/, wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
+    virtual void OnSideHeadingRightClick(int /*col*/, long /*row*/, bool /*down*/, wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
+    virtual void OnSideHeadingDoubleClick(int /*col*/, long /*row*/, wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
+    virtual void OnCornerLeftClick(bool /*down*/, wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
+    virtual void OnCornerRightClick(bool /*down*/, wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
+    virtual void OnCornerDoubleClick(wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
+    virtual wxDragResult OnOleDragEnter(const wxString& /*text*/) { return wxDragNone; }
+    virtual wxDragResult OnOleDragOver(int /*col*/, long /*row*/) { return wxDragNone; }
+    virtual bool OnOleDrop(const wxString& /*text*/, int /*col*/, long /*row*/) { return false; }
+    /// Show a help context id with the application's context help: false
+    /// for id 0 (nothing to show) or when the application has no help.
+    virtual bool ShowContextHelp(int helpId);
+    /// Never called: the grid holds no tracking window.
+    virtual void OnTrackingWindowMoved(wxRect* /*oldRect*/, wxRect* /*newRect*/) {}
+    void AddToRedrawList(int startCol, long startRow, int endCol, long endRow) override;
 
 protected:
     void GetGridClientSize(int* width, int* height) const override;
@@ -160,8 +283,14 @@ protected:
     void RedrawIncremental() override;
     void NotifyColumnWidthChanged(int col, int* width) override;
     void NotifyRowHeightChanged(long row, int* height) override;
+    bool IsEditActive() const override { return m_editing; }
+    void NotifyCellFocusMoved(int oldCol, long oldRow, int newCol, long newRow) override;
+    void NotifyViewMoved(int oldLeft, long oldTop) override;
+    void UpdateScrollBars() override;
+    void OnCurrentSheetSwitched() override { m_print.sheet = Sheet(); }
 
 private:
+    void OnFindEvent(wxFindDialogEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnSetFocus(wxFocusEvent& event);
@@ -174,13 +303,16 @@ private:
     CGridSideArrowsCellType m_sideArrowsType;
     CGridIndexTable m_cellTypes;
 
+    GridPrintSettings m_print;
+    wxMenu m_popupMenu;
     CGridView* m_view = nullptr;
     CGridHeadingWindow* m_topHeading = nullptr;
     CGridHeadingWindow* m_sideHeading = nullptr;
-    CGridHeadingWindow* m_corner = nullptr;
-    wxWindow* m_sheetTabs = nullptr;
-    wxScrollBar* m_vScroll = nullptr;
-    wxScrollBar* m_hScroll = nullptr;
+    CGridCornerButton* m_corner = nullptr;
+    CGridSheetTabs* m_sheetTabs = nullptr;
+    CGridVScrollBar* m_vScroll = nullptr;
+    CGridHScrollBar* m_hScroll = nullptr;
+    CGridHintWnd* m_hint = nullptr;
     wxTextCtrl* m_textEditor = nullptr;
     wxTextCtrl* m_maskEditor = nullptr;
 
@@ -192,7 +324,16 @@ private:
     long m_popupRow = -1;
     int m_popupSection = 0;
     bool m_findOpen = false;
+    bool m_findFirst = false;
+    bool m_findAllColumns = false;
+    wxFindReplaceDialog* m_findDialog = nullptr;
+    wxFindReplaceData m_findData;
+    wxDataObject* m_dragSource = nullptr;  ///< what a drag from the grid would offer (none in this system)
+    CGridDropTarget* m_dropTarget = nullptr;  ///< owned by the view once registered
     bool m_editing = false;
+    wxCursor m_arrowCursor;
+    wxCursor m_sizeWECursor;
+    wxCursor m_sizeNSCursor;
 };
 
 }  // namespace grid

@@ -3,6 +3,7 @@
 
 #include "grid/grid_themes.h"
 
+#include <wx/cshelp.h>
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -36,6 +37,8 @@ enum ComponentId {
 
 CGridCtrlBase::CGridCtrlBase()
 {
+    m_print.grid = this;
+    m_print.sheet = Sheet();
     OnSysColorChange();
     CGridCellType* types[] = {&m_normalType, &m_dropListType, &m_checkBoxType, &m_sideArrowsType};
     for (CGridCellType* type : types) {
@@ -54,9 +57,12 @@ CGridCtrlBase::~CGridCtrlBase()
     // while the model part of the grid still exists.
     DestroyChildren();
     m_view = nullptr;
-    m_topHeading = m_sideHeading = m_corner = nullptr;
+    m_topHeading = m_sideHeading = nullptr;
+    m_corner = nullptr;
     m_sheetTabs = nullptr;
-    m_vScroll = m_hScroll = nullptr;
+    m_vScroll = nullptr;
+    m_hScroll = nullptr;
+    m_hint = nullptr;
     m_textEditor = m_maskEditor = nullptr;
 }
 
@@ -106,16 +112,23 @@ bool CGridCtrlBase::CreateGrid(long style, const wxRect& rect, wxWindow* parent,
         m_topHeading = new CGridTopHeading();
     if (!m_sideHeading)
         m_sideHeading = new CGridSideHeading();
-    m_corner = new CGridHeadingWindow(kSectionCorner);
-    for (CGridHeadingWindow* h : {m_topHeading, m_sideHeading, m_corner})
+    m_corner = new CGridCornerButton();
+    for (CGridHeadingWindow* h : {m_topHeading, m_sideHeading})
         h->SetGrid(this);
+    m_corner->SetGrid(this);
     m_topHeading->Create(this, kIdTopHeading);
     m_sideHeading->Create(this, kIdSideHeading);
     m_corner->Create(this, kIdCorner);
-    m_sheetTabs = new wxWindow(this, kIdSheetTabs, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE);
-    m_sheetTabs->SetBackgroundColour(ToWxColour(GetSysColor(SysColor::BtnFace)));
-    m_vScroll = new wxScrollBar(this, kIdVScroll, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
-    m_hScroll = new wxScrollBar(this, kIdHScroll, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+    m_sheetTabs = new CGridSheetTabs(this, this, kIdSheetTabs);
+    m_vScroll = new CGridVScrollBar(this, this, kIdVScroll);
+    m_hScroll = new CGridHScrollBar(this, this, kIdHScroll);
+    // The hint belongs to the grid: a parentless topmost window cannot be
+    // placed beside the grid here.
+    m_hint = new CGridHintWnd(this);
+    m_arrowCursor = wxCursor(wxCURSOR_ARROW);
+    m_sizeWECursor = wxCursor(wxCURSOR_SIZEWE);
+    m_sizeNSCursor = wxCursor(wxCURSOR_SIZENS);
+    m_print.grid = this;
     m_textEditor = new wxTextCtrl(this, kIdTextEditor, wxEmptyString, wxDefaultPosition, wxSize(0, 0),
                                   wxTE_MULTILINE | wxBORDER_NONE);
     m_maskEditor = new wxTextCtrl(this, kIdMaskEditor, wxEmptyString, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE);
@@ -228,6 +241,67 @@ void CGridCtrlBase::ApplyComponentRects(bool tabsOnly)
     place(m_sideHeading, r.sideHeading);
     place(m_corner, r.corner);
     place(m_view, r.view);
+    UpdateScrollBars();
+}
+
+void CGridCtrlBase::UpdateScrollBars()
+{
+    if (m_hScroll)
+        m_hScroll->UpdateBar();
+    if (m_vScroll)
+        m_vScroll->UpdateBar();
+}
+
+wxScrollBar* CGridCtrlBase::GetScrollBarCtrl(int orient) const
+{
+    if (orient == wxHORIZONTAL)
+        return m_hScroll;
+    return m_vScroll;
+}
+
+void CGridCtrlBase::AddToRedrawList(int startCol, long startRow, int endCol, long endRow)
+{
+    if (m_view)
+        m_view->Hints().AddRange(startCol, startRow, endCol, endRow);
+}
+
+void CGridCtrlBase::NotifyCellFocusMoved(int oldCol, long oldRow, int newCol, long newRow)
+{
+    CGridCellInfo cell;
+    if (oldCol >= 0 && oldRow >= 0 && oldCol < GetColCount() && oldRow < GetRowCount()) {
+        GetCell(oldCol, oldRow, &cell);
+        CellTypeOf(cell)->OnCellLostFocus(oldCol, oldRow, &cell);
+    }
+    if (newCol >= 0 && newRow >= 0) {
+        GetCell(newCol, newRow, &cell);
+        CellTypeOf(cell)->OnCellGotFocus(newCol, newRow, &cell);
+    }
+}
+
+void CGridCtrlBase::NotifyViewMoved(int oldLeft, long oldTop)
+{
+    const CGridSheetData& s = *Sheet();
+    CGridCellInfo cell;
+    auto tell = [&](int col, long row) {
+        if (col < 0 || row < 0 || col >= s.m_colCount || row >= s.m_rowCount)
+            return;
+        GetCell(col, row, &cell);
+        CellTypeOf(cell)->OnViewMoved(col, row, &cell);
+    };
+    const long bottom = VisibleBottomRow();
+    const int right = VisibleRightCol();
+    if (oldLeft != s.m_leftCol) {
+        for (long r = s.m_topRow; r <= bottom; ++r) {
+            tell(oldLeft, r);
+            tell(s.m_leftCol, r);
+        }
+    } else if (oldTop != s.m_topRow) {
+        for (int c = s.m_leftCol; c <= right; ++c) {
+            tell(c, oldTop);
+            tell(c, s.m_topRow);
+        }
+    }
+    tell(s.m_currentCol, s.m_currentRow);
 }
 
 void CGridCtrlBase::RedrawComponents()
@@ -236,7 +310,7 @@ void CGridCtrlBase::RedrawComponents()
         return;
     m_view->InvalidateAll();
     for (wxWindow* w : {static_cast<wxWindow*>(m_topHeading), static_cast<wxWindow*>(m_sideHeading),
-                        static_cast<wxWindow*>(m_corner), m_sheetTabs, static_cast<wxWindow*>(m_vScroll),
+                        static_cast<wxWindow*>(m_corner), static_cast<wxWindow*>(m_sheetTabs), static_cast<wxWindow*>(m_vScroll),
                         static_cast<wxWindow*>(m_hScroll)})
         if (w)
             w->Refresh(false);
@@ -247,7 +321,9 @@ void CGridCtrlBase::RedrawIncremental()
     if (!m_view)
         return;
     const CGridSheetData& s = *Sheet();
-    if (s.m_prevTopRow != s.m_topRow && m_sideHeading)
+    // The side heading follows the top row and the current row (a marker of
+    // the current row moves with it); the top heading the left column.
+    if ((s.m_prevTopRow != s.m_topRow || s.m_prevCurrentRow != s.m_currentRow) && m_sideHeading)
         m_sideHeading->Refresh(false);
     if (s.m_prevLeftCol != s.m_leftCol && m_topHeading)
         m_topHeading->Refresh(false);
@@ -259,7 +335,7 @@ void CGridCtrlBase::RedrawCell(int col, long row)
     if (!m_view)
         return;
     if (col < 0 || row < 0) {
-        wxWindow* heading = col < 0 && row < 0 ? m_corner : (col < 0 ? static_cast<wxWindow*>(m_sideHeading) : m_topHeading);
+        wxWindow* heading = col < 0 && row < 0 ? static_cast<wxWindow*>(m_corner) : (col < 0 ? static_cast<wxWindow*>(m_sideHeading) : m_topHeading);
         if (heading && IsUpdateEnabled())
             heading->Refresh(false);
         return;
@@ -403,12 +479,8 @@ void CGridCtrlBase::OnSysColorChange()
 
 void CGridCtrlBase::OnMenu(wxCommandEvent& event)
 {
-    // Commands of the grid's own popup menu (open while a section is set)
-    // stay inside the grid; everything else goes on to the frame.
-    if (m_popupSection != 0 && event.GetId() >= 1000) {
-        OnPopupMenuCommand(m_popupCol, m_popupRow, m_popupSection, event.GetId());
-        return;
-    }
+    // Popup items below 1000 travel on as menu events; the grid's own
+    // (1000 and above) reach OnPopupMenuCommand from StartPopupMenu.
     event.Skip();
 }
 

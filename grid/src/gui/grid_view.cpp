@@ -1,4 +1,4 @@
-/// @file CGridView and the heading windows: the cell painter, incremental redraw and focus.
+/// @file CGridView: the cell painter, incremental redraw and focus.
 #include "grid/grid_ctrl.h"
 
 #include <algorithm>
@@ -22,6 +22,21 @@ CGridView::CGridView(CGridCtrlBase* grid, wxWindow* parent, wxWindowID id)
     Bind(wxEVT_SIZE, &CGridView::OnSize, this);
     Bind(wxEVT_SET_FOCUS, &CGridView::OnSetFocus, this);
     Bind(wxEVT_KILL_FOCUS, &CGridView::OnKillFocus, this);
+    Bind(wxEVT_KEY_DOWN, &CGridView::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &CGridView::OnKeyUp, this);
+    Bind(wxEVT_CHAR, &CGridView::OnChar, this);
+    Bind(wxEVT_LEFT_DOWN, &CGridView::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &CGridView::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DCLICK, &CGridView::OnLeftDouble, this);
+    Bind(wxEVT_RIGHT_DOWN, &CGridView::OnRightDown, this);
+    Bind(wxEVT_RIGHT_UP, &CGridView::OnRightUp, this);
+    Bind(wxEVT_MOTION, &CGridView::OnMotion, this);
+    Bind(wxEVT_MOUSEWHEEL, &CGridView::OnWheel, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CGridView::OnCaptureLost, this);
+    Bind(wxEVT_HELP, &CGridView::OnHelp, this);
+    m_dragTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &CGridView::OnDragTimer, this);
+    SetCursor(wxCursor(wxCURSOR_ARROW));
 }
 
 int CGridView::SetDoubleBufferMode(int mode)
@@ -117,11 +132,36 @@ void CGridView::OnPaint(wxPaintEvent&)
     m_blitOnly = false;
     if (m_buffer.IsOk())
         pdc.DrawBitmap(m_buffer, 0, 0, false);
+    if (m_trackLine >= 0) {
+        // A border being dragged: a two-pixel line over the shown cells.
+        pdc.SetPen(*wxTRANSPARENT_PEN);
+        pdc.SetBrush(*wxBLACK_BRUSH);
+        if (m_trackVertical)
+            pdc.DrawRectangle(m_trackLine - 1, 0, 2, s.m_viewHeight);
+        else
+            pdc.DrawRectangle(0, m_trackLine - 1, s.m_viewWidth, 2);
+    }
+}
+
+void CGridView::SetTrackLine(int pos, bool vertical)
+{
+    if (pos == m_trackLine && vertical == m_trackVertical)
+        return;
+    m_trackLine = pos;
+    m_trackVertical = vertical;
+    // Only the shown buffer changes: show it again.
+    if (m_bufferValid)
+        m_blitOnly = true;
+    Refresh(false);
 }
 
 void CGridView::PaintCells(wxDC& dc)
 {
     CGridSheetData& s = *m_grid->Sheet();
+    // A source that grows the grid while the last row is painted may move
+    // or redraw; that waits until this pass is done.
+    m_painting = true;
+    const CGridMultiSelect* selection = s.m_multiSelectMode && s.m_multiSelect->GetBlockCount() > 0 ? s.m_multiSelect.get() : nullptr;
     if (s.m_font)
         dc.SetFont(s.m_font->m_font);
     else
@@ -176,7 +216,13 @@ void CGridView::PaintCells(wxDC& dc)
                     // the type keeps its drawing inside the rectangle itself.
                     CGridCellType* type = m_grid->GetCellTypeByIndex(
                         m_scratch.IsPropertySet(kPropCellType) ? m_scratch.GetCellType() : 0);
-                    type->DrawCell(dc, rect, drawCol, drawRow, m_scratch, 0, current);
+                    int selected = 0;
+                    if (!current && selection) {
+                        int block = -1;
+                        if (selection->IsSelected(drawCol, drawRow, &block))
+                            selected = block + 1;
+                    }
+                    type->DrawCell(dc, rect, drawCol, drawRow, m_scratch, selected, current);
                     ++m_cellsPainted;
                 }
                 // Separators after the locked columns and rows.
@@ -252,6 +298,13 @@ void CGridView::PaintCells(wxDC& dc)
     }
     m_skipFocusFrame = 0;
     m_hints.Clear();
+    m_painting = false;
+    if (m_redrawAfterPaint) {
+        // What the growth asked for runs now, into a buffer no longer in use.
+        m_redrawAfterPaint = false;
+        m_bufferValid = false;
+        Refresh(false);
+    }
 }
 
 void CGridView::RedrawIncremental()
@@ -259,6 +312,10 @@ void CGridView::RedrawIncremental()
     CGridSheetData& s = *m_grid->Sheet();
     if (!s.m_layoutEnabled)
         return;
+    if (m_painting) {
+        m_redrawAfterPaint = true;
+        return;
+    }
     if (!m_bufferValid || !IsShownOnScreen() || m_grid->IsFindOpen() || s.m_vScrollHintsEnabled || s.m_hScrollHintsEnabled) {
         InvalidateAll();
         Update();
@@ -376,86 +433,6 @@ void CGridView::OnKillFocus(wxFocusEvent& event)
         Refresh(false);
     }
     event.Skip();
-}
-
-// ---- Headings -------------------------------------------------------------
-
-bool CGridHeadingWindow::Create(wxWindow* parent, wxWindowID id)
-{
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxWindow::Create(parent, id, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE))
-        return false;
-    Bind(wxEVT_PAINT, &CGridHeadingWindow::OnPaint, this);
-    return true;
-}
-
-void CGridHeadingWindow::OnPaint(wxPaintEvent&)
-{
-    wxAutoBufferedPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    dc.SetBackground(wxBrush(ToWxColour(m_grid ? m_grid->GetDefaultBackColor(m_section) : GetSysColor(SysColor::BtnFace))));
-    dc.Clear();
-    if (!m_grid)
-        return;
-    const CGridSheetData& s = *m_grid->Sheet();
-    if (!s.m_layoutEnabled)
-        return;
-    dc.SetFont(s.m_font ? s.m_font->m_font : m_grid->GetFont());
-    m_grid->PrepareComponentDC(dc, nullptr, m_section);
-    CGridCellInfo cell;
-    auto draw = [&](int col, long row, const GridRect& rect) {
-        if (rect.IsEmpty())
-            return;
-        m_grid->GetCell(col, row, &cell);
-        wxDCClipper clip(dc, ToWx(rect));
-        m_grid->GetCellType(col, row)->DrawCell(dc, rect, col, row, cell, 0, false);
-    };
-    const int topRows = m_grid->GetTopHeadingRows();
-    const int sideCols = m_grid->GetSideHeadingCols();
-    if (m_section == kSectionCorner) {
-        draw(-1, -1, GridRect{0, 0, size.x, size.y});
-        return;
-    }
-    if (m_section == kSectionTopHeading) {
-        int y = 0;
-        for (int k = topRows; k >= 1; --k) {
-            const int h = m_grid->GetRowHeight(-k);
-            int x = 0;
-            auto col = [&](int c) {
-                const int w = m_grid->GetColumnWidth(c);
-                if (w > 0)
-                    draw(c, -k, GridRect{x, y, x + w, y + h});
-                x += w;
-            };
-            for (int c = 0; c < s.m_lockedCols && c < s.m_colCount; ++c)
-                col(c);
-            for (int c = std::max(s.m_leftCol, s.m_lockedCols); c < s.m_colCount && x < size.x; ++c)
-                col(c);
-            y += h;
-        }
-        return;
-    }
-    // The outermost heading column takes what the others leave of the width.
-    int inner = 0;
-    for (int k = 1; k < sideCols; ++k)
-        inner += m_grid->GetColumnWidth(-k);
-    const int outer = std::max(m_grid->GetSideHeadingWidth() - inner, 0);
-    long y = 0;
-    auto rowf = [&](long r) {
-        const int h = m_grid->GetRowHeight(r);
-        int x = 0;
-        for (int k = sideCols; k >= 1; --k) {
-            const int w = k == sideCols ? outer : m_grid->GetColumnWidth(-k);
-            if (h > 0 && w > 0)
-                draw(-k, r, GridRect{x, static_cast<int>(y), x + w, static_cast<int>(y + h)});
-            x += w;
-        }
-        y += h;
-    };
-    for (long r = 0; r < s.m_lockedRows && r < s.m_rowCount; ++r)
-        rowf(r);
-    for (long r = std::max(s.m_topRow, s.m_lockedRows); r < s.m_rowCount && y < size.y; ++r)
-        rowf(r);
 }
 
 }  // namespace grid

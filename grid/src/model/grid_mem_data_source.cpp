@@ -5,17 +5,89 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace grid {
 
 namespace {
 
+/// A sort key taken from a cell once, for the grid's own cell comparison:
+/// the number, and the text with its first eight bytes as one big-endian
+/// number, so most comparisons never reach the cell.
+struct SortKey {
+    std::uint64_t prefix = 0;
+    double number = 0;
+    const char* text = nullptr;  ///< null: the cell has no text
+    std::uint32_t length = 0;
+    bool numeric = false;        ///< number, boolean or currency: compared by value
+};
+
+/// The number of a text cell is read (parsed) only when a column also holds
+/// numeric cells, the only case in which it is compared.
+SortKey MakeSortKey(CGridCellInfo& cell)
+{
+    SortKey key;
+    const int type = cell.GetDataType();
+    key.numeric = type == kTypeNumber || type == kTypeBool || type == kTypeCurrency;
+    if (key.numeric)
+        key.number = cell.GetNumber();
+    if (const std::string* t = cell.GetText()) {
+        key.text = t->data();
+        key.length = static_cast<std::uint32_t>(t->size());
+        for (std::size_t i = 0; i < 8; ++i)
+            key.prefix = (key.prefix << 8) | (i < t->size() ? static_cast<unsigned char>((*t)[i]) : 0u);
+    }
+    return key;
+}
+
+/// The grid's default cell comparison over sort keys (missing cells never
+/// occur here: an absent cell takes part as an empty record).
+int CompareSortKeys(const SortKey* a, const SortKey* b, int flags)
+{
+    if (flags & kSortDescending)
+        std::swap(a, b);
+    if (a->numeric)
+        return a->number < b->number ? -1 : (a->number > b->number ? 1 : 0);
+    if (!a->text)
+        return 1;
+    if (!b->text)
+        return -1;
+    if (a->prefix != b->prefix)
+        return a->prefix < b->prefix ? -1 : 1;
+    const int c = std::memcmp(a->text, b->text, std::min(a->length, b->length));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return a->length < b->length ? -1 : (a->length > b->length ? 1 : 0);
+}
+
+/// True when `grid` compares cells with the grid's own default comparison,
+/// which sort keys reproduce; a grid that overrides it is asked for every pair.
+bool UsesDefaultComparison(CGridCore* grid)
+{
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Compare = int (*)(CGridCore*, CGridCellInfo*, CGridCellInfo*, int);
+    static CGridCore plain;
+    const Compare base = reinterpret_cast<Compare>(plain.*(&CGridCore::CompareCellsForSort));
+    const Compare actual = reinterpret_cast<Compare>(grid->*(&CGridCore::CompareCellsForSort));
+#pragma GCC diagnostic pop
+    return base == actual;
+#else
+    (void)grid;
+    return false;
+#endif
+}
+
 std::string UpperCopy(const std::string& s)
 {
-    // ASCII case folding; bytes of multibyte UTF-8 characters stay as they are.
+    // ASCII case folding, the same under every process locale; bytes of
+    // multibyte UTF-8 characters stay as they are.
     std::string out(s);
     for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
@@ -296,14 +368,41 @@ int CGridMemDataSource::SortBy(int* cols, int count, int flags)
     }
     CGridCore fallback;  // the default comparison when no grid is attached
     CGridCore* cmp = grid ? grid : &fallback;
+    // With the default comparison every cell is read once into a sort key.
+    const bool keyed = UsesDefaultComparison(cmp);
+    std::vector<SortKey> sortKeys;
+    if (keyed) {
+        sortKeys.resize(n * k);
+        std::vector<char> anyNumeric(k, 0);
+        for (std::size_t i = 0; i < n * k; ++i) {
+            sortKeys[i] = MakeSortKey(*keys[i]);
+            anyNumeric[i % k] |= sortKeys[i].numeric ? 1 : 0;
+        }
+        for (std::size_t j = 0; j < k; ++j)
+            if (anyNumeric[j])
+                for (std::size_t i = j; i < n * k; i += k)
+                    if (!sortKeys[i].numeric)
+                        sortKeys[i].number = keys[i]->GetNumber();
+    }
     struct Entry {
         CGridCellInfo* first;  // the first key, kept inline: most sorts have one
         CGridCellInfo* const* keys;
         std::size_t row;
+        SortKey firstKey;      // the same, read out (keyed sorts)
     };
     // A row goes before an earlier one only when it compares below it: the
     // order an insertion that keeps equal rows in place would give.
     auto before = [&](const Entry& later, const Entry& earlier) {
+        if (keyed) {
+            int r = CompareSortKeys(&later.firstKey, &earlier.firstKey, flags);
+            if (r == 0 && k > 1) {
+                const SortKey* a = &sortKeys[later.row * k];
+                const SortKey* b = &sortKeys[earlier.row * k];
+                for (std::size_t j = 1; r == 0 && j < k; ++j)
+                    r = CompareSortKeys(a + j, b + j, flags);
+            }
+            return r < 0;
+        }
         int r = cmp->CompareCellsForSort(later.first, earlier.first, flags);
         for (std::size_t j = 1; r == 0 && j < k; ++j)
             r = cmp->CompareCellsForSort(later.keys[j], earlier.keys[j], flags);
@@ -313,7 +412,7 @@ int CGridMemDataSource::SortBy(int* cols, int count, int flags)
     // that is not a strict ordering (mixed types).
     std::vector<Entry> order(n), tmp(n);
     for (std::size_t i = 0; i < n; ++i)
-        order[i] = Entry{keys[i * k], &keys[i * k], i};
+        order[i] = Entry{keys[i * k], &keys[i * k], i, keyed ? sortKeys[i * k] : SortKey{}};
     // Short runs first by stable insertion (their records stay in cache),
     // then merges of doubling width.
     constexpr std::size_t kRun = 16;
@@ -343,10 +442,12 @@ int CGridMemDataSource::SortBy(int* cols, int count, int flags)
             while (a < mid && b < hi) {
                 // The records of the next candidates are scattered in memory:
                 // ask for them while this comparison runs.
-                if (a + 1 < mid)
-                    __builtin_prefetch(order[a + 1].first);
-                if (b + 1 < hi)
-                    __builtin_prefetch(order[b + 1].first);
+                if (!keyed) {
+                    if (a + 1 < mid)
+                        __builtin_prefetch(order[a + 1].first);
+                    if (b + 1 < hi)
+                        __builtin_prefetch(order[b + 1].first);
+                }
                 tmp[o++] = before(order[b], order[a]) ? order[b++] : order[a++];
             }
             while (a < mid)

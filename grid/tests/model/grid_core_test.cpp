@@ -205,6 +205,7 @@ TEST(CGridCore, SetCellBoundsAndOrder)
     TestGrid grid;
     grid.SetColCount(3);
     grid.SetRowCount(4);
+    grid.log.clear();  // the move to the first cell looks for a joined block there
     CGridCellInfo cell;
     cell.SetText("v");
     EXPECT_EQ(grid.SetCell(3, 0, &cell), 1);

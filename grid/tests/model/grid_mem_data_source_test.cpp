@@ -294,3 +294,71 @@ TEST(CGridMemDataSource, FindPrevNonEmptyColumn)
         }
     }
 }
+
+namespace {
+/// Asks the grid's own comparison for every pair (no sort keys).
+class PairwiseGrid : public CGridCore {
+public:
+    int CompareCellsForSort(CGridCellInfo* a, CGridCellInfo* b, int flags) override
+    {
+        ++calls;
+        return CGridCore::CompareCellsForSort(a, b, flags);
+    }
+    long calls = 0;
+};
+
+std::string SortedColumn(CGridCore& grid, CGridMemDataSource& src, int flags)
+{
+    const char* texts[] = {"pear", "apple", "", "apples", "Zebra", "appl", "pear", "\xc3\xa9t\xc3\xa9", "b"};
+    src.DeleteAll();
+    CGridCellInfo cell;
+    long row = 0;
+    for (const char* t : texts) {
+        cell.Reset();
+        if (*t)
+            cell.SetText(t);
+        src.SetCell(0, row, &cell);
+        cell.Reset();
+        cell.SetText(std::to_string(row));
+        src.SetCell(1, row++, &cell);
+    }
+    // Two numbers among the texts, one of them equal to a text's value.
+    cell.Reset();
+    cell.SetNumber(2.5);
+    src.SetCell(0, row, &cell);
+    cell.Reset();
+    cell.SetText(std::to_string(row));
+    src.SetCell(1, row++, &cell);
+    cell.Reset();
+    cell.SetNumber(-1);
+    src.SetCell(0, row, &cell);
+    cell.Reset();
+    cell.SetText(std::to_string(row));
+    src.SetCell(1, row++, &cell);
+    (void)grid;
+    int cols[] = {0, 1};
+    src.SortBy(cols, 2, flags);
+    std::string order;
+    for (long r = 0; r < row; ++r) {
+        src.GetCell(1, r, &cell);
+        order += *cell.GetText() + " ";
+    }
+    return order;
+}
+}  // namespace
+
+TEST(CGridMemDataSource, SortKeysGiveThePairwiseOrder)
+{
+    for (int flags : {0, kSortDescending}) {
+        CGridCore plainGrid;
+        CGridMemDataSource keyed;
+        keyed.SetGrid(&plainGrid);
+        PairwiseGrid pairwiseGrid;
+        CGridMemDataSource pairwise;
+        pairwise.SetGrid(&pairwiseGrid);
+        const std::string order = SortedColumn(plainGrid, keyed, flags);
+        EXPECT_NE(order, "0 1 2 3 4 5 6 7 8 9 10 ");
+        EXPECT_EQ(order, SortedColumn(pairwiseGrid, pairwise, flags)) << flags;
+        EXPECT_GT(pairwiseGrid.calls, 0) << "an overriding grid is asked";
+    }
+}

@@ -31,5 +31,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 int ShowMessageBox(int stringId, long style, std::initializer_list<FormatArg> args = {}, wxWindow* parent = nullptr);
 /// Show a text that is not a string resource (for example a library's error).
 int ShowMessageText(const std::string& text, long style, wxWindow* parent = nullptr);
+/// Show a text under a caption of its own.
+int ShowMessageText(const std::string& text, const std::string& caption, long style, wxWindow* parent = nullptr);
 
 }  // namespace platform

@@ -1,0 +1,176 @@
+/// @file CGridCore selection text, paste, sorting, column moves and fitting to the window.
+#include "grid/grid_core.h"
+
+#include <algorithm>
+
+namespace grid {
+
+namespace {
+bool IsReadOnly(CGridCore& grid, int col, long row, CGridCellInfo& scratch)
+{
+    grid.GetCell(col, row, &scratch);
+    return scratch.IsPropertySet(kPropReadOnly) && scratch.GetReadOnly();
+}
+}  // namespace
+
+void CGridCore::SelectionToText(std::string* out, bool cut, bool withHeadings)
+{
+    if (!out)
+        return;
+    CGridMultiSelect& ms = *m_sheet->m_multiSelect;
+    std::string head, body;
+    CGridCellInfo cell;
+    int col = 0;
+    long row = 0;
+    long firstRow = 0, prevRow = 0;
+    bool first = true;
+    for (int rc = ms.EnumFirstCell2(&col, &row); rc == 0; rc = ms.EnumNextCell2(&col, &row)) {
+        if (col < 0 || row < 0)
+            continue;  // no current cell
+        if (first) {
+            firstRow = row;
+        } else if (row != prevRow) {
+            body += '\n';
+        } else {
+            body += '\t';
+            if (row == firstRow)
+                head += '\t';
+        }
+        if (row == firstRow && withHeadings) {
+            GetCell(col, -1, &cell);
+            if (const std::string* t = cell.GetText())
+                head += *t;
+        }
+        GetCell(col, row, &cell);
+        if (const std::string* t = cell.GetText())
+            body += *t;
+        if (cut && !(cell.IsPropertySet(kPropReadOnly) && cell.GetReadOnly())) {
+            CGridCellInfo empty;
+            empty.Reset();
+            SetCell(col, row, &empty);
+        }
+        prevRow = row;
+        first = false;
+    }
+    *out = withHeadings ? head + "\n" + body : body;
+}
+
+void CGridCore::ClearSelectedCells()
+{
+    CGridMultiSelect& ms = *m_sheet->m_multiSelect;
+    CGridCellInfo cell;
+    int col = 0;
+    long row = 0;
+    for (int rc = ms.EnumFirstCell2(&col, &row); rc == 0; rc = ms.EnumNextCell2(&col, &row)) {
+        if (col < 0 || row < 0 || IsReadOnly(*this, col, row, cell))
+            continue;
+        CGridCellInfo empty;
+        empty.Reset();
+        SetCell(col, row, &empty);
+    }
+}
+
+int CGridCore::PasteText(std::string_view text)
+{
+    CGridSheetData& s = *m_sheet;
+    const int startCol = s.m_currentCol;
+    long row = s.m_currentRow;
+    if (startCol < 0 || row < 0)
+        return 0;
+    int col = startCol;
+    int maxCol = -1;
+    long maxRow = -1;
+    CGridCellInfo scratch;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto isSep = [](char c) { return c == '\t' || c == '\r' || c == '\n'; };
+    while (i < n) {
+        std::size_t end = i;
+        while (end < n && !isSep(text[end]))
+            ++end;
+        const bool inside = col < s.m_colCount && row < s.m_rowCount;
+        if (inside && !IsReadOnly(*this, col, row, scratch)) {
+            SetCellText(col, row, text.substr(i, end - i));
+            if (end > i) {
+                maxCol = std::max(maxCol, col);
+                maxRow = std::max(maxRow, row);
+            }
+        }
+        i = end;
+        if (i >= n)
+            break;
+        const char sep = text[i++];
+        if (sep == '\t') {
+            ++col;
+        } else {
+            if (sep == '\r' && i < n && text[i] == '\n')
+                ++i;  // CR LF is one line end
+            col = startCol;
+            ++row;
+        }
+    }
+    ClearSelection();
+    if (maxCol >= 0)
+        SelectRange(s.m_currentCol, s.m_currentRow, std::max(maxCol, s.m_currentCol), std::max(maxRow, s.m_currentRow));
+    s.m_pendingCol = s.m_currentCol;
+    s.m_pendingRow = s.m_currentRow;
+    RedrawAllIfEnabled();
+    return 0;
+}
+
+int CGridCore::SortByColumn(int col, int flags)
+{
+    CGridDataSource* src = m_sheet->m_currentSource;
+    if (!src)
+        return -1;
+    int dataCol = col < 0 ? col : GetDataColumn(col);
+    return src->SortBy(&dataCol, 1, flags);
+}
+
+int CGridCore::MoveColumn(int col, int target, bool before)
+{
+    CGridSheetData& s = *m_sheet;
+    const int index = before ? target : target + 1;
+    if (col < 0 || col >= s.m_colCount || index < 0 || index > s.m_colCount)
+        return 1;
+    if (index == col || index == col + 1)
+        return 0;
+    GridColumnInfo moved = std::move(s.m_columns[static_cast<std::size_t>(col)]);
+    s.m_columns.erase(s.m_columns.begin() + col);
+    const int at = index > col ? index - 1 : index;
+    s.m_columns.insert(s.m_columns.begin() + at, std::move(moved));
+    RecomputeLockedWidth();
+    return 0;
+}
+
+int CGridCore::FitColumnsToWindow(int startCol, int endCol)
+{
+    CGridSheetData& s = *m_sheet;
+    if (startCol < 0 || endCol < startCol || endCol >= s.m_colCount)
+        return 1;
+    long sum = 0;
+    for (int c = startCol; c <= endCol; ++c)
+        sum += s.m_columns[static_cast<std::size_t>(c)].width;
+    // Nothing to scale from: every width would be a division by zero.
+    if (sum <= 0)
+        return 1;
+    if (!s.m_layoutEnabled) {
+        s.m_layoutEnabled = 1;
+        AdjustComponentLayout();
+        s.m_layoutEnabled = 0;
+    }
+    const int target = s.m_viewWidth;
+    const float scale = static_cast<float>(target) / static_cast<float>(sum);
+    int given = 0;
+    for (int c = startCol; c < endCol; ++c) {
+        const int w = static_cast<int>(static_cast<float>(s.m_columns[static_cast<std::size_t>(c)].width) * scale);
+        SetColumnWidth(c, w);
+        given += GetColumnWidth(c);
+    }
+    SetColumnWidth(endCol, std::max(target - given, 0));
+    ComputeMaxLeftCol();
+    RedrawAllIfEnabled();
+    return 0;
+}
+
+}  // namespace grid
