@@ -1,0 +1,121 @@
+/// @file CFindInFilesCallback: queueing Seekwell's reports for the main thread.
+#include "editor/find_in_files_callback.h"
+
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace editor {
+
+void CFindInFilesCallback::Start(platform::PostTarget target, Sink sink, int searchTextBytes)
+{
+    m_target = std::move(target);
+    m_sink = std::move(sink);
+    m_searchTextBytes = searchTextBytes;
+    m_headerSeen = false;
+    m_pending.clear();
+    // Reports of an earlier search that were never drained are not this one's.
+    m_queue = std::make_shared<Queue>();
+}
+
+void CFindInFilesCallback::ToBytes(const std::u16string& line, int column, int length, int& byteStart,
+                                   int& byteLength)
+{
+    const size_t start = std::min(size_t(std::max(column, 0)), line.size());
+    const size_t count = std::min(size_t(std::max(length, 0)), line.size() - start);
+    byteStart = int(platform::Utf16ToUtf8(std::u16string_view(line).substr(0, start)).size());
+    byteLength = int(platform::Utf16ToUtf8(std::u16string_view(line).substr(start, count)).size());
+}
+
+void CFindInFilesCallback::Push(SearchReport report)
+{
+    std::shared_ptr<Queue> queue = m_queue;
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(queue->lock);
+        queue->reports.push_back(std::move(report));
+        post = !queue->posted;
+        queue->posted = true;
+    }
+    if (!post)
+        return;
+    Sink sink = m_sink;
+    m_target.Post([queue, sink] {
+        std::vector<SearchReport> reports;
+        {
+            std::lock_guard<std::mutex> lock(queue->lock);
+            reports.swap(queue->reports);
+            queue->posted = false;
+        }
+        if (sink)
+            sink(reports);
+    });
+}
+
+void CFindInFilesCallback::FlushPending()
+{
+    if (m_pending.empty())
+        return;
+    SearchReport report;
+    report.text = platform::Utf16ToUtf8(m_pending);
+    m_pending.clear();
+    Push(std::move(report));
+}
+
+void CFindInFilesCallback::OnOutputText(const char16_t* text)
+{
+    if (!text)
+        return;
+    if (!m_headerSeen) {
+        // The header has no line break of its own.
+        m_headerSeen = true;
+        m_pending = text;
+        FlushPending();
+        return;
+    }
+    // Errors come in pieces ("Error: ...", the path, "\r\n"): lines are
+    // gathered up to their line break.
+    for (const char16_t* p = text; *p; ++p) {
+        if (*p == u'\r' || *p == u'\n') {
+            if (*p == u'\r' && p[1] == u'\n')
+                ++p;
+            SearchReport report;
+            report.text = platform::Utf16ToUtf8(m_pending);
+            m_pending.clear();
+            Push(std::move(report));
+        } else {
+            m_pending += *p;
+        }
+    }
+}
+
+void CFindInFilesCallback::OnMatch(const char16_t* path, int matchLength, int line, int column,
+                                   const char16_t* lineText)
+{
+    FlushPending();
+    SearchReport report;
+    report.kind = SearchReport::Kind::Hit;
+    const std::u16string text = lineText ? lineText : u"";
+    report.path = path ? platform::Utf16ToUtf8(path) : std::string();
+    report.text = platform::Utf16ToUtf8(text);
+    report.line = line;
+    report.column = column;
+    if (matchLength > 0) {
+        ToBytes(text, column, matchLength, report.matchStart, report.matchLength);
+    } else {
+        int unused = 0;
+        ToBytes(text, column, 0, report.matchStart, unused);
+        report.matchLength = m_searchTextBytes;
+    }
+    Push(std::move(report));
+}
+
+void CFindInFilesCallback::OnSearchFinished()
+{
+    FlushPending();
+    SearchReport report;
+    report.kind = SearchReport::Kind::Finished;
+    Push(std::move(report));
+}
+
+}  // namespace editor
