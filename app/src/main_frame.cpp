@@ -242,6 +242,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     InstallEditorServices();
     CreateToolbar();
     CreatePanes();
+    InitFindResults();
 
     app::LoadAllSettings(*m_store, m_records, GetSettingsFolder());
     m_records.General.SettingsFilePath = GetAppSettingsPath();
