@@ -27,12 +27,15 @@ struct CFindResultsPanes {
     std::map<int, editor::CFindInFilesResults*> windows;
     int nextId = kFirstFindResultsId;
     editor::FindInFilesHooks previousHooks;
-    bool ownsHooks = false;
+    /// The panes whose frame's hooks are installed.
+    static inline CFindResultsPanes* hooksOwner = nullptr;
 
     ~CFindResultsPanes()
     {
-        if (ownsHooks)
+        if (hooksOwner == this) {
             editor::SetFindInFilesHooks(std::move(previousHooks));
+            hooksOwner = nullptr;
+        }
     }
 };
 
@@ -68,8 +71,10 @@ void CMainFrame::InitFindResults()
         wxGetApp().ProcessEvent(command);
     };
     hooks.applicationName = [] { return platform::LoadStringById(57344); };
-    m_findResultsPanes->previousHooks = editor::SetFindInFilesHooks(std::move(hooks));
-    m_findResultsPanes->ownsHooks = true;
+    editor::FindInFilesHooks previous = editor::SetFindInFilesHooks(std::move(hooks));
+    if (!CFindResultsPanes::hooksOwner)
+        m_findResultsPanes->previousHooks = std::move(previous);
+    CFindResultsPanes::hooksOwner = m_findResultsPanes.get();
 
     // The text views' Find All lists into the newest results window.
     editor::ViewCommandHooks viewHooks = editor::GetViewCommandHooks();

@@ -391,6 +391,34 @@ TEST_F(FindInFilesTest, OpenDocumentsAreSearchedOneByOneAndStopActsBetweenThem)
     EXPECT_THAT(Lines(*results), ElementsAre(platform::FormatStringById(6347, {0, 0, 0})));
 }
 
+TEST_F(FindInFilesTest, APatternErrorAndLongPathsStandOnLinesOfTheirOwn)
+{
+    // Names of 200 bytes in folders of 200: a path far beyond 260 characters.
+    std::string folder = m_dir.Path();
+    for (int i = 0; i < 3; ++i) {
+        folder += "/" + std::string(200, char('a' + i));
+        std::filesystem::create_directory(folder);
+    }
+    const std::string deep = folder + "/" + std::string(200, 'z') + ".txt";
+    std::ofstream(deep) << "foo\n";
+    CFindInFilesDlg* dialog = OpenDialog("foo", "*.txt", m_dir.Path());
+    ASSERT_NE(dialog, nullptr);
+    CFindInFilesResults* results = RunFind(dialog);
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(results->GetItem(1), nullptr);
+    EXPECT_EQ(results->GetItem(1)->path, deep);
+    EXPECT_EQ(results->BuildCsv(), "FileName,Line,Column\r\n" + deep + ",1,0\r\n");
+
+    dialog->SetSearchText("\\(foo");
+    SetOption(dialog, CFindInFilesDlg::kRegExpId, true);
+    results = RunFind(dialog);
+    SetOption(dialog, CFindInFilesDlg::kRegExpId, false);
+    ASSERT_NE(results, nullptr);
+    EXPECT_THAT(Lines(*results), ElementsAre("Find all \"\\(foo\", Subfolders Regular Expressions  \"*.txt\"",
+                                             "Unmatched \\(",
+                                             "Total found: 0 Matching files: 0 Total Files searched: 0"));
+}
+
 TEST_F(FindInFilesTest, AHitWhoseFileIsGoneSaysSo)
 {
     const std::string path = m_dir.Write("gone.txt", "foo\n");
