@@ -18,6 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
@@ -27,7 +30,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 namespace {
 
@@ -120,12 +125,56 @@ void BM_DialogFindInFiles(benchmark::State& state)
             check.SetEventObject(sub);
             sub->GetEventHandler()->ProcessEvent(check);
         }
+        auto* matchCase = dynamic_cast<wxCheckBox*>(
+            dialog->FindWindow(platform::ToWxId(editor::CFindInFilesDlg::kMatchCaseId)));
+        if (matchCase) {
+            matchCase->SetValue(true);
+            wxCommandEvent check(wxEVT_CHECKBOX, matchCase->GetId());
+            check.SetInt(1);
+            check.SetEventObject(matchCase);
+            matchCase->GetEventHandler()->ProcessEvent(check);
+        }
+        // A real event loop, as the program runs: it sleeps until reports
+        // are posted; a 2 ms timer ends it once the search is over.
+        wxGUIEventLoop loop;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!dialog->IsSearching())
+                loop.Exit();
+        });
         dialog->Find();
-        while (dialog->IsSearching())
-            wxTheApp->Yield(true);
+        timer.Start(2);
+        loop.Run();
+        timer.Stop();
         found = CountHits(*g_fixture->results);
         dialog->Destroy();
         wxTheApp->ProcessIdle();
+    }
+    Report(state, found);
+}
+
+/// The library alone on the same tree: matches counted on the worker.
+class CountingSink : public CCallBackClass {
+public:
+    void OnOutputText(const char16_t*) override {}
+    void OnMatch(const char16_t*, int, int, int, const char16_t*) override { ++matches; }
+    void OnSearchFinished() override { done.store(true); }
+    std::atomic<long long> matches{0};
+    std::atomic<bool> done{false};
+};
+
+void BM_LibraryAlone(benchmark::State& state)
+{
+    long long found = 0;
+    const std::u16string tree(g_fixture->tree.begin(), g_fixture->tree.end());
+    for (auto _ : state) {
+        CountingSink sink;
+        CFindInFiles search;
+        search.Find(u"needle_token", u"*.cpp", tree.c_str(), 1, 1, 0, 0, 1, &sink);
+        while (!sink.done.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        search.Cleanup();
+        found = sink.matches.load();
     }
     Report(state, found);
 }
@@ -152,6 +201,7 @@ void BM_GrepToFile(benchmark::State& state)
 }
 
 BENCHMARK(BM_DialogFindInFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GrepToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -7,8 +7,25 @@
 
 namespace editor {
 
+CFindInFilesCallback::CFindInFilesCallback()
+{
+    m_drainTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Drain(); });
+}
+
+CFindInFilesCallback::~CFindInFilesCallback()
+{
+    m_drainTimer.Stop();
+}
+
+void CFindInFilesCallback::Stop()
+{
+    m_drainTimer.Stop();
+    m_sink = nullptr;
+}
+
 void CFindInFilesCallback::Start(platform::PostTarget target, Sink sink, int searchTextBytes)
 {
+    m_drainTimer.Stop();
     m_target = std::move(target);
     m_sink = std::move(sink);
     m_searchTextBytes = searchTextBytes;
@@ -39,17 +56,31 @@ void CFindInFilesCallback::Push(SearchReport report)
     }
     if (!post)
         return;
-    Sink sink = m_sink;
-    m_target.Post([queue, sink] {
-        std::vector<SearchReport> reports;
-        {
-            std::lock_guard<std::mutex> lock(queue->lock);
-            reports.swap(queue->reports);
-            queue->posted = false;
-        }
-        if (sink)
-            sink(reports);
+    // The callback lives as long as the window the post is guarded by.
+    m_target.Post([this, queue] {
+        if (queue == m_queue)
+            Drain();
     });
+}
+
+void CFindInFilesCallback::Drain()
+{
+    std::shared_ptr<Queue> queue = m_queue;
+    std::vector<SearchReport> reports;
+    {
+        std::lock_guard<std::mutex> lock(queue->lock);
+        reports.swap(queue->reports);
+        if (reports.empty()) {
+            // Quiet: the worker posts again with its next report.
+            queue->posted = false;
+            return;
+        }
+    }
+    const bool finished = reports.back().kind == SearchReport::Kind::Finished;
+    if (m_sink)
+        m_sink(reports);
+    if (!finished && queue == m_queue)
+        m_drainTimer.StartOnce(kDrainIntervalMs);
 }
 
 void CFindInFilesCallback::FlushPending()

@@ -265,6 +265,7 @@ bool CFindInFilesDlg::Destroy()
 {
     m_stopRequest = 1;
     m_searcher.Cleanup();  // stops and waits for a running search
+    m_callback.Stop();
     m_searching = false;
     m_documentSearch = false;
     if (GetHandle())

@@ -63,6 +63,8 @@ CFindInFilesResults::CFindInFilesResults(wxWindow* parent, int id)
     Bind(wxEVT_MENU, &CFindInFilesResults::OnExport, this, platform::ToWxId(kCmdExport));
     Bind(wxEVT_MENU, &CFindInFilesResults::OnCopy, this, platform::ToWxId(kCmdCopy));
     Bind(wxEVT_SIZE, &CFindInFilesResults::OnSize, this);
+    m_syncTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Sync(); }, m_syncTimer.GetId());
 }
 
 CFindInFilesResults::~CFindInFilesResults() = default;
@@ -71,6 +73,7 @@ void CFindInFilesResults::Clear()
 {
     m_lines.clear();
     m_scrollTo = -1;
+    m_syncTimer.Stop();
     SetItemCount(0);
     Refresh();
 }
@@ -119,17 +122,24 @@ void CFindInFilesResults::Append(Line line, bool textLine)
     m_scrollTo = int(m_lines.size()) - 1;
     m_scrollToTop = textLine;
     if (m_batch == 0)
-        Sync();
+        ScheduleSync();
 }
 
 void CFindInFilesResults::EndBatch()
 {
     if (m_batch > 0 && --m_batch == 0)
-        Sync();
+        ScheduleSync();
+}
+
+void CFindInFilesResults::ScheduleSync()
+{
+    if (!m_syncTimer.IsRunning())
+        m_syncTimer.StartOnce(30);
 }
 
 void CFindInFilesResults::Sync()
 {
+    m_syncTimer.Stop();
     if (GetItemCount() != long(m_lines.size()))
         SetItemCount(long(m_lines.size()));
     if (m_scrollTo >= 0 && m_scrollTo < int(m_lines.size())) {
@@ -191,6 +201,7 @@ void CFindInFilesResults::OpenResult(int index)
 
 void CFindInFilesResults::SelectLine(int index)
 {
+    Sync();
     const long selected = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (selected >= 0 && selected != index)
         SetItemState(selected, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);

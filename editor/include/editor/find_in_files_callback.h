@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include <wx/timer.h>
 
 namespace editor {
 
@@ -26,17 +27,24 @@ struct SearchReport {
 /// The callback a search reports to. It runs on the library's worker thread:
 /// it copies and converts every text, turns columns and lengths into bytes of
 /// the line, puts the reports in a queue and posts its draining to the main
-/// thread (one post for whatever has gathered: hits arrive in batches).
+/// thread. While reports keep coming the main thread drains them every 20 ms
+/// without further posts, so hits arrive in batches and a stream of hits
+/// does not flood the event loop.
 /// Pieces of text are joined into whole lines; the search's header is a line
 /// of its own. Posts to a window that is gone are dropped.
 class CFindInFilesCallback : public CCallBackClass {
 public:
     using Sink = std::function<void(std::vector<SearchReport>&)>;
 
-    CFindInFilesCallback() = default;
+    static constexpr int kDrainIntervalMs = 20;
+
+    CFindInFilesCallback();
+    ~CFindInFilesCallback() override;
     /// Before each search, on the main thread: where the reports go, and the
     /// length in bytes of the search text (a hit of unknown length selects it).
     void Start(platform::PostTarget target, Sink sink, int searchTextBytes);
+    /// No more deliveries (the window is going).
+    void Stop();
 
     void OnOutputText(const char16_t* text) override;
     void OnMatch(const char16_t* path, int matchLength, int line, int column, const char16_t* lineText) override;
@@ -49,15 +57,19 @@ private:
     struct Queue {
         std::mutex lock;
         std::vector<SearchReport> reports;
-        bool posted = false;
+        bool posted = false;  ///< a drain is posted or scheduled
     };
     void Push(SearchReport report);
     void FlushPending();
+    /// Main thread: hands the gathered reports to the sink and looks again
+    /// after the interval while the search runs.
+    void Drain();
 
     std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
     platform::PostTarget m_target;
     Sink m_sink;
     int m_searchTextBytes = 0;
+    wxTimer m_drainTimer;
     // Worker-side only (set by Start before the worker exists).
     bool m_headerSeen = false;
     std::u16string m_pending;

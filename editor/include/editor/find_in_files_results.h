@@ -8,6 +8,7 @@
 #include <vector>
 #include <wx/docview.h>
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 namespace editor {
@@ -97,6 +98,9 @@ private:
     };
 
     void Append(Line line, bool textLine);
+    /// The list shows what was added at the next refresh tick, so that a
+    /// stream of hits costs one repaint per tick, not one per hit.
+    void ScheduleSync();
     void Sync();
     void SelectLine(int index);
     void FitColumn();
@@ -108,6 +112,7 @@ private:
 
     std::vector<Line> m_lines;
     int m_batch = 0;
+    wxTimer m_syncTimer;
     int m_scrollTo = -1;    ///< the line to bring into view at the next sync
     bool m_scrollToTop = false;  ///< ... as the top line (text lines)
 };
