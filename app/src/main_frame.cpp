@@ -545,6 +545,10 @@ wxTextCtrl* CMainFrame::GetToolOutputWindow()
 
 void CMainFrame::ShowPane(int paneId, bool show)
 {
+    if (paneId == kPaneFindResults) {  // the newest find-results pane
+        show ? ShowFindResultsPane() : SetFindResultsShown(false);
+        return;
+    }
     wxAuiNotebook* book = NotebookFor(paneId);
     if (!book) {
         if (paneId == kPaneFunctionList)
@@ -570,6 +574,8 @@ void CMainFrame::ShowPane(int paneId, bool show)
 
 bool CMainFrame::IsPaneShown(int paneId) const
 {
+    if (paneId == kPaneFindResults)
+        return AreFindResultsShown();
     wxAuiManager& aui = const_cast<wxAuiManager&>(m_aui);
     if (paneId == kPaneFunctionList)
         return aui.GetPane(kFunctionListName).IsShown();
@@ -879,6 +885,8 @@ void CMainFrame::OnShowAllPanes(wxCommandEvent&)
     for (const PaneDef& def : kPanes)
         if (!IsPaneShown(def.id))
             ShowPane(def.id, true);
+    if (!AreFindResultsShown())
+        SetFindResultsShown(true);
 }
 
 void CMainFrame::OnUpdateTogglePane(wxUpdateUIEvent& event)

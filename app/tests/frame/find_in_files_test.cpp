@@ -273,6 +273,13 @@ TEST_F(FindInFilesTest, MasksWithBlanksOutputModesAndNextResult)
     dialog->GetOutputBox()->SetSelection(0);
     RunFind(dialog);
     EXPECT_NE(Frame()->GetFindResultsById(59601), nullptr);
+
+    // Closing the pane's tab hides it; the pane commands show the newest again.
+    Frame()->ShowPane(CMainFrame::kPaneFindResults, false);
+    EXPECT_FALSE(Frame()->IsPaneShown(CMainFrame::kPaneFindResults));
+    Command(ID_SHOW_ALL_PANES);
+    EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFindResults));
+    EXPECT_NE(Frame()->GetFindResultsById(59601), nullptr);
 }
 
 TEST_F(FindInFilesTest, TheListExportsAndCopiesAsRfc4180)
