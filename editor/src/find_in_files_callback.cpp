@@ -128,7 +128,21 @@ void CFindInFilesCallback::OnMatch(const char16_t* path, int matchLength, int li
     report.kind = SearchReport::Kind::Hit;
     const std::u16string text = lineText ? lineText : u"";
     report.path = path ? platform::Utf16ToUtf8(path) : std::string();
-    report.text = platform::Utf16ToUtf8(text);
+    // A very long line (minified code) is shown by the part around the
+    // match: every hit of it would otherwise carry the whole line.
+    constexpr size_t kShownUnits = 4096;
+    if (text.size() > kShownUnits) {
+        size_t from = size_t(std::clamp(column - 256, 0, int(text.size())));
+        if (from > 0 && from < text.size() && (text[from] & 0xFC00) == 0xDC00)
+            --from;  // not inside a surrogate pair
+        size_t count = std::min(kShownUnits, text.size() - from);
+        if (from + count < text.size() && count > 0 && (text[from + count - 1] & 0xFC00) == 0xD800)
+            --count;
+        report.text = (from > 0 ? "..." : "") + platform::Utf16ToUtf8(std::u16string_view(text).substr(from, count)) +
+                      (from + count < text.size() ? "..." : "");
+    } else {
+        report.text = platform::Utf16ToUtf8(text);
+    }
     report.line = line;
     report.column = column;
     if (matchLength > 0) {

@@ -100,7 +100,18 @@ void CFindInFilesResults::AddHit(wxWindow* frame, wxDocument* document, const st
                                  const std::string& lineText, int line, int column, int matchStart,
                                  int matchLength)
 {
-    const std::string shown = WithoutBreaks(lineText, true);
+    std::string shown = WithoutBreaks(lineText, true);
+    constexpr size_t kShownBytes = 4096;
+    if (shown.size() > kShownBytes) {
+        // A very long line is shown by the part around its match.
+        size_t from = size_t(std::clamp(matchStart - 256, 0, int(shown.size())));
+        while (from < shown.size() && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80)
+            ++from;
+        size_t end = std::min(shown.size(), from + kShownBytes);
+        while (end < shown.size() && end > from && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80)
+            --end;
+        shown = (from > 0 ? "..." : "") + shown.substr(from, end - from) + (end < shown.size() ? "..." : "");
+    }
     std::string text = path + " (" + std::to_string(line);
     if (column >= 0)
         text += "," + std::to_string(column);

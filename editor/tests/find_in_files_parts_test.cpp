@@ -95,6 +95,11 @@ TEST(CFindInFilesCallback, PiecesBecomeWholeLinesAndArriveInOrderOnTheMainThread
                        for (const SearchReport& r : reports) {
                            if (r.kind == SearchReport::Kind::Finished)
                                finished = true;
+                           else if (r.kind == SearchReport::Kind::Hit && r.text.size() > 4200)
+                               seen.push_back("long text");
+                           else if (r.kind == SearchReport::Kind::Hit && r.text.rfind("...x", 0) == 0)
+                               seen.push_back("excerpt " + std::to_string(r.text.find("foo")) + " " +
+                                              std::to_string(r.matchStart));
                            else if (r.kind == SearchReport::Kind::Hit)
                                seen.push_back("hit " + r.path + " " + std::to_string(r.matchStart) + "+" +
                                               std::to_string(r.matchLength));
@@ -109,12 +114,15 @@ TEST(CFindInFilesCallback, PiecesBecomeWholeLinesAndArriveInOrderOnTheMainThread
     callback.OnOutputText(u"\r\n");
     callback.OnMatch(u"/x/a.txt", 0, 1, 2, u"\u00e9 foo\r\n");  // length unknown: the search text's
     callback.OnMatch(u"/x/a.txt", 4, 2, 0, u"fooo\n");
+    std::u16string longLine(10000, u'x');
+    longLine.replace(9000, 3, u"foo");
+    callback.OnMatch(u"/x/min.js", 3, 1, 9000, longLine.c_str());  // shown around the match
     callback.OnOutputText(u"Total found: 2 Matching files: 1 Total Files searched: 2");
     callback.OnSearchFinished();
     EXPECT_TRUE(seen.empty()) << "nothing is delivered before the main thread runs";
     ASSERT_TRUE(PumpUntil([&] { return finished; }, 5000));
     EXPECT_THAT(seen, ElementsAre("Find all \"foo\", Subfolders  \"*\"", "Error: Could not open file: /x/gone.txt",
-                                  "hit /x/a.txt 3+3", "hit /x/a.txt 0+4",
+                                  "hit /x/a.txt 3+3", "hit /x/a.txt 0+4", "excerpt 259 9000",
                                   "Total found: 2 Matching files: 1 Total Files searched: 2"));
 }
 

@@ -467,6 +467,13 @@ TEST_F(FindInFilesTest, OptionsAndHistoriesRoundTripThroughTheSettings)
     EXPECT_EQ(dialog->GetMasksBox()->GetValue(), "*.cpp");
     EXPECT_EQ(dialog->GetFolderBox()->GetText(), m_dir.Path());
     EXPECT_EQ(dialog->GetOutputBox()->GetSelection(), 2);
+    // A box that loses the focus puts its new text first in its history.
+    dialog->GetMasksBox()->ChangeValue("*.zz");
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, dialog->GetMasksBox()->GetId());
+    lost.SetEventObject(dialog->GetMasksBox());
+    dialog->GetMasksBox()->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_EQ(app::LoadComboHistory(store, "ExtensionHistory").Entries.front(), "*.zz");
+    EXPECT_EQ(dialog->GetMasksBox()->GetString(0), "*.zz");
     SetOption(dialog, CFindInFilesDlg::kMatchCaseId, false);
     SetOption(dialog, CFindInFilesDlg::kLargeFilesId, true);
     dialog->GetOutputBox()->SetSelection(0);
