@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
@@ -280,6 +281,30 @@ TEST_F(FindInFilesTest, MasksWithBlanksOutputModesAndNextResult)
     Command(ID_SHOW_ALL_PANES);
     EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFindResults));
     EXPECT_NE(Frame()->GetFindResultsById(59601), nullptr);
+}
+
+TEST_F(FindInFilesTest, ClosingAResultsTabKeepsItsListForTheNextShowing)
+{
+    m_dir.Write("a.txt", "foo\n");
+    CFindInFilesDlg* dialog = OpenDialog("foo", "*.txt", m_dir.Path());
+    ASSERT_NE(dialog, nullptr);
+    CFindInFilesResults* results = RunFind(dialog);
+    ASSERT_NE(results, nullptr);
+    auto* book = dynamic_cast<wxAuiNotebook*>(results->GetParent());
+    ASSERT_NE(book, nullptr);
+    wxAuiNotebookEvent close(wxEVT_AUINOTEBOOK_PAGE_CLOSE, book->GetId());
+    close.SetSelection(book->GetPageIndex(results));
+    close.SetEventObject(book);
+    book->GetEventHandler()->ProcessEvent(close);
+    EXPECT_EQ(book->GetPageIndex(results), wxNOT_FOUND);
+    EXPECT_FALSE(Frame()->AreFindResultsShown());
+    EXPECT_EQ(Frame()->GetFindResultsById(59601), results);
+
+    // Next result shows the newest pane again and opens its first hit.
+    Command(6255);
+    EXPECT_NE(book->GetPageIndex(results), wxNOT_FOUND);
+    EXPECT_TRUE(Frame()->AreFindResultsShown());
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), 1u);
 }
 
 TEST_F(FindInFilesTest, TheListExportsAndCopiesAsRfc4180)
