@@ -416,7 +416,7 @@ void CMainFrame::InstallEditorServices()
             ShowPane(kPaneToolOutput, true);
         }
     };
-    // The find-results window comes with the find-in-files module.
+    // The find-results panes replace this with their newest window (InitFindResults).
     hooks.findResults = []() -> editor::IFindResultsWindow* { return nullptr; };
     // The view that changed a setting broadcasts the hint itself.
     hooks.setViewSettings = [this](const app::ViewSettingsRec& settings) { m_records.View = settings; };
