@@ -190,6 +190,7 @@ TEST_F(FindInFilesTest, EveryKindOfHitListsItsLineAndOpensOnExactlyTheMatch)
         {"accent.txt", "caf\xC3\xA9 = foo;\n", "foo", 0, " (1,7): caf\xC3\xA9 = foo;", "foo"},
         {"accent2.txt", "x\n\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9\n", "\xC3\xA9t\xC3\xA9", 0,
          " (2,0): \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {"ansi.txt", "caf\xE9 = foo;\n", "foo", 0, " (1,7): caf\xC3\xA9 = foo;", "foo"},
         {"tabs.txt", "\t\tfoo();\n", "foo", 0, " (1,2): foo();", "foo"},
         {"crlf.txt", "one\r\ntwo foo\r\n", "foo", 0, " (2,4): two foo", "foo"},
         {"utf16.txt", std::string("\xFF\xFE" "a\0\xE9\0 \0f\0o\0o\0\n\0", 16), "foo", 0, " (1,3): a\xC3\xA9 foo",
