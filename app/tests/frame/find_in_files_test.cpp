@@ -75,9 +75,8 @@ protected:
     static void SetUpTestSuite()
     {
         wxGetApp().SetExitOnFrameDelete(false);
-        if (!wxGetApp().GetMainFrame()) {
-            ASSERT_TRUE(wxGetApp().OnInit());
-        }
+        // Every suite of this program starts the application and ends it.
+        ASSERT_TRUE(wxGetApp().OnInit());
     }
     static void TearDownTestSuite()
     {
