@@ -46,6 +46,8 @@ const QorvResAccel kAccel128[] = {
     {0, WXK_F3, editor::cmd::kFindNext},
     {QORVRES_SHIFT, WXK_F3, editor::cmd::kFindPrevious},
     {QORVRES_CTRL, 'G', editor::cmd::kGotoLine},
+    {QORVRES_CTRL | QORVRES_SHIFT, 'F', 8602},  // find in files
+    {0, WXK_F4, 6255},                          // next find result
     {QORVRES_CTRL, WXK_F2, editor::cmd::kToggleBookmark},
     {0, WXK_F2, editor::cmd::kNextBookmark},
     {QORVRES_SHIFT, WXK_F2, editor::cmd::kPreviousBookmark},

@@ -254,6 +254,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     app::InstallOptionsCommands(*this);
     CreateToolbar();
     CreatePanes();
+    InitFindResults();
 
     app::LoadAllSettings(*m_store, m_records, GetSettingsFolder());
     m_records.General.SettingsFilePath = GetAppSettingsPath();
@@ -429,7 +430,7 @@ void CMainFrame::InstallEditorServices()
             ShowPane(kPaneToolOutput, true);
         }
     };
-    // The find-results window comes with the find-in-files module.
+    // The find-results panes replace this with their newest window (InitFindResults).
     hooks.findResults = []() -> editor::IFindResultsWindow* { return nullptr; };
     // The view that changed a setting broadcasts the hint itself.
     hooks.setViewSettings = [this](const app::ViewSettingsRec& settings) { m_records.View = settings; };
@@ -559,6 +560,10 @@ wxTextCtrl* CMainFrame::GetToolOutputWindow()
 
 void CMainFrame::ShowPane(int paneId, bool show)
 {
+    if (paneId == kPaneFindResults) {  // the newest find-results pane
+        show ? ShowFindResultsPane() : SetFindResultsShown(false);
+        return;
+    }
     wxAuiNotebook* book = NotebookFor(paneId);
     if (!book) {
         if (paneId == kPaneFunctionList)
@@ -584,6 +589,8 @@ void CMainFrame::ShowPane(int paneId, bool show)
 
 bool CMainFrame::IsPaneShown(int paneId) const
 {
+    if (paneId == kPaneFindResults)
+        return AreFindResultsShown();
     wxAuiManager& aui = const_cast<wxAuiManager&>(m_aui);
     if (paneId == kPaneFunctionList)
         return aui.GetPane(kFunctionListName).IsShown();
@@ -892,6 +899,8 @@ void CMainFrame::OnShowAllPanes(wxCommandEvent&)
     for (const PaneDef& def : kPanes)
         if (!IsPaneShown(def.id))
             ShowPane(def.id, true);
+    if (!AreFindResultsShown())
+        SetFindResultsShown(true);
 }
 
 void CMainFrame::OnUpdateTogglePane(wxUpdateUIEvent& event)

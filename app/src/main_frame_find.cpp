@@ -2,6 +2,7 @@
 #include "app/find_service.h"
 
 #include "editor/find_dialog.h"
+#include "editor/find_in_files_dlg.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/toolbar_find_combo.h"
 #include "platform/message_box.h"
@@ -108,6 +109,8 @@ void CFindService::FindInHexView(const std::string& text, bool backward, bool wr
 
 void CFindService::ShowFindDialog(wxWindow* parent, const std::string& text)
 {
+    if (!KeepOrCloseFindInFilesDialog())
+        return;
     if (m_replaceDialog) {
         editor::CReplaceDialog* replace = m_replaceDialog;
         m_replaceDialog = nullptr;
@@ -129,6 +132,8 @@ void CFindService::ShowFindDialog(wxWindow* parent, const std::string& text)
 
 void CFindService::ShowReplaceDialog(wxWindow* parent, const std::string& text, bool inSelection)
 {
+    if (!KeepOrCloseFindInFilesDialog())
+        return;
     if (m_findDialog) {
         editor::CFindDialog* find = m_findDialog;
         m_findDialog = nullptr;
@@ -162,6 +167,10 @@ void CFindService::ClearReplaceDialog(wxWindow* dialog)
 
 void CFindService::DestroyDialogs()
 {
+    if (editor::CFindInFilesDlg* findInFiles = m_findInFilesDialog) {
+        m_findInFilesDialog = nullptr;
+        findInFiles->Destroy();  // stops and waits for its search
+    }
     if (editor::CFindDialog* find = m_findDialog) {
         m_findDialog = nullptr;
         find->Destroy();

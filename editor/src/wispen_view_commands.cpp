@@ -195,12 +195,13 @@ int CWispenView::FindAll(const std::string& text, bool clear)
         results->Clear();
     const std::string path = GetTextDocument() ? GetTextDocument()->GetPath() : std::string();
     CScintillaHelpers helpers(*m_editor);
-    const intptr_t count = m_editor->ForEachMatch(ExpandLineEndMarker(text), [&](intptr_t start, intptr_t) {
+    const intptr_t count = m_editor->ForEachMatch(ExpandLineEndMarker(text), [&](intptr_t start, intptr_t end) {
         const intptr_t line = m_editor->LineFromPosition(start);
         std::string lineText = helpers.GetLine(line);
         while (!lineText.empty() && (lineText.back() == '\n' || lineText.back() == '\r'))
             lineText.pop_back();
-        results->AddResult(this, path, lineText, int(line + 1), int(m_editor->GetColumn(start) + 1));
+        results->AddResult(this, path, lineText, int(line + 1), int(m_editor->GetColumn(start) + 1),
+                           int(start - m_editor->PositionFromLine(line)), int(end - start));
     });
     results->Show();
     return int(count);

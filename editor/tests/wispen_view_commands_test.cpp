@@ -56,7 +56,8 @@ public:
 class Results final : public IFindResultsWindow {
 public:
     void Clear() override { lines.clear(); }
-    void AddResult(wxView*, const std::string& path, const std::string& text, int line, int column) override
+    void AddResult(wxView*, const std::string& path, const std::string& text, int line, int column, int,
+                   int) override
     {
         lines.push_back(path.substr(path.find_last_of('/') + 1) + ":" + std::to_string(line) + ":" +
                         std::to_string(column) + ":" + text);

@@ -78,6 +78,7 @@ bool CFindInFiles::Find(const char16_t* text, const char16_t* masks, const char1
         return false;
 
     Initialise();  // also ends a search that is still running
+    std::lock_guard<std::mutex> lock(m_threadLock);
     m_text = text;
     m_masks = masks;
     m_folder = folder;
@@ -109,15 +110,34 @@ void CFindInFiles::StopSearch()
 
 void CFindInFiles::Cleanup()
 {
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id()) {
-            // Called from a callback: the worker is on its way out.
+    // The worker may call this from its finished callback while the owner's
+    // thread runs it too (its destructor, a new Find): one of them takes the
+    // thread under the lock, and only the owner's side waits for it, outside
+    // the lock, so that the worker can still take the lock meanwhile.
+    std::thread worker;
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
+            // Called from a callback: the worker is on its way out. Nothing
+            // of the object is touched after the lock is let go, since the
+            // owner may destroy it at once.
             m_thread.detach();
-        } else {
+            FreeTexts();
+            return;
+        }
+        if (m_thread.joinable()) {
             m_stop.store(true);
-            m_thread.join();
+            worker = std::move(m_thread);
         }
     }
+    if (worker.joinable())
+        worker.join();
+    std::lock_guard<std::mutex> lock(m_threadLock);
+    FreeTexts();
+}
+
+void CFindInFiles::FreeTexts()
+{
     m_text.clear();
     m_text.shrink_to_fit();
     m_masks.clear();
@@ -139,6 +159,7 @@ void CFindInFiles::Run()
 {
     CCallBackClass* const callback = m_callback;
     auto state = std::make_unique<SearchState>();
+    std::unique_lock<std::mutex> lock(m_threadLock);  // Find lets go once the thread is kept
     state->text = m_text;
     state->masksText = m_masks;
     state->folder = m_folderPath;
@@ -147,6 +168,7 @@ void CFindInFiles::Run()
     state->wholeWords = m_wholeWords != 0;
     state->regExp = m_regExp != 0;
     state->largeFiles = m_largeFiles != 0;
+    lock.unlock();
     // Empty pieces (";;", a leading or trailing ";") are skipped; blanks are kept.
     std::size_t from = 0;
     while (from <= state->masksText.size()) {
@@ -178,7 +200,8 @@ void CFindInFiles::Run()
             state->engine.SetStopFlag(&m_stop);
             if (const char* error = state->engine.Compile(state->text.data(), static_cast<int>(state->text.size()),
                                                           state->matchCase)) {
-                callback->OnOutputText(Ascii16(error).c_str());
+                // Its own line: the summary that follows starts on the next.
+                callback->OnOutputText((Ascii16(error) + u"\r\n").c_str());
                 ready = false;
             } else {
                 // Lines without the characters every match holds cannot match.

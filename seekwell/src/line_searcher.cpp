@@ -17,7 +17,8 @@ int CPlainSearcher::SearchLine(const char16_t* path, const char16_t*, const char
         const int pos = m_matcher.Find(line, length, start);
         if (pos < 0)
             return 1;
-        m_callback->OnMatch(path, 0, lineNumber, pos, line);
+        // The reserved argument carries the match's length (UTF-16 units).
+        m_callback->OnMatch(path, n, lineNumber, pos, line);
         ++m_matches;
         start = pos + n;  // matches do not overlap
     }
@@ -42,9 +43,9 @@ int CRegExpSearcher::SearchLine(const char16_t* path, const char16_t* encodingNa
             m_callback->OnOutputText(banner.c_str());
             m_callback->OnOutputText(kStars);
         }
-        m_callback->OnMatch(path, 0, lineNumber, pos, line);
-        ++m_matches;
         const int matchLength = m_engine.MatchLength();
+        m_callback->OnMatch(path, matchLength > 0 ? matchLength : 0, lineNumber, pos, line);
+        ++m_matches;
         start = pos + (matchLength > 0 ? matchLength : 1);
     }
     return 1;

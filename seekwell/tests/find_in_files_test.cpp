@@ -26,6 +26,7 @@ struct Event {
     int line = 0;
     int column = 0;
     std::string lineText;
+    int length = 0;  // the match's length in UTF-16 units
 };
 
 /// Records every callback (as UTF-8) and lets the test wait for the end.
@@ -34,8 +35,7 @@ public:
     void OnOutputText(const char16_t* text) override { Add({"text", platform::Utf16ToUtf8(text), 0, 0, {}}); }
     void OnMatch(const char16_t* path, int reserved, int line, int column, const char16_t* lineText) override
     {
-        EXPECT_EQ(reserved, 0);
-        Add({"match", platform::Utf16ToUtf8(path), line, column, platform::Utf16ToUtf8(lineText)});
+        Add({"match", platform::Utf16ToUtf8(path), line, column, platform::Utf16ToUtf8(lineText), reserved});
     }
     void OnSearchFinished() override
     {
@@ -147,6 +147,7 @@ TEST_F(SmallTree, ReportsHeaderMatchesAndSummary)
     EXPECT_EQ(matches[0].line, 1);
     EXPECT_EQ(matches[0].column, 0);
     EXPECT_EQ(matches[0].lineText, "foo and Foo\n");
+    EXPECT_EQ(matches[0].length, 3);
     EXPECT_EQ(matches[1].text, m_dir.File("sub/c.txt"));
     EXPECT_EQ(matches[1].line, 2);
 }
@@ -226,13 +227,38 @@ TEST(CFindInFiles, LinesCutShortByTheStepBudgetAreCountedInTheSummary)
     EXPECT_EQ(texts.back(), "Lines cut short: 1 (too complex for the regular expression; counted as not matching)");
 }
 
+TEST_F(SmallTree, MatchesCarryTheirLengthInUtf16Units)
+{
+    m_dir.Write("e.txt", "x \xC3\xA9t\xC3\xA9\xC3\xA9\xC3\xA9 y\n");  // "x étééé y"
+    struct Case {
+        const char* text;
+        int regExp;
+        int column;
+        int length;
+    } const cases[] = {
+        {"t\xC3\xA9", 0, 3, 2},
+        {"t\xC3\xA9*", 1, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordingCallback cb;
+        Options o;
+        o.regExp = c.regExp;
+        RunSearch(cb, c.text, "e.txt", m_dir.Path(), o);
+        const auto matches = cb.Matches();
+        ASSERT_EQ(matches.size(), 1u);
+        EXPECT_EQ(matches[0].column, c.column);
+        EXPECT_EQ(matches[0].length, c.length);
+    }
+}
+
 TEST_F(SmallTree, BadPatternIsReportedOnceAndNothingIsSearched)
 {
     RecordingCallback cb;
     Options o;
     o.regExp = 1;
     RunSearch(cb, "\\(foo", "*.*", m_dir.Path(), o);
-    EXPECT_THAT(cb.Texts(), ElementsAre("Find all \"\\(foo\", Subfolders Regular Expressions  \"*.*\"", "Unmatched \\(",
+    EXPECT_THAT(cb.Texts(), ElementsAre("Find all \"\\(foo\", Subfolders Regular Expressions  \"*.*\"", "Unmatched \\(\r\n",
                                         "Total found: 0 Matching files: 0 Total Files searched: 0"));
     EXPECT_TRUE(cb.Matches().empty());
 }
@@ -361,6 +387,34 @@ TEST_F(BigTree, DestroyingARunningSearchStopsAndJoinsIt)
     const auto events = cb.Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, "finished");
+}
+
+TEST(CFindInFiles, CleanupOnTheWorkerRacesTheOwnersDestructorSafely)
+{
+    // The finished callback cleans up on the worker while the owner destroys
+    // the search object at the same moment: one of them owns the join.
+    platform::testing::TempDir dir;
+    dir.Write("a.txt", "foo\n");
+    // A worker that let itself go may still be leaving the callback: the
+    // callbacks outlive the loop.
+    std::vector<std::unique_ptr<RecordingCallback>> callbacks;
+    for (int round = 0; round < 200; ++round) {
+        auto search = std::make_unique<CFindInFiles>();
+        CFindInFiles* raw = search.get();
+        std::atomic<bool> finishing{false};
+        callbacks.push_back(std::make_unique<RecordingCallback>());
+        RecordingCallback& cb = *callbacks.back();
+        cb.onFinished = [&] {
+            finishing.store(true);
+            raw->Cleanup();
+        };
+        ASSERT_TRUE(search->Find(u"foo", u"*.txt", U16(dir.Path()).c_str(), 1, 0, 0, 0, 0, &cb));
+        while (!finishing.load())
+            std::this_thread::yield();
+        search.reset();
+        ASSERT_TRUE(cb.WaitFinished());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 TEST(CFileLineReader, ReportsAFileThatCannotBeOpenedInThreeTexts)

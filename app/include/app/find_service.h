@@ -11,6 +11,7 @@ class wxView;
 
 namespace editor {
 class CFindDialog;
+class CFindInFilesDlg;
 class CMFCScintilla;
 class CReplaceDialog;
 class CToolbarFindComboBox;
@@ -71,12 +72,22 @@ public:
     /// Closes both dialogs (the frame closing).
     void DestroyDialogs();
 
+    /// Find in files (8602): destroys the find and replace dialogs, then
+    /// focuses the open find-in-files dialog or makes one; either way it
+    /// takes the text.
+    void ShowFindInFilesDialog(wxWindow* parent, const std::string& text);
+    void ClearFindInFilesDialog(wxWindow* dialog);
+    editor::CFindInFilesDlg* GetFindInFilesDialog() const { return m_findInFilesDialog; }
+
     editor::CFindDialog* GetFindDialog() const { return m_findDialog; }
     editor::CReplaceDialog* GetReplaceDialog() const { return m_replaceDialog; }
     const std::string& GetLastFindText() const { return m_lastFindText; }
 
 private:
     void ReloadFindBoxHistory();
+    /// A searching find-in-files dialog stays and nothing else opens (false);
+    /// an idle one is closed (true).
+    bool KeepOrCloseFindInFilesDialog();
 
     StoreSource m_store;
     TargetSource m_target;
@@ -85,6 +96,7 @@ private:
     std::vector<wxAcceleratorEntry> m_accelerators;
     editor::CFindDialog* m_findDialog = nullptr;
     editor::CReplaceDialog* m_replaceDialog = nullptr;
+    editor::CFindInFilesDlg* m_findInFilesDialog = nullptr;
     std::string m_lastFindText;
     wxView* m_replaceView = nullptr;  ///< the view of the previous Replace
 };

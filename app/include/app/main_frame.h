@@ -26,9 +26,11 @@ namespace app {
 class CFindService;
 class CShortcutTable;
 }
+struct CFindResultsPanes;
 namespace editor {
 class CFunctionList;
 class CWispenView;
+class CFindInFilesResults;
 class CToolbarFindComboBox;
 class ITypingServices;
 class CMFCScintilla;
@@ -127,6 +129,20 @@ public:
     /// A view painted: its document refreshes the function list after 500 ms.
     void RefreshFunctionList(editor::CWispenView* view);
 
+    // Find-results panes (59601 and up), in main_frame_find_results.cpp.
+    /// The results window of a search: with reuse the newest pane's when
+    /// there is one, else a new pane's (titled "Find Results %d").
+    editor::CFindInFilesResults* GetFindResultsWindow(bool reuse);
+    /// Shows the newest find-results pane (made again when it was closed).
+    void ShowFindResultsPane();
+    /// The 59601 toggle: on shows every find-results pane (making one when
+    /// there is none); off destroys them all.
+    void SetFindResultsShown(bool show);
+    bool AreFindResultsShown() const;
+    int GetNextFindResultsId() const;
+    /// The results window of a pane id, null when there is none.
+    editor::CFindInFilesResults* GetFindResultsById(int id) const;
+
     /// The layout as stored in WinSettings.cfg.
     std::string SaveLayoutText();
     /// Applies a stored layout; false (and the default layout) when it is
@@ -192,6 +208,7 @@ public:
     void WriteStateBeforeClose();
 
 private:
+    void InitFindResults();
     void CreateStatusBarPanes();
     void CreatePanes();
     void CreateToolbar();
@@ -253,6 +270,7 @@ private:
     std::unique_ptr<app::CFindService> m_findService;
     std::unique_ptr<editor::ITypingServices> m_typingServices;
     editor::CToolbarFindComboBox* m_findBox = nullptr;
+    std::shared_ptr<CFindResultsPanes> m_findResultsPanes;  ///< shared: its type is private to its file
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -69,6 +69,15 @@ public:
     /// The document's path ("" for a new document).
     std::string GetPath() const;
 
+    /// For the find-results lists: focuses the first view's editor, puts the
+    /// line (1-based) about half a screen below the top and selects length
+    /// bytes from the column (a byte offset within the line). Nothing without
+    /// a text view; positions past the line's end are held to it.
+    void GoToLineColumn(int line, int column, int length);
+    /// Lists every match of the text into the find-results window with the
+    /// first view's search options; the number of matches.
+    int FindInDocument(const std::string& text, bool matchCase, bool wholeWord, bool regExp);
+
     CWispenView* GetFirstTextView() const;
     CMFCScintilla* GetEditor() const;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,7 +17,8 @@ public:
 
     /// A whole line or a piece of one: header, banner, error text, summary.
     virtual void OnOutputText(const char16_t* text) = 0;
-    /// One match: path, reserved (0), line (1-based), column (0-based, UTF-16
+    /// One match: path, the match's length in UTF-16 units (0 when unknown;
+    /// the parameter once reserved), line (1-based), column (0-based, UTF-16
     /// units) and the whole line with its line break.
     virtual void OnMatch(const char16_t* path, int reserved, int line, int column, const char16_t* lineText) = 0;
     /// The last call of every search, also after a stop or an error.
@@ -64,6 +66,7 @@ public:
 
 private:
     void Run();
+    void FreeTexts();
     void IterateFileExtensions();
     void IterateFiles(const std::string& folder);
     void ProcessFile(const std::string& path);
@@ -71,6 +74,7 @@ private:
 
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+    std::mutex m_threadLock;  // the thread handle and the texts between owner and worker
     void* m_owner;
     // Options and texts of the current search; written by Find before the
     // worker starts and only read by the worker after that.
