@@ -195,12 +195,16 @@ int CWispenView::FindAll(const std::string& text, bool clear)
         results->Clear();
     const std::string path = GetTextDocument() ? GetTextDocument()->GetPath() : std::string();
     CScintillaHelpers helpers(*m_editor);
-    const intptr_t count = m_editor->ForEachMatch(ExpandLineEndMarker(text), [&](intptr_t start, intptr_t) {
+    // The matches are collected by target searches: the caret, selection,
+    // scroll position and folds stay as they are.
+    const intptr_t count = m_editor->ForEachMatch(ExpandLineEndMarker(text), [&](intptr_t start, intptr_t end) {
         const intptr_t line = m_editor->LineFromPosition(start);
+        const intptr_t lineStart = m_editor->PositionFromLine(line);
         std::string lineText = helpers.GetLine(line);
         while (!lineText.empty() && (lineText.back() == '\n' || lineText.back() == '\r'))
             lineText.pop_back();
-        results->AddResult(this, path, lineText, int(line + 1), int(m_editor->GetColumn(start) + 1));
+        results->AddResult(this, path, lineText, int(line + 1), int(m_editor->GetColumn(start) + 1),
+                           int(start - lineStart), int(end - start));
     });
     results->Show();
     return int(count);

@@ -1,6 +1,7 @@
 /// @file The text view's handling of its editor's notifications: typing aids, status panes, navigation, folds, margins, macro steps.
 #include "editor/wispen_view_notify.h"
 
+#include "editor/bulk_edit.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/navigation_history.h"
 #include "editor/scintilla_frame.h"
@@ -188,6 +189,10 @@ CViewNotifications& CViewNotifications::Attach(CMFCScintilla& editor, CWispenVie
         self->OnModified(e.GetModificationType(), e.GetLine(), e.GetFoldLevelNow(), e.GetFoldLevelPrev(),
                          e.GetLinesAdded(), insert ? Utf8(e.GetString()) : std::string());
     });
+    editor.Bind(EVT_BULK_EDIT_DONE, [self](wxCommandEvent& e) {
+        e.Skip();
+        self->OnBulkEditDone();
+    });
     editor.Bind(wxEVT_STC_MARGINCLICK, [self, own](wxStyledTextEvent& e) {
         if (own(e))
             self->OnMarginClick(e.GetMargin(), e.GetPosition());
@@ -312,6 +317,16 @@ void CViewNotifications::OnModified(int modificationType, int line, int levelNow
         OnFoldChanged(line, levelNow, levelPrev);
     if (linesAdded != 0 && settings.LineNumbers)
         m_editor.SetLineNumberMargin(true);
+}
+
+void CViewNotifications::OnBulkEditDone()
+{
+    // The insertions and deletions of a bulk edit were not reported: what
+    // the view keeps from them is brought up to date once.
+    if (GetTypingServices().GetViewSettings().LineNumbers)
+        m_editor.SetLineNumberMargin(true);
+    OnUpdateUI();
+    GetTypingServices().RefreshFunctionList(m_view);
 }
 
 void CViewNotifications::OnMarginClick(int margin, intptr_t position)

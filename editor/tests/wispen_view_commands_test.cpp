@@ -56,13 +56,16 @@ public:
 class Results final : public IFindResultsWindow {
 public:
     void Clear() override { lines.clear(); }
-    void AddResult(wxView*, const std::string& path, const std::string& text, int line, int column) override
+    void AddResult(wxView*, const std::string& path, const std::string& text, int line, int column, int offset,
+                   int length) override
     {
         lines.push_back(path.substr(path.find_last_of('/') + 1) + ":" + std::to_string(line) + ":" +
                         std::to_string(column) + ":" + text);
+        spans.emplace_back(offset, length);
     }
     void Show() override { shown = true; }
     std::vector<std::string> lines;
+    std::vector<std::pair<int, int>> spans;
     bool shown = false;
 };
 

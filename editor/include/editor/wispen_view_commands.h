@@ -16,9 +16,10 @@ class IFindResultsWindow {
 public:
     virtual ~IFindResultsWindow() = default;
     virtual void Clear() = 0;
-    /// line and column are 1-based.
+    /// line and column are 1-based as shown; matchOffset is the match's
+    /// 0-based byte offset within its line and matchLength its length in bytes.
     virtual void AddResult(wxView* view, const std::string& path, const std::string& lineText, int line,
-                           int column) = 0;
+                           int column, int matchOffset, int matchLength) = 0;
     /// Shows its pane (59601).
     virtual void Show() = 0;
 };

@@ -96,6 +96,8 @@ public:
     void OnUpdateUI();
     void OnModified(int modificationType, int line, int levelNow, int levelPrev, int linesAdded,
                     const std::string& text);
+    /// A bulk edit ended: margin width, status and function list catch up.
+    void OnBulkEditDone();
     void OnMarginClick(int margin, intptr_t position);
     void OnMacroRecord(int message, uintptr_t wParam, intptr_t lParam);
     void OnPainted();
