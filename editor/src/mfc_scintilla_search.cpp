@@ -124,9 +124,21 @@ bool CMFCScintilla::SelectionIsMatch(const std::string& text)
     const intptr_t end = GetSelectionEnd();
     if (text.empty())
         return false;
-    // An empty selection is a match when an empty match ("^", "$") lies at
-    // the caret: the search runs on to the end, as an empty target finds nothing.
-    const intptr_t pos = SearchInRange(text.c_str(), intptr_t(text.size()), start, start == end ? GetLength() : end);
+    if (start == end) {
+        // An empty selection is a match when an empty match ("^", "$") lies
+        // at the caret. A search that starts at a line end (or on an empty
+        // line) goes on from the next line, so the walk starts at the end
+        // of the line before the caret's.
+        std::vector<std::pair<intptr_t, intptr_t>> found;
+        const intptr_t lineStart = PositionFromLine(LineFromPosition(start));
+        WalkMatches(text, lineStart > 0 ? PositionBefore(lineStart) : 0, start + 1, found);
+        const bool hit = std::any_of(found.begin(), found.end(),
+                                     [start](const auto& m) { return m.first == start && m.second == start; });
+        SetTargetStart(start);
+        SetTargetEnd(start);
+        return hit;
+    }
+    const intptr_t pos = SearchInRange(text.c_str(), intptr_t(text.size()), start, end);
     return pos == start && GetTargetEnd() == end;
 }
 
