@@ -1,6 +1,7 @@
 /// @file Editing helpers over the editor control: snippets, tags, indentation, completion, comments, columns, sorting, bookmarks.
 #include "editor/scintilla_helpers.h"
 
+#include "editor/clipboard_text.h"
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
 #include "platform/message_box.h"
@@ -700,7 +701,14 @@ bool CScintillaHelpers::AppendToClipboard()
         if (clipboard->GetData(data))
             text = data.GetText();
     }
-    text += wxString::FromUTF8(selection.data(), selection.size());
+    // Bytes that are not UTF-8 would make the whole text empty.
+    const std::string added = ClipboardUtf8(selection);
+    const wxString addedText = wxString::FromUTF8(added.data(), added.size());
+    if (addedText.empty()) {
+        clipboard->Close();
+        return false;
+    }
+    text += addedText;
     const bool taken = clipboard->SetData(new wxTextDataObject(text));
     clipboard->Close();
     return taken;

@@ -2,6 +2,7 @@
 #include "editor/wispen_view.h"
 
 #include "app/settings/settings_store.h"
+#include "editor/clipboard_text.h"
 #include "editor/find_services.h"
 #include "editor/goto_dialog.h"
 #include "editor/language_config.h"
@@ -31,7 +32,7 @@ constexpr int kMsgPartlyLoaded = 6327;
 constexpr int kMsgReplacedNone = -1;
 
 // Scintilla messages of plain commands.
-constexpr int kSciUndo = 2176, kSciRedo = 2011, kSciCut = 2177, kSciCopy = 2178, kSciPaste = 2179;
+constexpr int kSciUndo = 2176, kSciRedo = 2011, kSciPaste = 2179;
 constexpr int kSciSelectAll = 2013, kSciLineCut = 2337, kSciLineCopy = 2455, kSciLineDelete = 2338;
 constexpr int kSciDelLineRight = 2396, kSciLineTranspose = 2339, kSciUpperCase = 2341, kSciLowerCase = 2340;
 constexpr int kSciTab = 2327, kSciBackTab = 2328, kSciZoomIn = 2333, kSciZoomOut = 2334, kSciSetZoom = 2373;
@@ -44,7 +45,6 @@ struct PlainCommand {
 };
 constexpr PlainCommand kPlainCommands[] = {
     {cmd::kUndo, kSciUndo},           {cmd::kRedo, kSciRedo},
-    {cmd::kCut, kSciCut},             {cmd::kCopy, kSciCopy},
     {cmd::kPaste, kSciPaste},         {cmd::kSelectAll, kSciSelectAll},
     {cmd::kLineCut, kSciLineCut},     {cmd::kLineCopy, kSciLineCopy},
     {cmd::kLineDelete, kSciLineDelete}, {cmd::kDelLineRight, kSciDelLineRight},
@@ -341,6 +341,8 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
     };
 
     switch (id) {
+    case cmd::kCut: CopySelectionToClipboard(*editor, true); break;
+    case cmd::kCopy: CopySelectionToClipboard(*editor, false); break;
     case cmd::kCopyAppend: helpers.AppendToClipboard(); break;
     case cmd::kCutAppend: helpers.CutAppend(); break;
     case cmd::kSelectWord: helpers.SelectWord(editor->GetCurrentPos()); break;

@@ -167,6 +167,43 @@ TEST_F(ViewCommandsTest, CopyAppendTwiceKeepsBoth)
     EXPECT_FALSE(Update(32851).GetEnabled());
 }
 
+TEST_F(ViewCommandsTest, CutsNeverDeleteTextTheClipboardDidNotTake)
+{
+    // "caf\xE9" is not UTF-8: the reader passed the byte through.
+    ASSERT_TRUE(Open("x"));
+    const std::string raw = "caf\xE9 ok";
+    struct Case {
+        int command;
+        const char* clipboardBefore;
+        const char* expectedClipboard;
+        const char* expectedText;
+    } cases[] = {
+        {57635, "", "caf\xC3\xA9", " ok"},        // cut
+        {57634, "", "caf\xC3\xA9", "caf\xE9 ok"},  // copy
+        {32851, "<", "<caf\xC3\xA9", " ok"},      // cut appending
+        {32852, "<", "<caf\xC3\xA9", "caf\xE9 ok"},  // copy appending
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_editor->ClearAll();
+        m_editor->AddText(raw.c_str(), intptr_t(raw.size()));
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(c.clipboardBefore)));
+        wxTheClipboard->Close();
+        m_editor->SetSel(0, 4);
+        Command(c.command);
+        EXPECT_EQ(Clipboard(), c.expectedClipboard);
+        EXPECT_EQ(Text(), c.expectedText);
+    }
+    // Plain text still goes through Scintilla's own copy.
+    m_editor->ClearAll();
+    m_editor->AddText("plain text");
+    m_editor->SetSel(0, 5);
+    Command(57635);
+    EXPECT_EQ(Clipboard(), "plain");
+    EXPECT_EQ(Text(), " text");
+}
+
 TEST_F(ViewCommandsTest, FindPreviousDoesNotWrapButFindNextDoes)
 {
     ASSERT_TRUE(Open("xx word yy word"));
