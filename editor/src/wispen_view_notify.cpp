@@ -319,6 +319,11 @@ void CViewNotifications::OnModified(int modificationType, int line, int levelNow
         m_editor.SetLineNumberMargin(true);
 }
 
+const std::list<int>& CViewNotifications::GetCollapsedFolds() const
+{
+    return m_view ? m_view->GetCollapsedFolds() : m_collapsedFolds;
+}
+
 void CViewNotifications::OnBulkEditDone()
 {
     // The insertions and deletions of a bulk edit were not reported: what
@@ -339,14 +344,17 @@ void CViewNotifications::OnMarginClick(int margin, intptr_t position)
         CScintillaHelpers(m_editor).SelectLine(line);
     } else if (margin == 4 && (m_editor.GetFoldLevel(line) & kFoldHeader)) {
         const bool expanded = m_editor.ToggleFold(line);
+        // The list lives once: in the view, or here for an editor without one.
         if (!expanded) {
-            m_collapsedFolds.push_back(int(line));
             if (m_view)
                 m_view->AddCollapsedFold(int(line));
+            else
+                m_collapsedFolds.push_back(int(line));
         } else {
-            m_collapsedFolds.remove(int(line));
             if (m_view)
                 m_view->RemoveCollapsedFold(int(line));
+            else
+                m_collapsedFolds.remove(int(line));
         }
     }
 }

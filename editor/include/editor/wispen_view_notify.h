@@ -89,7 +89,8 @@ public:
     void ExpandFold(int& line, bool expand, bool force, int visibleLevels, int level);
 
     /// Fold header lines the user collapsed in this editor.
-    const std::list<int>& GetCollapsedFolds() const { return m_collapsedFolds; }
+    /// The folds collapsed through the margin (the view's list when there is a view).
+    const std::list<int>& GetCollapsedFolds() const;
 
     // Handlers, one per notification.
     void OnCharAdded(int ch);
