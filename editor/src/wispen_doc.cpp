@@ -1,6 +1,7 @@
 /// @file CWispenDoc: opening, loading, saving and closing a text document.
 #include "editor/wispen_doc.h"
 
+#include "editor/bulk_edit.h"
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_view.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <wx/cmdproc.h>
 #include <wx/filename.h>
 
@@ -49,7 +51,16 @@ public:
         m_editor.Allocate(intptr_t(sizeHint + 1000));
         GetWispenHost().SetProgress(true, sizeHint, 0);
     }
-    void Append(const char* utf8, std::size_t length) override { m_editor.AddText(utf8, intptr_t(length)); }
+    /// The text goes to Scintilla as bytes (SendMsg, no wide string), with
+    /// change notifications narrowed until End: otherwise wx converts every
+    /// block once more for its change event.
+    void Append(const char* utf8, std::size_t length) override
+    {
+        if (!m_bulk)
+            m_bulk.emplace(m_editor, false);
+        m_editor.AddText(utf8, intptr_t(length));
+    }
+    void End() { m_bulk.reset(); }
     void Progress(std::uint64_t bytesRead, std::uint64_t total) override
     {
         GetWispenHost().SetProgress(true, total, bytesRead);
@@ -57,6 +68,7 @@ public:
 
 private:
     CMFCScintilla& m_editor;
+    std::optional<CBulkEdit> m_bulk;
 };
 
 /// The editor's text by range for a save.
@@ -229,6 +241,7 @@ bool CWispenDoc::LoadFile(const std::string& path)
         editor->SetReadOnly(false);
     EditorSink sink(*editor);
     const LoadResult result = LoadTextFile(request, sink);
+    sink.End();
     if (result.ok) {
         editor->EndUndoAction();
         m_encoding = result.encoding.encoding;
