@@ -1,8 +1,10 @@
 /// @file Editing helpers over the editor control: snippets, tags, indentation, completion, comments, columns, sorting, bookmarks.
 #include "editor/scintilla_helpers.h"
 
+#include "editor/bulk_edit.h"
 #include "editor/clipboard_text.h"
 #include "editor/language_config.h"
+#include "editor/line_rewrite.h"
 #include "editor/mfc_scintilla.h"
 #include "platform/message_box.h"
 
@@ -497,27 +499,23 @@ void CScintillaHelpers::CommentOrUncomment(const std::string& comment, bool add)
     if (last > first && e == m_editor.PositionFromLine(last))
         --last;  // a selection ending at a line start does not take that line
 
-    m_editor.BeginUndoAction();
-    for (intptr_t line = first; line <= last; ++line) {
-        const intptr_t ls = m_editor.PositionFromLine(line);
+    // The new text of all lines is built and put in place at once.
+    const CBulkEdit bulk(m_editor);
+    RewriteLines(m_editor, first, last, [&](intptr_t index, std::string_view line, std::string& out) {
         if (add) {
-            Send(msg::SCI_INSERTTEXT, uintptr_t(ls), intptr_t(prefix.c_str()));
+            out += prefix;
+            out += line;
             e += intptr_t(prefix.size());
-            continue;
+            return;
         }
-        const intptr_t le = m_editor.GetLineEndPosition(line);
-        const std::string head = GetRange(ls, std::min(le, ls + intptr_t(prefix.size())));
-        if (head.compare(0, comment.size(), comment) != 0)
-            continue;
-        const intptr_t removed = intptr_t(head == prefix ? prefix.size() : comment.size());
-        if (removed == 0)
-            continue;
-        m_editor.SetSel(ls, ls + removed);
-        m_editor.ReplaceSel("");
+        const std::string_view head = line.substr(0, prefix.size());
+        const intptr_t removed =
+            head.compare(0, comment.size(), comment) != 0 ? 0 : intptr_t(head == prefix ? prefix.size() : comment.size());
+        out += line.substr(size_t(removed));
         e -= removed;
-        if (line == first)
+        if (index == 0)
             s -= removed;
-    }
+    });
     if (!add) {
         const intptr_t firstStart = m_editor.PositionFromLine(first);
         if (s < firstStart) {
@@ -533,7 +531,6 @@ void CScintillaHelpers::CommentOrUncomment(const std::string& comment, bool add)
     } else {
         m_editor.SetSel(s, e);
     }
-    m_editor.EndUndoAction();
 }
 
 // --- Column insertion
@@ -544,22 +541,24 @@ void CScintillaHelpers::InsertPerLine(const std::function<std::string(int lineIn
     const intptr_t column = m_editor.GetColumn(caret);
     const intptr_t firstLine = m_editor.LineFromPosition(caret);
     const intptr_t lastLine = m_editor.GetLineCount() - 1;
-    m_editor.BeginUndoAction();
-    for (intptr_t line = firstLine; line <= lastLine; ++line) {
+    const CBulkEdit bulk(m_editor);
+    RewriteLines(m_editor, firstLine, lastLine, [&](intptr_t index, std::string_view text, std::string& out) {
+        const intptr_t line = firstLine + index;
         // The line's width in columns (its bytes, for plain text).
         const intptr_t width = m_editor.GetColumn(m_editor.GetLineEndPosition(line));
         intptr_t at = column;
-        std::string text;
+        std::string piece;
         if (width < column) {
             at = width;
-            text.assign(size_t(column - width), ' ');
+            piece.assign(size_t(column - width), ' ');
         }
-        text += makeText(int(line - firstLine));
-        const intptr_t pos = Send(msg::SCI_FINDCOLUMN, uintptr_t(line), at);
-        Send(msg::SCI_INSERTTEXT, uintptr_t(pos), intptr_t(text.c_str()));
-    }
+        piece += makeText(int(index));
+        const auto offset = size_t(Send(msg::SCI_FINDCOLUMN, uintptr_t(line), at) - m_editor.PositionFromLine(line));
+        out.append(text.substr(0, offset));
+        out += piece;
+        out.append(text.substr(offset));
+    });
     m_editor.GotoPos(caret);
-    m_editor.EndUndoAction();
 }
 
 void CScintillaHelpers::InsertColumnText(const std::string& text)
@@ -611,7 +610,7 @@ void CScintillaHelpers::SortLines(bool blockMode, bool ascending)
         --last;
 
     auto order = [ascending](const std::string& a, const std::string& b) { return ascending ? a < b : b < a; };
-    m_editor.BeginUndoAction();
+    const CBulkEdit bulk(m_editor);
     if (blockMode) {
         intptr_t c1 = m_editor.GetColumn(s);
         intptr_t c2 = m_editor.GetColumn(e);
@@ -681,7 +680,6 @@ void CScintillaHelpers::SortLines(bool blockMode, bool ascending)
                 Send(msg::SCI_MARKERADDSET, uintptr_t(line), mask);
         }
     }
-    m_editor.EndUndoAction();
     m_editor.SetSel(s, e);
 }
 
