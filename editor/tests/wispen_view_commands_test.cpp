@@ -319,6 +319,36 @@ TEST_F(ViewCommandsTest, FindAllListsMatchesFromTheCaretAndBookmarksToggle)
     EXPECT_EQ(m_view->ReplaceAll("dog", "x", false, false), -1);
 }
 
+TEST_F(ViewCommandsTest, FindAllHandsByteOffsetsAndBulkEditsRefreshTheMargin)
+{
+    Results results;
+    ViewCommandHooks hooks;
+    hooks.findResults = [&results]() -> IFindResultsWindow* { return &results; };
+    ViewCommandHooks previous = SetViewCommandHooks(hooks);
+    m_host.settings.LineNumbers = true;
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "caf\xC3\xA9 key\n";
+    ASSERT_TRUE(Open(text, "many.txt"));
+    EXPECT_EQ(m_view->FindAll("key", true), 50);
+    ASSERT_FALSE(results.spans.empty());
+    EXPECT_EQ(results.spans[0], std::make_pair(6, 3));  // bytes: "caf\xC3\xA9 " is 6
+    EXPECT_EQ(results.lines[0], "many.txt:1:6:caf\xC3\xA9 key");  // the column counts characters
+    SetViewCommandHooks(previous);
+
+    // A Replace All that makes 12,500 lines: its change events were
+    // narrowed, yet the margin still widens for five digits.
+    const intptr_t narrow = m_editor->SendDirect(2243, 2);  // SCI_GETMARGINWIDTHN of the number margin
+    std::string many = "k";
+    for (int i = 0; i < 250; ++i)
+        many += "^nk";
+    EXPECT_EQ(m_view->ReplaceAll("key", many, false, false), 50);
+    EXPECT_GT(m_editor->GetLineCount(), 12500);
+    EXPECT_GT(m_editor->SendDirect(2243, 2), narrow);
+    m_editor->Undo();
+    EXPECT_EQ(Text(), text);
+}
+
 TEST_F(ViewCommandsTest, FindAndReplaceOpenTheDialogsWithTheSelection)
 {
     ASSERT_TRUE(Open("alpha beta"));
