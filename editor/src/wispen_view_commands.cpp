@@ -318,10 +318,11 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
         editor->GotoLine(line);
     };
     auto lineComment = [&]() -> std::string {
+        // A frame without a valid language comments with the fallback record's "'".
         const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
         CScintillaFrame* frame = GetScintillaFrame();
-        if (!list || !frame || frame->GetLanguageIndex() < 0 || frame->GetLanguageIndex() >= list->GetCount())
-            return {};
+        if (!list || !frame)
+            return CLanguageConfigList::MakeFallback().GetLineComment();
         return list->GetLanguage(frame->GetLanguageIndex()).GetLineComment();
     };
     auto findNext = [&](bool backward) {

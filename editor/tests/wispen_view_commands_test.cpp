@@ -349,6 +349,18 @@ TEST_F(ViewCommandsTest, FindAllHandsByteOffsetsAndBulkEditsRefreshTheMargin)
     EXPECT_EQ(Text(), text);
 }
 
+TEST_F(ViewCommandsTest, CommentWithoutAValidLanguageUsesTheFallbackQuote)
+{
+    ASSERT_TRUE(Open("a\nb\n", "plain.unknown"));
+    m_view->GetScintillaFrame()->SetLanguageIndex(99);
+    m_editor->SetSel(0, 3);
+    Command(32825);
+    EXPECT_EQ(Text(), "' a\n' b\n");
+    m_editor->SetSel(0, 7);
+    Command(32826);
+    EXPECT_EQ(Text(), "a\nb\n");
+}
+
 TEST_F(ViewCommandsTest, FindAndReplaceOpenTheDialogsWithTheSelection)
 {
     ASSERT_TRUE(Open("alpha beta"));
