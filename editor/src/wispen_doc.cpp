@@ -5,6 +5,7 @@
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_view.h"
+#include "editor/wispen_view_notify.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kCopyFailedMessageId = 6323;
 constexpr int kAskToSaveMessageId = 6390;
+constexpr int kOddTrailingByteMessageId = 6391;
 
 std::string ToLower(std::string text)
 {
@@ -252,6 +254,11 @@ bool CWispenDoc::LoadFile(const std::string& path)
         if (result.lineEnding)
             m_lineEnding = *result.lineEnding;
         m_loadedFrom = result.partlyLoaded ? path : std::string();
+        m_trailingByte = result.trailingByteValue;
+        m_trailingByteAsked = false;
+        if (m_trailingByte >= 0)
+            GetTypingServices().SetStatusPaneText(
+                0, "The last byte of the file is not a whole character; it is kept aside and saved back.");
         editor->SetEOLMode(int(m_lineEnding), false);
         if (!editor->GetUndoCollection())
             editor->SetUndoCollection(true);
@@ -342,8 +349,24 @@ bool CWispenDoc::DoSave(const std::string& requested)
     request.encoding = m_encoding;
     request.writeBom = m_writeBom;
     request.partlyLoadedFrom = m_loadedFrom;
+    const bool utf16 = m_encoding == TextEncoding::Utf16Le || m_encoding == TextEncoding::Utf16Be;
+    bool dropTrailingByte = false;
+    if (m_trailingByte >= 0 && utf16) {
+        // The odd byte goes back after the text unless the user drops it
+        // (asked once per document; the safe answer keeps it).
+        if (!m_trailingByteAsked) {
+            m_trailingByteAsked = true;
+            dropTrailingByte = platform::ShowMessageBox(kOddTrailingByteMessageId, wxYES_NO | wxICON_QUESTION,
+                                                        {GetUserReadableName().utf8_string()},
+                                                        host.GetMainWindow()) == wxYES;
+        }
+        if (!dropTrailingByte)
+            request.trailingBytes.assign(1, char(m_trailingByte));
+    }
     EditorSource source(*editor);
     const SaveResult result = SaveTextFile(request, source);
+    if (result.ok && (dropTrailingByte || !utf16))
+        m_trailingByte = -1;  // another encoding has no half character to keep
     if (!result.ok) {
         platform::ShowMessageText(FormatSaveFailure(path, result.reason), wxOK | wxICON_EXCLAMATION,
                                   host.GetMainWindow());
