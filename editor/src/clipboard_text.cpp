@@ -11,7 +11,6 @@ namespace editor {
 
 namespace {
 
-constexpr int kSciClear = 2180;  // SCI_CLEAR: delete the selection (block-aware)
 
 /// The length of the well-formed UTF-8 character at pos, 0 when there is none.
 std::size_t Utf8CharLength(const std::string& bytes, std::size_t pos)
@@ -98,7 +97,7 @@ bool CopySelectionToClipboard(CMFCScintilla& editor, bool cut)
         taken = SetClipboardText(ClipboardUtf8(bytes));
     }
     if (taken && cut)
-        editor.SendDirect(kSciClear);
+        editor.SendDirect(sci::SCI_CLEAR);
     return taken;
 }
 

@@ -10,10 +10,6 @@
 
 namespace editor {
 
-namespace {
-constexpr int kSciMarkerAddSet = 2466;  // SCI_MARKERADDSET
-}
-
 bool RewriteLines(CMFCScintilla& editor, intptr_t first, intptr_t last,
                   const std::function<void(intptr_t index, std::string_view line, std::string& out)>& rewrite)
 {
@@ -57,7 +53,7 @@ bool RewriteLines(CMFCScintilla& editor, intptr_t first, intptr_t last,
                     editor.SendDirect(sci::SCI_MARKERDELETE, uintptr_t(line), marker);
         }
         for (const auto& [line, mask] : markers)
-            editor.SendDirect(kSciMarkerAddSet, uintptr_t(line), mask);
+            editor.SendDirect(sci::SCI_MARKERADDSET, uintptr_t(line), mask);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "editor/language_config.h"
 #include "editor/line_rewrite.h"
 #include "editor/mfc_scintilla.h"
+#include "editor/scintilla_messages.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -20,40 +21,8 @@ namespace editor {
 
 namespace {
 
-// The Scintilla messages used here, under Scintilla's names (numbers are
-// Scintilla's own). Kept local so this file does not depend on which of them
-// the wrapper's table already lists.
-namespace msg {
-enum : int {
-    SCI_INSERTTEXT = 2003,
-    SCI_GETANCHOR = 2009,
-    SCI_SETANCHOR = 2026,
-    SCI_MARKERADD = 2043,
-    SCI_MARKERDELETE = 2044,
-    SCI_MARKERGET = 2046,
-    SCI_MARKERNEXT = 2047,
-    SCI_MARKERPREVIOUS = 2048,
-    SCI_AUTOCSHOW = 2100,
-    SCI_AUTOCACTIVE = 2102,
-    SCI_GETINDENT = 2123,
-    SCI_GETLINEINDENTPOSITION = 2128,
-    SCI_SETHIGHLIGHTGUIDE = 2134,
-    SCI_GETLINE = 2153,
-    SCI_GETSELTEXT = 2161,
-    SCI_REPLACETARGET = 2194,
-    SCI_ENSUREVISIBLEENFORCEPOLICY = 2234,
-    SCI_WORDSTARTPOSITION = 2266,
-    SCI_WORDENDPOSITION = 2267,
-    SCI_TAB = 2327,
-    SCI_DELWORDLEFT = 2335,
-    SCI_LINELENGTH = 2350,
-    SCI_BRACEHIGHLIGHT = 2351,
-    SCI_BRACEBADLIGHT = 2352,
-    SCI_FINDCOLUMN = 2456,
-    SCI_MARKERADDSET = 2466,
-    SCI_GETLEXERLANGUAGE = 4012,
-};
-}  // namespace msg
+// The Scintilla messages used here come from the wrapper's one table.
+namespace msg = sci;
 
 constexpr int kFoldLevelNumberMask = 0x0FFF;
 constexpr intptr_t kTagLookBack = 511;

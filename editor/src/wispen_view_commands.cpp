@@ -31,12 +31,6 @@ constexpr int kMsgNotFound = 10501;
 constexpr int kMsgPartlyLoaded = 6327;
 constexpr int kMsgReplacedNone = -1;
 
-// Scintilla messages of plain commands.
-constexpr int kSciUndo = 2176, kSciRedo = 2011, kSciPaste = 2179;
-constexpr int kSciSelectAll = 2013, kSciLineCut = 2337, kSciLineCopy = 2455, kSciLineDelete = 2338;
-constexpr int kSciDelLineRight = 2396, kSciLineTranspose = 2339, kSciUpperCase = 2341, kSciLowerCase = 2340;
-constexpr int kSciTab = 2327, kSciBackTab = 2328, kSciZoomIn = 2333, kSciZoomOut = 2334, kSciSetZoom = 2373;
-constexpr int kSciToggleFold = 2231;
 
 /// Commands that are one Scintilla message.
 struct PlainCommand {
@@ -44,14 +38,14 @@ struct PlainCommand {
     int message;
 };
 constexpr PlainCommand kPlainCommands[] = {
-    {cmd::kUndo, kSciUndo},           {cmd::kRedo, kSciRedo},
-    {cmd::kPaste, kSciPaste},         {cmd::kSelectAll, kSciSelectAll},
-    {cmd::kLineCut, kSciLineCut},     {cmd::kLineCopy, kSciLineCopy},
-    {cmd::kLineDelete, kSciLineDelete}, {cmd::kDelLineRight, kSciDelLineRight},
-    {cmd::kLineTranspose, kSciLineTranspose}, {cmd::kUpperCase, kSciUpperCase},
-    {cmd::kLowerCase, kSciLowerCase}, {cmd::kIndent, kSciTab},
-    {cmd::kUnindent, kSciBackTab},    {cmd::kZoomIn, kSciZoomIn},
-    {cmd::kZoomOut, kSciZoomOut},
+    {cmd::kUndo, SCI_UNDO},           {cmd::kRedo, SCI_REDO},
+    {cmd::kPaste, SCI_PASTE},         {cmd::kSelectAll, SCI_SELECTALL},
+    {cmd::kLineCut, SCI_LINECUT},     {cmd::kLineCopy, SCI_LINECOPY},
+    {cmd::kLineDelete, SCI_LINEDELETE}, {cmd::kDelLineRight, SCI_DELLINERIGHT},
+    {cmd::kLineTranspose, SCI_LINETRANSPOSE}, {cmd::kUpperCase, SCI_UPPERCASE},
+    {cmd::kLowerCase, SCI_LOWERCASE}, {cmd::kIndent, SCI_TAB},
+    {cmd::kUnindent, SCI_BACKTAB},    {cmd::kZoomIn, SCI_ZOOMIN},
+    {cmd::kZoomOut, SCI_ZOOMOUT},
 };
 
 /// Snippets without line ends: the text and where the caret goes (-1: it stays).
@@ -362,7 +356,7 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
     case cmd::kTrimTrailing: replaceWholeText("[ \t]+$", "", true); break;
     case cmd::kSortAscending: helpers.SortLines(settings.BlockSelect, true); break;
     case cmd::kSortDescending: helpers.SortLines(settings.BlockSelect, false); break;
-    case cmd::kToggleFold: editor->SendDirect(kSciToggleFold, uintptr_t(editor->GetCaretLine())); break;
+    case cmd::kToggleFold: editor->SendDirect(SCI_TOGGLEFOLD, uintptr_t(editor->GetCaretLine())); break;
     case cmd::kCompleteWord: {
         const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
         CScintillaFrame* frame = GetScintillaFrame();
@@ -377,7 +371,7 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
     case cmd::kNextBookmark: helpers.GotoBookmark(false, false); break;
     case cmd::kPreviousBookmark: helpers.GotoBookmark(true, false); break;
     case cmd::kClearBookmarks: editor->DeleteAllBookmarks(); break;
-    case cmd::kZoomReset: editor->SendDirect(kSciSetZoom, 0); break;
+    case cmd::kZoomReset: editor->SendDirect(SCI_SETZOOM, 0); break;
 
     case cmd::kFind:
         if (IFindServices* services = GetFindServices())

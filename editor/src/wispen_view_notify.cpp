@@ -6,6 +6,7 @@
 #include "editor/navigation_history.h"
 #include "editor/scintilla_frame.h"
 #include "editor/scintilla_helpers.h"
+#include "editor/scintilla_messages.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
@@ -21,13 +22,7 @@ namespace editor {
 
 namespace {
 
-namespace msg {
-enum : int {
-    SCI_INSERTTEXT = 2003,
-    SCI_POINTXFROMPOSITION = 2164,
-    SCI_REPLACESEL = 2170,
-};
-}  // namespace msg
+namespace msg = sci;
 
 constexpr int kModChangeFold = 0x8;
 constexpr int kModInsertText = 0x1;
