@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,62 @@ bool HasLetters(const std::string& text)
         const auto b = static_cast<unsigned char>(c);
         return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
     });
+}
+
+bool IsAscii(const char* data, size_t length)
+{
+    unsigned char any = 0;
+    for (size_t i = 0; i < length; ++i)
+        any |= static_cast<unsigned char>(data[i]);
+    return any < 0x80;
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+/// A byte scanner that finds what Scintilla's plain (not regular-expression,
+/// not whole-word) search finds: exact bytes for a case-sensitive search or
+/// a text without letters; ASCII letters without case when both the text and
+/// the document are ASCII (then no character folds into another). Null when
+/// neither holds and Scintilla has to search.
+struct ByteScanner {
+    std::string needle;  ///< lower-cased when caseless
+    bool caseless = false;
+
+    const char* Find(const char* from, const char* end) const
+    {
+        const size_t n = needle.size();
+        if (!caseless)
+            return static_cast<const char*>(memmem(from, size_t(end - from), needle.data(), n));
+        const char first = needle[0];
+        const char firstUpper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
+        for (const char* p = from; p + n <= end; ++p) {
+            if (*p != first && *p != firstUpper)
+                continue;
+            size_t i = 1;
+            while (i < n && AsciiLower(p[i]) == needle[i])
+                ++i;
+            if (i == n)
+                return p;
+        }
+        return nullptr;
+    }
+};
+
+std::optional<ByteScanner> MakeByteScanner(const std::string& text, int flags, const char* document, intptr_t length)
+{
+    if (text.empty() || (flags & kFindRegExp) || (flags & kFindWholeWord))
+        return std::nullopt;
+    if ((flags & kFindMatchCase) || !HasLetters(text))
+        return ByteScanner{text, false};
+    if (!IsAscii(text.data(), text.size()) || !IsAscii(document, size_t(length)))
+        return std::nullopt;
+    ByteScanner scanner{text, true};
+    for (char& c : scanner.needle)
+        c = AsciiLower(c);
+    return scanner;
 }
 
 }  // namespace
@@ -228,45 +285,69 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
     const bool literal = !regex || (find.find('\\') == std::string::npos && find.find('^') == std::string::npos &&
                                     replace.find('\\') == std::string::npos);
     if (!rectangular && !wholeWord && literal) {
-        std::vector<std::pair<intptr_t, intptr_t>> matches;
-        const bool matchCase = (Query(SCI_GETSEARCHFLAGS) & kFindMatchCase) != 0;
-        if (!regex && (matchCase || !HasLetters(find))) {
-            // A plain byte comparison finds exactly what Scintilla's
-            // case-sensitive search finds (and, for text without letters,
-            // what its case-insensitive one finds), without the set-up that
-            // each Scintilla search call pays.
-            const char* text = reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
+        // The new text is built straight from Scintilla's buffer (no copy of
+        // the range, no list of matches: on a big file the memory they take
+        // costs more than the search).
+        const char* text = reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
+        std::string result;
+        intptr_t first = -1;
+        intptr_t copied = 0;
+        intptr_t count = 0;
+        auto take = [&](intptr_t start, intptr_t end) {
+            if (first < 0)
+                first = copied = start;
+            result.append(text + copied, size_t(start - copied));
+            result += replace;
+            copied = end;
+            ++count;
+        };
+        const std::optional<ByteScanner> scanner =
+            regex ? std::nullopt : MakeByteScanner(find, int(Query(SCI_GETSEARCHFLAGS)), text, GetLength());
+        if (scanner) {
+            // A byte scan finds exactly what Scintilla's search finds here,
+            // without the set-up that each Scintilla search call pays. A
+            // first pass counts, so the new text is allocated once.
             const char* end = text + rangeEnd;
-            for (const char* at = text + pos; at && at + size <= end;) {
-                at = static_cast<const char*>(memmem(at, size_t(end - at), data, size_t(size)));
+            intptr_t found = 0;
+            const char* firstAt = nullptr;
+            const char* lastAt = nullptr;
+            for (const char* at = text + pos; at + size <= end; at += size) {
+                at = scanner->Find(at, end);
                 if (!at)
                     break;
-                matches.emplace_back(at - text, at - text + size);
-                at += size;
+                if (!firstAt)
+                    firstAt = at;
+                lastAt = at;
+                ++found;
+            }
+            if (firstAt) {
+                result.reserve(size_t((lastAt - firstAt) + size) +
+                               size_t(found) * (replace.size() > size_t(size) ? replace.size() - size_t(size) : 0));
+                for (const char* at = firstAt; at && at <= lastAt; at += size) {
+                    at = scanner->Find(at, end);
+                    if (!at)
+                        break;
+                    take(at - text, at - text + size);
+                }
             }
             pos = -1;
+        } else {
+            result.reserve(size_t(rangeEnd - pos) + size_t(rangeEnd - pos) / 8);
         }
+        // Scintilla's regular-expression search reads the buffer in place:
+        // the pointer stays valid while nothing is changed.
         while (pos >= 0) {
             const intptr_t start = GetTargetStart();
             const intptr_t end = GetTargetEnd();
-            matches.emplace_back(start, end);
+            take(start, end);
             const intptr_t next = end;
             pos = searchFrom(next);
             if (start == end && pos == next && GetTargetEnd() == pos)
                 pos = searchFrom(PositionAfter(next));
         }
-        const intptr_t first = matches.front().first;
-        const intptr_t last = matches.back().second;
-        std::string original(size_t(last - first + 1), '\0');
-        GetTextRange(first, last, original.data());
-        std::string result;
-        result.reserve(original.size() + matches.size() * replace.size());
-        intptr_t copied = first;
-        for (const auto& [start, end] : matches) {
-            result.append(original, size_t(copied - first), size_t(start - copied));
-            result += replace;
-            copied = end;
-        }
+        if (count == 0)
+            return 0;
+        const intptr_t last = copied;
         const CBulkEdit bulk(*this);
         SetTargetStart(first);
         SetTargetEnd(last);
@@ -277,7 +358,7 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
             SetSel(rangeStart, rangeEnd);
         else
             SetSel(next, next);
-        return intptr_t(matches.size());
+        return count;
     }
 
     intptr_t count = 0;
@@ -324,14 +405,14 @@ void CMFCScintilla::WalkMatches(const std::string& text, intptr_t from, intptr_t
     const char* data = text.c_str();
     const auto size = intptr_t(text.size());
     const int flags = int(Query(SCI_GETSEARCHFLAGS));
-    const bool regex = (flags & kFindRegExp) != 0;
-    if (!regex && !(flags & kFindWholeWord) && ((flags & kFindMatchCase) || !HasLetters(text))) {
-        // A plain byte comparison finds what Scintilla's search finds here,
-        // without the set-up each of its calls pays.
-        const char* all = reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
+    const char* all = (flags & kFindRegExp) ? nullptr : reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
+    const std::optional<ByteScanner> scanner = all ? MakeByteScanner(text, flags, all, length) : std::nullopt;
+    if (scanner) {
+        // A byte scan finds what Scintilla's search finds here, without the
+        // set-up each of its calls pays.
         const char* end = all + length;
         for (const char* at = all + from; at + size <= end;) {
-            at = static_cast<const char*>(memmem(at, size_t(end - at), data, size_t(size)));
+            at = scanner->Find(at, end);
             if (!at || at - all >= limit)
                 break;
             out.emplace_back(at - all, at - all + size);

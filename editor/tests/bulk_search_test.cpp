@@ -160,3 +160,25 @@ TEST_F(BulkSearchTest, BulkEditNarrowsEveryEditorOfTheDocumentAndUndoesInOneStep
     EXPECT_EQ(Text(), "one\ntwo\n");
     second->SetDocPointer(nullptr);
 }
+
+TEST_F(BulkSearchTest, CaselessByteScanAgreesWithScintillasSearch)
+{
+    struct Case {
+        const char* text;
+        const char* find;
+        intptr_t count;
+    } cases[] = {
+        {"mark MARK Mark maRk", "MaRk", 4},
+        {"mark MARK caf\xC3\xA9 Mark", "mark", 3},  // not ASCII: Scintilla searches
+        {"a-b A-B", "a-B", 2},
+        {"x[1] X[1]", "x[1]", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Flags(false, false, false);
+        SetText(c.text);
+        m_editor->SetSel(0, 0);
+        EXPECT_EQ(m_editor->ForEachMatch(c.find, [](intptr_t, intptr_t) {}), c.count);
+        EXPECT_EQ(m_editor->ReplaceAll(c.find, "#", false, false), c.count);
+    }
+}
