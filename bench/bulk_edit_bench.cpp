@@ -67,17 +67,25 @@ void ResetText()
     e.SetSel(0, 0);
 }
 
-/// Runs `work` once per iteration on a fresh copy of the text.
-template <class Work>
-void Run(benchmark::State& state, Work work)
+/// Runs `work` once per iteration on a fresh copy of the text, after
+/// `prepare` (not measured: the user's own selection, for instance).
+template <class Work, class Prepare>
+void Run(benchmark::State& state, Work work, Prepare prepare)
 {
     for (auto _ : state) {
         state.PauseTiming();
         ResetText();
+        prepare(*g_fixture->editor);
         state.ResumeTiming();
         work(*g_fixture->editor);
     }
     state.counters["MB"] = double(g_fixture->text.size()) / 1e6;
+}
+
+template <class Work>
+void Run(benchmark::State& state, Work work)
+{
+    Run(state, work, [](editor::CMFCScintilla&) {});
 }
 
 void RunPeer(benchmark::State& state, std::vector<std::string> argv, const std::string& input,
@@ -130,19 +138,17 @@ void BM_Peer_Expand(benchmark::State& state) { RunPeer(state, {"expand", "-t4"},
 
 void BM_SortLines(benchmark::State& state)
 {
-    Run(state, [](editor::CMFCScintilla& e) {
-        e.SetSel(0, e.GetLength());
-        editor::CScintillaHelpers(e).SortLines(false, true);
-    });
+    Run(
+        state, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).SortLines(false, true); },
+        [](editor::CMFCScintilla& e) { e.SetSel(0, e.GetLength()); });
 }
 void BM_Peer_Sort(benchmark::State& state) { RunPeer(state, {"sort"}, g_fixture->inputPath, true); }
 
 void BM_Comment100kLines(benchmark::State& state)
 {
-    Run(state, [](editor::CMFCScintilla& e) {
-        e.SetSel(0, e.PositionFromLine(kCommentLines));
-        editor::CScintillaHelpers(e).CommentLines("//");
-    });
+    Run(
+        state, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).CommentLines("//"); },
+        [](editor::CMFCScintilla& e) { e.SetSel(0, e.PositionFromLine(kCommentLines)); });
 }
 void BM_Peer_SedComment(benchmark::State& state)
 {

@@ -79,6 +79,12 @@ CBulkEdit::~CBulkEdit()
     }
 }
 
+void SelectQuietly(CMFCScintilla& editor, intptr_t anchor, intptr_t caret)
+{
+    editor.SendDirect(sci::SCI_SETSELECTION, uintptr_t(caret), anchor);
+    editor.ScrollCaret();
+}
+
 bool CBulkEdit::IsActive(const CMFCScintilla& editor)
 {
     const auto& active = ActiveDocuments();

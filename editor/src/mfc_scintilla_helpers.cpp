@@ -494,12 +494,10 @@ void CScintillaHelpers::CommentOrUncomment(const std::string& comment, bool add)
         }
         e = std::max(e, s);
     }
-    if (caretFirst) {
-        m_editor.GotoPos(e);
-        m_editor.SetCurrentPos(s);
-    } else {
-        m_editor.SetSel(s, e);
-    }
+    if (caretFirst)
+        SelectQuietly(m_editor, e, s);
+    else
+        SelectQuietly(m_editor, s, e);
 }
 
 // --- Column insertion
@@ -649,7 +647,7 @@ void CScintillaHelpers::SortLines(bool blockMode, bool ascending)
                 Send(msg::SCI_MARKERADDSET, uintptr_t(line), mask);
         }
     }
-    m_editor.SetSel(s, e);
+    SelectQuietly(m_editor, s, e);
 }
 
 // --- Clipboard

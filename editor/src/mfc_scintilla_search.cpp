@@ -355,7 +355,7 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         rangeEnd += intptr_t(result.size()) - (last - first);
         const intptr_t next = first + intptr_t(result.size());
         if (inSelection)
-            SetSel(rangeStart, rangeEnd);
+            SelectQuietly(*this, rangeStart, rangeEnd);
         else
             SetSel(next, next);
         return count;
@@ -392,7 +392,7 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         ++count;
     }
     if (inSelection)
-        SetSel(rangeStart, rangeEnd);
+        SelectQuietly(*this, rangeStart, rangeEnd);
     else
         SetSel(next, next);
     return count;

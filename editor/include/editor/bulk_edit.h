@@ -4,6 +4,7 @@
 #include <wx/event.h>
 #include <wx/weakref.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace editor {
@@ -44,6 +45,12 @@ private:
     bool m_outermost = false;
     std::vector<Narrowed> m_narrowed;
 };
+
+/// Selects anchor..caret and scrolls the caret into view without handing
+/// the selected text to the desktop's primary selection: wx converts the
+/// whole selection for it on every programmatic change, which after a bulk
+/// edit of a big selection costs more than the edit.
+void SelectQuietly(CMFCScintilla& editor, intptr_t anchor, intptr_t caret);
 
 /// Every live editor window that shows the same document as editor (editor itself first).
 std::vector<CMFCScintilla*> EditorsOfDocument(CMFCScintilla& editor);
