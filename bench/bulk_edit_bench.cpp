@@ -171,37 +171,6 @@ void BM_MarkAllRegex(benchmark::State& state)
 }
 void BM_Peer_GrepCount(benchmark::State& state) { RunPeer(state, {"grep", "-c", "mark"}, g_fixture->inputPath); }
 
-void BM_Exp_ReplaceWhole(benchmark::State& state)
-{
-    Run(state, [&state](editor::CMFCScintilla& e) {
-        const editor::CBulkEdit bulk(e, state.range(0) != 0);
-        if (state.range(1)) e.SetUndoCollection(false);
-        e.SetTargetStart(0);
-        e.SetTargetEnd(e.GetLength());
-        e.SendDirect(2194, g_fixture->text.size(), intptr_t(g_fixture->text.data()));
-        if (state.range(1)) e.SetUndoCollection(true);
-    });
-}
-BENCHMARK(BM_Exp_ReplaceWhole)->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->Iterations(2);
-void BM_Exp_DeleteWhole(benchmark::State& state)
-{
-    Run(state, [](editor::CMFCScintilla& e) {
-        const editor::CBulkEdit bulk(e);
-        e.SetTargetStart(0);
-        e.SetTargetEnd(e.GetLength());
-        e.SendDirect(2194, 0, intptr_t(""));
-    });
-}
-void BM_Exp_Walk(benchmark::State& state)
-{
-    Run(state, [&state](editor::CMFCScintilla& e) {
-        e.SetSearchFlags(int(state.range(0)));
-        benchmark::DoNotOptimize(e.ForEachMatch("mark", [](intptr_t, intptr_t) {}));
-    });
-}
-BENCHMARK(BM_Exp_Walk)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Exp_DeleteWhole)->Unit(benchmark::kMillisecond)->Iterations(2);
-
 constexpr int kIterations = 3;
 BENCHMARK(BM_ReplaceAllLiteral)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(BM_Peer_SedLiteral)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();

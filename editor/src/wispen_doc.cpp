@@ -46,6 +46,9 @@ public:
     explicit EditorSink(CMFCScintilla& editor) : m_editor(editor) {}
     void Begin(std::uint64_t sizeHint) override
     {
+        // Clearing a reloaded text would report every deleted byte too.
+        if (!m_bulk)
+            m_bulk.emplace(m_editor, false);
         if (m_editor.GetUndoCollection())
             m_editor.SetUndoCollection(false);
         m_editor.BeginUndoAction();
