@@ -3,6 +3,7 @@
 
 #include "editor/scintilla_messages.h"
 #include "platform/atomic_file.h"
+#include "platform/colour.h"
 #include "platform/xml_shape.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <tinyxml.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -21,6 +23,10 @@
 namespace editor {
 
 namespace {
+
+/// Scintilla keeps 256 styles; lexer numbers end below SCLEX_AUTOMATIC (1000).
+constexpr long kMaxStyleNumber = 255;
+constexpr long kMaxLexerId = 1000;
 
 std::string Lower(std::string text)
 {
@@ -81,6 +87,22 @@ int ParseDecimal(const std::string& text, int fallback)
     char* end = nullptr;
     const long value = std::strtol(begin, &end, 10);
     return end == begin ? fallback : int(value);
+}
+
+/// A whole decimal number (blanks around it allowed) within lo..hi; nothing otherwise.
+std::optional<int> ParseNumberIn(const std::string& text, long lo, long hi)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || value < lo || value > hi)
+        return std::nullopt;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0')
+        return std::nullopt;
+    return int(value);
 }
 
 bool AttributeIsTrue(const TiXmlElement* element, const char* name)
@@ -396,7 +418,13 @@ bool CLanguageConfigList::ReadLanguageFile(const std::string& path)
     record.SetMenu(ChildText(properties, "MENU"));
     record.SetExtension(ChildText(properties, "EXTENSION"));
     record.SetLexer(ChildText(properties, "LEXER"));
-    record.SetLexerId(ParseDecimal(ChildText(properties, "LEXERID"), -1));
+    // Numbers from the file are checked before they reach Scintilla: a style
+    // or lexer number out of range corrupts its tables or stops the program.
+    const std::string lexerId = ChildText(properties, "LEXERID");
+    const std::optional<int> lexerNumber = ParseNumberIn(lexerId, -1, kMaxLexerId);
+    if (!lexerId.empty() && !lexerNumber)
+        Warn(path + ": LEXERID \"" + lexerId + "\" is not a lexer number, none is used");
+    record.SetLexerId(lexerNumber.value_or(-1));
     record.SetAutoNest(EqualsNoCase(ChildText(properties, "AUTONEST"), "Y"));
     record.SetBackground(ParseHtmlColour(ChildText(properties, "BACKGROUND", "#FFFFFF")));
     record.SetDefaultText(ParseHtmlColour(ChildText(properties, "DEFAULTTEXT", "#000000")));
@@ -419,7 +447,18 @@ bool CLanguageConfigList::ReadLanguageFile(const std::string& path)
                 continue;
             const char* back = colour->Attribute("HEXBACK");
             const char* name = colour->GetText();
-            record.AddStyle(name ? name : "", ParseDecimal(styleText, 0), fore, back ? back : "",
+            const std::optional<int> number = ParseNumberIn(styleText, 0, kMaxStyleNumber);
+            if (!number) {
+                Warn(path + ": COLOUR \"" + (name ? name : "") + "\" has STYLE \"" + styleText +
+                     "\", not a style number 0 to 255; the entry is skipped");
+                continue;
+            }
+            for (const char* value : {fore, back}) {
+                if (value && *value && !platform::ParseHtmlColourText(value))
+                    Warn(path + ": COLOUR \"" + (name ? name : "") + "\" has the colour \"" + value +
+                         "\", which is not #RRGGBB; the default colour is used");
+            }
+            record.AddStyle(name ? name : "", *number, fore, back ? back : "",
                             AttributeIsTrue(colour, "EOLFILLED"), AttributeIsTrue(colour, "BOLD"),
                             AttributeIsTrue(colour, "ITALIC"), AttributeIsTrue(colour, "UNDERLINE"),
                             AttributeIsTrue(colour, "USEBACKGROUND"));

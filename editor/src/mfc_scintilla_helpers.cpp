@@ -1,8 +1,12 @@
 /// @file Editing helpers over the editor control: snippets, tags, indentation, completion, comments, columns, sorting, bookmarks.
 #include "editor/scintilla_helpers.h"
 
+#include "editor/bulk_edit.h"
+#include "editor/clipboard_text.h"
 #include "editor/language_config.h"
+#include "editor/line_rewrite.h"
 #include "editor/mfc_scintilla.h"
+#include "editor/scintilla_messages.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -17,40 +21,8 @@ namespace editor {
 
 namespace {
 
-// The Scintilla messages used here, under Scintilla's names (numbers are
-// Scintilla's own). Kept local so this file does not depend on which of them
-// the wrapper's table already lists.
-namespace msg {
-enum : int {
-    SCI_INSERTTEXT = 2003,
-    SCI_GETANCHOR = 2009,
-    SCI_SETANCHOR = 2026,
-    SCI_MARKERADD = 2043,
-    SCI_MARKERDELETE = 2044,
-    SCI_MARKERGET = 2046,
-    SCI_MARKERNEXT = 2047,
-    SCI_MARKERPREVIOUS = 2048,
-    SCI_AUTOCSHOW = 2100,
-    SCI_AUTOCACTIVE = 2102,
-    SCI_GETINDENT = 2123,
-    SCI_GETLINEINDENTPOSITION = 2128,
-    SCI_SETHIGHLIGHTGUIDE = 2134,
-    SCI_GETLINE = 2153,
-    SCI_GETSELTEXT = 2161,
-    SCI_REPLACETARGET = 2194,
-    SCI_ENSUREVISIBLEENFORCEPOLICY = 2234,
-    SCI_WORDSTARTPOSITION = 2266,
-    SCI_WORDENDPOSITION = 2267,
-    SCI_TAB = 2327,
-    SCI_DELWORDLEFT = 2335,
-    SCI_LINELENGTH = 2350,
-    SCI_BRACEHIGHLIGHT = 2351,
-    SCI_BRACEBADLIGHT = 2352,
-    SCI_FINDCOLUMN = 2456,
-    SCI_MARKERADDSET = 2466,
-    SCI_GETLEXERLANGUAGE = 4012,
-};
-}  // namespace msg
+// The Scintilla messages used here come from the wrapper's one table.
+namespace msg = sci;
 
 constexpr int kFoldLevelNumberMask = 0x0FFF;
 constexpr intptr_t kTagLookBack = 511;
@@ -496,27 +468,23 @@ void CScintillaHelpers::CommentOrUncomment(const std::string& comment, bool add)
     if (last > first && e == m_editor.PositionFromLine(last))
         --last;  // a selection ending at a line start does not take that line
 
-    m_editor.BeginUndoAction();
-    for (intptr_t line = first; line <= last; ++line) {
-        const intptr_t ls = m_editor.PositionFromLine(line);
+    // The new text of all lines is built and put in place at once.
+    const CBulkEdit bulk(m_editor);
+    RewriteLines(m_editor, first, last, [&](intptr_t index, std::string_view line, std::string& out) {
         if (add) {
-            Send(msg::SCI_INSERTTEXT, uintptr_t(ls), intptr_t(prefix.c_str()));
+            out += prefix;
+            out += line;
             e += intptr_t(prefix.size());
-            continue;
+            return;
         }
-        const intptr_t le = m_editor.GetLineEndPosition(line);
-        const std::string head = GetRange(ls, std::min(le, ls + intptr_t(prefix.size())));
-        if (head.compare(0, comment.size(), comment) != 0)
-            continue;
-        const intptr_t removed = intptr_t(head == prefix ? prefix.size() : comment.size());
-        if (removed == 0)
-            continue;
-        m_editor.SetSel(ls, ls + removed);
-        m_editor.ReplaceSel("");
+        const std::string_view head = line.substr(0, prefix.size());
+        const intptr_t removed =
+            head.compare(0, comment.size(), comment) != 0 ? 0 : intptr_t(head == prefix ? prefix.size() : comment.size());
+        out += line.substr(size_t(removed));
         e -= removed;
-        if (line == first)
+        if (index == 0)
             s -= removed;
-    }
+    });
     if (!add) {
         const intptr_t firstStart = m_editor.PositionFromLine(first);
         if (s < firstStart) {
@@ -526,13 +494,10 @@ void CScintillaHelpers::CommentOrUncomment(const std::string& comment, bool add)
         }
         e = std::max(e, s);
     }
-    if (caretFirst) {
-        m_editor.GotoPos(e);
-        m_editor.SetCurrentPos(s);
-    } else {
-        m_editor.SetSel(s, e);
-    }
-    m_editor.EndUndoAction();
+    if (caretFirst)
+        SelectQuietly(m_editor, e, s);
+    else
+        SelectQuietly(m_editor, s, e);
 }
 
 // --- Column insertion
@@ -543,22 +508,24 @@ void CScintillaHelpers::InsertPerLine(const std::function<std::string(int lineIn
     const intptr_t column = m_editor.GetColumn(caret);
     const intptr_t firstLine = m_editor.LineFromPosition(caret);
     const intptr_t lastLine = m_editor.GetLineCount() - 1;
-    m_editor.BeginUndoAction();
-    for (intptr_t line = firstLine; line <= lastLine; ++line) {
+    const CBulkEdit bulk(m_editor);
+    RewriteLines(m_editor, firstLine, lastLine, [&](intptr_t index, std::string_view text, std::string& out) {
+        const intptr_t line = firstLine + index;
         // The line's width in columns (its bytes, for plain text).
         const intptr_t width = m_editor.GetColumn(m_editor.GetLineEndPosition(line));
         intptr_t at = column;
-        std::string text;
+        std::string piece;
         if (width < column) {
             at = width;
-            text.assign(size_t(column - width), ' ');
+            piece.assign(size_t(column - width), ' ');
         }
-        text += makeText(int(line - firstLine));
-        const intptr_t pos = Send(msg::SCI_FINDCOLUMN, uintptr_t(line), at);
-        Send(msg::SCI_INSERTTEXT, uintptr_t(pos), intptr_t(text.c_str()));
-    }
+        piece += makeText(int(index));
+        const auto offset = size_t(Send(msg::SCI_FINDCOLUMN, uintptr_t(line), at) - m_editor.PositionFromLine(line));
+        out.append(text.substr(0, offset));
+        out += piece;
+        out.append(text.substr(offset));
+    });
     m_editor.GotoPos(caret);
-    m_editor.EndUndoAction();
 }
 
 void CScintillaHelpers::InsertColumnText(const std::string& text)
@@ -610,7 +577,7 @@ void CScintillaHelpers::SortLines(bool blockMode, bool ascending)
         --last;
 
     auto order = [ascending](const std::string& a, const std::string& b) { return ascending ? a < b : b < a; };
-    m_editor.BeginUndoAction();
+    const CBulkEdit bulk(m_editor);
     if (blockMode) {
         intptr_t c1 = m_editor.GetColumn(s);
         intptr_t c2 = m_editor.GetColumn(e);
@@ -680,8 +647,7 @@ void CScintillaHelpers::SortLines(bool blockMode, bool ascending)
                 Send(msg::SCI_MARKERADDSET, uintptr_t(line), mask);
         }
     }
-    m_editor.EndUndoAction();
-    m_editor.SetSel(s, e);
+    SelectQuietly(m_editor, s, e);
 }
 
 // --- Clipboard
@@ -700,7 +666,14 @@ bool CScintillaHelpers::AppendToClipboard()
         if (clipboard->GetData(data))
             text = data.GetText();
     }
-    text += wxString::FromUTF8(selection.data(), selection.size());
+    // Bytes that are not UTF-8 would make the whole text empty.
+    const std::string added = ClipboardUtf8(selection);
+    const wxString addedText = wxString::FromUTF8(added.data(), added.size());
+    if (addedText.empty()) {
+        clipboard->Close();
+        return false;
+    }
+    text += addedText;
     const bool taken = clipboard->SetData(new wxTextDataObject(text));
     clipboard->Close();
     return taken;

@@ -2,10 +2,12 @@
 #include "editor/mfc_scintilla.h"
 
 #include "app/settings/settings_store.h"
+#include "editor/bulk_edit.h"
 #include "editor/scintilla_messages.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,15 +17,6 @@ using namespace sci;
 
 namespace {
 
-// Messages and flags the shared message table does not list yet.
-constexpr int kSciReplaceTargetRe = 2195;        // SCI_REPLACETARGETRE
-constexpr int kSciGetLineSelStartPosition = 2424;  // SCI_GETLINESELSTARTPOSITION
-constexpr int kSciGetLineSelEndPosition = 2425;    // SCI_GETLINESELENDPOSITION
-constexpr int kSciMarkerAdd = 2043;                // SCI_MARKERADD
-constexpr int kSciMarkerDelete = 2044;             // SCI_MARKERDELETE
-constexpr int kSciMarkerGet = 2046;                // SCI_MARKERGET
-constexpr int kSciGetSearchFlags = 2199;           // SCI_GETSEARCHFLAGS
-constexpr int kSciGetCharacterPointer = 2520;      // SCI_GETCHARACTERPOINTER
 constexpr int kFindWholeWord = 2;
 constexpr int kFindMatchCase = 4;
 constexpr int kFindRegExp = 0x200000;
@@ -54,6 +47,62 @@ bool HasLetters(const std::string& text)
         const auto b = static_cast<unsigned char>(c);
         return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
     });
+}
+
+bool IsAscii(const char* data, size_t length)
+{
+    unsigned char any = 0;
+    for (size_t i = 0; i < length; ++i)
+        any |= static_cast<unsigned char>(data[i]);
+    return any < 0x80;
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+/// A byte scanner that finds what Scintilla's plain (not regular-expression,
+/// not whole-word) search finds: exact bytes for a case-sensitive search or
+/// a text without letters; ASCII letters without case when both the text and
+/// the document are ASCII (then no character folds into another). Null when
+/// neither holds and Scintilla has to search.
+struct ByteScanner {
+    std::string needle;  ///< lower-cased when caseless
+    bool caseless = false;
+
+    const char* Find(const char* from, const char* end) const
+    {
+        const size_t n = needle.size();
+        if (!caseless)
+            return static_cast<const char*>(memmem(from, size_t(end - from), needle.data(), n));
+        const char first = needle[0];
+        const char firstUpper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
+        for (const char* p = from; p + n <= end; ++p) {
+            if (*p != first && *p != firstUpper)
+                continue;
+            size_t i = 1;
+            while (i < n && AsciiLower(p[i]) == needle[i])
+                ++i;
+            if (i == n)
+                return p;
+        }
+        return nullptr;
+    }
+};
+
+std::optional<ByteScanner> MakeByteScanner(const std::string& text, int flags, const char* document, intptr_t length)
+{
+    if (text.empty() || (flags & kFindRegExp) || (flags & kFindWholeWord))
+        return std::nullopt;
+    if ((flags & kFindMatchCase) || !HasLetters(text))
+        return ByteScanner{text, false};
+    if (!IsAscii(text.data(), text.size()) || !IsAscii(document, size_t(length)))
+        return std::nullopt;
+    ByteScanner scanner{text, true};
+    for (char& c : scanner.needle)
+        c = AsciiLower(c);
+    return scanner;
 }
 
 }  // namespace
@@ -87,8 +136,8 @@ std::string CMFCScintilla::GetFindText(bool useStored, app::CSettingsStore& stor
     if (start != end) {
         if (SelectionIsRectangle()) {
             const intptr_t line = LineFromPosition(start);
-            start = Query(kSciGetLineSelStartPosition, uintptr_t(line));
-            end = Query(kSciGetLineSelEndPosition, uintptr_t(line));
+            start = Query(SCI_GETLINESELSTARTPOSITION, uintptr_t(line));
+            end = Query(SCI_GETLINESELENDPOSITION, uintptr_t(line));
         }
         if (start >= 0 && end > start) {
             // Read one character beyond the limit so that the cut can see
@@ -132,6 +181,20 @@ bool CMFCScintilla::SelectionIsMatch(const std::string& text)
     const intptr_t end = GetSelectionEnd();
     if (text.empty())
         return false;
+    if (start == end) {
+        // An empty selection is a match when an empty match ("^", "$") lies
+        // at the caret. A search that starts at a line end (or on an empty
+        // line) goes on from the next line, so the walk starts at the end
+        // of the line before the caret's.
+        std::vector<std::pair<intptr_t, intptr_t>> found;
+        const intptr_t lineStart = PositionFromLine(LineFromPosition(start));
+        WalkMatches(text, lineStart > 0 ? PositionBefore(lineStart) : 0, start + 1, found);
+        const bool hit = std::any_of(found.begin(), found.end(),
+                                     [start](const auto& m) { return m.first == start && m.second == start; });
+        SetTargetStart(start);
+        SetTargetEnd(start);
+        return hit;
+    }
     const intptr_t pos = SearchInRange(text.c_str(), intptr_t(text.size()), start, end);
     return pos == start && GetTargetEnd() == end;
 }
@@ -140,13 +203,26 @@ intptr_t CMFCScintilla::Replace(const std::string& find, const std::string& repl
 {
     // Only a selection that is still a match is replaced: after the user
     // moved the caret or selected something else, Replace just finds.
-    if (current != -1 && HasSelection() && SelectionIsMatch(find)) {
+    if (current != -1 && SelectionIsMatch(find)) {
         const intptr_t start = GetSelectionStart();
+        const bool emptyMatch = GetSelectionEnd() == start;
         // SelectionIsMatch left the target on the match, which the regular
         // expression replacement needs for its tagged groups.
-        const intptr_t newLength =
-            SendDirect(regex ? kSciReplaceTargetRe : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
+        const intptr_t reported =
+            SendDirect(regex ? SCI_REPLACETARGETRE : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
+        const intptr_t newLength = regex ? reported : intptr_t(replace.size());
         SetSel(start, start + newLength);
+        // An empty match found again right behind its replacement (the line
+        // end after "$" -> ";") is the same match: the search steps on.
+        const intptr_t behind = start + newLength;
+        if (emptyMatch && SearchInRange(find.c_str(), intptr_t(find.size()), behind, GetLength()) == behind &&
+            GetTargetEnd() == behind) {
+            const intptr_t after = PositionAfter(behind);
+            if (after == behind)
+                SetSel(0, 0);
+            else
+                SetSel(after, after);
+        }
     }
     return FindNext(find, false, true);
 }
@@ -197,85 +273,110 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
     if (pos < 0 || pos > rangeEnd)
         return 0;
 
-    // When a replacement cannot change what the search finds next (no word
-    // boundaries, no tagged groups, no block selection), the matches are
-    // collected first and the text between the first and the last is
-    // replaced at once: one change instead of one per match, which on a big
-    // file is what makes replace all fast. The matches and the resulting
-    // text are the same as replacing them one by one.
-    const bool wholeWord = (Query(kSciGetSearchFlags) & kFindWholeWord) != 0;
-    const bool literal =
-        !regex || (find.find('\\') == std::string::npos && replace.find('\\') == std::string::npos);
+    // Each match is searched for behind the previous replacement. When a
+    // replacement cannot change what the search finds next, the matches of
+    // the unchanged text are the same: they are collected first and the text
+    // between the first and the last is replaced at once, one change instead
+    // of one per match. That holds when nothing looks before the search
+    // start: no whole-word test, no line-start anchor ("^", which a removed
+    // or inserted text can move to a new match), no escapes (word
+    // boundaries, tagged groups in the replacement), no block selection.
+    const bool wholeWord = (Query(SCI_GETSEARCHFLAGS) & kFindWholeWord) != 0;
+    const bool literal = !regex || (find.find('\\') == std::string::npos && find.find('^') == std::string::npos &&
+                                    replace.find('\\') == std::string::npos);
     if (!rectangular && !wholeWord && literal) {
-        std::vector<std::pair<intptr_t, intptr_t>> matches;
-        const bool matchCase = (Query(kSciGetSearchFlags) & kFindMatchCase) != 0;
-        if (!regex && (matchCase || !HasLetters(find))) {
-            // A plain byte comparison finds exactly what Scintilla's
-            // case-sensitive search finds (and, for text without letters,
-            // what its case-insensitive one finds), without the set-up that
-            // each Scintilla search call pays.
-            const char* text = reinterpret_cast<const char*>(Query(kSciGetCharacterPointer));
+        // The new text is built straight from Scintilla's buffer (no copy of
+        // the range, no list of matches: on a big file the memory they take
+        // costs more than the search).
+        const char* text = reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
+        std::string result;
+        intptr_t first = -1;
+        intptr_t copied = 0;
+        intptr_t count = 0;
+        auto take = [&](intptr_t start, intptr_t end) {
+            if (first < 0)
+                first = copied = start;
+            result.append(text + copied, size_t(start - copied));
+            result += replace;
+            copied = end;
+            ++count;
+        };
+        const std::optional<ByteScanner> scanner =
+            regex ? std::nullopt : MakeByteScanner(find, int(Query(SCI_GETSEARCHFLAGS)), text, GetLength());
+        if (scanner) {
+            // A byte scan finds exactly what Scintilla's search finds here,
+            // without the set-up that each Scintilla search call pays. A
+            // first pass counts, so the new text is allocated once.
             const char* end = text + rangeEnd;
-            for (const char* at = text + pos; at && at + size <= end;) {
-                at = static_cast<const char*>(memmem(at, size_t(end - at), data, size_t(size)));
+            intptr_t found = 0;
+            const char* firstAt = nullptr;
+            const char* lastAt = nullptr;
+            for (const char* at = text + pos; at + size <= end; at += size) {
+                at = scanner->Find(at, end);
                 if (!at)
                     break;
-                matches.emplace_back(at - text, at - text + size);
-                at += size;
+                if (!firstAt)
+                    firstAt = at;
+                lastAt = at;
+                ++found;
+            }
+            if (firstAt) {
+                result.reserve(size_t((lastAt - firstAt) + size) +
+                               size_t(found) * (replace.size() > size_t(size) ? replace.size() - size_t(size) : 0));
+                for (const char* at = firstAt; at && at <= lastAt; at += size) {
+                    at = scanner->Find(at, end);
+                    if (!at)
+                        break;
+                    take(at - text, at - text + size);
+                }
             }
             pos = -1;
+        } else {
+            result.reserve(size_t(rangeEnd - pos) + size_t(rangeEnd - pos) / 8);
         }
+        // Scintilla's regular-expression search reads the buffer in place:
+        // the pointer stays valid while nothing is changed.
         while (pos >= 0) {
             const intptr_t start = GetTargetStart();
             const intptr_t end = GetTargetEnd();
-            matches.emplace_back(start, end);
+            take(start, end);
             const intptr_t next = end;
             pos = searchFrom(next);
             if (start == end && pos == next && GetTargetEnd() == pos)
                 pos = searchFrom(PositionAfter(next));
         }
-        const intptr_t first = matches.front().first;
-        const intptr_t last = matches.back().second;
-        std::string original(size_t(last - first + 1), '\0');
-        GetTextRange(first, last, original.data());
-        std::string result;
-        result.reserve(original.size() + matches.size() * replace.size());
-        intptr_t copied = first;
-        for (const auto& [start, end] : matches) {
-            result.append(original, size_t(copied - first), size_t(start - copied));
-            result += replace;
-            copied = end;
-        }
-        BeginUndoAction();
+        if (count == 0)
+            return 0;
+        const intptr_t last = copied;
+        const CBulkEdit bulk(*this);
         SetTargetStart(first);
         SetTargetEnd(last);
         SendDirect(SCI_REPLACETARGET, result.size(), intptr_t(result.data()));
         rangeEnd += intptr_t(result.size()) - (last - first);
         const intptr_t next = first + intptr_t(result.size());
         if (inSelection)
-            SetSel(rangeStart, rangeEnd);
+            SelectQuietly(*this, rangeStart, rangeEnd);
         else
             SetSel(next, next);
-        EndUndoAction();
-        return intptr_t(matches.size());
+        return count;
     }
 
     intptr_t count = 0;
     intptr_t next = pos;
-    BeginUndoAction();
+    const CBulkEdit bulk(*this);
     while (pos >= 0) {
         const intptr_t matchLength = GetTargetEnd() - GetTargetStart();
         if (rectangular) {
             const intptr_t line = LineFromPosition(pos);
-            const intptr_t pieceStart = Query(kSciGetLineSelStartPosition, uintptr_t(line));
-            const intptr_t pieceEnd = Query(kSciGetLineSelEndPosition, uintptr_t(line));
+            const intptr_t pieceStart = Query(SCI_GETLINESELSTARTPOSITION, uintptr_t(line));
+            const intptr_t pieceEnd = Query(SCI_GETLINESELENDPOSITION, uintptr_t(line));
             if (pieceStart == -1 || pieceStart > pos || pos + matchLength > pieceEnd) {
                 pos = pos + 1 < rangeEnd ? SearchInRange(data, size, pos + 1, rangeEnd) : -1;
                 continue;
             }
         }
         const intptr_t reported =
-            SendDirect(regex ? kSciReplaceTargetRe : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
+            SendDirect(regex ? SCI_REPLACETARGETRE : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
         const intptr_t newLength = regex ? reported : intptr_t(replace.size());
         rangeEnd += newLength - matchLength;
         next = pos + newLength;
@@ -291,11 +392,54 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         ++count;
     }
     if (inSelection)
-        SetSel(rangeStart, rangeEnd);
+        SelectQuietly(*this, rangeStart, rangeEnd);
     else
         SetSel(next, next);
-    EndUndoAction();
     return count;
+}
+
+void CMFCScintilla::WalkMatches(const std::string& text, intptr_t from, intptr_t limit,
+                                std::vector<std::pair<intptr_t, intptr_t>>& out)
+{
+    const intptr_t length = GetLength();
+    const char* data = text.c_str();
+    const auto size = intptr_t(text.size());
+    const int flags = int(Query(SCI_GETSEARCHFLAGS));
+    const char* all = (flags & kFindRegExp) ? nullptr : reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
+    const std::optional<ByteScanner> scanner = all ? MakeByteScanner(text, flags, all, length) : std::nullopt;
+    if (scanner) {
+        // A byte scan finds what Scintilla's search finds here, without the
+        // set-up each of its calls pays.
+        const char* end = all + length;
+        for (const char* at = all + from; at + size <= end;) {
+            at = scanner->Find(at, end);
+            if (!at || at - all >= limit)
+                break;
+            out.emplace_back(at - all, at - all + size);
+            at += size;
+        }
+        return;
+    }
+    for (intptr_t pos = from; pos <= length;) {
+        if (SearchInRange(data, size, pos, length) < 0)
+            break;
+        const intptr_t start = GetTargetStart();
+        const intptr_t end = GetTargetEnd();
+        if (start >= limit)
+            break;
+        // An empty match at the very end on a line start is the empty last line.
+        if (start == end && start == length && length > 0 && PositionFromLine(LineFromPosition(start)) == start)
+            break;
+        out.emplace_back(start, end);
+        if (end > start) {
+            pos = end;
+        } else {
+            const intptr_t after = PositionAfter(end);
+            if (after <= end)
+                break;
+            pos = after;
+        }
+    }
 }
 
 intptr_t CMFCScintilla::ForEachMatch(const std::string& text,
@@ -303,56 +447,43 @@ intptr_t CMFCScintilla::ForEachMatch(const std::string& text,
 {
     if (text.empty())
         return 0;
-    constexpr int kSciGetAnchor = 2009;  // SCI_GETANCHOR
-    const intptr_t anchor = Query(kSciGetAnchor);
+    // Target searches only: selection, scroll position and folds stay as they are.
     const intptr_t caret = GetCurrentPos();
-    const intptr_t length = GetLength();
-    SetSel(caret, caret);
-    intptr_t count = 0;
-    intptr_t first = -1;
-    intptr_t previous = -1;
-    intptr_t stepped = -1;
-    // Every position can start at most one match: the bound only guards
-    // against a search that keeps answering the same empty match.
-    for (intptr_t guard = 0; guard <= length + 1; ++guard) {
-        const intptr_t pos = FindNext(text, false, true);
-        if (pos < 0)
-            break;
-        const intptr_t end = GetSelectionEnd();
-        if (pos == previous && end == pos) {
-            // An empty match found again: step over it (once).
-            if (stepped == pos)
-                break;
-            stepped = pos;
-            const intptr_t after = PositionAfter(pos);
-            if (after == pos)
-                SetSel(0, 0);
-            else
-                SetSel(after, after);
-            continue;
-        }
-        if (pos == first)
-            break;
-        if (first < 0)
-            first = pos;
-        previous = pos;
-        onMatch(pos, end);
-        ++count;
-    }
-    SetSel(anchor, caret);
-    return count;
+    const intptr_t targetStart = GetTargetStart();
+    const intptr_t targetEnd = GetTargetEnd();
+    std::vector<std::pair<intptr_t, intptr_t>> matches;
+    WalkMatches(text, caret, GetLength() + 1, matches);
+    // Wrapped round: the matches that start before the caret.
+    if (caret > 0)
+        WalkMatches(text, 0, caret, matches);
+    SetTargetStart(targetStart);
+    SetTargetEnd(targetEnd);
+    for (const auto& [start, end] : matches)
+        onMatch(start, end);
+    return intptr_t(matches.size());
 }
 
 bool CMFCScintilla::BookmarkAllMatches(const std::string& text)
 {
     constexpr int kBookmarkMarker = 1;
-    const intptr_t count = ForEachMatch(text, [this](intptr_t start, intptr_t) {
-        const intptr_t line = LineFromPosition(start);
-        if (Query(kSciMarkerGet, uintptr_t(line)) & (1 << kBookmarkMarker))
-            SendDirect(kSciMarkerDelete, uintptr_t(line), kBookmarkMarker);
-        else
-            SendDirect(kSciMarkerAdd, uintptr_t(line), kBookmarkMarker);
-    });
+    std::vector<intptr_t> lines;
+    const intptr_t count = ForEachMatch(text, [&](intptr_t start, intptr_t) { lines.push_back(LineFromPosition(start)); });
+    // Each match toggles its line once: two matches on a line leave it as it was.
+    std::sort(lines.begin(), lines.end());
+    const CBulkEdit bulk(*this, false);
+    for (size_t i = 0; i < lines.size();) {
+        size_t j = i;
+        while (j < lines.size() && lines[j] == lines[i])
+            ++j;
+        if ((j - i) % 2 == 1) {
+            const auto line = uintptr_t(lines[i]);
+            if (Query(SCI_MARKERGET, line) & (1 << kBookmarkMarker))
+                SendDirect(SCI_MARKERDELETE, line, kBookmarkMarker);
+            else
+                SendDirect(SCI_MARKERADD, line, kBookmarkMarker);
+        }
+        i = j;
+    }
     return count > 0;
 }
 

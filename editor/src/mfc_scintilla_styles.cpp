@@ -199,6 +199,8 @@ void CMFCScintilla::ApplyLanguage(const CLanguageConfig& record, const app::View
     SendDirect(SCI_SETSTYLEBITS, uintptr_t(SendDirect(SCI_GETSTYLEBITSNEEDED)));
     for (int i = 0; i < record.GetStyleCount(); ++i) {
         const LanguageStyle style = record.GetStyle(i);
+        if (style.style < 0 || style.style > 255)
+            continue;  // Scintilla has no such style; the reader reports these
         const uintptr_t number = uintptr_t(style.style);
         SendDirect(SCI_STYLESETFORE, number, style.fore);
         SendDirect(SCI_STYLESETBACK, number, style.useBackground == 1 ? record.GetBackground() : style.back);

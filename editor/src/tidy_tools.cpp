@@ -91,6 +91,14 @@ bool TidyEditorText(CMFCScintilla& editor, const std::string& profilePath,
             report(platform::FormatText("A severe error (%d) occurred.\n", {result.status}).value_or(""));
         return false;
     }
+    if (result.output.empty() && !text.empty()) {
+        // No output (a profile with "markup: no", or errors that stopped it)
+        // would wipe the document: it stays as it is.
+        if (report)
+            report(result.messages + (result.messages.empty() || result.messages.back() == '\n' ? "" : "\n") +
+                   "Tidy gave no output; the document was left unchanged.\n");
+        return false;
+    }
     if (report)
         report(result.messages);
     editor.ReplaceAllText(result.output.c_str());

@@ -2,6 +2,7 @@
 #include "editor/wispen_doc.h"
 
 #include "editor/function_list.h"
+#include "editor/bulk_edit.h"
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_view.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <wx/cmdproc.h>
 #include <wx/filename.h>
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kCopyFailedMessageId = 6323;
 constexpr int kAskToSaveMessageId = 6390;
+constexpr int kOddTrailingByteMessageId = 6391;
 
 std::string ToLower(std::string text)
 {
@@ -44,6 +47,9 @@ public:
     explicit EditorSink(CMFCScintilla& editor) : m_editor(editor) {}
     void Begin(std::uint64_t sizeHint) override
     {
+        // Clearing a reloaded text would report every deleted byte too.
+        if (!m_bulk)
+            m_bulk.emplace(m_editor, false);
         if (m_editor.GetUndoCollection())
             m_editor.SetUndoCollection(false);
         m_editor.BeginUndoAction();
@@ -51,7 +57,16 @@ public:
         m_editor.Allocate(intptr_t(sizeHint + 1000));
         GetWispenHost().SetProgress(true, sizeHint, 0);
     }
-    void Append(const char* utf8, std::size_t length) override { m_editor.AddText(utf8, intptr_t(length)); }
+    /// The text goes to Scintilla as bytes (SendMsg, no wide string), with
+    /// change notifications narrowed until End: otherwise wx converts every
+    /// block once more for its change event.
+    void Append(const char* utf8, std::size_t length) override
+    {
+        if (!m_bulk)
+            m_bulk.emplace(m_editor, false);
+        m_editor.AddText(utf8, intptr_t(length));
+    }
+    void End() { m_bulk.reset(); }
     void Progress(std::uint64_t bytesRead, std::uint64_t total) override
     {
         GetWispenHost().SetProgress(true, total, bytesRead);
@@ -59,6 +74,7 @@ public:
 
 private:
     CMFCScintilla& m_editor;
+    std::optional<CBulkEdit> m_bulk;
 };
 
 /// The editor's text by range for a save.
@@ -242,6 +258,7 @@ bool CWispenDoc::LoadFile(const std::string& path)
         editor->SetReadOnly(false);
     EditorSink sink(*editor);
     const LoadResult result = LoadTextFile(request, sink);
+    sink.End();
     if (result.ok) {
         editor->EndUndoAction();
         m_encoding = result.encoding.encoding;
@@ -252,6 +269,11 @@ bool CWispenDoc::LoadFile(const std::string& path)
         if (result.lineEnding)
             m_lineEnding = *result.lineEnding;
         m_loadedFrom = result.partlyLoaded ? path : std::string();
+        m_trailingByte = result.trailingByteValue;
+        m_trailingByteAsked = false;
+        if (m_trailingByte >= 0)
+            GetTypingServices().SetStatusPaneText(
+                0, "The last byte of the file is not a whole character; it is kept aside and saved back.");
         editor->SetEOLMode(int(m_lineEnding), false);
         if (!editor->GetUndoCollection())
             editor->SetUndoCollection(true);
@@ -344,8 +366,24 @@ bool CWispenDoc::DoSave(const std::string& requested)
     request.encoding = m_encoding;
     request.writeBom = m_writeBom;
     request.partlyLoadedFrom = m_loadedFrom;
+    const bool utf16 = m_encoding == TextEncoding::Utf16Le || m_encoding == TextEncoding::Utf16Be;
+    bool dropTrailingByte = false;
+    if (m_trailingByte >= 0 && utf16) {
+        // The odd byte goes back after the text unless the user drops it
+        // (asked once per document; the safe answer keeps it).
+        if (!m_trailingByteAsked) {
+            m_trailingByteAsked = true;
+            dropTrailingByte = platform::ShowMessageBox(kOddTrailingByteMessageId, wxYES_NO | wxICON_QUESTION,
+                                                        {GetUserReadableName().utf8_string()},
+                                                        host.GetMainWindow()) == wxYES;
+        }
+        if (!dropTrailingByte)
+            request.trailingBytes.assign(1, char(m_trailingByte));
+    }
     EditorSource source(*editor);
     const SaveResult result = SaveTextFile(request, source);
+    if (result.ok && (dropTrailingByte || !utf16))
+        m_trailingByte = -1;  // another encoding has no half character to keep
     if (!result.ok) {
         platform::ShowMessageText(FormatSaveFailure(path, result.reason), wxOK | wxICON_EXCLAMATION,
                                   host.GetMainWindow());

@@ -244,8 +244,16 @@ void CWispenView::SetFolding(bool on)
     if (!m_editor)
         return;
     if (!on) {
-        for (int line : m_collapsedFolds)
-            m_editor->ToggleFold(line);
+        // Every fold is opened, never toggled: a fold that a search, a go-to
+        // or the fold command opened meanwhile stays open, and no line stays
+        // hidden once the fold margin is gone.
+        constexpr int kFoldHeader = 0x2000;
+        const intptr_t lines = m_editor->GetLineCount();
+        for (intptr_t line = 0; line < lines; ++line)
+            if ((m_editor->GetFoldLevel(line) & kFoldHeader) && !m_editor->GetFoldExpanded(line))
+                m_editor->SetFoldExpanded(line, true);
+        if (lines > 0)
+            m_editor->ShowLines(0, lines - 1);
         m_collapsedFolds.clear();
     }
     m_editor->SetupFolding(on);

@@ -2,6 +2,7 @@
 #include "editor/wispen_view.h"
 
 #include "app/settings/settings_store.h"
+#include "editor/clipboard_text.h"
 #include "editor/find_services.h"
 #include "editor/goto_dialog.h"
 #include "editor/language_config.h"
@@ -30,12 +31,6 @@ constexpr int kMsgNotFound = 10501;
 constexpr int kMsgPartlyLoaded = 6327;
 constexpr int kMsgReplacedNone = -1;
 
-// Scintilla messages of plain commands.
-constexpr int kSciUndo = 2176, kSciRedo = 2011, kSciCut = 2177, kSciCopy = 2178, kSciPaste = 2179;
-constexpr int kSciSelectAll = 2013, kSciLineCut = 2337, kSciLineCopy = 2455, kSciLineDelete = 2338;
-constexpr int kSciDelLineRight = 2396, kSciLineTranspose = 2339, kSciUpperCase = 2341, kSciLowerCase = 2340;
-constexpr int kSciTab = 2327, kSciBackTab = 2328, kSciZoomIn = 2333, kSciZoomOut = 2334, kSciSetZoom = 2373;
-constexpr int kSciToggleFold = 2231;
 
 /// Commands that are one Scintilla message.
 struct PlainCommand {
@@ -43,15 +38,14 @@ struct PlainCommand {
     int message;
 };
 constexpr PlainCommand kPlainCommands[] = {
-    {cmd::kUndo, kSciUndo},           {cmd::kRedo, kSciRedo},
-    {cmd::kCut, kSciCut},             {cmd::kCopy, kSciCopy},
-    {cmd::kPaste, kSciPaste},         {cmd::kSelectAll, kSciSelectAll},
-    {cmd::kLineCut, kSciLineCut},     {cmd::kLineCopy, kSciLineCopy},
-    {cmd::kLineDelete, kSciLineDelete}, {cmd::kDelLineRight, kSciDelLineRight},
-    {cmd::kLineTranspose, kSciLineTranspose}, {cmd::kUpperCase, kSciUpperCase},
-    {cmd::kLowerCase, kSciLowerCase}, {cmd::kIndent, kSciTab},
-    {cmd::kUnindent, kSciBackTab},    {cmd::kZoomIn, kSciZoomIn},
-    {cmd::kZoomOut, kSciZoomOut},
+    {cmd::kUndo, SCI_UNDO},           {cmd::kRedo, SCI_REDO},
+    {cmd::kPaste, SCI_PASTE},         {cmd::kSelectAll, SCI_SELECTALL},
+    {cmd::kLineCut, SCI_LINECUT},     {cmd::kLineCopy, SCI_LINECOPY},
+    {cmd::kLineDelete, SCI_LINEDELETE}, {cmd::kDelLineRight, SCI_DELLINERIGHT},
+    {cmd::kLineTranspose, SCI_LINETRANSPOSE}, {cmd::kUpperCase, SCI_UPPERCASE},
+    {cmd::kLowerCase, SCI_LOWERCASE}, {cmd::kIndent, SCI_TAB},
+    {cmd::kUnindent, SCI_BACKTAB},    {cmd::kZoomIn, SCI_ZOOMIN},
+    {cmd::kZoomOut, SCI_ZOOMOUT},
 };
 
 /// Snippets without line ends: the text and where the caret goes (-1: it stays).
@@ -195,13 +189,16 @@ int CWispenView::FindAll(const std::string& text, bool clear)
         results->Clear();
     const std::string path = GetTextDocument() ? GetTextDocument()->GetPath() : std::string();
     CScintillaHelpers helpers(*m_editor);
+    // The matches are collected by target searches: the caret, selection,
+    // scroll position and folds stay as they are.
     const intptr_t count = m_editor->ForEachMatch(ExpandLineEndMarker(text), [&](intptr_t start, intptr_t end) {
         const intptr_t line = m_editor->LineFromPosition(start);
+        const intptr_t lineStart = m_editor->PositionFromLine(line);
         std::string lineText = helpers.GetLine(line);
         while (!lineText.empty() && (lineText.back() == '\n' || lineText.back() == '\r'))
             lineText.pop_back();
         results->AddResult(this, path, lineText, int(line + 1), int(m_editor->GetColumn(start) + 1),
-                           int(start - m_editor->PositionFromLine(line)), int(end - start));
+                           int(start - lineStart), int(end - start));
     });
     results->Show();
     return int(count);
@@ -315,10 +312,11 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
         editor->GotoLine(line);
     };
     auto lineComment = [&]() -> std::string {
+        // A frame without a valid language comments with the fallback record's "'".
         const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
         CScintillaFrame* frame = GetScintillaFrame();
-        if (!list || !frame || frame->GetLanguageIndex() < 0 || frame->GetLanguageIndex() >= list->GetCount())
-            return {};
+        if (!list || !frame)
+            return CLanguageConfigList::MakeFallback().GetLineComment();
         return list->GetLanguage(frame->GetLanguageIndex()).GetLineComment();
     };
     auto findNext = [&](bool backward) {
@@ -338,6 +336,8 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
     };
 
     switch (id) {
+    case cmd::kCut: CopySelectionToClipboard(*editor, true); break;
+    case cmd::kCopy: CopySelectionToClipboard(*editor, false); break;
     case cmd::kCopyAppend: helpers.AppendToClipboard(); break;
     case cmd::kCutAppend: helpers.CutAppend(); break;
     case cmd::kSelectWord: helpers.SelectWord(editor->GetCurrentPos()); break;
@@ -356,7 +356,7 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
     case cmd::kTrimTrailing: replaceWholeText("[ \t]+$", "", true); break;
     case cmd::kSortAscending: helpers.SortLines(settings.BlockSelect, true); break;
     case cmd::kSortDescending: helpers.SortLines(settings.BlockSelect, false); break;
-    case cmd::kToggleFold: editor->SendDirect(kSciToggleFold, uintptr_t(editor->GetCaretLine())); break;
+    case cmd::kToggleFold: editor->SendDirect(SCI_TOGGLEFOLD, uintptr_t(editor->GetCaretLine())); break;
     case cmd::kCompleteWord: {
         const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
         CScintillaFrame* frame = GetScintillaFrame();
@@ -371,7 +371,7 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
     case cmd::kNextBookmark: helpers.GotoBookmark(false, false); break;
     case cmd::kPreviousBookmark: helpers.GotoBookmark(true, false); break;
     case cmd::kClearBookmarks: editor->DeleteAllBookmarks(); break;
-    case cmd::kZoomReset: editor->SendDirect(kSciSetZoom, 0); break;
+    case cmd::kZoomReset: editor->SendDirect(SCI_SETZOOM, 0); break;
 
     case cmd::kFind:
         if (IFindServices* services = GetFindServices())

@@ -1,10 +1,13 @@
 /// @file The text view's handling of its editor's notifications: typing aids, status panes, navigation, folds, margins, macro steps.
 #include "editor/wispen_view_notify.h"
 
+#include "editor/bulk_edit.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/navigation_history.h"
 #include "editor/scintilla_frame.h"
 #include "editor/scintilla_helpers.h"
+#include "editor/scintilla_messages.h"
+#include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
@@ -20,13 +23,7 @@ namespace editor {
 
 namespace {
 
-namespace msg {
-enum : int {
-    SCI_INSERTTEXT = 2003,
-    SCI_POINTXFROMPOSITION = 2164,
-    SCI_REPLACESEL = 2170,
-};
-}  // namespace msg
+namespace msg = sci;
 
 constexpr int kModChangeFold = 0x8;
 constexpr int kModInsertText = 0x1;
@@ -188,6 +185,10 @@ CViewNotifications& CViewNotifications::Attach(CMFCScintilla& editor, CWispenVie
         self->OnModified(e.GetModificationType(), e.GetLine(), e.GetFoldLevelNow(), e.GetFoldLevelPrev(),
                          e.GetLinesAdded(), insert ? Utf8(e.GetString()) : std::string());
     });
+    editor.Bind(EVT_BULK_EDIT_DONE, [self](wxCommandEvent& e) {
+        e.Skip();
+        self->OnBulkEditDone();
+    });
     editor.Bind(wxEVT_STC_MARGINCLICK, [self, own](wxStyledTextEvent& e) {
         if (own(e))
             self->OnMarginClick(e.GetMargin(), e.GetPosition());
@@ -314,6 +315,24 @@ void CViewNotifications::OnModified(int modificationType, int line, int levelNow
         m_editor.SetLineNumberMargin(true);
 }
 
+const std::list<int>& CViewNotifications::GetCollapsedFolds() const
+{
+    return m_view ? m_view->GetCollapsedFolds() : m_collapsedFolds;
+}
+
+void CViewNotifications::OnBulkEditDone()
+{
+    // The insertions and deletions of a bulk edit were not reported: what
+    // the view keeps from them is brought up to date once.
+    if (GetTypingServices().GetViewSettings().LineNumbers)
+        m_editor.SetLineNumberMargin(true);
+    OnUpdateUI();
+    // The change count moves on once, so the function list takes the new text.
+    if (m_view && m_view->GetTextDocument())
+        m_view->GetTextDocument()->RaiseChangeCount();
+    GetTypingServices().RefreshFunctionList(m_view);
+}
+
 void CViewNotifications::OnMarginClick(int margin, intptr_t position)
 {
     const intptr_t line = m_editor.LineFromPosition(position);
@@ -324,14 +343,17 @@ void CViewNotifications::OnMarginClick(int margin, intptr_t position)
         CScintillaHelpers(m_editor).SelectLine(line);
     } else if (margin == 4 && (m_editor.GetFoldLevel(line) & kFoldHeader)) {
         const bool expanded = m_editor.ToggleFold(line);
+        // The list lives once: in the view, or here for an editor without one.
         if (!expanded) {
-            m_collapsedFolds.push_back(int(line));
             if (m_view)
                 m_view->AddCollapsedFold(int(line));
+            else
+                m_collapsedFolds.push_back(int(line));
         } else {
-            m_collapsedFolds.remove(int(line));
             if (m_view)
                 m_view->RemoveCollapsedFold(int(line));
+            else
+                m_collapsedFolds.remove(int(line));
         }
     }
 }

@@ -131,6 +131,54 @@ TEST(CLanguageConfigList, IgnoresTheTenthKeywordListAndThe256thStyle)
     EXPECT_EQ(record.GetStyle(254).name, "s254");
 }
 
+TEST(CLanguageConfigList, CorruptNumbersAreReportedAndSkipped)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        int styles;     // styles kept
+        int lexerId;    // -2: not checked
+        const char* warning;
+    } cases[] = {
+        {"negative style", R"(<COLOUR STYLE="-1" HEXFORE="#000000">bad</COLOUR>)", 1, -2, "STYLE \"-1\""},
+        {"huge style", R"(<COLOUR STYLE="300000000" HEXFORE="#000000">bad</COLOUR>)", 1, -2, "300000000"},
+        {"style 256", R"(<COLOUR STYLE="256" HEXFORE="#000000">bad</COLOUR>)", 1, -2, "256"},
+        {"beyond long", R"(<COLOUR STYLE="99999999999999999999" HEXFORE="#000000">bad</COLOUR>)", 1, -2, "STYLE"},
+        {"not a number", R"(<COLOUR STYLE="five" HEXFORE="#000000">bad</COLOUR>)", 1, -2, "five"},
+        {"trailing text", R"(<COLOUR STYLE="5x" HEXFORE="#000000">bad</COLOUR>)", 1, -2, "5x"},
+        {"style 255 is fine", R"(<COLOUR STYLE="255" HEXFORE="#000000">ok</COLOUR>)", 2, -2, nullptr},
+        {"bad colour keeps the entry", R"(<COLOUR STYLE="3" HEXFORE="red">ok</COLOUR>)", 2, -2, "\"red\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CLanguageConfigList list;
+        const std::string path = dir.Write(
+            "one.config", LanguageFile("<COLOURS><COLOUR STYLE=\"0\" HEXFORE=\"#000000\">Default</COLOUR>" +
+                                       c.body + "</COLOURS>\n"));
+        ASSERT_TRUE(list.ReadLanguageFile(path));
+        ASSERT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(list.GetLanguage(0).GetStyleCount(), c.styles);
+        if (c.warning) {
+            ASSERT_EQ(list.GetWarnings().size(), 1u);
+            EXPECT_THAT(list.GetWarnings()[0], ::testing::HasSubstr(c.warning));
+        } else {
+            EXPECT_THAT(list.GetWarnings(), ::testing::IsEmpty());
+        }
+    }
+    for (const char* lexerId : {"-5", "2000000000000", "cpp"}) {
+        SCOPED_TRACE(lexerId);
+        TempDir dir;
+        CLanguageConfigList list;
+        const std::string path =
+            dir.Write("one.config", LanguageFile(std::string("<LEXERID>") + lexerId + "</LEXERID>" + kOneStyle));
+        ASSERT_TRUE(list.ReadLanguageFile(path));
+        EXPECT_EQ(list.GetLanguage(0).GetLexerId(), -1);
+        ASSERT_EQ(list.GetWarnings().size(), 1u);
+        EXPECT_THAT(list.GetWarnings()[0], ::testing::HasSubstr("LEXERID"));
+    }
+}
+
 TEST(CLanguageConfigList, FilesWithoutAStyleOrNotXmlAreNoLanguages)
 {
     TempDir dir;

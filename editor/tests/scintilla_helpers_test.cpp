@@ -1,4 +1,5 @@
 /// @file Tests of the editing helpers on a real editor control: tags, snippets, comments, columns, sorting, bookmarks, completion, clipboard.
+#include <functional>
 #include "editor_fixture.h"
 
 #include "editor/language_config.h"
@@ -185,6 +186,37 @@ TEST_F(HelpersTest, CommentWithEmptyTextAndLongLines)
     m_editor->SetSel(0, intptr_t(longLine.size()) + 5);
     Helpers().UncommentLines("#");
     EXPECT_EQ(Text(), longLine + "\nshort\n");
+}
+
+TEST_F(HelpersTest, ManyLineEditsAreOneChangeKeepingBookmarksOnTheirLines)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    const auto bookmarked = [this](intptr_t line) { return (m_editor->SendDirect(2046, uintptr_t(line)) & 2) != 0; };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"comment", [this] { Helpers().CommentLines("//"); }},
+        {"column text", [this] { Helpers().InsertColumnText("|"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(text);
+        m_editor->EmptyUndoBuffer();
+        m_editor->SendDirect(2043, 7, 1);     // bookmark line 7
+        m_editor->SendDirect(2043, 1500, 1);  // and line 1500
+        m_editor->SetSel(0, m_editor->GetLength());
+        c.run();
+        EXPECT_NE(Text(), text);
+        EXPECT_EQ(m_editor->GetLineCount(), 2001);
+        EXPECT_TRUE(bookmarked(7));
+        EXPECT_TRUE(bookmarked(1500));
+        EXPECT_FALSE(bookmarked(0));
+        m_editor->Undo();
+        EXPECT_EQ(Text(), text) << "one undo step";
+    }
 }
 
 TEST_F(HelpersTest, ColumnInserts)

@@ -73,3 +73,27 @@ TEST_F(EditorFixture, SevereTidyResultLeavesTheTextAlone)
     EXPECT_EQ(Text(), "<p>text");
     EXPECT_EQ(pane, "A severe error (-2) occurred.\n");
 }
+
+TEST_F(EditorFixture, TidyWithoutOutputLeavesTheTextAlone)
+{
+    platform::testing::TempDir dir;
+    // "markup: no" makes real Tidy write nothing at all.
+    const std::string profile = dir.Write("html_clean.tidy", "markup: no\n");
+    const std::string page = "<html><head><title>t</title></head><body><p>x</body></html>";
+    ASSERT_TRUE(editor::RunTidy(page, profile).output.empty());
+    SetText(page);
+    std::string pane;
+    EXPECT_FALSE(editor::TidyEditorText(*m_editor, profile, [&pane](const std::string& text) { pane = text; }));
+    EXPECT_EQ(Text(), page);
+    EXPECT_THAT(pane, HasSubstr("no output"));
+
+    // Errors reported with no output: the same.
+    editor::TidyEngine previous = editor::SetTidyEngine([](const std::string&, const std::string&) {
+        return editor::TidyResult{2, "", "line 1 column 1 - Error: <x> is not recognized!\n"};
+    });
+    EXPECT_FALSE(editor::TidyEditorText(*m_editor, profile, [&pane](const std::string& text) { pane = text; }));
+    editor::SetTidyEngine(previous);
+    EXPECT_EQ(Text(), page);
+    EXPECT_THAT(pane, HasSubstr("is not recognized"));
+    EXPECT_THAT(pane, HasSubstr("no output"));
+}

@@ -93,6 +93,35 @@ TEST_F(WispenDocTest, OpenEditSaveKeepsEncodingBomAndLineEndingsByteForByte)
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+TEST_F(WispenDocTest, AnOddLastByteOfUtf16IsAskedAboutAndKeptOnSave)
+{
+    // "\xFF\xFE" "a\0b\0" and one byte more: not a whole UTF-16 unit.
+    const std::string bytes("\xFF\xFE" "a\0b\0" "z", 7);
+    for (const int answer : {wxNO, wxYES}) {
+        SCOPED_TRACE(answer == wxYES ? "dropped" : "kept");
+        const std::string path = m_dir.Write(answer == wxYES ? "drop.txt" : "keep.txt", bytes);
+        CWispenDoc* doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetTrailingByte(), 'z');
+        EXPECT_EQ(doc->GetEditor()->GetLength(), 2);  // "ab": no U+FFFD in the text
+        m_boxes.Clear();
+        m_boxes.Answer(answer);
+        doc->GetEditor()->GotoPos(2);
+        doc->GetEditor()->AddText("c", 1);
+        ASSERT_TRUE(doc->Save());
+        ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{6391});
+        EXPECT_EQ(ReadBytes(path), answer == wxYES ? std::string("\xFF\xFE" "a\0b\0c\0", 8)
+                                                   : std::string("\xFF\xFE" "a\0b\0c\0" "z", 9));
+        // Asked once: the next save does the same without a question.
+        doc->GetEditor()->AddText("d", 1);
+        ASSERT_TRUE(doc->Save());
+        EXPECT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_EQ(ReadBytes(path).back(), answer == wxYES ? '\0' : 'z');
+        doc->DeleteAllViews();
+        PumpEvents(10);
+    }
+}
+
 TEST_F(WispenDocTest, SaveAsAppliesTheFilterExtensionAndClearsReadOnly)
 {
     struct Row {

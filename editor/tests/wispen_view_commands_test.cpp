@@ -56,14 +56,16 @@ public:
 class Results final : public IFindResultsWindow {
 public:
     void Clear() override { lines.clear(); }
-    void AddResult(wxView*, const std::string& path, const std::string& text, int line, int column, int,
-                   int) override
+    void AddResult(wxView*, const std::string& path, const std::string& text, int line, int column, int offset,
+                   int length) override
     {
         lines.push_back(path.substr(path.find_last_of('/') + 1) + ":" + std::to_string(line) + ":" +
                         std::to_string(column) + ":" + text);
+        spans.emplace_back(offset, length);
     }
     void Show() override { shown = true; }
     std::vector<std::string> lines;
+    std::vector<std::pair<int, int>> spans;
     bool shown = false;
 };
 
@@ -163,6 +165,43 @@ TEST_F(ViewCommandsTest, CopyAppendTwiceKeepsBoth)
     EXPECT_EQ(Text(), "one three");
     m_editor->SetSel(0, 0);
     EXPECT_FALSE(Update(32851).GetEnabled());
+}
+
+TEST_F(ViewCommandsTest, CutsNeverDeleteTextTheClipboardDidNotTake)
+{
+    // "caf\xE9" is not UTF-8: the reader passed the byte through.
+    ASSERT_TRUE(Open("x"));
+    const std::string raw = "caf\xE9 ok";
+    struct Case {
+        int command;
+        const char* clipboardBefore;
+        const char* expectedClipboard;
+        const char* expectedText;
+    } cases[] = {
+        {57635, "", "caf\xC3\xA9", " ok"},        // cut
+        {57634, "", "caf\xC3\xA9", "caf\xE9 ok"},  // copy
+        {32851, "<", "<caf\xC3\xA9", " ok"},      // cut appending
+        {32852, "<", "<caf\xC3\xA9", "caf\xE9 ok"},  // copy appending
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_editor->ClearAll();
+        m_editor->AddText(raw.c_str(), intptr_t(raw.size()));
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(c.clipboardBefore)));
+        wxTheClipboard->Close();
+        m_editor->SetSel(0, 4);
+        Command(c.command);
+        EXPECT_EQ(Clipboard(), c.expectedClipboard);
+        EXPECT_EQ(Text(), c.expectedText);
+    }
+    // Plain text still goes through Scintilla's own copy.
+    m_editor->ClearAll();
+    m_editor->AddText("plain text");
+    m_editor->SetSel(0, 5);
+    Command(57635);
+    EXPECT_EQ(Clipboard(), "plain");
+    EXPECT_EQ(Text(), " text");
 }
 
 TEST_F(ViewCommandsTest, FindPreviousDoesNotWrapButFindNextDoes)
@@ -278,6 +317,48 @@ TEST_F(ViewCommandsTest, FindAllListsMatchesFromTheCaretAndBookmarksToggle)
     EXPECT_EQ(m_editor->SendDirect(2046, 0) & 2, 2);
     EXPECT_EQ(m_editor->SendDirect(2046, 2) & 2, 0);
     EXPECT_EQ(m_view->ReplaceAll("dog", "x", false, false), -1);
+}
+
+TEST_F(ViewCommandsTest, FindAllHandsByteOffsetsAndBulkEditsRefreshTheMargin)
+{
+    Results results;
+    ViewCommandHooks hooks;
+    hooks.findResults = [&results]() -> IFindResultsWindow* { return &results; };
+    ViewCommandHooks previous = SetViewCommandHooks(hooks);
+    m_host.settings.LineNumbers = true;
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "caf\xC3\xA9 key\n";
+    ASSERT_TRUE(Open(text, "many.txt"));
+    EXPECT_EQ(m_view->FindAll("key", true), 50);
+    ASSERT_FALSE(results.spans.empty());
+    EXPECT_EQ(results.spans[0], std::make_pair(6, 3));  // bytes: "caf\xC3\xA9 " is 6
+    EXPECT_EQ(results.lines[0], "many.txt:1:6:caf\xC3\xA9 key");  // the column counts characters
+    SetViewCommandHooks(previous);
+
+    // A Replace All that makes 12,500 lines: its change events were
+    // narrowed, yet the margin still widens for five digits.
+    const intptr_t narrow = m_editor->SendDirect(2243, 2);  // SCI_GETMARGINWIDTHN of the number margin
+    std::string many = "k";
+    for (int i = 0; i < 250; ++i)
+        many += "^nk";
+    EXPECT_EQ(m_view->ReplaceAll("key", many, false, false), 50);
+    EXPECT_GT(m_editor->GetLineCount(), 12500);
+    EXPECT_GT(m_editor->SendDirect(2243, 2), narrow);
+    m_editor->Undo();
+    EXPECT_EQ(Text(), text);
+}
+
+TEST_F(ViewCommandsTest, CommentWithoutAValidLanguageUsesTheFallbackQuote)
+{
+    ASSERT_TRUE(Open("a\nb\n", "plain.unknown"));
+    m_view->GetScintillaFrame()->SetLanguageIndex(99);
+    m_editor->SetSel(0, 3);
+    Command(32825);
+    EXPECT_EQ(Text(), "' a\n' b\n");
+    m_editor->SetSel(0, 7);
+    Command(32826);
+    EXPECT_EQ(Text(), "a\nb\n");
 }
 
 TEST_F(ViewCommandsTest, FindAndReplaceOpenTheDialogsWithTheSelection)

@@ -441,8 +441,14 @@ TEST_F(RealViewTest, FoldsClosedByTheMarginReopenWhenFoldingGoesOff)
     clickFoldMargin(3);  // open again: no longer listed
     EXPECT_THAT(view->GetCollapsedFolds(), ::testing::ElementsAre(0));
     EXPECT_FALSE(editor.GetLineVisible(1));
+    // The fold command (8713) or a search opens line 0 again behind the list's back.
+    editor.ToggleFold(0);
+    clickFoldMargin(3);  // closed once more
 
     view->SetFolding(false);
     EXPECT_TRUE(editor.GetLineVisible(1));
     EXPECT_TRUE(editor.GetLineVisible(4));
+    EXPECT_TRUE(editor.GetFoldExpanded(0));
+    EXPECT_TRUE(editor.GetFoldExpanded(3));
+    EXPECT_TRUE(view->GetCollapsedFolds().empty());
 }

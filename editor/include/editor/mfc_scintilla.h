@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <wx/stc/stc.h>
 
@@ -283,7 +284,8 @@ public:
     /// Search from the selection on (backward: before it), once more over
     /// the whole text with wrap; selects the match. The position or -1.
     intptr_t FindNext(const std::string& text, bool backward, bool wrap);
-    /// current != -1: the selection is replaced when it is a match of find;
+    /// current != -1: the selection is replaced when it is a match of find
+    /// (an empty match at the caret counts as selected);
     /// then the next match with wrap-around. The position or -1.
     intptr_t Replace(const std::string& find, const std::string& replace, bool regex, intptr_t current);
     /// Replace with "^n" expanded in both texts by the document's line end.
@@ -295,8 +297,9 @@ public:
     void ReplaceSelection(const std::string& text);
     /// True when the selection is exactly one match of text under the current flags.
     bool SelectionIsMatch(const std::string& text);
-    /// Calls onMatch for every match from the caret on, wrapping round until
-    /// the first comes back; caret and selection are restored. The count.
+    /// Calls onMatch for every match from the caret on, then those before the
+    /// caret; target searches only, so selection, scroll position and folds
+    /// stay untouched. The count.
     intptr_t ForEachMatch(const std::string& text, const std::function<void(intptr_t start, intptr_t end)>& onMatch);
     /// Toggles the bookmark (marker 1) of every match's line; true when anything matched.
     bool BookmarkAllMatches(const std::string& text);
@@ -311,6 +314,10 @@ private:
         return SendMsg(message, wParam, lParam);
     }
     void OnCreated();
+    /// Appends the matches of text (current search flags) that start in
+    /// from..limit-1, each searched behind the previous one.
+    void WalkMatches(const std::string& text, intptr_t from, intptr_t limit,
+                     std::vector<std::pair<intptr_t, intptr_t>>& out);
     void ApplyBlockSelection(bool on);
     void SetIndexedColour(int index, ColourRef colour);
     void NotifyRuler();

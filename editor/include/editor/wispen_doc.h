@@ -55,6 +55,8 @@ public:
     LineEnding GetLineEnding() const { return m_lineEnding; }
     void SetLineEnding(LineEnding ending) { m_lineEnding = ending; }
     bool GetWriteBom() const { return m_writeBom; }
+    /// The odd last byte of a UTF-16 file kept aside at load, -1 when none.
+    int GetTrailingByte() const { return m_trailingByte; }
     void SetWriteBom(bool on) { m_writeBom = on; }
     int GetLexerId() const { return m_lexerId; }
     void SetLexerId(int id) { m_lexerId = id; }
@@ -118,6 +120,9 @@ private:
     bool m_writeBom = true;
     LargeFileMode m_largeFileMode = LargeFileMode::Whole;
     std::string m_loadedFrom;  ///< the file a partly loaded text came from
+    /// A UTF-16 file's odd last byte (-1: none), written back after the text.
+    int m_trailingByte = -1;
+    bool m_trailingByteAsked = false;
     std::unique_ptr<IDocumentFileHooks> m_hooks;
     /// Shared with the editors' change handlers, which may outlive the document.
     std::shared_ptr<uint64_t> m_changeCount = std::make_shared<uint64_t>(0);

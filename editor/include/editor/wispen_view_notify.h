@@ -92,13 +92,16 @@ public:
     void ExpandFold(int& line, bool expand, bool force, int visibleLevels, int level);
 
     /// Fold header lines the user collapsed in this editor.
-    const std::list<int>& GetCollapsedFolds() const { return m_collapsedFolds; }
+    /// The folds collapsed through the margin (the view's list when there is a view).
+    const std::list<int>& GetCollapsedFolds() const;
 
     // Handlers, one per notification.
     void OnCharAdded(int ch);
     void OnUpdateUI();
     void OnModified(int modificationType, int line, int levelNow, int levelPrev, int linesAdded,
                     const std::string& text);
+    /// A bulk edit ended: margin width, status and function list catch up.
+    void OnBulkEditDone();
     void OnMarginClick(int margin, intptr_t position);
     void OnMacroRecord(int message, uintptr_t wParam, intptr_t lParam);
     void OnPainted();

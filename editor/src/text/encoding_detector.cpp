@@ -1,7 +1,11 @@
 /// @file Encoding codes and the detector that classifies a file from its first bytes.
 #include "editor/text/encoding.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace editor {
 
@@ -155,12 +159,27 @@ void CEncodingDetector::DetectBytes(std::string_view sample)
 bool CEncodingDetector::Detect(const std::string& path)
 {
     m_path = path;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    // Only regular files, opened without blocking: a FIFO or a device would
+    // hang the open or the read (the loader refuses them the same way).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     char buffer[kSampleSize];
-    const std::size_t count = std::fread(buffer, 1, sizeof buffer, file);
-    std::fclose(file);
+    std::size_t count = 0;
+    while (count < sizeof buffer) {
+        const ssize_t got = ::read(fd, buffer + count, sizeof buffer - count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        count += std::size_t(got);
+    }
+    ::close(fd);
     DetectBytes(std::string_view(buffer, count));
     return true;
 }

@@ -45,6 +45,7 @@ void CEncodingReader::Init(TextEncoding encoding, int bomLength, bool hasBom)
     m_pendingByte = -1;
     m_pendingHigh = 0;
     m_trailingByte = false;
+    m_trailingByteValue = -1;
     m_charset = platform::GetAnsiCharset();
 }
 
@@ -156,8 +157,9 @@ std::size_t CEncodingReader::Finish()
         m_pendingHigh = 0;
     }
     if (m_pendingByte >= 0) {
-        // Half a code unit cannot be shown; say so rather than drop it silently.
-        out = PutUnit(out, 0xFFFD);
+        // Half a code unit is no character: it is kept aside (the document
+        // writes it back after the text) rather than shown as U+FFFD.
+        m_trailingByteValue = m_pendingByte;
         m_pendingByte = -1;
         m_trailingByte = true;
     }

@@ -126,6 +126,7 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
     }
     deliver(reader.Finish());
     result.trailingByte = reader.HadTrailingByte();
+    result.trailingByteValue = reader.GetTrailingByte();
     result.bytesRead = bytesRead;
     result.lineEnding = lineEnding.Result();
     result.ok = true;
@@ -208,6 +209,8 @@ bool Convert(const SaveRequest& request, TextSource& source, ByteSink& sink, con
     }
     if (ok)
         ok = writer.Close();
+    if (ok && !request.trailingBytes.empty())
+        ok = sink.WriteAll(request.trailingBytes.data(), request.trailingBytes.size());
     if (ok)
         return true;
     if (writer.GetError() == WriteError::Unmappable) {

@@ -113,7 +113,7 @@ TEST(CEncodingWriter, InvalidUtf8BytesStandAloneWithoutSwallowingTheNext)
     }
 }
 
-TEST(CEncodingReader, OddTrailingByteIsFlaggedNotDropped)
+TEST(CEncodingReader, OddTrailingByteIsKeptAsideNotShown)
 {
     CEncodingReader reader;
     reader.Init(TextEncoding::Utf16Le, 0, false);
@@ -123,8 +123,9 @@ TEST(CEncodingReader, OddTrailingByteIsFlaggedNotDropped)
     out.append(reader.GetOutput(), n);
     n = reader.Finish();
     out.append(reader.GetOutput(), n);
-    EXPECT_EQ(out, "a\xEF\xBF\xBD");
+    EXPECT_EQ(out, "a");
     EXPECT_TRUE(reader.HadTrailingByte());
+    EXPECT_EQ(reader.GetTrailingByte(), 'b');
 }
 
 TEST(CEncodingReader, DropsTheMarkOnlyWhenTheFileHasOne)

@@ -4,6 +4,7 @@
 #include "platform/testing/test_env.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace editor {
 namespace {
@@ -78,6 +79,17 @@ TEST(CEncodingDetector, MissingFileKeepsEarlierResult)
     ASSERT_TRUE(detector.Detect(dir.Write("utf8.txt", "\xEF\xBB\xBF" "abc")));
     EXPECT_FALSE(detector.Detect(dir.File("missing.txt")));
     EXPECT_EQ(detector.GetResult(), (EncodingInfo{TextEncoding::Utf8, 3, true}));
+}
+
+TEST(CEncodingDetector, RefusesFifosAndFoldersWithoutBlocking)
+{
+    platform::testing::TempDir dir;
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CEncodingDetector detector;
+    // Opening a FIFO that has no writer blocks a plain open for ever.
+    EXPECT_FALSE(detector.Detect(fifo));
+    EXPECT_FALSE(detector.Detect(dir.Path()));
 }
 
 TEST(GetBomLength, OnlyUtfCodesHaveMarks)

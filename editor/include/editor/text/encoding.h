@@ -96,8 +96,10 @@ public:
 
     const char* GetOutput() const { return m_output; }
     /// True when Finish() met a single byte that could not form a UTF-16 code
-    /// unit; it is shown as U+FFFD.
+    /// unit; it is not part of the text (GetTrailingByte gives it).
     bool HadTrailingByte() const { return m_trailingByte; }
+    /// That byte (0-255), -1 when there was none.
+    int GetTrailingByte() const { return m_trailingByteValue; }
 
 private:
     std::size_t DecodeUtf16(const unsigned char* p, std::size_t length);
@@ -115,6 +117,7 @@ private:
     int m_pendingByte = -1;         // first byte of a cut code unit, or -1
     std::uint16_t m_pendingHigh = 0;  // high surrogate waiting for its partner, or 0
     bool m_trailingByte = false;
+    int m_trailingByteValue = -1;
 };
 
 /// Where converted bytes go: a file, or memory in tests and size passes.

@@ -100,8 +100,10 @@ struct LoadResult {
     bool readOnly = false;
     /// Only part of the file was loaded (a large-file mode on a bigger file).
     bool partlyLoaded = false;
-    /// A UTF-16 file ended in half a code unit (shown as U+FFFD).
+    /// A UTF-16 file ended in half a code unit: that byte, not part of the
+    /// text, is trailingByteValue (the document writes it back on save).
     bool trailingByte = false;
+    int trailingByteValue = -1;
     std::uint64_t fileSize = 0;
     std::uint64_t bytesRead = 0;
     /// On failure: the system's text and the path, "%s\n\n%s".
@@ -119,6 +121,8 @@ struct SaveRequest {
     /// The file a partly loaded document came from; saving over it is refused
     /// because only part of its text is in the editor. Empty otherwise.
     std::string partlyLoadedFrom;
+    /// Raw bytes written after the converted text (a UTF-16 file's odd last byte).
+    std::string trailingBytes;
     FileOps ops = FileOps::System();
     RetryPolicy retry;
 };
