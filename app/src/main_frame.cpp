@@ -4,6 +4,8 @@
 #include "app/builtin_resources.h"
 #include "app/command_ids.h"
 #include "app/find_service.h"
+#include "app/layout_check.h"
+#include "app/pane_notebook.h"
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
 #include "editor/mfc_scintilla.h"
@@ -23,6 +25,7 @@
 #include "platform/wx_resources.h"
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <wx/display.h>
 #include <wx/iconbndl.h>
@@ -242,6 +245,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     InstallEditorServices();
     CreateToolbar();
     CreatePanes();
+    InstallDocumentFollowers();
 
     app::LoadAllSettings(*m_store, m_records, GetSettingsFolder());
     m_records.General.SettingsFilePath = GetAppSettingsPath();
@@ -465,6 +469,7 @@ void CMainFrame::CreatePanes()
     m_output = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120), bookStyle);
     // Closing a tab hides the pane; its window stays for the next showing.
     for (wxAuiNotebook* book : {m_workspace, m_output}) {
+        ConsumePaneNotebookEvents(*book);
         book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this, book](wxAuiNotebookEvent& event) {
             event.Veto();
             wxWindow* page = book->GetPage(size_t(event.GetSelection()));
@@ -627,12 +632,13 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
         if (inSection && eq != std::string::npos)
             values[line.substr(0, eq)] = line.substr(eq + 1);
     }
-    // The perspective must name exactly this program's four panes.
+    // The perspective must name exactly this program's four panes, each
+    // once, the document area among them and shown.
     std::vector<std::string> names;
-    bool valid = PerspectivePaneNames(values["Perspective"], names);
-    for (const std::string& name : names)
-        valid = valid && (name == kDocumentsName || name == kWorkspaceName || name == kOutputName ||
-                          name == kFunctionListName);
+    bool valid = PerspectivePaneNames(values["Perspective"], names) &&
+                 LayoutNamesExactly(names, {kDocumentsName, kWorkspaceName, kOutputName, kFunctionListName}) &&
+                 PerspectiveShowsPane(values["Perspective"], kDocumentsName);
+    std::set<int> seenPages;
     std::map<wxAuiNotebook*, std::vector<int>> pages;
     for (auto [key, book] : {std::pair{"Workspace", m_workspace}, std::pair{"Output", m_output}}) {
         std::istringstream list(values[key]);
@@ -640,7 +646,7 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
         while (valid && std::getline(list, item, ',')) {
             char* end = nullptr;
             const long id = std::strtol(item.c_str(), &end, 10);
-            valid = end && *end == '\0' && NotebookFor(int(id)) == book;
+            valid = end && *end == '\0' && NotebookFor(int(id)) == book && seenPages.insert(int(id)).second;
             if (valid)
                 pages[book].push_back(int(id));
         }

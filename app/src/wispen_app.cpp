@@ -124,7 +124,7 @@ bool CWispenApp::OnInit()
     ParseCommandLine();
 
     // 8. Recent files (four) kept under the application's registry key.
-    m_docManager = std::make_unique<wxDocManager>();
+    m_docManager = std::make_unique<CDocManager>();
     m_docManager->SetMaxDocsOpen(10000);
     {
         platform::RegistryConfig config(platform::RegistryStore::Instance(), platform::kAppRegistryKey);
@@ -212,20 +212,23 @@ bool CWispenApp::LoadStartupLibraries()
 
 void CWispenApp::ParseCommandLine()
 {
-    m_commandLineFile.clear();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i].utf8_string();
-        if (arg.empty() || arg[0] == '-')
-            continue;
-        m_commandLineFile = arg;
-        break;
-    }
+    // Every file named (a desktop entry passes several); the last one ends
+    // up active. The names are taken as the bytes the shell passed.
+    m_commandLineFiles = CommandLineFiles(argc, argv);
+    m_commandLineFile = m_commandLineFiles.empty() ? std::string() : m_commandLineFiles.back();
 }
 
 bool CWispenApp::ProcessShellCommand(bool sessionRestored)
 {
-    if (!m_commandLineFile.empty())
-        return OpenDocumentFile(m_commandLineFile) != nullptr;
+    if (!m_commandLineFiles.empty()) {
+        // The start fails only when none of the named files could be opened.
+        bool opened = false;
+        for (const std::string& file : m_commandLineFiles)
+            opened = OpenOrCreateFile(file) != nullptr || opened;
+        if (opened && m_commandLineFiles.size() > 1)
+            m_mainFrame->ActivateDocument(m_commandLineFile);
+        return opened;
+    }
     if (m_textTemplate && !sessionRestored)
         m_docManager->CreateDocument(wxString(), wxDOC_NEW);
     return true;
@@ -239,6 +242,9 @@ int CWispenApp::OnExit()
         m_docManager->FileHistorySave(config);
     }
     m_help.reset();
+    // A main window whose start failed is still waiting to be deleted, and
+    // it refers to the document manager: it goes first.
+    DeletePendingObjects();
     editor::SetWispenHost(nullptr);
     m_docManager.reset();
     m_textTemplate = nullptr;
@@ -317,7 +323,11 @@ wxHtmlHelpController* CWispenApp::Help()
 {
     if (!m_help) {
         m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, m_mainFrame);
-        m_help->AddBook(wxFileName(wxString::FromUTF8(GetProgramFolder() + "help/plumora.hhp")));
+        // Beside the program in the build tree, in the data folder once installed.
+        std::string folder = GetInstalledDataFolder();
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        m_help->AddBook(wxFileName(wxString::FromUTF8(folder + "help/plumora.hhp")));
     }
     return m_help.get();
 }
@@ -372,6 +382,7 @@ void CWispenApp::OnIdleFirst(wxIdleEvent& event)
 
 int RunWispenApp(int argc, char** argv)
 {
+    SetRawCommandLine(argc, argv);
     wxApp::SetInstance(new CWispenApp);
     if (!wxEntryStart(argc, argv))
         return 1;

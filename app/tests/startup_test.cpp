@@ -146,3 +146,24 @@ TEST_F(ProgramStartTest, AMissingStartUpLibraryIsNamedAndEndsWithStatus1)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramStartTest, AFileThatCannotBeOpenedEndsTheStartWithStatus1)
+{
+    // A folder that does not exist, and a folder in place of a file: the
+    // document's message, then the program ends cleanly.
+    for (const std::string& path : {m_home.File("no-such-folder/new.txt"), m_home.Path()}) {
+        SCOPED_TRACE(path);
+        std::filesystem::remove(m_log);
+        const auto result = RunProcess({std::string(PLUMORA_BIN_DIR) + "/qorvpro", path},
+                                       {{platform::kEnvLibraryDir, PLUMORA_BIN_DIR},
+                                        {"PLUMORA_MESSAGE_LOG", m_log},
+                                        {platform::kEnvSettingsDir, m_home.Path()},
+                                        {platform::kEnvRegistryDir, m_home.File("registry")}});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(ReadFile(m_log), ::testing::HasSubstr(path));
+    }
+}
+
+}  // namespace

@@ -139,7 +139,15 @@ public:
     /// the documents are asked about; public for the tests.
     void WriteStateBeforeClose();
 
+    /// The main window's title for an active document (null: none).
+    static std::string TitleFor(wxDocument* doc);
+    /// Titles and status panes follow the active document (run at idle).
+    void FollowActiveDocument();
+    /// The active document's editor takes the keyboard focus.
+    void FocusActiveDocument();
+
 private:
+    void InstallDocumentFollowers();
     void CreateStatusBarPanes();
     void CreatePanes();
     void CreateToolbar();
@@ -193,6 +201,7 @@ private:
     std::unique_ptr<app::CFindService> m_findService;
     std::unique_ptr<editor::ITypingServices> m_typingServices;
     editor::CToolbarFindComboBox* m_findBox = nullptr;
+    wxWindow* m_statusEditor = nullptr;  ///< the editor the position panes show
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,103 @@
+/// @file CMainFrame: the window title, child titles, status panes and keyboard focus follow the active document.
+#include "app/main_frame.h"
+
+#include "app/command_ids.h"
+#include "app/wispen_app.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/wispen_view.h"
+#include "platform/resources.h"
+
+#include <cstdio>
+#include <wx/aui/auibook.h>
+#include <wx/statusbr.h>
+
+namespace {
+/// The document shown in a child frame (null for other windows).
+wxDocument* DocumentOf(wxWindow* window)
+{
+    auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(window);
+    return frame ? frame->GetDocument() : nullptr;
+}
+}  // namespace
+
+void CMainFrame::InstallDocumentFollowers()
+{
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        FollowActiveDocument();
+    });
+    // A document brought forward by its tab, a new document or Ctrl+Tab
+    // takes the keyboard focus, once the notebook has shown it.
+    if (wxAuiNotebook* book = GetNotebook())
+        book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
+            event.Skip();
+            CallAfter([this] { FocusActiveDocument(); });
+        });
+}
+
+void CMainFrame::FocusActiveDocument()
+{
+    wxAuiMDIChildFrame* child = GetActiveChild();
+    wxDocument* doc = DocumentOf(child);
+    wxView* view = doc ? doc->GetFirstView() : nullptr;
+    if (auto* text = dynamic_cast<editor::CWispenView*>(view)) {
+        if (editor::CMFCScintilla* editor = text->GetScintilla())
+            editor->SetFocus();
+    } else if (child) {
+        child->SetFocus();
+    }
+}
+
+std::string CMainFrame::TitleFor(wxDocument* doc)
+{
+    const std::string base = platform::LoadStringById(IDR_MAINFRAME);
+    if (!doc)
+        return base;
+    return base + " - " + doc->GetUserReadableName().utf8_string();
+}
+
+void CMainFrame::FollowActiveDocument()
+{
+    // Child frames show their document's name ("*" while modified): a
+    // document renamed by Save As is shown by its new name.
+    for (wxWindow* window : wxGetApp().GetFrames()) {
+        wxDocument* doc = DocumentOf(window);
+        if (!doc)
+            continue;
+        wxString label = doc->GetUserReadableName();
+        if (doc->IsModified())
+            label += "*";
+        if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(window); child && child->GetTitle() != label)
+            child->SetTitle(label);
+    }
+
+    wxDocument* active = DocumentOf(GetActiveChild());
+    const wxString title = wxString::FromUTF8(TitleFor(active));
+    if (GetTitle() != title)
+        SetTitle(title);
+
+    // The position and character panes belong to the active document; with
+    // none they show their names again.
+    wxView* view = active ? active->GetFirstView() : nullptr;
+    auto* text = dynamic_cast<editor::CWispenView*>(view);
+    editor::CMFCScintilla* editor = text ? text->GetScintilla() : nullptr;
+    if (editor == m_statusEditor)
+        return;
+    m_statusEditor = editor;
+    if (!editor) {
+        SetStatusPaneText(1, platform::LoadStringById(ID_INDICATOR_HEX));
+        SetStatusPaneText(2, platform::LoadStringById(ID_INDICATOR_POSITION));
+        return;
+    }
+    const intptr_t caret = editor->GetCurrentPos();
+    char position[64];
+    std::snprintf(position, sizeof position, "Ln %2d Col %2d", int(editor->LineFromPosition(caret)) + 1,
+                  int(editor->GetColumn(caret)) + 1);
+    SetStatusPaneText(2, position);
+    int byte = editor->GetCharAt(caret) & 0xFF;
+    if (byte == 0 && caret > 0)
+        byte = editor->GetCharAt(caret - 1) & 0xFF;
+    char code[16];
+    std::snprintf(code, sizeof code, "%2X", unsigned(byte));
+    SetStatusPaneText(1, std::string("Hex ") + code + " ");
+}
