@@ -222,7 +222,9 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     m_records.General.LayoutFilePath = GetLayoutFilePath();
     m_store = std::make_unique<app::CSettingsStore>([this] { return m_records.General.SettingsFilePath; });
     m_store->SetProblemHandler([](const app::SettingsLoadProblem& problem) {
-        if (problem.What == app::SettingsLoadProblem::Kind::Malformed)
+        if (problem.What == app::SettingsLoadProblem::Kind::Malformed && problem.KeptAs.empty())
+            platform::ShowMessageBox(6993, wxOK | wxICON_EXCLAMATION, {problem.Path});
+        else if (problem.What == app::SettingsLoadProblem::Kind::Malformed)
             platform::ShowMessageBox(6990, wxOK | wxICON_EXCLAMATION, {problem.Path, problem.KeptAs});
         else
             platform::ShowMessageBox(6991, wxOK | wxICON_EXCLAMATION, {problem.Path});
@@ -916,8 +918,10 @@ void CMainFrame::RestoreWindowPlacement()
     const auto y = store.GetInt(platform::Hive::CurrentUser, kPlacementKey, "Top");
     const auto w = store.GetInt(platform::Hive::CurrentUser, kPlacementKey, "Width");
     const auto h = store.GetInt(platform::Hive::CurrentUser, kPlacementKey, "Height");
-    if (x && y && w && h && *w > 0 && *h > 0)
+    if (x && y && w && h && *w > 0 && *h > 0) {
         SetSize(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h));
+        m_normalRect = wxRect(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h));
+    }
     Show(true);
     const std::uint32_t state = show.value_or(kShowMaximized);
     if (state == kShowMinimized) {
@@ -931,10 +935,12 @@ void CMainFrame::RestoreWindowPlacement()
 void CMainFrame::SaveWindowPlacement() const
 {
     auto& store = platform::RegistryStore::Instance();
-    const wxRect r = GetRect();
+    // The normal rectangle is kept while maximised or minimised, so that
+    // leaving the maximised state after a restart gives the user's size back.
+    const wxRect r = IsMaximized() || IsIconized() ? m_normalRect : GetRect();
     const std::uint32_t state = IsIconized() ? kShowMinimized : (IsMaximized() ? kShowMaximized : kShowNormal);
     store.SetInt(platform::Hive::CurrentUser, kPlacementKey, "Show", state);
-    if (state == kShowNormal) {
+    if (r.width > 0 && r.height > 0) {
         store.SetInt(platform::Hive::CurrentUser, kPlacementKey, "Left", static_cast<std::uint32_t>(r.x));
         store.SetInt(platform::Hive::CurrentUser, kPlacementKey, "Top", static_cast<std::uint32_t>(r.y));
         store.SetInt(platform::Hive::CurrentUser, kPlacementKey, "Width", static_cast<std::uint32_t>(r.width));

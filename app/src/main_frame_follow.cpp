@@ -5,6 +5,7 @@
 #include "app/wispen_app.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_view.h"
+#include "platform/id_table.h"
 #include "platform/resources.h"
 
 #include <cstdio>
@@ -22,10 +23,28 @@ wxDocument* DocumentOf(wxWindow* window)
 
 void CMainFrame::InstallDocumentFollowers()
 {
+    // The rectangle the window has while it is neither maximised nor
+    // minimised is what the placement keeps.
+    m_normalRect = GetRect();
+    auto keepNormal = [this](wxEvent& event) {
+        event.Skip();
+        if (!IsMaximized() && !IsIconized() && !IsFullScreen())
+            m_normalRect = GetRect();
+    };
+    Bind(wxEVT_SIZE, keepNormal);
+    Bind(wxEVT_MOVE, keepNormal);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
         FollowActiveDocument();
     });
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ActivateNext(); }, platform::ToWxId(ID_NEXT_WINDOW));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ActivatePrevious(); }, platform::ToWxId(ID_PREVIOUS_WINDOW));
+    for (int id : {ID_NEXT_WINDOW, ID_PREVIOUS_WINDOW})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(wxGetApp().GetFrames().size() >= 2); },
+             platform::ToWxId(id));
+    // Commands whose windows are not part of this build yet stay disabled.
+    for (int id : {ID_COMPARE_FILES, ID_NEW_SQL_DOCUMENT})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, platform::ToWxId(id));
     // A document brought forward by its tab, a new document or Ctrl+Tab
     // takes the keyboard focus, once the notebook has shown it.
     if (wxAuiNotebook* book = GetNotebook())

@@ -2,6 +2,7 @@
 #include "app/wispen_app.h"
 
 #include "app/about_dlg.h"
+#include "app/app_helpers.h"
 #include "app/builtin_resources.h"
 #include "app/command_ids.h"
 #include "app/file_dialog_ex.h"
@@ -202,7 +203,10 @@ bool CWispenApp::LoadStartupLibraries()
         if (!lib.Load(name) || (windowClass && !platform::IsWindowClassRegistered(windowClass))) {
             // Said aloud rather than ending silently, so a broken install is
             // diagnosed at once.
-            platform::ShowMessageBox(IDS_LIBRARY_LOAD_FAILED, wxOK | wxICON_STOP, {lib.Error()});
+            // A library that loaded but registered nothing has no load error:
+            // then it is named itself.
+            platform::ShowMessageBox(IDS_LIBRARY_LOAD_FAILED, wxOK | wxICON_STOP,
+                                     {lib.Error().empty() ? name : lib.Error()});
             return false;
         }
         m_libraries.push_back(std::move(lib));
@@ -431,6 +435,12 @@ wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
         return doc;
     }
     const std::string path = CanonicalPath(rawPath);
+    // Asked for the hex editor, which this build does not have: said so,
+    // rather than showing a binary file as text.
+    if (m_openMode == kOpenHex && !m_hexTemplate) {
+        platform::ShowMessageBox(IDS_HEX_NOT_AVAILABLE, wxOK | wxICON_INFORMATION);
+        return nullptr;
+    }
 
     // An open file is brought forward; the caller gets its document so that
     // the recent-file list keeps it.
@@ -487,7 +497,8 @@ wxDocument* CWispenApp::OpenDocumentFile(const std::string& path)
 
 wxDocument* CWispenApp::OpenFileAutoDetect(const std::string& path)
 {
-    SetOpenRequest(kOpenDetect, int(editor::TextEncoding::Auto), 0, false, access(path.c_str(), W_OK) != 0,
+    SetOpenRequest(kOpenDetect, int(editor::TextEncoding::Auto), 0, false, 
+                   IsFileReadOnly(path) || (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0),
                    kLargeFileWhole);
     wxDocument* doc = OpenFile(path, true);
     if (doc && m_lastActiveFrame)

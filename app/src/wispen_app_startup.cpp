@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <wx/docview.h>
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 
 namespace {
@@ -75,6 +76,11 @@ wxString CDocManager::MakeNewDocumentName()
             name = field;
     }
     return wxString::FromUTF8(name) + wxString::Format("%d", ++m_untitledCount);
+}
+
+wxFileHistory* CDocManager::OnCreateFileHistory()
+{
+    return new wxFileHistory(4);
 }
 
 wxDocument* CWispenApp::CreateDocumentAt(const std::string& path)

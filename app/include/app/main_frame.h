@@ -202,6 +202,7 @@ private:
     std::unique_ptr<editor::ITypingServices> m_typingServices;
     editor::CToolbarFindComboBox* m_findBox = nullptr;
     wxWindow* m_statusEditor = nullptr;  ///< the editor the position panes show
+    wxRect m_normalRect;                 ///< the window's rectangle when neither maximised nor minimised
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -27,8 +27,12 @@ enum LargeFileMode { kLargeFileWhole = 0, kLargeFileStart = 1, kLargeFileEnd = 2
 /// The document manager: new documents are named by the text template.
 class CDocManager : public wxDocManager {
 public:
+    /// Initialised here, so that the file history is this class's.
+    CDocManager() : wxDocManager(0, false) { Initialize(); }
     /// "Untitled1", "Untitled2", ... (the template's new-file name).
     wxString MakeNewDocumentName() override;
+    /// The recent-file list holds four entries.
+    wxFileHistory* OnCreateFileHistory() override;
 
 private:
     int m_untitledCount = 0;
@@ -73,7 +77,6 @@ public:
     // The open request read by the document being opened.
     bool GetOpenReadOnly() const { return m_openReadOnly; }
     LargeFileMode GetLargeFileMode() const { return m_largeFileMode; }
-    void SetOpenMode(OpenMode mode) { m_openMode = mode; }
     OpenMode GetOpenMode() const { return m_openMode; }
     void SetPendingConnection(const std::string& text) { m_pendingConnection = text; }
     std::string TakePendingConnection();

@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <wx/aui/auibook.h>
 #include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 namespace {
@@ -253,6 +255,52 @@ TEST_F(FrameUseTest, ANewDocumentAndAClickedTabTakeTheKeyboardFocus)
     tabs->SetSelection(0);
     auto* first = dynamic_cast<CWispenDoc*>(docs.front());
     EXPECT_TRUE(PumpUntil([first] { return wxWindow::FindFocus() == first->GetEditor(); }, 2000));
+}
+
+TEST_F(FrameUseTest, TabKeysCloseAndWalkTheDocumentsAndMenusShowThem)
+{
+    const std::vector<wxDocument*> docs = OpenThree();
+    auto hasKey = [](int flags, int key, int command) {
+        for (const wxAcceleratorEntry& entry : Frame()->GetAcceleratorEntries())
+            if (entry.GetFlags() == flags && entry.GetKeyCode() == key && entry.GetCommand() == platform::ToWxId(command))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(hasKey(wxACCEL_CTRL, 'W', ID_FILE_CLOSE));
+    EXPECT_TRUE(hasKey(wxACCEL_CTRL, WXK_F4, ID_FILE_CLOSE));
+    EXPECT_TRUE(hasKey(wxACCEL_CTRL, WXK_PAGEDOWN, ID_NEXT_WINDOW));
+    EXPECT_TRUE(hasKey(wxACCEL_CTRL, WXK_PAGEUP, ID_PREVIOUS_WINDOW));
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    EXPECT_THAT(bar->FindItem(platform::ToWxId(ID_FILE_CLOSE))->GetItemLabel().utf8_string(),
+                ::testing::EndsWith("\tCtrl+W"));
+    EXPECT_THAT(bar->FindItem(platform::ToWxId(ID_NEXT_WINDOW))->GetItemLabel().utf8_string(),
+                ::testing::EndsWith("\tCtrl+PgDn"));
+
+    auto current = [] { return wxGetApp().GetDocManager()->GetCurrentDocument(); };
+    ASSERT_EQ(current(), docs[2]);
+    Command(ID_NEXT_WINDOW);
+    PumpEvents(20);
+    EXPECT_EQ(current(), docs[0]) << "the walk wraps round";
+    Command(ID_PREVIOUS_WINDOW);
+    PumpEvents(20);
+    EXPECT_EQ(current(), docs[2]);
+    Command(ID_FILE_CLOSE);
+    PumpEvents(20);
+    EXPECT_EQ(wxGetApp().GetFrames().size(), 2u);
+}
+
+TEST_F(FrameUseTest, CommandsOfMissingWindowsAreOffAndHexOpeningRefuses)
+{
+    for (int id : {ID_COMPARE_FILES, ID_NEW_SQL_DOCUMENT}) {
+        wxUpdateUIEvent update(platform::ToWxId(id));
+        Frame()->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetSetEnabled() && !update.GetEnabled()) << id;
+    }
+    const std::string path = m_dir.Write("bytes.bin", std::string("a\0b", 3));
+    EXPECT_EQ(wxGetApp().OpenFileAsHex(path), nullptr);
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{IDS_HEX_NOT_AVAILABLE});
+    EXPECT_TRUE(wxGetApp().GetFrames().empty());
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetFileHistory()->GetMaxFiles(), 4u);
 }
 
 }  // namespace
