@@ -45,6 +45,12 @@ void CMainFrame::InstallDocumentFollowers()
     // Commands whose windows are not part of this build yet stay disabled.
     for (int id : {ID_COMPARE_FILES, ID_NEW_SQL_DOCUMENT})
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, platform::ToWxId(id));
+    // Leaving the program closes the editors' popups.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (!event.GetActive())
+            ClosePopups(nullptr);
+    });
     // A document brought forward by its tab, a new document or Ctrl+Tab
     // takes the keyboard focus, once the notebook has shown it.
     if (wxAuiNotebook* book = GetNotebook())
@@ -54,12 +60,32 @@ void CMainFrame::InstallDocumentFollowers()
         });
 }
 
+void CMainFrame::ClosePopups(wxWindow* keep)
+{
+    // A completion list or call tip belongs to an editor with the focus.
+    for (wxWindow* window : wxGetApp().GetFrames()) {
+        wxDocument* doc = DocumentOf(window);
+        for (wxView* view : doc ? doc->GetViewsVector() : wxViewVector()) {
+            auto* text = dynamic_cast<editor::CWispenView*>(view);
+            editor::CMFCScintilla* editor = text ? text->GetScintilla() : nullptr;
+            if (!editor || editor == keep)
+                continue;
+            if (editor->AutoCompActive())
+                editor->AutoCCancel();
+            if (editor->CallTipActive())
+                editor->CallTipCancel();
+        }
+    }
+}
+
 void CMainFrame::FocusActiveDocument()
 {
     wxAuiMDIChildFrame* child = GetActiveChild();
     wxDocument* doc = DocumentOf(child);
     wxView* view = doc ? doc->GetFirstView() : nullptr;
-    if (auto* text = dynamic_cast<editor::CWispenView*>(view)) {
+    auto* text = dynamic_cast<editor::CWispenView*>(view);
+    ClosePopups(text ? text->GetScintilla() : nullptr);
+    if (text) {
         if (editor::CMFCScintilla* editor = text->GetScintilla())
             editor->SetFocus();
     } else if (child) {

@@ -171,8 +171,15 @@ bool CWispenDoc::ShareEditorDocument(CMFCScintilla& editor)
 
 bool CWispenDoc::OnNewDocument()
 {
-    m_writeBom = true;
+    // New text on Linux: LF line ends and UTF-8 without a byte-order mark.
+    m_lineEnding = LineEnding::Lf;
+    m_encoding = TextEncoding::Utf8;
+    m_bomLength = 0;
+    m_hasBom = false;
+    m_writeBom = false;
     if (CMFCScintilla* editor = GetEditor()) {
+        editor->SetEOLMode(int(m_lineEnding), false);
+        editor->SetCodePage(65001);
         editor->SetSavePoint();
         editor->EmptyUndoBuffer();
     }

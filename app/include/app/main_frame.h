@@ -145,6 +145,8 @@ public:
     void FollowActiveDocument();
     /// The active document's editor takes the keyboard focus.
     void FocusActiveDocument();
+    /// Closes the completion lists and call tips of every editor but keep.
+    void ClosePopups(wxWindow* keep);
 
 private:
     void InstallDocumentFollowers();

@@ -251,10 +251,15 @@ TEST_F(FrameUseTest, ANewDocumentAndAClickedTabTakeTheKeyboardFocus)
     ASSERT_NE(created, nullptr);
     EXPECT_TRUE(PumpUntil([created] { return wxWindow::FindFocus() == created->GetEditor(); }, 2000));
 
+    // A completion list open in the new document closes when another tab
+    // takes over.
+    created->GetEditor()->AutoCompShow(0, "alpha beta");
+    ASSERT_TRUE(created->GetEditor()->AutoCompActive());
     wxAuiNotebook* tabs = Frame()->GetNotebook();
     tabs->SetSelection(0);
     auto* first = dynamic_cast<CWispenDoc*>(docs.front());
     EXPECT_TRUE(PumpUntil([first] { return wxWindow::FindFocus() == first->GetEditor(); }, 2000));
+    EXPECT_FALSE(created->GetEditor()->AutoCompActive());
 }
 
 TEST_F(FrameUseTest, TabKeysCloseAndWalkTheDocumentsAndMenusShowThem)
@@ -301,6 +306,24 @@ TEST_F(FrameUseTest, CommandsOfMissingWindowsAreOffAndHexOpeningRefuses)
     EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{IDS_HEX_NOT_AVAILABLE});
     EXPECT_TRUE(wxGetApp().GetFrames().empty());
     EXPECT_EQ(wxGetApp().GetDocManager()->GetFileHistory()->GetMaxFiles(), 4u);
+}
+
+TEST_F(FrameUseTest, ANewDocumentWritesLfAndUtf8WithoutAMark)
+{
+    Command(ID_FILE_NEW);
+    PumpEvents(20);
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetLineEnding(), editor::LineEnding::Lf);
+    EXPECT_EQ(doc->GetEncoding(), editor::TextEncoding::Utf8);
+    editor::CMFCScintilla* editor = doc->GetEditor();
+    editor->AddText("caf\xC3\xA9", 5);
+    editor->NewLine();
+    editor->AddText("x", 1);
+    const std::string path = m_dir.File("new.txt");
+    ASSERT_TRUE(doc->DoSave(path));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "caf\xC3\xA9\nx");
 }
 
 }  // namespace
