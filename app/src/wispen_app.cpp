@@ -18,6 +18,8 @@
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/message_window.h"
+#include "platform/native_path.h"
+#include "platform/text.h"
 #include "platform/registry_config.h"
 #include "platform/registry_store.h"
 #include "platform/resources.h"
@@ -448,7 +450,7 @@ wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
     if (m_mainFrame && m_mainFrame->ActivateDocument(path, &existing))
         return existing;
 
-    m_lastFolder = wxFileName(wxString::FromUTF8(path)).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR).utf8_string();
+    m_lastFolder = platform::PathFromWx(wxFileName(platform::PathToWx(path)).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
 
     editor::CEncodingDetector detector;
     const bool read = detector.Detect(path);
@@ -476,13 +478,13 @@ wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
         tmpl = m_textTemplate;
     wxDocument* doc = nullptr;
     if (tmpl) {
-        doc = tmpl->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
-        if (doc && !doc->OnOpenDocument(wxString::FromUTF8(path))) {
+        doc = tmpl->CreateDocument(platform::PathToWx(path), wxDOC_SILENT);
+        if (doc && !doc->OnOpenDocument(platform::PathToWx(path))) {
             doc->DeleteAllViews();
             doc = nullptr;
         }
         if (doc)
-            m_docManager->AddFileToHistory(wxString::FromUTF8(path));
+            m_docManager->AddFileToHistory(platform::PathToWx(path));
     }
     if (refresh && !m_restoringSession)
         RefreshOpenFilesPane(nullptr);
@@ -560,7 +562,7 @@ void CWispenApp::OnFileOpenHex(wxCommandEvent&)
     dialog.GetPaths(paths);
     for (const wxString& path : paths) {
         SetOpenRequest(kOpenHex, int(editor::TextEncoding::Auto), 0, false, false, kLargeFileWhole);
-        OpenFile(path.utf8_string(), false);
+        OpenFile(platform::PathFromWx(path), false);
     }
     RefreshOpenFilesPane(nullptr);
 }
@@ -571,7 +573,7 @@ void CWispenApp::OnRecentFile(wxCommandEvent& event)
     wxFileHistory* history = m_docManager ? m_docManager->GetFileHistory() : nullptr;
     if (!history || index < 0 || size_t(index) >= history->GetCount())
         return;
-    const std::string path = history->GetHistoryFile(size_t(index)).utf8_string();
+    const std::string path = platform::PathFromWx(history->GetHistoryFile(size_t(index)));
     if (!OpenDocumentFile(path))
         history->RemoveFileFromHistory(size_t(index));
 }
@@ -616,12 +618,16 @@ void CWispenApp::SaveSession()
         if (!doc)
             continue;
         const std::string key = "File_" + std::to_string(index);
+        // The settings file is UTF-8 text: a name that is not UTF-8 is not
+        // reopened rather than spoiling the file.
+        if (!platform::IsValidUtf8(platform::PathFromWx(doc->GetFilename())))
+            continue;
         if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc)) {
             if (!text->GetPath().empty())
                 store.WriteStringWithAttribute(kSessionSection, key, text->GetPath(), "cursor",
                                                std::to_string(text->GetCaretLine()));
         } else if (doc->GetDocumentSaved()) {
-            store.WriteString(kSessionSection, key, doc->GetFilename().utf8_string());
+            store.WriteString(kSessionSection, key, platform::PathFromWx(doc->GetFilename()));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "platform/resources.h"
 #include "editor/wispen_doc.h"
+#include "platform/native_path.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -96,7 +97,7 @@ wxDocument* CWispenApp::CreateDocumentAt(const std::string& path)
     }
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    const wxString name = wxString::FromUTF8(ec ? path : absolute.lexically_normal().string());
+    const wxString name = platform::PathToWx(ec ? path : absolute.lexically_normal().string());
     doc->SetTitle(wxFileName(name).GetFullName());
     doc->SetFilename(name, true);
     // The file does not exist yet: the first save writes it there, without
@@ -108,7 +109,7 @@ wxDocument* CWispenApp::CreateDocumentAt(const std::string& path)
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
             text->SetLanguageByExtension(path.substr(dot + 1));
     }
-    m_lastFolder = wxFileName(name).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR).utf8_string();
+    m_lastFolder = platform::PathFromWx(wxFileName(name).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
     return doc;
 }
 

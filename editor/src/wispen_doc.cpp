@@ -5,6 +5,7 @@
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_view.h"
 #include "platform/message_box.h"
+#include "platform/native_path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -143,7 +144,7 @@ CMFCScintilla* CWispenDoc::GetEditor() const
 
 std::string CWispenDoc::GetPath() const
 {
-    return GetDocumentSaved() ? GetFilename().utf8_string() : std::string();
+    return GetDocumentSaved() ? platform::PathFromWx(GetFilename()) : std::string();
 }
 
 int CWispenDoc::GetCaretLine() const
@@ -189,7 +190,7 @@ bool CWispenDoc::OnNewDocument()
 
 bool CWispenDoc::OnOpenDocument(const wxString& wxPath)
 {
-    const std::string path = wxPath.utf8_string();
+    const std::string path = platform::PathFromWx(wxPath);
     const OpenRequest request = GetWispenHost().GetOpenRequest();
     m_encoding = request.encoding.encoding;
     m_bomLength = request.encoding.bomLength;
@@ -290,7 +291,7 @@ bool CWispenDoc::SaveAs()
 
 bool CWispenDoc::OnSaveDocument(const wxString& path)
 {
-    return DoSave(path.utf8_string());
+    return DoSave(platform::PathFromWx(path));
 }
 
 bool CWispenDoc::DoSave(const std::string& requested)
@@ -347,10 +348,10 @@ bool CWispenDoc::DoSave(const std::string& requested)
     }
 
     if (saveAs) {
-        SetFilename(wxString::FromUTF8(path), true);
-        SetTitle(wxFileName(wxString::FromUTF8(path)).GetFullName());
+        SetFilename(platform::PathToWx(path), true);
+        SetTitle(wxFileName(platform::PathToWx(path)).GetFullName());
         if (wxDocManager* manager = GetDocumentManager())
-            manager->AddFileToHistory(wxString::FromUTF8(path));
+            manager->AddFileToHistory(platform::PathToWx(path));
         if (ToLower(ExtensionOf(path)) != ToLower(ExtensionOf(oldPath)))
             SetLanguageByExtension(ExtensionOf(path));
         // The new file holds the whole text and is writable: the document's

@@ -326,4 +326,25 @@ TEST_F(FrameUseTest, ANewDocumentWritesLfAndUtf8WithoutAMark)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "caf\xC3\xA9\nx");
 }
 
+TEST_F(FrameUseTest, AFileNameThatIsNotUtf8OpensAndSaves)
+{
+    const std::string path = m_dir.Write("caf\xE9.txt", "old\n");  // a Latin-1 byte in the name
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenOrCreateFile(path));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPath(), path);
+    EXPECT_EQ(wxGetApp().OpenDocumentFile(path), doc) << "found again by its bytes";
+    doc->GetEditor()->AddText("new ", 4);
+    ASSERT_TRUE(doc->Save());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new old\n");
+    // A new file of such a name, given on the command line.
+    const std::string fresh = m_dir.File("n\xE4u.txt");
+    auto* created = dynamic_cast<CWispenDoc*>(wxGetApp().OpenOrCreateFile(fresh));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetPath(), fresh);
+    created->GetEditor()->AddText("x", 1);
+    ASSERT_TRUE(created->Save());
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+}
+
 }  // namespace
