@@ -554,6 +554,11 @@ void CWispenApp::OnFileOpenLargeEnd(wxCommandEvent&)
 
 void CWispenApp::OnFileOpenHex(wxCommandEvent&)
 {
+    // Without the hex editor there is nothing to choose a file for.
+    if (!m_hexTemplate) {
+        platform::ShowMessageBox(IDS_HEX_NOT_AVAILABLE, wxOK | wxICON_INFORMATION);
+        return;
+    }
     wxFileDialog dialog(m_mainFrame, "Open", "", "", "All Files (*.*)|*",
                         wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)

@@ -303,7 +303,8 @@ TEST_F(FrameUseTest, CommandsOfMissingWindowsAreOffAndHexOpeningRefuses)
     }
     const std::string path = m_dir.Write("bytes.bin", std::string("a\0b", 3));
     EXPECT_EQ(wxGetApp().OpenFileAsHex(path), nullptr);
-    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{IDS_HEX_NOT_AVAILABLE});
+    Command(ID_FILE_OPEN_HEX);  // refuses before asking for a file
+    EXPECT_EQ(m_boxes.ShownIds(), (std::vector<int>{IDS_HEX_NOT_AVAILABLE, IDS_HEX_NOT_AVAILABLE}));
     EXPECT_TRUE(wxGetApp().GetFrames().empty());
     EXPECT_EQ(wxGetApp().GetDocManager()->GetFileHistory()->GetMaxFiles(), 4u);
 }
