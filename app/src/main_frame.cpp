@@ -8,6 +8,8 @@
 #include "app/options/properties_sheet.h"
 #include "app/process_output_view.h"
 #include "app/shortcut_table.h"
+#include "app/layout_check.h"
+#include "app/pane_notebook.h"
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
 #include "editor/function_list.h"
@@ -29,6 +31,7 @@
 #include "platform/wx_resources.h"
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <wx/display.h>
 #include <wx/iconbndl.h>
@@ -230,7 +233,9 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     m_records.General.LayoutFilePath = GetLayoutFilePath();
     m_store = std::make_unique<app::CSettingsStore>([this] { return m_records.General.SettingsFilePath; });
     m_store->SetProblemHandler([](const app::SettingsLoadProblem& problem) {
-        if (problem.What == app::SettingsLoadProblem::Kind::Malformed)
+        if (problem.What == app::SettingsLoadProblem::Kind::Malformed && problem.KeptAs.empty())
+            platform::ShowMessageBox(6995, wxOK | wxICON_EXCLAMATION, {problem.Path});
+        else if (problem.What == app::SettingsLoadProblem::Kind::Malformed)
             platform::ShowMessageBox(6990, wxOK | wxICON_EXCLAMATION, {problem.Path, problem.KeptAs});
         else
             platform::ShowMessageBox(6991, wxOK | wxICON_EXCLAMATION, {problem.Path});
@@ -255,6 +260,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     CreateToolbar();
     CreatePanes();
     InitFindResults();
+    InstallDocumentFollowers();
 
     app::LoadAllSettings(*m_store, m_records, GetSettingsFolder());
     m_records.General.SettingsFilePath = GetAppSettingsPath();
@@ -480,6 +486,7 @@ void CMainFrame::CreatePanes()
     m_output = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120), bookStyle);
     // Closing a tab hides the pane; its window stays for the next showing.
     for (wxAuiNotebook* book : {m_workspace, m_output}) {
+        ConsumePaneNotebookEvents(*book);
         book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this, book](wxAuiNotebookEvent& event) {
             event.Veto();
             wxWindow* page = book->GetPage(size_t(event.GetSelection()));
@@ -649,12 +656,13 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
         if (inSection && eq != std::string::npos)
             values[line.substr(0, eq)] = line.substr(eq + 1);
     }
-    // The perspective must name exactly this program's four panes.
+    // The perspective must name exactly this program's four panes, each
+    // once, the document area among them and shown.
     std::vector<std::string> names;
-    bool valid = PerspectivePaneNames(values["Perspective"], names);
-    for (const std::string& name : names)
-        valid = valid && (name == kDocumentsName || name == kWorkspaceName || name == kOutputName ||
-                          name == kFunctionListName);
+    bool valid = PerspectivePaneNames(values["Perspective"], names) &&
+                 LayoutNamesExactly(names, {kDocumentsName, kWorkspaceName, kOutputName, kFunctionListName}) &&
+                 PerspectiveShowsPane(values["Perspective"], kDocumentsName);
+    std::set<int> seenPages;
     std::map<wxAuiNotebook*, std::vector<int>> pages;
     for (auto [key, book] : {std::pair{"Workspace", m_workspace}, std::pair{"Output", m_output}}) {
         std::istringstream list(values[key]);
@@ -662,7 +670,7 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
         while (valid && std::getline(list, item, ',')) {
             char* end = nullptr;
             const long id = std::strtol(item.c_str(), &end, 10);
-            valid = end && *end == '\0' && NotebookFor(int(id)) == book;
+            valid = end && *end == '\0' && NotebookFor(int(id)) == book && seenPages.insert(int(id)).second;
             if (valid)
                 pages[book].push_back(int(id));
         }
@@ -933,8 +941,10 @@ void CMainFrame::RestoreWindowPlacement()
     const auto y = store.GetInt(platform::Hive::CurrentUser, kPlacementKey, "Top");
     const auto w = store.GetInt(platform::Hive::CurrentUser, kPlacementKey, "Width");
     const auto h = store.GetInt(platform::Hive::CurrentUser, kPlacementKey, "Height");
-    if (x && y && w && h && *w > 0 && *h > 0)
+    if (x && y && w && h && *w > 0 && *h > 0) {
         SetSize(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h));
+        m_normalRect = wxRect(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h));
+    }
     Show(true);
     const std::uint32_t state = show.value_or(kShowMaximized);
     if (state == kShowMinimized) {
@@ -948,10 +958,12 @@ void CMainFrame::RestoreWindowPlacement()
 void CMainFrame::SaveWindowPlacement() const
 {
     auto& store = platform::RegistryStore::Instance();
-    const wxRect r = GetRect();
+    // The normal rectangle is kept while maximised or minimised, so that
+    // leaving the maximised state after a restart gives the user's size back.
+    const wxRect r = IsMaximized() || IsIconized() ? m_normalRect : GetRect();
     const std::uint32_t state = IsIconized() ? kShowMinimized : (IsMaximized() ? kShowMaximized : kShowNormal);
     store.SetInt(platform::Hive::CurrentUser, kPlacementKey, "Show", state);
-    if (state == kShowNormal) {
+    if (r.width > 0 && r.height > 0) {
         store.SetInt(platform::Hive::CurrentUser, kPlacementKey, "Left", static_cast<std::uint32_t>(r.x));
         store.SetInt(platform::Hive::CurrentUser, kPlacementKey, "Top", static_cast<std::uint32_t>(r.y));
         store.SetInt(platform::Hive::CurrentUser, kPlacementKey, "Width", static_cast<std::uint32_t>(r.width));

@@ -26,7 +26,14 @@ std::string GetProgramFolder() { return platform::GetExecutableFolder(); }
 
 bool IsInstalledProgramFolder(const std::string& programFolder)
 {
-    return programFolder.starts_with("/usr/") || programFolder.starts_with("/opt/");
+    if (programFolder.starts_with("/usr/") || programFolder.starts_with("/opt/"))
+        return true;
+    // Any other prefix the install step laid the program under: <prefix>/bin
+    // beside <prefix>/share/plumora-pro.
+    if (!programFolder.ends_with("/bin/"))
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(programFolder.substr(0, programFolder.size() - 4) + "share/plumora-pro", ec);
 }
 
 std::string SettingsFolderFor(const std::string& programFolder)

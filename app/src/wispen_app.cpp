@@ -2,6 +2,7 @@
 #include "app/wispen_app.h"
 
 #include "app/about_dlg.h"
+#include "app/app_helpers.h"
 #include "app/builtin_resources.h"
 #include "app/command_ids.h"
 #include "app/file_dialog_ex.h"
@@ -18,6 +19,8 @@
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/message_window.h"
+#include "platform/native_path.h"
+#include "platform/text.h"
 #include "platform/registry_config.h"
 #include "platform/registry_store.h"
 #include "platform/resources.h"
@@ -126,7 +129,7 @@ bool CWispenApp::OnInit()
     ParseCommandLine();
 
     // 8. Recent files (four) kept under the application's registry key.
-    m_docManager = std::make_unique<wxDocManager>();
+    m_docManager = std::make_unique<CDocManager>();
     m_docManager->SetMaxDocsOpen(10000);
     {
         platform::RegistryConfig config(platform::RegistryStore::Instance(), platform::kAppRegistryKey);
@@ -208,7 +211,10 @@ bool CWispenApp::LoadStartupLibraries()
         if (!lib.Load(name) || (windowClass && !platform::IsWindowClassRegistered(windowClass))) {
             // Said aloud rather than ending silently, so a broken install is
             // diagnosed at once.
-            platform::ShowMessageBox(IDS_LIBRARY_LOAD_FAILED, wxOK | wxICON_STOP, {lib.Error()});
+            // A library that loaded but registered nothing has no load error:
+            // then it is named itself.
+            platform::ShowMessageBox(IDS_LIBRARY_LOAD_FAILED, wxOK | wxICON_STOP,
+                                     {lib.Error().empty() ? name : lib.Error()});
             return false;
         }
         m_libraries.push_back(std::move(lib));
@@ -218,20 +224,23 @@ bool CWispenApp::LoadStartupLibraries()
 
 void CWispenApp::ParseCommandLine()
 {
-    m_commandLineFile.clear();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i].utf8_string();
-        if (arg.empty() || arg[0] == '-')
-            continue;
-        m_commandLineFile = arg;
-        break;
-    }
+    // Every file named (a desktop entry passes several); the last one ends
+    // up active. The names are taken as the bytes the shell passed.
+    m_commandLineFiles = CommandLineFiles(argc, argv);
+    m_commandLineFile = m_commandLineFiles.empty() ? std::string() : m_commandLineFiles.back();
 }
 
 bool CWispenApp::ProcessShellCommand(bool sessionRestored)
 {
-    if (!m_commandLineFile.empty())
-        return OpenDocumentFile(m_commandLineFile) != nullptr;
+    if (!m_commandLineFiles.empty()) {
+        // The start fails only when none of the named files could be opened.
+        bool opened = false;
+        for (const std::string& file : m_commandLineFiles)
+            opened = OpenOrCreateFile(file) != nullptr || opened;
+        if (opened && m_commandLineFiles.size() > 1)
+            m_mainFrame->ActivateDocument(m_commandLineFile);
+        return opened;
+    }
     if (m_textTemplate && !sessionRestored)
         m_docManager->CreateDocument(wxString(), wxDOC_NEW);
     return true;
@@ -245,6 +254,9 @@ int CWispenApp::OnExit()
         m_docManager->FileHistorySave(config);
     }
     m_help.reset();
+    // A main window whose start failed is still waiting to be deleted, and
+    // it refers to the document manager: it goes first.
+    DeletePendingObjects();
     editor::SetWispenHost(nullptr);
     m_docManager.reset();
     m_textTemplate = nullptr;
@@ -323,7 +335,11 @@ wxHtmlHelpController* CWispenApp::Help()
 {
     if (!m_help) {
         m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, m_mainFrame);
-        m_help->AddBook(wxFileName(wxString::FromUTF8(GetProgramFolder() + "help/plumora.hhp")));
+        // Beside the program in the build tree, in the data folder once installed.
+        std::string folder = GetInstalledDataFolder();
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        m_help->AddBook(wxFileName(wxString::FromUTF8(folder + "help/plumora.hhp")));
     }
     return m_help.get();
 }
@@ -378,6 +394,7 @@ void CWispenApp::OnIdleFirst(wxIdleEvent& event)
 
 int RunWispenApp(int argc, char** argv)
 {
+    SetRawCommandLine(argc, argv);
     wxApp::SetInstance(new CWispenApp);
     if (!wxEntryStart(argc, argv))
         return 1;
@@ -426,6 +443,12 @@ wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
         return doc;
     }
     const std::string path = CanonicalPath(rawPath);
+    // Asked for the hex editor, which this build does not have: said so,
+    // rather than showing a binary file as text.
+    if (m_openMode == kOpenHex && !m_hexTemplate) {
+        platform::ShowMessageBox(IDS_HEX_NOT_AVAILABLE, wxOK | wxICON_INFORMATION);
+        return nullptr;
+    }
 
     // An open file is brought forward; the caller gets its document so that
     // the recent-file list keeps it.
@@ -433,7 +456,7 @@ wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
     if (m_mainFrame && m_mainFrame->ActivateDocument(path, &existing))
         return existing;
 
-    m_lastFolder = wxFileName(wxString::FromUTF8(path)).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR).utf8_string();
+    m_lastFolder = platform::PathFromWx(wxFileName(platform::PathToWx(path)).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
 
     editor::CEncodingDetector detector;
     const bool read = detector.Detect(path);
@@ -461,13 +484,13 @@ wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
         tmpl = m_textTemplate;
     wxDocument* doc = nullptr;
     if (tmpl) {
-        doc = tmpl->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
-        if (doc && !doc->OnOpenDocument(wxString::FromUTF8(path))) {
+        doc = tmpl->CreateDocument(platform::PathToWx(path), wxDOC_SILENT);
+        if (doc && !doc->OnOpenDocument(platform::PathToWx(path))) {
             doc->DeleteAllViews();
             doc = nullptr;
         }
         if (doc)
-            m_docManager->AddFileToHistory(wxString::FromUTF8(path));
+            m_docManager->AddFileToHistory(platform::PathToWx(path));
     }
     if (refresh && !m_restoringSession)
         RefreshOpenFilesPane(nullptr);
@@ -482,7 +505,8 @@ wxDocument* CWispenApp::OpenDocumentFile(const std::string& path)
 
 wxDocument* CWispenApp::OpenFileAutoDetect(const std::string& path)
 {
-    SetOpenRequest(kOpenDetect, int(editor::TextEncoding::Auto), 0, false, access(path.c_str(), W_OK) != 0,
+    SetOpenRequest(kOpenDetect, int(editor::TextEncoding::Auto), 0, false, 
+                   IsFileReadOnly(path) || (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0),
                    kLargeFileWhole);
     wxDocument* doc = OpenFile(path, true);
     if (doc && m_lastActiveFrame)
@@ -536,6 +560,11 @@ void CWispenApp::OnFileOpenLargeEnd(wxCommandEvent&)
 
 void CWispenApp::OnFileOpenHex(wxCommandEvent&)
 {
+    // Without the hex editor there is nothing to choose a file for.
+    if (!m_hexTemplate) {
+        platform::ShowMessageBox(IDS_HEX_NOT_AVAILABLE, wxOK | wxICON_INFORMATION);
+        return;
+    }
     wxFileDialog dialog(m_mainFrame, "Open", "", "", "All Files (*.*)|*",
                         wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
@@ -544,7 +573,7 @@ void CWispenApp::OnFileOpenHex(wxCommandEvent&)
     dialog.GetPaths(paths);
     for (const wxString& path : paths) {
         SetOpenRequest(kOpenHex, int(editor::TextEncoding::Auto), 0, false, false, kLargeFileWhole);
-        OpenFile(path.utf8_string(), false);
+        OpenFile(platform::PathFromWx(path), false);
     }
     RefreshOpenFilesPane(nullptr);
 }
@@ -555,7 +584,7 @@ void CWispenApp::OnRecentFile(wxCommandEvent& event)
     wxFileHistory* history = m_docManager ? m_docManager->GetFileHistory() : nullptr;
     if (!history || index < 0 || size_t(index) >= history->GetCount())
         return;
-    const std::string path = history->GetHistoryFile(size_t(index)).utf8_string();
+    const std::string path = platform::PathFromWx(history->GetHistoryFile(size_t(index)));
     if (!OpenDocumentFile(path))
         history->RemoveFileFromHistory(size_t(index));
 }
@@ -600,12 +629,16 @@ void CWispenApp::SaveSession()
         if (!doc)
             continue;
         const std::string key = "File_" + std::to_string(index);
+        // The settings file is UTF-8 text: a name that is not UTF-8 is not
+        // reopened rather than spoiling the file.
+        if (!platform::IsValidUtf8(platform::PathFromWx(doc->GetFilename())))
+            continue;
         if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc)) {
             if (!text->GetPath().empty())
                 store.WriteStringWithAttribute(kSessionSection, key, text->GetPath(), "cursor",
                                                std::to_string(text->GetCaretLine()));
         } else if (doc->GetDocumentSaved()) {
-            store.WriteString(kSessionSection, key, doc->GetFilename().utf8_string());
+            store.WriteString(kSessionSection, key, platform::PathFromWx(doc->GetFilename()));
         }
     }
 }

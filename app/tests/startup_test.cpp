@@ -146,3 +146,38 @@ TEST_F(ProgramStartTest, AMissingStartUpLibraryIsNamedAndEndsWithStatus1)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramStartTest, ALibraryThatRegistersNoWindowIsNamed)
+{
+    const auto names = CWispenApp::StartupLibraryNames();
+    if (names.empty())
+        GTEST_SKIP() << "this build loads no library by name after the resource library";
+    // A library that loads fine but is not the one expected: it registers nothing.
+    const std::string resources = std::string(PLUMORA_BIN_DIR) + "/libqorvrespro.so";
+    std::filesystem::copy_file(resources, m_libs.File("libqorvrespro.so"));
+    std::filesystem::copy_file(resources, m_libs.File(names.front()));
+    const auto result = Start();
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_EQ(ReadFile(m_log), "6348\tFailed to load the library " + names.front() + "\n");
+}
+
+TEST_F(ProgramStartTest, AFileThatCannotBeOpenedEndsTheStartWithStatus1)
+{
+    // A folder that does not exist, and a folder in place of a file: the
+    // document's message, then the program ends cleanly.
+    for (const std::string& path : {m_home.File("no-such-folder/new.txt"), m_home.Path()}) {
+        SCOPED_TRACE(path);
+        std::filesystem::remove(m_log);
+        const auto result = RunProcess({std::string(PLUMORA_BIN_DIR) + "/qorvpro", path},
+                                       {{platform::kEnvLibraryDir, PLUMORA_BIN_DIR},
+                                        {"PLUMORA_MESSAGE_LOG", m_log},
+                                        {platform::kEnvSettingsDir, m_home.Path()},
+                                        {platform::kEnvRegistryDir, m_home.File("registry")}});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(ReadFile(m_log), ::testing::HasSubstr(path));
+    }
+}
+
+}  // namespace

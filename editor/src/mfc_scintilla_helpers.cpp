@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <string_view>
@@ -27,6 +28,8 @@ namespace msg = sci;
 constexpr int kFoldLevelNumberMask = 0x0FFF;
 constexpr intptr_t kTagLookBack = 511;
 constexpr intptr_t kCompletionLookBack = 99;
+constexpr int kAutoCGetCurrent = 2445;      // SCI_AUTOCGETCURRENT
+constexpr int kAutoCGetCurrentText = 2610;  // SCI_AUTOCGETCURRENTTEXT
 
 /// The HTML lexer's comment and string styles: no completion inside them.
 constexpr int kHtmlQuietStyles[] = {6,  7,  9,  24, 25, 29,  42,  43,  44,  45,  48,  49,  51,  57,  58,  59,  63,
@@ -369,9 +372,24 @@ void CScintillaHelpers::UpdateCompletion(const CLanguageConfig& record, int ch, 
     // asked to select in a list it does not show (an empty word list).
     if (!Send(msg::SCI_AUTOCACTIVE))
         return;
+    const std::string word = CompletionWordBeforeCaret(record);
+    // An empty word (the byte before the caret ends it) leaves the list's
+    // selection where it is.
+    if (word.empty())
+        return;
+    m_editor.AutoCSelect(word.c_str());
+    // A word that no entry starts with closes the list, so that no fill-up
+    // character can commit an entry the user never asked for.
+    if (!StartsWithWord(CurrentCompletionEntry(), word))
+        m_editor.AutoCCancel();
+}
+
+std::string CScintillaHelpers::CompletionWordBeforeCaret(const CLanguageConfig& record) const
+{
+    const intptr_t caret = m_editor.GetCurrentPos();
     const intptr_t start = std::max<intptr_t>(caret - kCompletionLookBack, 0);
     if (start == caret)
-        return;
+        return {};
     const std::string bytes = GetRange(start, caret);
     size_t wordStart = 0;
     for (size_t i = bytes.size(); i-- > 0;) {
@@ -385,10 +403,32 @@ void CScintillaHelpers::UpdateCompletion(const CLanguageConfig& record, int ch, 
     std::string word = bytes.substr(wordStart);
     if (!word.empty() && !IsAsciiAlnum(static_cast<unsigned char>(word[0])))
         word.erase(0, 1);
-    // An empty word (the byte before the caret ends it) leaves the list's
-    // selection where it is.
-    if (!word.empty())
-        m_editor.AutoCSelect(word.c_str());
+    return word;
+}
+
+std::string CScintillaHelpers::CurrentCompletionEntry() const
+{
+    // With no entry selected the list has no current text to ask for.
+    if (!Send(msg::SCI_AUTOCACTIVE) || Send(kAutoCGetCurrent) < 0)
+        return {};
+    const intptr_t length = Send(kAutoCGetCurrentText, 0, 0);
+    if (length <= 0)
+        return {};
+    std::string text(size_t(length) + 1, '\0');
+    Send(kAutoCGetCurrentText, 0, intptr_t(text.data()));
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+bool CScintillaHelpers::StartsWithWord(const std::string& entry, const std::string& word)
+{
+    // The list ignores letter case (as the editor's defaults set it up).
+    if (entry.size() < word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(entry[i])) != std::tolower(static_cast<unsigned char>(word[i])))
+            return false;
+    return true;
 }
 
 void CScintillaHelpers::ShowCompletionList(const CLanguageConfig& record, bool includeKeywords,
@@ -412,22 +452,31 @@ void CScintillaHelpers::ShowCompletionList(const CLanguageConfig& record, bool i
                 record.SplitKeywords(i, words);
     }
     std::sort(words.begin(), words.end());  // byte order: char_traits<char> compares as unsigned
+    // Only the entries that start with the word typed so far; Scintilla is
+    // told its length, so the list opens on the first of them.
+    const std::string typed = CompletionWordBeforeCaret(record);
     std::string list;
     for (const std::string& word : words) {
-        if (word.empty())
+        if (word.empty() || !StartsWithWord(word, typed))
             continue;
         if (!list.empty())
             list += ' ';
         list += word;
     }
     if (!list.empty())
-        Send(msg::SCI_AUTOCSHOW, 0, intptr_t(list.c_str()));
+        Send(msg::SCI_AUTOCSHOW, uintptr_t(typed.size()), intptr_t(list.c_str()));
 }
 
-void CScintillaHelpers::InsertCompletion(const CLanguageConfig& record, const std::string& text)
+void CScintillaHelpers::InsertCompletion(const CLanguageConfig& record, const std::string& text, bool byFillUp)
 {
     if (text.empty())
         return;
+    // A fill-up character typed behind a word never turns it into an entry
+    // that does not start with it: the word stays as typed.
+    if (byFillUp && !StartsWithWord(text, CompletionWordBeforeCaret(record))) {
+        m_editor.AutoCCancel();
+        return;
+    }
     const intptr_t caret = m_editor.GetCurrentPos();
     intptr_t end = caret;
     if (caret > 0 && Contains(record.GetFillUps(), m_editor.GetCharAt(caret - 1)))

@@ -6,6 +6,7 @@
 #include "platform/xml_shape.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 #include <tinyxml.h>
@@ -46,11 +47,13 @@ TidyResult RunTidy(const std::string& text, const std::string& profilePath)
     tidyBufInit(&errors);
     tidyBufInit(&output);
 
+    // Tidy's own complaints (a bad profile among them) go with its messages,
+    // never to the terminal.
+    tidySetErrorBuffer(doc, &errors);
     // A missing or unreadable profile leaves Tidy's defaults.
     (void)tidyLoadConfig(doc, profilePath.c_str());
     // The editor holds UTF-8 whatever the profile says.
     tidySetCharEncoding(doc, "utf8");
-    tidySetErrorBuffer(doc, &errors);
 
     int rc = tidyParseString(doc, text.c_str());
     if (rc >= 0)
@@ -85,7 +88,11 @@ bool TidyEditorText(CMFCScintilla& editor, const std::string& profilePath,
                     const std::function<void(const std::string&)>& report)
 {
     const std::string text = WholeText(editor);
-    const TidyResult result = Engine() ? Engine()(text, profilePath) : RunTidy(text, profilePath);
+    TidyResult result = Engine() ? Engine()(text, profilePath) : RunTidy(text, profilePath);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(profilePath, ec))
+        result.messages = "The Tidy profile " + profilePath + " was not found: Tidy's defaults were used.\n" +
+                          result.messages;
     if (result.status < 0) {
         if (report)
             report(platform::FormatText("A severe error (%d) occurred.\n", {result.status}).value_or(""));

@@ -8,6 +8,7 @@
 #include "editor/wispen_view.h"
 #include "editor/wispen_view_notify.h"
 #include "platform/message_box.h"
+#include "platform/native_path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -164,7 +165,7 @@ CMFCScintilla* CWispenDoc::GetEditor() const
 
 std::string CWispenDoc::GetPath() const
 {
-    return GetDocumentSaved() ? GetFilename().utf8_string() : std::string();
+    return GetDocumentSaved() ? platform::PathFromWx(GetFilename()) : std::string();
 }
 
 int CWispenDoc::GetCaretLine() const
@@ -199,8 +200,15 @@ bool CWispenDoc::ShareEditorDocument(CMFCScintilla& editor)
 
 bool CWispenDoc::OnNewDocument()
 {
-    m_writeBom = true;
+    // New text on Linux: LF line ends and UTF-8 without a byte-order mark.
+    m_lineEnding = LineEnding::Lf;
+    m_encoding = TextEncoding::Utf8;
+    m_bomLength = 0;
+    m_hasBom = false;
+    m_writeBom = false;
     if (CMFCScintilla* editor = GetEditor()) {
+        editor->SetEOLMode(int(m_lineEnding), false);
+        editor->SetCodePage(65001);
         editor->SetSavePoint();
         editor->EmptyUndoBuffer();
     }
@@ -210,7 +218,7 @@ bool CWispenDoc::OnNewDocument()
 
 bool CWispenDoc::OnOpenDocument(const wxString& wxPath)
 {
-    const std::string path = wxPath.utf8_string();
+    const std::string path = platform::PathFromWx(wxPath);
     const OpenRequest request = GetWispenHost().GetOpenRequest();
     m_encoding = request.encoding.encoding;
     m_bomLength = request.encoding.bomLength;
@@ -318,7 +326,7 @@ bool CWispenDoc::SaveAs()
 
 bool CWispenDoc::OnSaveDocument(const wxString& path)
 {
-    return DoSave(path.utf8_string());
+    return DoSave(platform::PathFromWx(path));
 }
 
 bool CWispenDoc::DoSave(const std::string& requested)
@@ -393,10 +401,10 @@ bool CWispenDoc::DoSave(const std::string& requested)
     }
 
     if (saveAs) {
-        SetFilename(wxString::FromUTF8(path), true);
-        SetTitle(wxFileName(wxString::FromUTF8(path)).GetFullName());
+        SetFilename(platform::PathToWx(path), true);
+        SetTitle(wxFileName(platform::PathToWx(path)).GetFullName());
         if (wxDocManager* manager = GetDocumentManager())
-            manager->AddFileToHistory(wxString::FromUTF8(path));
+            manager->AddFileToHistory(platform::PathToWx(path));
         if (ToLower(ExtensionOf(path)) != ToLower(ExtensionOf(oldPath)))
             SetLanguageByExtension(ExtensionOf(path));
         // The new file holds the whole text and is writable: the document's

@@ -207,7 +207,7 @@ CViewNotifications& CViewNotifications::Attach(CMFCScintilla& editor, CWispenVie
     });
     editor.Bind(wxEVT_STC_AUTOCOMP_SELECTION, [self, own](wxStyledTextEvent& e) {
         if (own(e))
-            self->OnAutoCompletionSelection(Utf8(e.GetString()));
+            self->OnAutoCompletionSelection(Utf8(e.GetString()), e.GetListCompletionMethod());
     });
     editor.Bind(wxEVT_DESTROY, [self, &editor](wxWindowDestroyEvent& e) {
         e.Skip();
@@ -264,6 +264,9 @@ void CViewNotifications::TypeAids(int ch)
     const intptr_t caret = m_editor.GetCurrentPos();
     const bool arrow = ch == '>' && caret > 1 && m_editor.GetCharAt(caret - 2) == '-';
     helpers.UpdateCompletion(record, ch, !(ch == '.' || arrow));
+    // The entry the typing itself selected: a fill-up character commits only
+    // an entry the user picked in the list.
+    m_typedCompletionEntry = m_editor.SendDirect(msg::SCI_AUTOCACTIVE) ? m_editor.AutoCompGetCurrent() : -1;
 
     // Quotes after "=" behind an attribute name inside an HTML tag.
     if (ch == '=' && helpers.IsHtmlLexer() && m_editor.GetStyleAt(caret) == 8 && caret > 1 &&
@@ -458,9 +461,17 @@ void CViewNotifications::OnUserListSelection(const std::string& text)
     m_editor.SetSel(behind, behind);
 }
 
-void CViewNotifications::OnAutoCompletionSelection(const std::string& text)
+void CViewNotifications::OnAutoCompletionSelection(const std::string& text, int method)
 {
-    CScintillaHelpers(m_editor).InsertCompletion(GetTypingServices().GetLanguage(m_view), text);
+    constexpr int kByFillUp = 1;  // SC_AC_FILLUP
+    const bool byFillUp = method == kByFillUp;
+    if (byFillUp && m_editor.AutoCompGetCurrent() == m_typedCompletionEntry) {
+        // Typing a fill-up character behind a word keeps the word as typed
+        // unless the user moved to an entry of the list first.
+        m_editor.AutoCCancel();
+        return;
+    }
+    CScintillaHelpers(m_editor).InsertCompletion(GetTypingServices().GetLanguage(m_view), text, byFillUp);
 }
 
 }  // namespace editor

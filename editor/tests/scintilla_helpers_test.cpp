@@ -68,6 +68,8 @@ protected:
     bool ListHas(const std::string& word)
     {
         m_editor->AutoCSelect(word.c_str());
+        if (m_editor->SendDirect(2445) < 0)  // no entry selected: the word is not in the list
+            return false;
         char current[256] = {};
         m_editor->SendDirect(kAutoCGetCurrentText, 0, intptr_t(current));
         return word == current;
@@ -386,8 +388,8 @@ TEST_F(HelpersTest, CompletionOffersNamesAndKeywordsByTrigger)
     Helpers().UpdateCompletion(record, 'w', true);
     ASSERT_TRUE(ListActive());
     EXPECT_TRUE(ListHas("while"));
-    EXPECT_TRUE(ListHas("printf"));
-    EXPECT_TRUE(ListHas("print_all"));
+    // (A word not in the list leaves no entry selected: asked last.)
+    EXPECT_FALSE(ListHas("print_all")) << "only entries that start with the word typed";
 
     SetTextAndCaret("w=|");
     Helpers().UpdateCompletion(record, '=', true);

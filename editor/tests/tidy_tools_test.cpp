@@ -56,7 +56,8 @@ TEST_F(EditorFixture, TidyReplacesTheTextAsOneUndoStepAndReportsItsMessages)
                                        [&pane](const std::string& text) { pane = text; }));
     EXPECT_NE(Text(), page);
     EXPECT_THAT(Text(), HasSubstr("</p>"));
-    EXPECT_FALSE(pane.empty());
+    EXPECT_THAT(pane, ::testing::StartsWith("The Tidy profile /nonexistent/html_clean.tidy was not found"))
+        << "a missing profile is said in the output pane";
     m_editor->Undo();
     EXPECT_EQ(Text(), page);
 }

@@ -30,6 +30,8 @@ constexpr int ID_WINDOW_ARRANGE = 57649;
 constexpr int ID_WINDOW_CASCADE = 57650;
 constexpr int ID_WINDOW_TILE_HORZ = 57651;
 constexpr int ID_SHOW_ALL_PANES = 59587;
+constexpr int ID_NEXT_WINDOW = 57680;      ///< next document tab (Ctrl+PgDn)
+constexpr int ID_PREVIOUS_WINDOW = 57681;  ///< previous document tab (Ctrl+PgUp)
 constexpr int ID_NAVIGATE_FORWARD = 9002;
 constexpr int ID_NAVIGATE_BACK = 9003;
 
@@ -44,6 +46,7 @@ constexpr int IDD_ABOUTBOX = 141;
 constexpr int IDS_APP_TITLE = 57344;
 constexpr int IDS_RESOURCE_LOAD_FAILED = 6345;
 constexpr int IDS_LIBRARY_LOAD_FAILED = 6348;
+constexpr int IDS_HEX_NOT_AVAILABLE = 6349;
 
 // Document templates
 constexpr int IDR_TEXT_TEMPLATE = 129;

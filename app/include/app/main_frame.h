@@ -207,8 +207,18 @@ public:
     /// the documents are asked about; public for the tests.
     void WriteStateBeforeClose();
 
+    /// The main window's title for an active document (null: none).
+    static std::string TitleFor(wxDocument* doc);
+    /// Titles and status panes follow the active document (run at idle).
+    void FollowActiveDocument();
+    /// The active document's editor takes the keyboard focus.
+    void FocusActiveDocument();
+    /// Closes the completion lists and call tips of every editor but keep.
+    void ClosePopups(wxWindow* keep);
+
 private:
     void InitFindResults();
+    void InstallDocumentFollowers();
     void CreateStatusBarPanes();
     void CreatePanes();
     void CreateToolbar();
@@ -271,6 +281,8 @@ private:
     std::unique_ptr<editor::ITypingServices> m_typingServices;
     editor::CToolbarFindComboBox* m_findBox = nullptr;
     std::shared_ptr<CFindResultsPanes> m_findResultsPanes;  ///< shared: its type is private to its file
+    wxWindow* m_statusEditor = nullptr;  ///< the editor the position panes show
+    wxRect m_normalRect;                 ///< the window's rectangle when neither maximised nor minimised
 
     wxDECLARE_EVENT_TABLE();
 };

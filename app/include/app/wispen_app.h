@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 #include <wx/app.h>
+#include <wx/cmdargs.h>
+#include <wx/docview.h>
 
 class CMainFrame;
 class wxDocument;
@@ -21,6 +23,20 @@ class wxView;
 enum OpenMode { kOpenText = 0, kOpenHex = 1, kOpenDetect = 2, kOpenCompare = 3, kOpenPreview = 4 };
 /// Which part of a large file is loaded.
 enum LargeFileMode { kLargeFileWhole = 0, kLargeFileStart = 1, kLargeFileEnd = 2 };
+
+/// The document manager: new documents are named by the text template.
+class CDocManager : public wxDocManager {
+public:
+    /// Initialised here, so that the file history is this class's.
+    CDocManager() : wxDocManager(0, false) { Initialize(); }
+    /// "Untitled1", "Untitled2", ... (the template's new-file name).
+    wxString MakeNewDocumentName() override;
+    /// The recent-file list holds four entries.
+    wxFileHistory* OnCreateFileHistory() override;
+
+private:
+    int m_untitledCount = 0;
+};
 
 /// The one application object. Runs start-up, owns the libraries loaded by
 /// name, the document manager and templates, the list of open child frames and
@@ -61,7 +77,6 @@ public:
     // The open request read by the document being opened.
     bool GetOpenReadOnly() const { return m_openReadOnly; }
     LargeFileMode GetLargeFileMode() const { return m_largeFileMode; }
-    void SetOpenMode(OpenMode mode) { m_openMode = mode; }
     OpenMode GetOpenMode() const { return m_openMode; }
     void SetPendingConnection(const std::string& text) { m_pendingConnection = text; }
     std::string TakePendingConnection();
@@ -114,8 +129,22 @@ public:
     /// Every text document's backups (defined with the backups).
     std::unique_ptr<editor::IDocumentFileHooks> CreateFileHooks(editor::CWispenDoc& doc) override;
 
-    /// The file named on the command line ("" for none).
+    /// The file named on the command line ("" for none; the last of several).
     const std::string& GetCommandLineFile() const { return m_commandLineFile; }
+    /// Replaces the command line's files (as a start would parse them).
+    void SetCommandLineFiles(std::vector<std::string> files)
+    {
+        m_commandLineFiles = std::move(files);
+        m_commandLineFile = m_commandLineFiles.empty() ? std::string() : m_commandLineFiles.back();
+    }
+    /// Every file named on the command line, in order.
+    const std::vector<std::string>& GetCommandLineFiles() const { return m_commandLineFiles; }
+    /// A new empty text document that saves to path (which does not exist yet).
+    wxDocument* CreateDocumentAt(const std::string& path);
+    /// A file named on the command line or handed over by a second start:
+    /// opened, or, when the name does not exist yet in an existing folder,
+    /// made as a new empty document with that path.
+    wxDocument* OpenOrCreateFile(const std::string& path);
 
 private:
     bool LoadStartupLibraries();
@@ -164,6 +193,7 @@ private:
     LargeFileMode m_largeFileMode = kLargeFileWhole;
     std::string m_pendingConnection;
     std::string m_commandLineFile;
+    std::vector<std::string> m_commandLineFiles;
     std::unique_ptr<wxHtmlHelpController> m_help;
 
     wxDECLARE_EVENT_TABLE();
@@ -174,3 +204,12 @@ wxDECLARE_APP(CWispenApp);
 /// The program's main: brings up wx, runs start-up, the message loop and
 /// shut-down. Returns 1 when start-up fails.
 int RunWispenApp(int argc, char** argv);
+
+/// Keeps the program's arguments as the bytes it was given (file names need
+/// not be valid UTF-8).
+void SetRawCommandLine(int argc, char** argv);
+/// The file names among the arguments (options starting with "-" left out):
+/// the raw bytes when they were kept for these arguments, else wx's strings.
+std::vector<std::string> CommandLineFiles(int argc, const wxCmdLineArgsArray& argv);
+/// True for a path that names nothing yet inside an existing folder.
+bool IsNewFileName(const std::string& path);

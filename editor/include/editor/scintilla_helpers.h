@@ -79,8 +79,17 @@ public:
     /// Build and show the word list for the lexer and the style at the caret.
     void ShowCompletionList(const CLanguageConfig& record, bool includeKeywords, const std::string& lexer,
                             int style);
-    /// Replace the word before the caret by the chosen entry.
-    void InsertCompletion(const CLanguageConfig& record, const std::string& text);
+    /// Replace the word before the caret by the chosen entry. byFillUp: the
+    /// entry was committed by a fill-up character, which never replaces the
+    /// word by an entry that does not start with it.
+    void InsertCompletion(const CLanguageConfig& record, const std::string& text, bool byFillUp = false);
+    /// The word the completion list narrows to: the bytes before the caret
+    /// back to a word separator, a control byte or a byte of 0x80 and above.
+    std::string CompletionWordBeforeCaret(const CLanguageConfig& record) const;
+    /// The selected entry of the shown completion list ("" when none).
+    std::string CurrentCompletionEntry() const;
+    /// True when entry starts with word, ignoring ASCII letter case as the list does.
+    static bool StartsWithWord(const std::string& entry, const std::string& word);
 
     // --- Line comments
     void CommentLines(const std::string& comment);

@@ -106,7 +106,8 @@ public:
     void OnMacroRecord(int message, uintptr_t wParam, intptr_t lParam);
     void OnPainted();
     void OnUserListSelection(const std::string& text);
-    void OnAutoCompletionSelection(const std::string& text);
+    /// method: Scintilla's completion method (1 a fill-up character).
+    void OnAutoCompletionSelection(const std::string& text, int method = 0);
 
 private:
     void TypeAids(int ch);
@@ -120,6 +121,7 @@ private:
     // recorded step; edits made from code report the step first.
     std::string m_lastInsert;
     bool m_charTyped = false;
+    int m_typedCompletionEntry = -1;  ///< list entry selected by typing, -1 none
     std::unique_ptr<MacroRecordStep> m_pendingStep;
 };
 

@@ -1,0 +1,351 @@
+/// @file The main window used as a new user does: pane tabs with documents open, broken layouts, new files, titles, focus.
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/wispen_app.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_view.h"
+#include "platform/id_table.h"
+#include "platform/testing/test_env.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <wx/aui/auibook.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+namespace {
+
+using editor::CWispenDoc;
+using platform::testing::PumpEvents;
+using platform::testing::PumpUntil;
+using platform::testing::TempDir;
+
+class FrameUseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        wxGetApp().SetExitOnFrameDelete(false);
+        if (!wxGetApp().GetMainFrame())
+            ASSERT_TRUE(wxGetApp().OnInit());
+    }
+    static void TearDownTestSuite()
+    {
+        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
+            wxGetApp().GetDocManager()->CloseDocuments(true);
+            PumpEvents(20);
+            delete frame;
+        }
+        wxGetApp().OnExit();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(Frame(), nullptr);
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        PumpEvents(20);
+    }
+
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static wxAuiNotebook* PaneBook(int paneId)
+    {
+        Frame()->ShowPane(paneId, true);
+        return dynamic_cast<wxAuiNotebook*>(Frame()->GetPaneWindow(paneId)->GetParent());
+    }
+    static void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
+        event.SetEventObject(Frame());
+        Frame()->GetEventHandler()->ProcessEvent(event);
+    }
+    std::vector<wxDocument*> OpenThree()
+    {
+        std::vector<wxDocument*> docs;
+        for (const char* name : {"one.txt", "two.txt", "three.txt"})
+            docs.push_back(wxGetApp().OpenDocumentFile(m_dir.Write(name, std::string(name) + "\n")));
+        PumpEvents(20);
+        return docs;
+    }
+    static std::string StatusText(int pane) { return Frame()->GetStatusBar()->GetStatusText(pane).utf8_string(); }
+
+    TempDir m_dir;
+    platform::testing::ScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(FrameUseTest, PaneTabsAndPaneCommandsLeaveTheActiveDocumentAlone)
+{
+    const std::vector<wxDocument*> docs = OpenThree();
+    ASSERT_EQ(wxGetApp().GetFrames().size(), 3u);
+    wxAuiMDIChildFrame* active = Frame()->GetActiveChild();
+    ASSERT_NE(active, nullptr);
+    ASSERT_EQ(wxGetApp().GetDocManager()->GetCurrentDocument(), docs.back());
+
+    // Every tab of both pane groups, as a click selects it.
+    for (int paneId : {CMainFrame::kPaneFolderTree, CMainFrame::kPaneToolOutput}) {
+        wxAuiNotebook* book = PaneBook(paneId);
+        ASSERT_NE(book, nullptr);
+        for (size_t i = 0; i < book->GetPageCount(); ++i) {
+            SCOPED_TRACE(i);
+            book->SetSelection(i);
+            PumpEvents(10);
+            EXPECT_EQ(Frame()->GetActiveChild(), active);
+        }
+    }
+    // The pane commands: each toggle off and on, then Show All Panes.
+    for (int paneId : {CMainFrame::kPaneProject, CMainFrame::kPaneFolderTree, CMainFrame::kPaneHtmlList,
+                       CMainFrame::kPaneOpenFiles, CMainFrame::kPaneDatabase, CMainFrame::kPaneToolOutput,
+                       CMainFrame::kPaneFunctionList}) {
+        SCOPED_TRACE(paneId);
+        Command(paneId);
+        PumpEvents(10);
+        EXPECT_EQ(Frame()->GetActiveChild(), active);
+        Command(paneId);
+        PumpEvents(10);
+        EXPECT_EQ(Frame()->GetActiveChild(), active);
+    }
+    Frame()->ShowPane(CMainFrame::kPaneProject, false);
+    Command(ID_SHOW_ALL_PANES);
+    PumpEvents(10);
+    EXPECT_EQ(Frame()->GetActiveChild(), active);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetCurrentDocument(), docs.back());
+}
+
+TEST_F(FrameUseTest, ABrokenLayoutFileGivesTheDefaultLayout)
+{
+    Frame()->ApplyDefaultLayout();
+    const std::string good = Frame()->SaveLayoutText();
+    ASSERT_TRUE(Frame()->LoadLayoutText(good)) << good;
+    auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    // The entry of one pane in the perspective, up to its "|".
+    auto entryOf = [&good](const std::string& name) {
+        const std::size_t at = good.find("name=" + name + ";");
+        return good.substr(at, good.find('|', at) - at + 1);
+    };
+    struct Row {
+        const char* what;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"a pane named twice", replaced(entryOf("Output"), entryOf("Output") + entryOf("Output"))},
+        {"no document area", replaced(entryOf("mdiclient"), "")},
+        {"a hidden document area", replaced(entryOf("mdiclient"), "name=mdiclient;caption=;state=2;dir=5;layer=0;"
+                                                                  "row=0;pos=0;prop=100000;bestw=20;besth=20;"
+                                                                  "minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;"
+                                                                  "floaty=-1;floatw=-1;floath=-1|")},
+        {"an unknown pane", replaced(entryOf("Output"), entryOf("Output") + "name=Stranger;caption=;state=0;dir=4;"
+                                                                               "layer=0;row=0;pos=0;prop=100000;"
+                                                                               "bestw=20;besth=20;minw=-1;minh=-1;"
+                                                                               "maxw=-1;maxh=-1;floatx=-1;floaty=-1;"
+                                                                               "floatw=-1;floath=-1|")},
+        {"a page listed twice", replaced("Workspace=", "Workspace=59585,")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(Frame()->LoadLayoutText(row.text)) << row.text;
+        EXPECT_TRUE(Frame()->GetAuiManager().GetPane("mdiclient").IsShown());
+        EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFolderTree));
+        EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneToolOutput));
+        // What is written back is a sound layout again.
+        EXPECT_TRUE(Frame()->LoadLayoutText(Frame()->SaveLayoutText()));
+    }
+}
+
+TEST_F(FrameUseTest, ANewFileNameOpensAnEmptyDocumentSavedThereOnFirstSave)
+{
+    const std::string path = m_dir.File("new.cpp");
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenOrCreateFile(path));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPath(), path);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before a save";
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    // The same name again brings the document forward.
+    EXPECT_EQ(wxGetApp().OpenOrCreateFile(path), doc);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), 1u);
+
+    doc->GetEditor()->AddText("x\n", 2);
+    ASSERT_TRUE(doc->Save());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x\n");
+
+    // A folder that does not exist, or a folder itself, is still an error.
+    m_boxes.Clear();
+    EXPECT_EQ(wxGetApp().OpenOrCreateFile(m_dir.File("no-such-folder/new.txt")), nullptr);
+    EXPECT_EQ(wxGetApp().OpenOrCreateFile(m_dir.Path()), nullptr);
+    EXPECT_EQ(m_boxes.Shown().size(), 2u);
+}
+
+TEST_F(FrameUseTest, EveryCommandLineFileOpensAndTheLastIsActive)
+{
+    const std::string a = m_dir.Write("a.txt", "a\n");
+    const std::string b = m_dir.Write("b.txt", "b\n");
+    const std::string c = m_dir.File("c-new.txt");
+    wxGetApp().SetCommandLineFiles({a, b, c});
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+    wxGetApp().SetCommandLineFiles({});
+    EXPECT_EQ(wxGetApp().GetFrames().size(), 3u);
+    auto* active = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetPath(), c);
+}
+
+TEST_F(FrameUseTest, CommandLineNamesAreKeptAsTheirBytes)
+{
+    const char* args[] = {"qorvpro", "--sync", "a.txt", "caf\xE9.txt", "--", "-dash.txt"};
+    SetRawCommandLine(6, const_cast<char**>(args));
+    wxCmdLineArgsArray wxArgs;
+    wxArgs.Init(6, const_cast<char**>(args));
+    EXPECT_THAT(CommandLineFiles(6, wxArgs), ::testing::ElementsAre("a.txt", "caf\xE9.txt", "-dash.txt"));
+    SetRawCommandLine(0, nullptr);
+}
+
+TEST_F(FrameUseTest, TitlesAndStatusFollowTheActiveDocument)
+{
+    Command(ID_FILE_NEW);
+    Command(ID_FILE_NEW);
+    PumpEvents(20);
+    const wxDocVector all = wxGetApp().GetDocManager()->GetDocumentsVector();
+    const std::vector<wxDocument*> docs(all.begin(), all.end());
+    ASSERT_EQ(docs.size(), 2u);
+    for (wxDocument* doc : docs)
+        EXPECT_THAT(doc->GetUserReadableName().utf8_string(), ::testing::StartsWith("Untitled"));
+    EXPECT_NE(docs[0]->GetUserReadableName(), docs[1]->GetUserReadableName());
+
+    auto* one = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("one.txt", "ab\ncd\n")));
+    ASSERT_NE(one, nullptr);
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - one.txt"; }, 2000))
+        << Frame()->GetTitle();
+    one->GetEditor()->GotoPos(4);
+    // Another document's caret does not stay in the status bar.
+    ASSERT_TRUE(wxGetApp().GetMainFrame()->ActivateDocument(one->GetPath()));
+    EXPECT_TRUE(PumpUntil([] { return StatusText(2) == "Ln  2 Col  2"; }, 2000)) << StatusText(2);
+
+    // A renamed document shows its new name in its tab and the title.
+    one->SetTitle("renamed.txt");
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - renamed.txt"; }, 2000));
+    EXPECT_EQ(Frame()->GetActiveChild()->GetTitle(), "renamed.txt");
+
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro"; }, 2000));
+    EXPECT_TRUE(PumpUntil([] { return StatusText(2) != "Ln  2 Col  2"; }, 2000));
+}
+
+TEST_F(FrameUseTest, ANewDocumentAndAClickedTabTakeTheKeyboardFocus)
+{
+    const std::vector<wxDocument*> docs = OpenThree();
+    Frame()->Raise();
+    Command(ID_FILE_NEW);
+    PumpEvents(50);
+    auto* created = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(PumpUntil([created] { return wxWindow::FindFocus() == created->GetEditor(); }, 2000));
+
+    // A completion list open in the new document closes when another tab
+    // takes over.
+    created->GetEditor()->AutoCompShow(0, "alpha beta");
+    ASSERT_TRUE(created->GetEditor()->AutoCompActive());
+    wxAuiNotebook* tabs = Frame()->GetNotebook();
+    tabs->SetSelection(0);
+    auto* first = dynamic_cast<CWispenDoc*>(docs.front());
+    EXPECT_TRUE(PumpUntil([first] { return wxWindow::FindFocus() == first->GetEditor(); }, 2000));
+    EXPECT_FALSE(created->GetEditor()->AutoCompActive());
+}
+
+TEST_F(FrameUseTest, TabKeysCloseAndWalkTheDocumentsAndMenusShowThem)
+{
+    const std::vector<wxDocument*> docs = OpenThree();
+    auto hasKey = [](int flags, int key, int command) {
+        for (const wxAcceleratorEntry& entry : Frame()->GetAcceleratorEntries())
+            if (entry.GetFlags() == flags && entry.GetKeyCode() == key && entry.GetCommand() == platform::ToWxId(command))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(hasKey(wxACCEL_CTRL, 'W', ID_FILE_CLOSE));
+    EXPECT_TRUE(hasKey(wxACCEL_CTRL, WXK_F4, ID_FILE_CLOSE));
+    EXPECT_TRUE(hasKey(wxACCEL_CTRL, WXK_PAGEDOWN, ID_NEXT_WINDOW));
+    EXPECT_TRUE(hasKey(wxACCEL_CTRL, WXK_PAGEUP, ID_PREVIOUS_WINDOW));
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    EXPECT_THAT(bar->FindItem(platform::ToWxId(ID_FILE_CLOSE))->GetItemLabel().utf8_string(),
+                ::testing::EndsWith("\tCtrl+W"));
+    EXPECT_THAT(bar->FindItem(platform::ToWxId(ID_NEXT_WINDOW))->GetItemLabel().utf8_string(),
+                ::testing::EndsWith("\tCtrl+PgDn"));
+
+    auto current = [] { return wxGetApp().GetDocManager()->GetCurrentDocument(); };
+    ASSERT_EQ(current(), docs[2]);
+    Command(ID_NEXT_WINDOW);
+    PumpEvents(20);
+    EXPECT_EQ(current(), docs[0]) << "the walk wraps round";
+    Command(ID_PREVIOUS_WINDOW);
+    PumpEvents(20);
+    EXPECT_EQ(current(), docs[2]);
+    Command(ID_FILE_CLOSE);
+    PumpEvents(20);
+    EXPECT_EQ(wxGetApp().GetFrames().size(), 2u);
+}
+
+TEST_F(FrameUseTest, CommandsOfMissingWindowsAreOffAndHexOpeningRefuses)
+{
+    for (int id : {ID_COMPARE_FILES, ID_NEW_SQL_DOCUMENT}) {
+        wxUpdateUIEvent update(platform::ToWxId(id));
+        Frame()->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetSetEnabled() && !update.GetEnabled()) << id;
+    }
+    const std::string path = m_dir.Write("bytes.bin", std::string("a\0b", 3));
+    EXPECT_EQ(wxGetApp().OpenFileAsHex(path), nullptr);
+    Command(ID_FILE_OPEN_HEX);  // refuses before asking for a file
+    EXPECT_EQ(m_boxes.ShownIds(), (std::vector<int>{IDS_HEX_NOT_AVAILABLE, IDS_HEX_NOT_AVAILABLE}));
+    EXPECT_TRUE(wxGetApp().GetFrames().empty());
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetFileHistory()->GetMaxFiles(), 4u);
+}
+
+TEST_F(FrameUseTest, ANewDocumentWritesLfAndUtf8WithoutAMark)
+{
+    Command(ID_FILE_NEW);
+    PumpEvents(20);
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetLineEnding(), editor::LineEnding::Lf);
+    EXPECT_EQ(doc->GetEncoding(), editor::TextEncoding::Utf8);
+    editor::CMFCScintilla* editor = doc->GetEditor();
+    editor->AddText("caf\xC3\xA9", 5);
+    editor->NewLine();
+    editor->AddText("x", 1);
+    const std::string path = m_dir.File("new.txt");
+    ASSERT_TRUE(doc->DoSave(path));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "caf\xC3\xA9\nx");
+}
+
+TEST_F(FrameUseTest, AFileNameThatIsNotUtf8OpensAndSaves)
+{
+    const std::string path = m_dir.Write("caf\xE9.txt", "old\n");  // a Latin-1 byte in the name
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenOrCreateFile(path));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPath(), path);
+    EXPECT_EQ(wxGetApp().OpenDocumentFile(path), doc) << "found again by its bytes";
+    doc->GetEditor()->AddText("new ", 4);
+    ASSERT_TRUE(doc->Save());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new old\n");
+    // A new file of such a name, given on the command line.
+    const std::string fresh = m_dir.File("n\xE4u.txt");
+    auto* created = dynamic_cast<CWispenDoc*>(wxGetApp().OpenOrCreateFile(fresh));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetPath(), fresh);
+    created->GetEditor()->AddText("x", 1);
+    ASSERT_TRUE(created->Save());
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+}
+
+}  // namespace
