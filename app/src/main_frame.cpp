@@ -329,8 +329,10 @@ void CMainFrame::UpdateIndicators()
         if (bar->GetStatusText(index) != value)
             bar->SetStatusText(value, index);
     };
-    // The insert pane shows OVR while overtyping and nothing while inserting.
-    set(3, IndicatorText(ID_INDICATOR_INS, overtype));
+    // The insert pane shows OVR while overtyping and nothing while inserting;
+    // an active hex view keeps its own insert state there.
+    if (!dynamic_cast<editor::CHexEditView*>(wxGetApp().GetActiveView()))
+        set(3, IndicatorText(ID_INDICATOR_INS, overtype));
     set(4, IndicatorText(ID_INDICATOR_CAPS, wxGetKeyState(WXK_CAPITAL)));
     set(5, IndicatorText(ID_INDICATOR_NUM, wxGetKeyState(WXK_NUMLOCK)));
     set(6, IndicatorText(ID_INDICATOR_SCRL, wxGetKeyState(WXK_SCROLL)));
