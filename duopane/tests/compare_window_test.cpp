@@ -130,6 +130,9 @@ TEST_F(CompareWindowTest, CompareMessageShowsTheReportWithLineKindsByMarker)
         {"changed line", "a\nb\nc\n", "a\nX\nc\n", {0, 1, 2, 0}},
         {"moved block, first line coloured too", "m1\nm2\nx\ny\nz\n", "x\ny\nz\nm1\nm2\n", {3, 3, 0, 0, 0, 4, 4}},
         {"identical", "a\nb\n", "a\nb\n", {0, 0}},
+        {"CR-only line ends", "a\rb\rc\r", "a\rX\rc\r", {0, 1, 2, 0}},
+        {"CR LF line ends", "a\r\nb\r\nc\r\n", "a\r\nX\r\nc\r\n", {0, 1, 2, 0}},
+        {"LF line ends", "a\nb\nc\n", "a\nX\nc\n", {0, 1, 2, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
