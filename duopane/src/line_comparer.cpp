@@ -13,7 +13,6 @@ namespace duopane {
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-constexpr int kWritten = 99;  // block kind once the merge has emitted it
 
 struct DiffLine {
     std::u16string_view text;
@@ -220,39 +219,73 @@ private:
         return made;
     }
 
-    /// Walks both block lists together; of two crossing paired blocks the
-    /// shorter is reported as moved first (the second file's on a tie).
+    /// Marks the paired blocks that keep their order: the heaviest chain of
+    /// first-file blocks whose partners rise in the second file (weighted by
+    /// lines). Only the blocks off that chain moved; a block that crossed a
+    /// far move stays unchanged when its neighbours kept their order.
+    std::vector<char> BlocksInOrder() const
+    {
+        const std::vector<DiffBlock>& firstBlocks = m_blocks[0];
+        const std::size_t keys = m_blocks[1].size();
+        // Fenwick tree over partner index: best chain weight ending below a key.
+        std::vector<std::pair<std::size_t, std::size_t>> tree(keys + 1, {0, kNone});
+        std::vector<std::size_t> previous(firstBlocks.size(), kNone);
+        std::size_t bestWeight = 0, bestEnd = kNone;
+        for (std::size_t b = 0; b < firstBlocks.size(); ++b) {
+            const DiffBlock& block = firstBlocks[b];
+            if (block.kind != kRunSame || block.partner == kNone)
+                continue;
+            std::pair<std::size_t, std::size_t> below{0, kNone};
+            for (std::size_t k = block.partner; k > 0; k -= k & (~k + 1))
+                if (tree[k].first > below.first)
+                    below = tree[k];
+            const std::size_t weight = below.first + block.Size();
+            previous[b] = below.second;
+            for (std::size_t k = block.partner + 1; k <= keys; k += k & (~k + 1))
+                if (weight > tree[k].first)
+                    tree[k] = {weight, b};
+            if (weight > bestWeight) {
+                bestWeight = weight;
+                bestEnd = b;
+            }
+        }
+        std::vector<char> inOrder(firstBlocks.size(), 0);
+        for (std::size_t b = bestEnd; b != kNone; b = previous[b])
+            inOrder[b] = 1;
+        return inOrder;
+    }
+
+    /// Walks both block lists together: unpaired blocks are only in their
+    /// file, paired blocks off the ordered chain are moved, and the chain's
+    /// blocks are the same in both.
     std::vector<DiffRun> Merge()
     {
         std::vector<DiffBlock>& firstBlocks = m_blocks[0];
         std::vector<DiffBlock>& secondBlocks = m_blocks[1];
+        const std::vector<char> inOrder = BlocksInOrder();
         std::vector<DiffRun> runs;
-        auto emit = [&runs](int file, DiffBlock& block, int kind) {
+        runs.reserve(firstBlocks.size() + secondBlocks.size());
+        auto emit = [&runs](int file, const DiffBlock& block, int kind) {
             runs.push_back({kind, file, block.first, block.Size()});
-            block.kind = kWritten;
         };
         auto paired = [](const DiffBlock& block) { return block.kind == kRunSame && block.partner != kNone; };
+        auto ordered = [&](std::size_t firstBlock) { return inOrder[firstBlock] != 0; };
 
         std::size_t f = 0, s = 0;
         while (f < firstBlocks.size() || s < secondBlocks.size()) {
-            if (f == firstBlocks.size()) {
-                DiffBlock& block = secondBlocks[s++];
-                emit(1, block, paired(block) ? kRunMovedSecond : kRunOnlySecond);
-            } else if (s == secondBlocks.size()) {
-                DiffBlock& block = firstBlocks[f++];
-                emit(0, block, paired(block) ? kRunMovedFirst : kRunOnlyFirst);
-            } else if (!paired(firstBlocks[f])) {
+            if (f < firstBlocks.size() && !paired(firstBlocks[f])) {
                 emit(0, firstBlocks[f++], kRunOnlyFirst);
-            } else if (secondBlocks[firstBlocks[f].partner].kind == kWritten) {
+            } else if (f < firstBlocks.size() && !ordered(f)) {
                 emit(0, firstBlocks[f++], kRunMovedFirst);
-            } else if (!paired(secondBlocks[s])) {
+            } else if (s < secondBlocks.size() && !paired(secondBlocks[s])) {
                 emit(1, secondBlocks[s++], kRunOnlySecond);
-            } else if (firstBlocks[secondBlocks[s].partner].kind == kWritten) {
+            } else if (s < secondBlocks.size() && !ordered(secondBlocks[s].partner)) {
                 emit(1, secondBlocks[s++], kRunMovedSecond);
-            } else if (firstBlocks[f].partner == s) {
+            } else if (f < firstBlocks.size() && s < secondBlocks.size() && firstBlocks[f].partner == s) {
                 emit(1, secondBlocks[s++], kRunSame);
-                firstBlocks[f++].kind = kWritten;
-            } else if (secondBlocks[s].Size() > firstBlocks[f].Size()) {
+                ++f;
+            } else if (f < firstBlocks.size()) {
+                // Not reached: chain blocks meet their partners in order.
                 emit(0, firstBlocks[f++], kRunMovedFirst);
             } else {
                 emit(1, secondBlocks[s++], kRunMovedSecond);
