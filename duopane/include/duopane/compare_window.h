@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace duopane {
 
@@ -90,6 +91,12 @@ private:
     ReportPos HitTest(wxPoint point, int* direction);
     void StopAutoscroll();
     void DrawLine(wxDC& dc, long line, int y);
+    /// The line's columns from the first shown one, as painted.
+    wxString VisibleText(long line) const;
+    /// Left edges of the shown columns of a line in pixels (one more than columns).
+    std::vector<int> ColumnEdges(long line) const;
+    /// Left edge of a column of a line, measured from its text.
+    int ColumnX(long line, long column) const;
 
     ReportFile m_report;
     wxFont m_font;
