@@ -29,6 +29,22 @@ bool CHexDocument::OnNewDocument()
     return wxDocument::OnNewDocument();
 }
 
+bool CHexDocument::OnSaveModified()
+{
+    if (!IsModified())
+        return true;
+    const int answer = platform::ShowMessageBox(6390, wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                                                {GetUserReadableName().utf8_string()},
+                                                GetWispenHost().GetMainWindow());
+    if (answer == wxYES)
+        return Save();
+    if (answer == wxNO) {
+        Modify(false);
+        return true;
+    }
+    return false;
+}
+
 bool CHexDocument::LoadFile(const std::string& path)
 {
     CHexEditView* view = GetHexView();

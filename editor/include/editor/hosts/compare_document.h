@@ -35,6 +35,9 @@ public:
     bool OnNewDocument() override { return wxDocument::OnNewDocument(); }
     bool IsModified() const override { return false; }
     bool OnSaveModified() override { return true; }
+    /// Nothing to write: Save and Save As leave the disk alone.
+    bool Save() override { return true; }
+    bool SaveAs() override { return true; }
 
     wxDECLARE_DYNAMIC_CLASS(CCompareDocument);
 };

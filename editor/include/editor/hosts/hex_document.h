@@ -23,6 +23,8 @@ public:
     bool Save() override;
     bool SaveAs() override;
     bool OnNewDocument() override;
+    /// Asks through the program's message boxes (6390) before unsaved bytes go.
+    bool OnSaveModified() override;
     /// The path as the control needs it (native bytes).
     std::string GetPath() const;
 

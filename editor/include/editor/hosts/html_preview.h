@@ -49,6 +49,9 @@ public:
     bool IsSourceGone() const { return m_hadSource && !m_sourceEditor; }
     bool OnSaveModified() override { return true; }
     bool IsModified() const override { return false; }
+    /// The page is the source's text: nothing of its own to write.
+    bool Save() override { return true; }
+    bool SaveAs() override { return true; }
 
 private:
     wxWeakRef<CMFCScintilla> m_sourceEditor;
