@@ -153,6 +153,17 @@ TEST_F(HostsTest, AFailedHexSaveKeepsTheDocumentModifiedAndTheFileUntouched)
     EXPECT_TRUE(doc->Save());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(ReadFile(m_dir.File("keep.bin")), "23456789");
+
+    // Closing with unsaved bytes asks through the program's message box;
+    // No closes without writing.
+    view->Send(bw::kSetSel, 0, 1);
+    Command(view->GetFrame(), 57635);
+    ASSERT_TRUE(doc->IsModified());
+    m_boxes.Clear();
+    m_boxes.Answer(wxNO);
+    EXPECT_TRUE(doc->Close());
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{6390});
+    EXPECT_EQ(ReadFile(m_dir.File("keep.bin")), "23456789");
 }
 
 TEST_F(HostsTest, HexCommandStatesFollowTheControlAndTheClipboard)
