@@ -2,6 +2,7 @@
 #include "app/builtin_resources.h"
 
 #include "app/command_ids.h"
+#include "editor/scintilla_frame.h"
 #include "editor/wispen_view_commands.h"
 #include "platform/resources.h"
 
@@ -48,6 +49,7 @@ const QorvResAccel kAccel128[] = {
     {QORVRES_CTRL, 'F', editor::cmd::kFind},
     {QORVRES_CTRL, 'H', editor::cmd::kReplace},
     {0, WXK_F3, editor::cmd::kFindNext},
+    {QORVRES_CTRL | QORVRES_SHIFT, 'P', editor::CWispenFrame::kCmdHtmlPreview},
     {QORVRES_SHIFT, WXK_F3, editor::cmd::kFindPrevious},
     {QORVRES_CTRL, 'G', editor::cmd::kGotoLine},
     {QORVRES_CTRL | QORVRES_SHIFT, 'F', 8602},  // find in files

@@ -1,6 +1,8 @@
 /// @file CMainFrame: creation, settings, status bar, docking panes, layout, themes and closing.
 #include "app/main_frame.h"
 #include "main_frame_tool_state.h"
+#include "editor/hosts/hex_edit_view.h"
+#include "platform/hex_text.h"
 
 #include "app/builtin_resources.h"
 #include "app/command_ids.h"
@@ -345,8 +347,10 @@ void CMainFrame::UpdateIndicators()
         if (bar->GetStatusText(index) != value)
             bar->SetStatusText(value, index);
     };
-    // The insert pane shows OVR while overtyping and nothing while inserting.
-    set(3, IndicatorText(ID_INDICATOR_INS, overtype));
+    // The insert pane shows OVR while overtyping and nothing while inserting;
+    // an active hex view keeps its own insert state there.
+    if (!dynamic_cast<editor::CHexEditView*>(wxGetApp().GetActiveView()))
+        set(3, IndicatorText(ID_INDICATOR_INS, overtype));
     set(4, IndicatorText(ID_INDICATOR_CAPS, wxGetKeyState(WXK_CAPITAL)));
     set(5, IndicatorText(ID_INDICATOR_NUM, wxGetKeyState(WXK_NUMLOCK)));
     set(6, IndicatorText(ID_INDICATOR_SCRL, wxGetKeyState(WXK_SCROLL)));
@@ -418,6 +422,9 @@ void CMainFrame::InstallEditorServices()
                 target.kind = editor::ActiveViewKind::Text;
                 target.view = view;
                 target.editor = text->GetScintilla();
+            } else if (dynamic_cast<editor::CHexEditView*>(view)) {
+                target.kind = editor::ActiveViewKind::Hex;
+                target.view = view;
             } else if (view) {
                 target.kind = editor::ActiveViewKind::Other;
                 target.view = view;
@@ -425,6 +432,16 @@ void CMainFrame::InstallEditorServices()
             return target;
         });
     m_findService->SetAccelerators(m_keys);
+    m_findService->SetHexSearch(
+        [](wxView* view, const std::string& text, bool backward, bool flag, bool textIsAscii) {
+            auto* hex = dynamic_cast<editor::CHexEditView*>(view);
+            // Text that is not hex digit pairs has had its own message.
+            if (hex && !textIsAscii && !platform::HexTextToBytes(text)) {
+                hex->FindBytes(text, backward, 1, false);
+                return true;
+            }
+            return hex && hex->FindBytes(text, backward, flag ? 1 : 0, textIsAscii) != 0;
+        });
     editor::SetFindServices(m_findService.get());
 
     // The opener of folders keeps its default (the desktop's file manager).

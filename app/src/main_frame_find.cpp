@@ -179,6 +179,10 @@ void CFindService::DestroyDialogs()
         m_replaceDialog = nullptr;
         replace->Destroy();
     }
+    if (wxWindow* hexFind = m_hexFindDialog) {
+        m_hexFindDialog = nullptr;
+        hexFind->Destroy();
+    }
 }
 
 void CFindService::AddToFindHistory(const std::string& text)

@@ -53,6 +53,7 @@ wxBEGIN_EVENT_TABLE(CWispenApp, wxApp)
     EVT_MENU(platform::ToWxId(ID_FILE_OPEN_LARGE_START), CWispenApp::OnFileOpenLargeStart)
     EVT_MENU(platform::ToWxId(ID_FILE_OPEN_LARGE_END), CWispenApp::OnFileOpenLargeEnd)
     EVT_MENU(platform::ToWxId(ID_FILE_OPEN_HEX), CWispenApp::OnFileOpenHex)
+    EVT_MENU(platform::ToWxId(ID_FILE_COMPARE), CWispenApp::OnCompareFiles)
     EVT_MENU_RANGE(platform::ToWxId(ID_FILE_MRU_FILE1), platform::ToWxId(ID_FILE_MRU_FILE1 + 3), CWispenApp::OnRecentFile)
     EVT_UPDATE_UI_RANGE(platform::ToWxId(ID_FILE_MRU_FILE1), platform::ToWxId(ID_FILE_MRU_FILE1 + 3),
                         CWispenApp::OnUpdateRecentFile)
@@ -159,8 +160,10 @@ bool CWispenApp::CreateTemplates()
     const wxList& templates = m_docManager->GetTemplates();
     if (m_textTemplate && templates.Find(m_textTemplate))
         return true;
+    CreateHostTemplates(true);
     m_textTemplate = new wxDocTemplate(m_docManager.get(), "Text", "*", "", "", "Text Document", "Text View",
                                        wxCLASSINFO(editor::CWispenDoc), wxCLASSINFO(editor::CWispenView));
+    CreateHostTemplates(false);
     return m_textTemplate != nullptr;
 }
 

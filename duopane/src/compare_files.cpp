@@ -2,6 +2,7 @@
 #include "duopane/compare_engine.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_replace.h"
 #include "seekwell/textfile_reader.h"
 
 #include <bit>
@@ -67,6 +68,43 @@ bool LoadLines(const std::string& path, LoadedFile& file, std::string& error)
     }
 }
 
+/// Streams the report through one buffered writer into a temporary sibling
+/// that replaces the report only when complete: the whole report is never
+/// held in memory, and a failed write leaves an old report as it was.
+bool WriteReport(const std::string& reportPath, const LineViews& first, const LineViews& second,
+                 const std::vector<DiffRun>& runs, std::string& why)
+{
+    platform::ReplaceWriter writer;
+    if (!writer.Begin(platform::ResolveSymlinks(reportPath), 0644, &why))
+        return false;
+    constexpr std::size_t kBufferUnits = 1u << 18;  // 512 KiB
+    std::u16string buffer;
+    buffer.reserve(kBufferUnits + 4096);
+    auto flush = [&] {
+        const bool ok = writer.Write(buffer.data(), buffer.size() * sizeof(char16_t));
+        buffer.clear();
+        return ok;
+    };
+    for (const DiffRun& run : runs) {
+        const LineViews& lines = run.file == 0 ? first : second;
+        const std::u16string_view marker = RunMarker(run.kind);
+        for (std::size_t i = 0; i < run.lineCount; ++i) {
+            const std::u16string_view line = lines[run.firstLine + i];
+            if (buffer.size() + marker.size() + line.size() > kBufferUnits && !buffer.empty() && !flush()) {
+                why = std::strerror(writer.LastErrno() ? writer.LastErrno() : EIO);
+                return false;
+            }
+            buffer += marker;
+            buffer += line;
+        }
+    }
+    if (!buffer.empty() && !flush()) {
+        why = std::strerror(writer.LastErrno() ? writer.LastErrno() : EIO);
+        return false;
+    }
+    return writer.Commit(&why);
+}
+
 }  // namespace
 
 CompareStatus CompareFiles(const std::string& firstPath, const std::string& secondPath, const std::string& reportPath,
@@ -81,11 +119,7 @@ CompareStatus CompareFiles(const std::string& firstPath, const std::string& seco
         status = CompareStatus::SecondUnreadable;
     } else {
         const std::vector<DiffRun> runs = CompareLines(first.lines, second.lines);
-        const std::u16string report = FormatReport(first.lines, second.lines, runs);
-        first = {};
-        second = {};
-        const std::string_view bytes(reinterpret_cast<const char*>(report.data()), report.size() * sizeof(char16_t));
-        if (!platform::WriteFileAtomically(reportPath, bytes, &why)) {
+        if (!WriteReport(reportPath, first.lines, second.lines, runs, why)) {
             why = "cannot write the report " + reportPath + ": " + why;
             status = CompareStatus::ReportNotWritable;
         }

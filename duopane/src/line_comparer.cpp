@@ -13,12 +13,13 @@ namespace duopane {
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-constexpr int kWritten = 99;  // block kind once the merge has emitted it
 
+constexpr std::uint32_t kNoLine = static_cast<std::uint32_t>(-1);
+
+/// Eight bytes a line: the text stays in the caller's views.
 struct DiffLine {
-    std::u16string_view text;
     std::uint32_t hash = 0;
-    std::size_t partner = kNone;  // index into the other file's lines
+    std::uint32_t partner = kNoLine;  // index into the other file's lines
 };
 
 /// Consecutive lines [first, last] of one file.
@@ -39,7 +40,7 @@ struct LineRange {
 
 class LineComparer {
 public:
-    LineComparer(const LineViews& first, const LineViews& second)
+    LineComparer(const LineViews& first, const LineViews& second) : m_texts{&first, &second}
     {
         Load(m_lines[0], first);
         Load(m_lines[1], second);
@@ -62,20 +63,18 @@ private:
     static void Load(std::vector<DiffLine>& lines, const LineViews& texts)
     {
         lines.resize(texts.size());
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            lines[i].text = texts[i];
+        for (std::size_t i = 0; i < texts.size(); ++i)
             lines[i].hash = LineHash(texts[i]);
-        }
     }
 
     bool Pair(std::size_t i, std::size_t j)
     {
         DiffLine& a = m_lines[0][i];
         DiffLine& b = m_lines[1][j];
-        if (a.partner != kNone || b.partner != kNone || a.hash != b.hash || a.text != b.text)
+        if (a.partner != kNoLine || b.partner != kNoLine || a.hash != b.hash || (*m_texts[0])[i] != (*m_texts[1])[j])
             return false;
-        a.partner = j;
-        b.partner = i;
+        a.partner = static_cast<std::uint32_t>(j);
+        b.partner = static_cast<std::uint32_t>(i);
         return true;
     }
 
@@ -86,7 +85,7 @@ private:
         bool made = false;
         for (std::size_t i = p, j = q; i <= blockP.last && j <= blockQ.last && Pair(i, j); ++i, ++j)
             made = true;
-        if (m_lines[0][p].partner == kNone || p == 0 || q == 0)
+        if (m_lines[0][p].partner == kNoLine || p == 0 || q == 0)
             return made;
         for (std::size_t i = p - 1, j = q - 1; i >= blockP.first && j >= blockQ.first && Pair(i, j); --i, --j) {
             made = true;
@@ -98,19 +97,19 @@ private:
 
     /// The unpaired lines of a block as (hash, line) sorted by hash, so that
     /// a hash's count is the length of its run.
-    void CollectUnpaired(int side, LineRange block, std::vector<std::pair<std::uint32_t, std::size_t>>& out) const
+    void CollectUnpaired(int side, LineRange block, std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) const
     {
         out.clear();
         for (std::size_t i = block.first; i <= block.last; ++i)
-            if (m_lines[side][i].partner == kNone)
-                out.emplace_back(m_lines[side][i].hash, i);
+            if (m_lines[side][i].partner == kNoLine)
+                out.emplace_back(m_lines[side][i].hash, static_cast<std::uint32_t>(i));
         std::sort(out.begin(), out.end());
     }
 
     /// The only line with `hash` in a sorted list, or kNone when it has none or several.
-    static std::size_t UniqueLine(const std::vector<std::pair<std::uint32_t, std::size_t>>& sorted, std::uint32_t hash)
+    static std::size_t UniqueLine(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& sorted, std::uint32_t hash)
     {
-        auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(hash, std::size_t{0}));
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(hash, std::uint32_t{0}));
         if (it == sorted.end() || it->first != hash)
             return kNone;
         auto next = it + 1;
@@ -128,7 +127,7 @@ private:
             return made;
         for (std::size_t i = blockP.first; i <= blockP.last; ++i) {
             const DiffLine& line = m_lines[0][i];
-            if (line.partner != kNone || UniqueLine(m_sortedP, line.hash) == kNone)
+            if (line.partner != kNoLine || UniqueLine(m_sortedP, line.hash) == kNone)
                 continue;
             const std::size_t other = UniqueLine(m_sortedQ, line.hash);
             if (other != kNone)
@@ -145,12 +144,12 @@ private:
         for (std::size_t i = 0; i < lines.size();) {
             DiffBlock block;
             block.first = i;
-            if (lines[i].partner != kNone) {
-                while (i + 1 < lines.size() && lines[i + 1].partner != kNone && lines[i + 1].partner == lines[i].partner + 1)
+            if (lines[i].partner != kNoLine) {
+                while (i + 1 < lines.size() && lines[i + 1].partner != kNoLine && lines[i + 1].partner == lines[i].partner + 1)
                     ++i;
             } else {
                 block.kind = unpairedKind;
-                while (i + 1 < lines.size() && lines[i + 1].partner == kNone)
+                while (i + 1 < lines.size() && lines[i + 1].partner == kNoLine)
                     ++i;
             }
             block.last = i++;
@@ -220,39 +219,73 @@ private:
         return made;
     }
 
-    /// Walks both block lists together; of two crossing paired blocks the
-    /// shorter is reported as moved first (the second file's on a tie).
+    /// Marks the paired blocks that keep their order: the heaviest chain of
+    /// first-file blocks whose partners rise in the second file (weighted by
+    /// lines). Only the blocks off that chain moved; a block that crossed a
+    /// far move stays unchanged when its neighbours kept their order.
+    std::vector<char> BlocksInOrder() const
+    {
+        const std::vector<DiffBlock>& firstBlocks = m_blocks[0];
+        const std::size_t keys = m_blocks[1].size();
+        // Fenwick tree over partner index: best chain weight ending below a key.
+        std::vector<std::pair<std::size_t, std::size_t>> tree(keys + 1, {0, kNone});
+        std::vector<std::size_t> previous(firstBlocks.size(), kNone);
+        std::size_t bestWeight = 0, bestEnd = kNone;
+        for (std::size_t b = 0; b < firstBlocks.size(); ++b) {
+            const DiffBlock& block = firstBlocks[b];
+            if (block.kind != kRunSame || block.partner == kNone)
+                continue;
+            std::pair<std::size_t, std::size_t> below{0, kNone};
+            for (std::size_t k = block.partner; k > 0; k -= k & (~k + 1))
+                if (tree[k].first > below.first)
+                    below = tree[k];
+            const std::size_t weight = below.first + block.Size();
+            previous[b] = below.second;
+            for (std::size_t k = block.partner + 1; k <= keys; k += k & (~k + 1))
+                if (weight > tree[k].first)
+                    tree[k] = {weight, b};
+            if (weight > bestWeight) {
+                bestWeight = weight;
+                bestEnd = b;
+            }
+        }
+        std::vector<char> inOrder(firstBlocks.size(), 0);
+        for (std::size_t b = bestEnd; b != kNone; b = previous[b])
+            inOrder[b] = 1;
+        return inOrder;
+    }
+
+    /// Walks both block lists together: unpaired blocks are only in their
+    /// file, paired blocks off the ordered chain are moved, and the chain's
+    /// blocks are the same in both.
     std::vector<DiffRun> Merge()
     {
         std::vector<DiffBlock>& firstBlocks = m_blocks[0];
         std::vector<DiffBlock>& secondBlocks = m_blocks[1];
+        const std::vector<char> inOrder = BlocksInOrder();
         std::vector<DiffRun> runs;
-        auto emit = [&runs](int file, DiffBlock& block, int kind) {
+        runs.reserve(firstBlocks.size() + secondBlocks.size());
+        auto emit = [&runs](int file, const DiffBlock& block, int kind) {
             runs.push_back({kind, file, block.first, block.Size()});
-            block.kind = kWritten;
         };
         auto paired = [](const DiffBlock& block) { return block.kind == kRunSame && block.partner != kNone; };
+        auto ordered = [&](std::size_t firstBlock) { return inOrder[firstBlock] != 0; };
 
         std::size_t f = 0, s = 0;
         while (f < firstBlocks.size() || s < secondBlocks.size()) {
-            if (f == firstBlocks.size()) {
-                DiffBlock& block = secondBlocks[s++];
-                emit(1, block, paired(block) ? kRunMovedSecond : kRunOnlySecond);
-            } else if (s == secondBlocks.size()) {
-                DiffBlock& block = firstBlocks[f++];
-                emit(0, block, paired(block) ? kRunMovedFirst : kRunOnlyFirst);
-            } else if (!paired(firstBlocks[f])) {
+            if (f < firstBlocks.size() && !paired(firstBlocks[f])) {
                 emit(0, firstBlocks[f++], kRunOnlyFirst);
-            } else if (secondBlocks[firstBlocks[f].partner].kind == kWritten) {
+            } else if (f < firstBlocks.size() && !ordered(f)) {
                 emit(0, firstBlocks[f++], kRunMovedFirst);
-            } else if (!paired(secondBlocks[s])) {
+            } else if (s < secondBlocks.size() && !paired(secondBlocks[s])) {
                 emit(1, secondBlocks[s++], kRunOnlySecond);
-            } else if (firstBlocks[secondBlocks[s].partner].kind == kWritten) {
+            } else if (s < secondBlocks.size() && !ordered(secondBlocks[s].partner)) {
                 emit(1, secondBlocks[s++], kRunMovedSecond);
-            } else if (firstBlocks[f].partner == s) {
+            } else if (f < firstBlocks.size() && s < secondBlocks.size() && firstBlocks[f].partner == s) {
                 emit(1, secondBlocks[s++], kRunSame);
-                firstBlocks[f++].kind = kWritten;
-            } else if (secondBlocks[s].Size() > firstBlocks[f].Size()) {
+                ++f;
+            } else if (f < firstBlocks.size()) {
+                // Not reached: chain blocks meet their partners in order.
                 emit(0, firstBlocks[f++], kRunMovedFirst);
             } else {
                 emit(1, secondBlocks[s++], kRunMovedSecond);
@@ -263,7 +296,8 @@ private:
 
     std::vector<DiffLine> m_lines[2];
     std::vector<DiffBlock> m_blocks[2];
-    std::vector<std::pair<std::uint32_t, std::size_t>> m_sortedP, m_sortedQ;  // scratch of MatchBlocks
+    const LineViews* m_texts[2];
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_sortedP, m_sortedQ;  // scratch of MatchBlocks
 };
 
 LineViews Views(const std::vector<std::u16string>& lines)

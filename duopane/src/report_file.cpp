@@ -36,8 +36,14 @@ std::vector<ReportLine> SplitReportLines(std::u16string_view text)
     std::vector<ReportLine> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t lf = text.find(u'\n', start);
-        const std::size_t end = lf == std::u16string_view::npos ? text.size() : lf + 1;
+        // A line ends at LF, CR LF or a lone CR, as the file reader ends them.
+        const std::size_t brk = text.find_first_of(u"\r\n", start);
+        std::size_t end = text.size();
+        if (brk != std::u16string_view::npos) {
+            end = brk + 1;
+            if (text[brk] == u'\r' && end < text.size() && text[end] == u'\n')
+                ++end;
+        }
         ReportLine line;
         line.offset = start;
         line.length = end - start;

@@ -6,6 +6,8 @@
 #include "platform/text.h"
 
 #include <gmock/gmock.h>
+#include <wx/caret.h>
+#include <wx/dcclient.h>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -130,6 +132,9 @@ TEST_F(CompareWindowTest, CompareMessageShowsTheReportWithLineKindsByMarker)
         {"changed line", "a\nb\nc\n", "a\nX\nc\n", {0, 1, 2, 0}},
         {"moved block, first line coloured too", "m1\nm2\nx\ny\nz\n", "x\ny\nz\nm1\nm2\n", {3, 3, 0, 0, 0, 4, 4}},
         {"identical", "a\nb\n", "a\nb\n", {0, 0}},
+        {"CR-only line ends", "a\rb\rc\r", "a\rX\rc\r", {0, 1, 2, 0}},
+        {"CR LF line ends", "a\r\nb\r\nc\r\n", "a\r\nX\r\nc\r\n", {0, 1, 2, 0}},
+        {"LF line ends", "a\nb\nc\n", "a\nX\nc\n", {0, 1, 2, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +247,23 @@ TEST_F(CompareWindowTest, CaretKeysWrapAtLineEndsAndStayInsideTheReport)
         Key(step.key, false, step.ctrl);
         EXPECT_EQ(m_win->Caret(), step.caret);
     }
+}
+
+TEST_F(CompareWindowTest, CaretAndClicksAreMeasuredFromTheTextOnWideCharacters)
+{
+    // Wide characters are wider than the fixed cell: the caret and a click
+    // use the widths the text is painted with, as the selection does.
+    ASSERT_EQ(Compare("\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2\xE5\xAD\x97x\n",
+                      "\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2\xE5\xAD\x97x\n"), 1);
+    wxClientDC dc(m_win);
+    dc.SetFont(m_win->GetFont());
+    // The marker's four blanks, then two wide characters.
+    const int x = dc.GetTextExtent(wxString::FromUTF8("    \xE6\xBC\xA2\xE5\xAD\x97")).GetWidth();
+    const int y = m_win->CellSize().y / 2;
+    Mouse(wxEVT_LEFT_DOWN, x + 1, y);
+    Mouse(wxEVT_LEFT_UP, x + 1, y);
+    EXPECT_EQ(m_win->Caret(), (duopane::ReportPos{0, 6}));
+    EXPECT_EQ(m_win->GetCaret()->GetPosition().x, x);
 }
 
 TEST_F(CompareWindowTest, ClickOnAnEmptyLineGivesColumnZero)

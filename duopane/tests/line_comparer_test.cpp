@@ -117,4 +117,31 @@ TEST(CompareLines, EveryLineOfBothFilesAppearsOnceWithScatteredEdits)
     EXPECT_GE(sameLines, 350u);
 }
 
+TEST(CompareLines, ABlockMovedFarDownIsTheOnlyMove)
+{
+    // Ten lines move down past a long run that edits cut into blocks shorter
+    // than the moved block: those blocks kept their order and are unchanged.
+    std::vector<std::u16string> a, b;
+    for (int i = 0; i < 300; ++i)
+        a.push_back(u"line " + platform::Utf8ToUtf16(std::to_string(i)) + u"\n");
+    b = a;
+    for (int i = 35; i < 250; i += 5)
+        b[std::size_t(i)] = u"edit " + platform::Utf8ToUtf16(std::to_string(i)) + u"\n";
+    std::vector<std::u16string> block(b.begin() + 20, b.begin() + 30);
+    b.erase(b.begin() + 20, b.begin() + 30);
+    b.insert(b.begin() + 260, block.begin(), block.end());
+
+    std::size_t movedFirst = 0, movedSecond = 0, onlyFirst = 0, onlySecond = 0;
+    for (const auto& run : duopane::CompareLines(a, b)) {
+        movedFirst += run.kind == duopane::kRunMovedFirst ? run.lineCount : 0;
+        movedSecond += run.kind == duopane::kRunMovedSecond ? run.lineCount : 0;
+        onlyFirst += run.kind == duopane::kRunOnlyFirst ? run.lineCount : 0;
+        onlySecond += run.kind == duopane::kRunOnlySecond ? run.lineCount : 0;
+    }
+    EXPECT_EQ(movedFirst, 10u);
+    EXPECT_EQ(movedSecond, 10u);
+    EXPECT_EQ(onlyFirst, 43u);
+    EXPECT_EQ(onlySecond, 43u);
+}
+
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 using duopane::ReportLine;
 
-TEST(SplitReportLines, SplitsAtLfUnitsOnly)
+TEST(SplitReportLines, SplitsAtLfCrLfAndLoneCr)
 {
     struct Case {
         const char* name;
@@ -23,6 +23,8 @@ TEST(SplitReportLines, SplitsAtLfUnitsOnly)
         {"0x0A in a unit's low or high byte stays in its line", u"    \u010A\u0A41\n", {{7, 6}}},
         {"short line", u"ab\n", {{3, 2}}},
         {"blank lines", u"\n\n", {{1, 0}, {1, 0}}},
+        {"lone CR ends a line", u"    a\r <! b\r", {{6, 5}, {6, 5}}},
+        {"CR LF is one line end", u"a\r\nb\rc\n", {{3, 1}, {2, 1}, {2, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

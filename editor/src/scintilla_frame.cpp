@@ -112,6 +112,7 @@ CWispenFrame::CWispenFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* p
     Bind(wxEVT_MENU, &CWispenFrame::OnUnsplit, this, platform::ToWxId(ID_WINDOW_UNSPLIT));
     Bind(wxEVT_UPDATE_UI, &CWispenFrame::OnUpdateSplit, this, platform::ToWxId(ID_WINDOW_SPLIT));
     Bind(wxEVT_UPDATE_UI, &CWispenFrame::OnUpdateUnsplit, this, platform::ToWxId(ID_WINDOW_UNSPLIT));
+    Bind(wxEVT_MENU, &CWispenFrame::OnHtmlPreview, this, platform::ToWxId(kCmdHtmlPreview));
 }
 
 CWispenFrame::~CWispenFrame() = default;

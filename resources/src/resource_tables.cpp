@@ -21,6 +21,7 @@ const QorvResString kStrings[] = {
 #include "editor_menus.inc"
 #include "database_menus.inc"
 #include "grid_menus.inc"
+#include "hex_menus.inc"
 
 const QorvResMenu kMenus[] = {
 #define QORVRES_MENU_ENTRY(id, items) {id, items, static_cast<int>(sizeof(items) / sizeof(items[0]))},

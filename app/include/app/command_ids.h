@@ -18,6 +18,7 @@ constexpr int ID_HELP_SEARCH = 32830;
 constexpr int ID_FILE_OPEN_LARGE_END = 6267;
 constexpr int ID_FILE_OPEN_LARGE_START = 6268;
 constexpr int ID_FILE_OPEN_HEX = 32790;
+constexpr int ID_FILE_COMPARE = 32831;
 constexpr int ID_COMPARE_FILES = 32831;
 constexpr int ID_NEW_SQL_DOCUMENT = 7624;
 constexpr int ID_FILE_CLOSE = 57602;

@@ -103,6 +103,14 @@ public:
     /// The template a file opens with for a detected mode: text, hex or SQL.
     wxDocTemplate* ChooseTemplate(const std::string& path, OpenMode mode) const;
 
+    /// A compare document of two existing files; null for an empty or missing path.
+    wxDocument* OpenCompare(const std::string& first, const std::string& second);
+    /// Runs the compare dialog; on OK, OpenCompare with its two paths.
+    wxDocument* OnFileCompare();
+    wxDocTemplate* GetHexTemplate() const { return m_hexTemplate; }
+    wxDocTemplate* GetCompareTemplate() const { return m_compareTemplate; }
+    wxDocTemplate* GetPreviewTemplate() const { return m_previewTemplate; }
+
     /// Sends a view-update hint to every text document (101 also to hex).
     void BroadcastViewUpdate(wxView* sender, int hint) override;
 
@@ -168,6 +176,9 @@ private:
     /// The open dialog for the three text open commands.
     void RunOpenDialog(LargeFileMode largeFileMode, bool lockOpenAs);
     bool CreateTemplates();
+    /// The compare and hex templates (before the text one) or the preview template.
+    void CreateHostTemplates(bool beforeText);
+    void OnCompareFiles(wxCommandEvent& event);
     void OnIdleFirst(wxIdleEvent& event);
 
     std::string m_lastFolder;

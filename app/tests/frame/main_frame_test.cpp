@@ -88,10 +88,11 @@ protected:
     platform::testing::ScriptedMessageBoxes m_boxes;
 };
 
-TEST_F(MainFrameTest, EveryOpenGoesToTheTextWindowInThisBuild)
+TEST_F(MainFrameTest, TextFilesOpenAsTextAndBinaryFilesAsHex)
 {
-    // Without the hex and SQL modules a binary file and a .sql file open as
-    // text; these rows change once those templates exist.
+    // Without the SQL module a .sql file opens as text; a file with a NUL
+    // byte and no encoding goes to the hex window, which is not in the
+    // frame list.
     struct Row {
         const char* name;
         std::string bytes;
@@ -100,7 +101,6 @@ TEST_F(MainFrameTest, EveryOpenGoesToTheTextWindowInThisBuild)
     const Row rows[] = {
         {"utf16.txt", std::string("\xFF\xFEh\0i\0", 6), editor::TextEncoding::Utf16Le},
         {"empty.txt", "", editor::TextEncoding::Ansi},
-        {"nul.bin", std::string("ab\0cd", 5), editor::TextEncoding::Ansi},
         {"Query.SQL", "select 1;\n", editor::TextEncoding::Ansi},
     };
     for (const Row& row : rows) {
@@ -111,7 +111,10 @@ TEST_F(MainFrameTest, EveryOpenGoesToTheTextWindowInThisBuild)
         EXPECT_EQ(text->GetDocumentTemplate(), wxGetApp().GetTextTemplate());
         EXPECT_EQ(text->GetEncoding(), row.encoding);
     }
-    EXPECT_EQ(wxGetApp().GetFrames().size(), 4u);
+    wxDocument* binary = wxGetApp().OpenDocumentFile(m_dir.Write("nul.bin", std::string("ab\0cd", 5)));
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(binary->GetDocumentTemplate(), wxGetApp().GetHexTemplate());
+    EXPECT_EQ(wxGetApp().GetFrames().size(), 3u);
 }
 
 TEST_F(MainFrameTest, AnOpenFileIsActivatedAndPathsCompareExactly)

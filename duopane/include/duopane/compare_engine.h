@@ -1,6 +1,8 @@
 /// @file The line comparison engine: pairs the lines of two files and writes the marked report.
 #pragma once
 
+#include "duopane/protocol.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,14 +50,6 @@ std::vector<DiffRun> CompareLines(const std::vector<std::u16string>& first, cons
 std::u16string FormatReport(const LineViews& first, const LineViews& second, const std::vector<DiffRun>& runs);
 std::u16string FormatReport(const std::vector<std::u16string>& first, const std::vector<std::u16string>& second,
                             const std::vector<DiffRun>& runs);
-
-/// Outcome of CompareFiles.
-enum class CompareStatus {
-    Ok = 0,
-    FirstUnreadable,    ///< the first file could not be opened or read
-    SecondUnreadable,   ///< the second file could not be opened or read
-    ReportNotWritable,  ///< the report could not be written (an old report is left as it was)
-};
 
 /// Reads both files (encoding detected per file), compares them and writes
 /// the report to `reportPath` as UTF-16 little endian without a byte-order

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "duopane/compare_engine.h"
+#include "duopane/protocol.h"
 #include "duopane/report_file.h"
 
 #include "platform/message_window.h"
@@ -12,24 +13,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace duopane {
-
-/// Messages the host sends to a "CompareWin" window.
-constexpr unsigned WM_COMPARE_FILES = 3000;         ///< wParam: CompareFilesRequest*; 1 when the report is shown
-constexpr unsigned WM_COMPARE_HASSELECTION = 56001; ///< 1 when a selection exists
-constexpr unsigned WM_COMPARE_COPY = 56002;         ///< copies the selection to the clipboard; 0
-constexpr unsigned WM_COMPARE_SELECTALL = 56003;    ///< selects the whole report; 0
-
-/// The paths of a compare request (native byte paths, owned by the sender).
-/// The window fills `status` and `error` so the host can say what failed.
-struct CompareFilesRequest {
-    const char* firstPath = nullptr;
-    const char* secondPath = nullptr;
-    const char* reportPath = nullptr;
-    CompareStatus status = CompareStatus::Ok;
-    std::string error;
-};
 
 /// A position in the report: line index and character column.
 struct ReportPos {
@@ -105,6 +91,12 @@ private:
     ReportPos HitTest(wxPoint point, int* direction);
     void StopAutoscroll();
     void DrawLine(wxDC& dc, long line, int y);
+    /// The line's columns from the first shown one, as painted.
+    wxString VisibleText(long line) const;
+    /// Left edges of the shown columns of a line in pixels (one more than columns).
+    std::vector<int> ColumnEdges(long line) const;
+    /// Left edge of a column of a line, measured from its text.
+    int ColumnX(long line, long column) const;
 
     ReportFile m_report;
     wxFont m_font;

@@ -186,7 +186,7 @@ void CompareWindow::UpdateScrollBars()
 void CompareWindow::UpdateCaret()
 {
     if (wxCaret* caret = GetCaret())
-        caret->Move(static_cast<int>(m_caret.column - m_firstColumn) * m_cellWidth,
+        caret->Move(ColumnX(m_caret.line, m_caret.column),
                     static_cast<int>(m_caret.line - m_topLine) * m_cellHeight);
 }
 
@@ -309,7 +309,7 @@ void CompareWindow::Draw(wxDC& dc, const wxRect& box)
     }
 }
 
-void CompareWindow::DrawLine(wxDC& dc, long line, int y)
+wxString CompareWindow::VisibleText(long line) const
 {
     const ReportLine& info = m_report.Line(static_cast<std::size_t>(line));
     const std::u16string_view text = m_report.LineText(static_cast<std::size_t>(line));
@@ -321,7 +321,41 @@ void CompareWindow::DrawLine(wxDC& dc, long line, int y)
         // TAB shows as one blank; so does NUL, which would end the text for the toolkit.
         visible[static_cast<std::size_t>(col)] = text[at] == u'\t' || text[at] == 0 ? u' ' : text[at];
     }
-    const wxString shown = ToWx(visible);
+    return ToWx(visible);
+}
+
+std::vector<int> CompareWindow::ColumnEdges(long line) const
+{
+    // Measured from the text as it is painted, so that the caret, clicks and
+    // the selection agree on wide (CJK) characters too.
+    std::vector<int> edges{0};
+    if (line < 0 || line >= LineCount())
+        return edges;
+    wxClientDC dc(const_cast<CompareWindow*>(this));
+    dc.SetFont(m_font);
+    wxArrayInt widths;
+    const wxString shown = VisibleText(line);
+    if (dc.GetPartialTextExtents(shown, widths))
+        for (int w : widths)
+            edges.push_back(w);
+    return edges;
+}
+
+int CompareWindow::ColumnX(long line, long column) const
+{
+    const long visible = column - m_firstColumn;
+    if (visible <= 0)
+        return static_cast<int>(visible) * m_cellWidth;
+    const std::vector<int> edges = ColumnEdges(line);
+    if (static_cast<std::size_t>(visible) < edges.size())
+        return edges[static_cast<std::size_t>(visible)];
+    return edges.back() + static_cast<int>(visible - static_cast<long>(edges.size()) + 1) * m_cellWidth;
+}
+
+void CompareWindow::DrawLine(wxDC& dc, long line, int y)
+{
+    const ReportLine& info = m_report.Line(static_cast<std::size_t>(line));
+    const wxString shown = VisibleText(line);
 
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(kLineColours[info.kind]));
@@ -485,7 +519,12 @@ ReportPos CompareWindow::HitTest(wxPoint point, int* direction)
     ReportPos hit;
     hit.line = std::min(y / m_cellHeight + m_topLine, LineCount() - 1);
     // An empty line gives column 0.
-    hit.column = std::min(x / m_cellWidth + m_firstColumn, std::max(0L, TextLength(hit.line) - 1));
+    const std::vector<int> edges = ColumnEdges(hit.line);
+    const auto past = std::upper_bound(edges.begin(), edges.end(), x);
+    const long visible = past == edges.end() ? static_cast<long>(edges.size()) - 1 +
+                                                   (x - edges.back()) / m_cellWidth
+                                             : static_cast<long>(past - edges.begin()) - 1;
+    hit.column = std::min(visible + m_firstColumn, std::max(0L, TextLength(hit.line) - 1));
     return hit;
 }
 

@@ -43,6 +43,18 @@ public:
     virtual std::string GetFindBoxText() const = 0;
     /// The main frame's keys (commands as wx ids, platform::ToWxId).
     virtual std::vector<wxAcceleratorEntry> GetAccelerators() const = 0;
+
+    /// The hex find dialog, at most one; it clears itself while it goes.
+    virtual wxWindow* GetHexFindDialog() const { return m_hexFindDialog; }
+    virtual void SetHexFindDialog(wxWindow* dialog) { m_hexFindDialog = dialog; }
+    virtual void ClearHexFindDialog(wxWindow* dialog)
+    {
+        if (m_hexFindDialog == dialog)
+            m_hexFindDialog = nullptr;
+    }
+
+protected:
+    wxWindow* m_hexFindDialog = nullptr;
 };
 
 /// The services in use (null until the main frame installs them).

@@ -67,6 +67,9 @@ public:
     /// The preview frame is only ever a weak reference: it may close first.
     void SetPreviewFrame(wxWindow* frame) { m_previewFrame = frame; }
     wxWindow* GetPreviewFrame() const { return m_previewFrame.get(); }
+    /// Command 521: shows the document's HTML preview (reused while it lives).
+    void OnHtmlPreview(wxCommandEvent& event);
+    static constexpr int kCmdHtmlPreview = 521;
 
 private:
     void OnSplit(wxCommandEvent& event);

@@ -1,6 +1,8 @@
 /// @file ByteStore: piece table over the loaded file and an append-only edit buffer.
 #include "bytewarden/byte_store.h"
 #include "platform/file_replace.h"
+#include "platform/inplace_copy.h"
+#include "platform/private_temp.h"
 
 #include "file_image.h"
 
@@ -95,8 +97,14 @@ bool ByteStore::Save(const std::string& requested, std::string* error)
     // A new file gets the same bits as the program's other crash-safe writes.
     platform::ReplaceWriter writer;
     std::string why;
-    if (!writer.Begin(path, 0644, &why))
+    if (!writer.Begin(path, 0644, &why)) {
+        // No sibling can be made (a folder that cannot be written, a name at
+        // the length limit): the existing file is written where it is.
+        const int cause = writer.LastErrno();
+        if (exists && (cause == EACCES || cause == EPERM || cause == ENAMETOOLONG))
+            return SaveInPlace(path, static_cast<std::uint64_t>(st.st_size), error);
         return fail(why);
+    }
     for (const Piece& piece : m_pieces) {
         const bool written = piece.added ? WriteAll(writer.Fd(), m_added.data() + piece.start, piece.length)
                                          : m_file->WriteTo(writer.Fd(), piece.start, piece.length);
@@ -105,6 +113,117 @@ bool ByteStore::Save(const std::string& requested, std::string* error)
     }
     if (!writer.Commit(&why))
         return fail(why);
+    m_savedId = m_undo.empty() ? 0 : m_undo.back().id;
+    return true;
+}
+
+bool ByteStore::SaveInPlace(const std::string& path, std::uint64_t oldSize, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // A dry run first: the new bytes are put together in a private staging
+    // file, so that a piece that cannot be read fails the save before the
+    // file is touched, and the staging file is what gets copied over it.
+    const std::string staging = platform::CreatePrivateTempFile("hexsave");
+    if (staging.empty())
+        return fail("no temporary file could be made for the save");
+    struct Unlinker {
+        std::string path;
+        ~Unlinker() { ::unlink(path.c_str()); }
+    } unlinkStaging{staging};
+    const int stage = ::open(staging.c_str(), O_RDWR | O_CLOEXEC);
+    if (stage < 0)
+        return fail(Why("cannot open " + staging));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closeStage{stage};
+    for (const Piece& piece : m_pieces) {
+        const bool written = piece.added ? WriteAll(stage, m_added.data() + piece.start, piece.length)
+                                         : m_file->WriteTo(stage, piece.start, piece.length);
+        if (!written)
+            return fail(Why("cannot put the new contents together"));
+    }
+    const std::uint64_t newSize = m_length;
+
+    // A whole copy of the old contents, flushed before the first byte of the
+    // file changes: a writer killed midway leaves it for the next start.
+    platform::InPlaceCopy safety;
+    std::string why;
+    if (!safety.Make(path, &why))
+        return fail(why);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        safety.Discard();
+        return fail(Why("cannot open " + path + " for writing"));
+    }
+    if (newSize > oldSize) {
+        const int room = ::posix_fallocate(fd, 0, static_cast<off_t>(newSize));
+        if (room != 0 && room != EOPNOTSUPP && room != EINVAL) {
+            ::close(fd);
+            safety.Discard();
+            return fail(std::string("there is not enough room for ") + path + ": " + std::strerror(room));
+        }
+    }
+    auto copyAll = [](int from, int to, std::uint64_t size) {
+        std::vector<std::uint8_t> buffer(1 << 20);
+        for (std::uint64_t done = 0; done < size;) {
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
+            const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(done));
+            if (got <= 0)
+                return false;
+            for (ssize_t put = 0; put < got;) {
+                const ssize_t n = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put),
+                                           static_cast<off_t>(done) + put);
+                if (n <= 0)
+                    return false;
+                put += n;
+            }
+            done += static_cast<std::uint64_t>(got);
+        }
+        return true;
+    };
+    bool ok = copyAll(stage, fd, newSize) && ::ftruncate(fd, static_cast<off_t>(newSize)) == 0 && ::fsync(fd) == 0;
+    if (!ok) {
+        std::string reason = Why("cannot write " + path);
+        // Put the old contents back from the copy.
+        const int old = ::open(safety.CopyPath().c_str(), O_RDONLY | O_CLOEXEC);
+        const bool restored = old >= 0 && copyAll(old, fd, oldSize) &&
+                              ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0 && ::fsync(fd) == 0;
+        if (old >= 0)
+            ::close(old);
+        if (restored)
+            safety.Discard();
+        else
+            reason += "; the old contents are kept in " + safety.CopyPath();
+        ::close(fd);
+        return fail(reason);
+    }
+    safety.Discard();
+    if (::close(fd) != 0)
+        return fail(Why("closing " + path + " reported an error"));
+    // A paged image now reads the new bytes: it moves to the staging copy of
+    // them, and the history that pointed into the old bytes is gone.
+    if (m_file && m_file->IsPaged()) {
+        auto image = FileImage::Open(staging, m_options.pageThreshold, why);
+        if (!image)
+            image = FileImage::Open(path, m_options.pageThreshold, why);
+        if (image) {
+            m_file = std::move(image);
+            m_added.clear();
+            m_pieces.clear();
+            if (m_file->Size() > 0)
+                m_pieces.push_back({false, 0, m_file->Size()});
+            InvalidateStarts();
+            m_undo.clear();
+            m_redo.clear();
+            m_open = {};
+            m_stepDepth = 0;
+        }
+    }
     m_savedId = m_undo.empty() ? 0 : m_undo.back().id;
     return true;
 }

@@ -8,6 +8,7 @@
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
+#include <wx/time.h>
 
 #include <algorithm>
 #include <climits>
@@ -21,6 +22,7 @@ const char kBytesFormat[] = "application/x-bytewarden-bytes";
 /// Larger selections are not copied: their hex text alone would take three
 /// times their size in memory.
 constexpr std::uint64_t kMaxClipboardBytes = 64u << 20;
+constexpr long kPasteAskIntervalMs = 500;
 
 wxColour FromColorRef(std::intptr_t ref)
 {
@@ -70,6 +72,15 @@ HexWindow::HexWindow(wxWindow* parent, int id, const std::string& name, long sty
     SetFont(m_font);
     UpdateMetrics();
     UpdateScrollbars();
+    Bind(wxEVT_CLIPBOARD_CHANGED, &HexWindow::OnClipboardFormats, this);
+}
+
+void HexWindow::OnClipboardFormats(wxClipboardEvent& event)
+{
+    m_pasteAsking = false;
+    m_pasteState = event.SupportsFormat(wxDataFormat(kBytesFormat)) || event.SupportsFormat(wxDF_UNICODETEXT) ||
+                   event.SupportsFormat(wxDF_TEXT);
+    m_pasteKnown = true;
 }
 
 HexWindow::~HexWindow()
@@ -287,7 +298,12 @@ bool HexWindow::CopySelection()
         delete both;
         return false;
     }
-    return wxTheClipboard->SetData(both);
+    if (!wxTheClipboard->SetData(both))
+        return false;
+    // What was just put there can be pasted.
+    m_pasteKnown = true;
+    m_pasteState = true;
+    return true;
 }
 
 bool HexWindow::CutSelection()
@@ -302,9 +318,20 @@ bool HexWindow::CanPaste() const
 {
     if (!Editable())
         return false;
-    wxClipboardLocker locker;
-    return !!locker && (wxTheClipboard->IsSupported(wxDataFormat(kBytesFormat)) ||
-                      wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT));
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (!m_pasteKnown) {
+        wxClipboardLocker locker;
+        m_pasteState = !!locker && (wxTheClipboard->IsSupported(wxDataFormat(kBytesFormat)) ||
+                                    wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+                                    wxTheClipboard->IsSupported(wxDF_TEXT));
+        m_pasteKnown = true;
+        m_pasteAskedAt = now;
+    } else if (!m_pasteAsking && now - m_pasteAskedAt >= kPasteAskIntervalMs) {
+        // Another program may have changed the clipboard: ask without waiting.
+        m_pasteAskedAt = now;
+        m_pasteAsking = wxTheClipboard->IsSupportedAsync(const_cast<HexWindow*>(this));
+    }
+    return m_pasteState;
 }
 
 bool HexWindow::PasteClipboard()
@@ -716,8 +743,11 @@ void HexWindow::OnScroll(wxScrollWinEvent& event)
 
 void HexWindow::OnMouseWheel(wxMouseEvent& event)
 {
+    // Smooth scrolling sends small steps: they add up to whole lines.
     const int delta = std::max(1, event.GetWheelDelta());
-    const int lines = event.GetWheelRotation() * 3 / delta;
+    m_wheelRest += event.GetWheelRotation() * 3;
+    const int lines = m_wheelRest / delta;
+    m_wheelRest -= lines * delta;
     if (lines > 0)
         SetTopLine(m_topLine > static_cast<std::uint64_t>(lines) ? m_topLine - static_cast<std::uint64_t>(lines) : 0);
     else if (lines < 0)
@@ -726,6 +756,7 @@ void HexWindow::OnMouseWheel(wxMouseEvent& event)
 
 void HexWindow::OnFocusChange(wxFocusEvent& event)
 {
+    m_pasteKnown = false;
     Refresh();
     event.Skip();
 }

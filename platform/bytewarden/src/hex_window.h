@@ -7,6 +7,7 @@
 
 #include <wx/colour.h>
 #include <wx/font.h>
+#include <wx/clipbrd.h>
 #include <wx/window.h>
 
 #include <array>
@@ -81,6 +82,8 @@ private:
     void OnScroll(wxScrollWinEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
     void OnFocusChange(wxFocusEvent& event);
+    /// The answer of an asynchronous ask for the clipboard's formats.
+    void OnClipboardFormats(wxClipboardEvent& event);
 
     ByteStore m_store;
     std::uint64_t m_caret = 0;
@@ -100,6 +103,16 @@ private:
     int m_lineHeight = 16;
     bool m_dragging = false;
     std::uint64_t m_dragOrigin = 0;  ///< the byte where a drag started
+
+    int m_wheelRest = 0;  ///< wheel rotation (times 3) not yet turned into lines
+
+    // The paste state: asked of the clipboard once after a change of focus,
+    // then kept fresh by asynchronous asks (at most one every
+    // kPasteAskIntervalMs), never by a round trip on every update pass.
+    mutable bool m_pasteKnown = false;
+    mutable bool m_pasteState = false;
+    mutable bool m_pasteAsking = false;
+    mutable wxLongLong m_pasteAskedAt = 0;
 
     std::vector<std::uint8_t> m_findPattern;
     bool m_findMatchCase = true;

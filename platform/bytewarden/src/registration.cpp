@@ -6,14 +6,20 @@ namespace {
 struct Registration {
     Registration()
     {
-        platform::RegisterWindowClass(bytewarden::kWindowClass,
+        registered = platform::RegisterWindowClass(bytewarden::kWindowClass,
                                       [](wxWindow* parent, int id, const std::string& name, long style) -> wxWindow* {
                                           if (!parent)
                                               return nullptr;
                                           return new bytewarden::HexWindow(parent, id, name, style);
                                       });
     }
-    ~Registration() { platform::UnregisterWindowClass(bytewarden::kWindowClass); }
+    // Only a class this library registered is taken away again.
+    ~Registration()
+    {
+        if (registered)
+            platform::UnregisterWindowClass(bytewarden::kWindowClass);
+    }
+    bool registered = false;
 } registration;
 
 }  // namespace

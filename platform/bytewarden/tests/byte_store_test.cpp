@@ -170,6 +170,64 @@ TEST(ByteStore, SaveOverThePagedOriginalIsByteIdenticalAndKeepsHistory)
     EXPECT_THAT(FolderEntries(dir.Path()), testing::ElementsAre("all.bin", "copy.bin"));
 }
 
+TEST(ByteStore, SaveKeepsOwnerAndModeAndWritesInPlaceWhenNoSiblingCanBeMade)
+{
+    // A name at the length limit leaves no room for a temporary sibling: the
+    // file is written where it is, under a copy of its old bytes that goes
+    // once the new ones are flushed. Paged and in-memory images alike.
+    for (std::uint64_t threshold : {std::uint64_t(16), std::uint64_t(1) << 20}) {
+        SCOPED_TRACE(threshold);
+        TempDir dir;
+        const std::string path = dir.Write(std::string(250, 'n'), "0123456789abcdefghij");
+        ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+        const bool root = geteuid() == 0;
+        if (root)
+            ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        ByteStore store({threshold, 16});
+        ASSERT_TRUE(store.Load(path));
+        store.Erase(0, 10);
+        store.Insert(10, U8("+tail"), 5);
+        std::string error;
+        ASSERT_TRUE(store.Save(path, &error)) << error;
+        EXPECT_EQ(FileText(path), "abcdefghij+tail");
+        EXPECT_EQ(Content(store), "abcdefghij+tail");
+        EXPECT_FALSE(store.IsModified());
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, written in place
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        if (root) {
+            EXPECT_EQ(after.st_uid, 4321u);
+            EXPECT_EQ(after.st_gid, 4322u);
+        }
+        // Nothing left beside it; a second save still works.
+        EXPECT_EQ(FolderEntries(dir.Path()).size(), 1u);
+        store.Insert(0, U8(">"), 1);
+        ASSERT_TRUE(store.Save(path, &error)) << error;
+        EXPECT_EQ(FileText(path), ">abcdefghij+tail");
+    }
+}
+
+TEST(ByteStore, ReplacingSaveKeepsTheOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "changing a file's owner needs root";
+    TempDir dir;
+    const std::string path = dir.Write("owned.bin", "abc");
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    ByteStore store;
+    ASSERT_TRUE(store.Load(path));
+    store.Insert(3, U8("d"), 1);
+    ASSERT_TRUE(store.Save(path));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(FileText(path), "abcd");
+}
+
 TEST(ByteStore, SavingThroughASymbolicLinkReplacesItsTarget)
 {
     TempDir dir;

@@ -380,7 +380,8 @@ TEST_F(HexWindowTest, CutAndPasteMoveBytesThroughTheClipboard)
         wxClipboardLocker locker;
         wxTheClipboard->Clear();
     }
-    EXPECT_EQ(Send(bw::kPasteState), 0);
+    // The state follows the clipboard's change of owner.
+    EXPECT_TRUE(platform::testing::PumpUntil([&] { return Send(bw::kPasteState) == 0; }, 3000));
     EXPECT_EQ(Send(bw::kPaste), 1);
 }
 

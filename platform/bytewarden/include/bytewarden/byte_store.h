@@ -105,6 +105,8 @@ private:
     std::size_t PieceIndexAt(std::uint64_t offset, std::uint64_t& pieceStart) const;
     void InvalidateStarts() { m_startsValid = false; }
     static std::uint64_t Total(const std::vector<Piece>& pieces);
+    /// Overwrites the file in place under a flushed copy of its old bytes.
+    bool SaveInPlace(const std::string& path, std::uint64_t oldSize, std::string* error);
 
     Options m_options;
     std::shared_ptr<FileImage> m_file;  ///< the loaded file's bytes (kept alive while pieces use them)

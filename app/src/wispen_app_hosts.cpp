@@ -1,0 +1,62 @@
+/// @file CWispenApp: the hex, compare and preview templates and the compare commands.
+#include "app/wispen_app.h"
+
+#include "app/main_frame.h"
+#include "editor/hosts/compare_dialog.h"
+#include "editor/hosts/compare_document.h"
+#include "editor/hosts/hex_document.h"
+#include "editor/hosts/hex_edit_view.h"
+#include "editor/hosts/html_preview.h"
+
+#include <sys/stat.h>
+#include <wx/docview.h>
+
+void CWispenApp::CreateHostTemplates(bool beforeText)
+{
+    // Hidden from the document manager's type choice: these documents open
+    // only through their own commands.
+    if (beforeText) {
+        m_compareTemplate = new wxDocTemplate(m_docManager.get(), "Compare", "", "", "", "Compare", "Compare",
+                                              wxCLASSINFO(editor::CCompareDocument),
+                                              wxCLASSINFO(editor::CCompareView), wxTEMPLATE_INVISIBLE);
+        m_hexTemplate = new wxDocTemplate(m_docManager.get(), "Hex", "*", "", "", "Hex", "Hex",
+                                          wxCLASSINFO(editor::CHexDocument), wxCLASSINFO(editor::CHexEditView),
+                                          wxTEMPLATE_INVISIBLE);
+    } else {
+        m_previewTemplate = new wxDocTemplate(m_docManager.get(), "Web Preview", "", "", "", "Web Preview",
+                                              "Web Preview", wxCLASSINFO(editor::CHTMLPreviewDoc),
+                                              wxCLASSINFO(editor::CHTMLPreviewView), wxTEMPLATE_INVISIBLE);
+    }
+}
+
+wxDocument* CWispenApp::OpenCompare(const std::string& first, const std::string& second)
+{
+    auto exists = [](const std::string& path) {
+        struct stat st{};
+        return !path.empty() && ::stat(path.c_str(), &st) == 0;
+    };
+    if (!exists(first) || !exists(second) || !m_compareTemplate)
+        return nullptr;
+    wxDocument* doc = m_compareTemplate->CreateDocument(wxString(), wxDOC_NEW);
+    if (!doc)
+        return nullptr;
+    doc->OnNewDocument();
+    if (auto* compare = dynamic_cast<editor::CCompareDocument*>(doc))
+        compare->CompareFiles(first, second);
+    return doc;
+}
+
+wxDocument* CWispenApp::OnFileCompare()
+{
+    editor::CBRCompareDlg dialog(m_mainFrame);
+    if (dialog.ShowModal() != wxID_OK)
+        return nullptr;
+    return OpenCompare(dialog.GetFirstFile(), dialog.GetSecondFile());
+}
+
+void CWispenApp::OnCompareFiles(wxCommandEvent&)
+{
+    SetOpenMode(kOpenCompare);
+    OnFileCompare();
+    RefreshOpenFilesPane(nullptr);
+}

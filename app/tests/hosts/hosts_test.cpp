@@ -1,0 +1,588 @@
+/// @file The hex, compare and preview windows in the running program under Xvfb.
+#include "app/command_ids.h"
+#include "app/find_service.h"
+#include "app/main_frame.h"
+#include "app/settings/settings_store.h"
+#include "app/wispen_app.h"
+#include "bytewarden/protocol.h"
+#include "editor/hosts/compare_dialog.h"
+#include "editor/hosts/compare_document.h"
+#include "editor/hosts/hex_document.h"
+#include "editor/hosts/hex_edit_view.h"
+#include "editor/hosts/hex_find_dialog.h"
+#include "editor/hosts/hex_goto.h"
+#include "editor/hosts/html_preview.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/scintilla_frame.h"
+#include "editor/toolbar_find_combo.h"
+#include "editor/view_hint.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_view.h"
+#include "platform/id_table.h"
+#include "platform/private_temp.h"
+#include "platform/testing/test_env.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/radiobut.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/webview.h>
+
+wxApp* PlumoraCreateTestApp()
+{
+    return new CWispenApp;
+}
+
+namespace {
+
+namespace bw = bytewarden;
+using platform::testing::PumpEvents;
+using platform::testing::PumpUntil;
+using platform::testing::TempDir;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class HostsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        wxGetApp().SetExitOnFrameDelete(false);
+        ASSERT_TRUE(wxGetApp().OnInit());
+    }
+    static void TearDownTestSuite()
+    {
+        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
+            wxGetApp().GetDocManager()->CloseDocuments(true);
+            PumpEvents(20);
+            delete frame;
+        }
+        wxGetApp().OnExit();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(Frame(), nullptr);
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        PumpEvents(20);
+    }
+    void TearDown() override
+    {
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        PumpEvents(20);
+    }
+
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static std::string Pane(int index) { return Frame()->GetStatusBar()->GetStatusText(index).utf8_string(); }
+
+    /// Sends a command as the menu or a key would, to the active child frame.
+    static void Command(wxWindow* target, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
+        target->GetEventHandler()->ProcessEvent(event);
+    }
+    static bool Enabled(wxWindow* target, int id)
+    {
+        wxUpdateUIEvent event(platform::ToWxId(id));
+        target->GetEventHandler()->ProcessEvent(event);
+        return event.GetEnabled();
+    }
+
+    editor::CHexEditView* OpenHex(const std::string& name, const std::string& bytes)
+    {
+        wxDocument* doc = wxGetApp().OpenFileAsHex(m_dir.Write(name, bytes));
+        return doc ? dynamic_cast<editor::CHexEditView*>(doc->GetFirstView()) : nullptr;
+    }
+
+    TempDir m_dir;
+    platform::testing::ScriptedMessageBoxes m_boxes;
+};
+
+// --- Hex ---------------------------------------------------------------------
+
+TEST_F(HostsTest, BinaryFilesOpenAsHexAndUnreadableOnesOpenNothing)
+{
+    const std::string path = m_dir.Write("data.bin", std::string("ab\0cd", 5));
+    wxDocument* doc = wxGetApp().OpenDocumentFile(path);
+    auto* hex = dynamic_cast<editor::CHexDocument*>(doc);
+    ASSERT_NE(hex, nullptr);
+    auto* view = dynamic_cast<editor::CHexEditView*>(hex->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Send(bw::kGetLength), 5);
+    EXPECT_EQ(view->GetControl()->GetId(), platform::ToWxId(1));
+    EXPECT_FALSE(wxGetApp().IsFrameRegistered(view->GetFrame()));
+
+    // A folder cannot be loaded: the open fails with a message naming it and
+    // leaves no document behind (an empty one could be saved over the file).
+    const std::size_t before = wxGetApp().GetDocManager()->GetDocumentsVector().size();
+    std::filesystem::create_directory(m_dir.File("folder"));
+    m_boxes.Clear();
+    EXPECT_EQ(wxGetApp().OpenFileAsHex(m_dir.File("folder")), nullptr);
+    PumpEvents(20);
+    ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{10510});
+    EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::HasSubstr("folder"));
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), before);
+}
+
+TEST_F(HostsTest, AFailedHexSaveKeepsTheDocumentModifiedAndTheFileUntouched)
+{
+    editor::CHexEditView* view = OpenHex("keep.bin", "0123456789");
+    ASSERT_NE(view, nullptr);
+    auto* doc = dynamic_cast<editor::CHexDocument*>(view->GetDocument());
+    view->Send(bw::kSetSel, 0, 2);
+    Command(view->GetFrame(), 57635);  // cut
+    EXPECT_TRUE(doc->IsModified());
+
+    m_boxes.Clear();
+    EXPECT_FALSE(doc->DoSave(m_dir.File("missing/keep.bin"), false));
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{10500});
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadFile(m_dir.File("keep.bin")), "0123456789");
+
+    // A save that works writes the bytes and clears the flag.
+    EXPECT_TRUE(doc->Save());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ReadFile(m_dir.File("keep.bin")), "23456789");
+
+    // Closing with unsaved bytes asks through the program's message box;
+    // No closes without writing.
+    view->Send(bw::kSetSel, 0, 1);
+    Command(view->GetFrame(), 57635);
+    ASSERT_TRUE(doc->IsModified());
+    m_boxes.Clear();
+    m_boxes.Answer(wxNO);
+    EXPECT_TRUE(doc->Close());
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{6390});
+    EXPECT_EQ(ReadFile(m_dir.File("keep.bin")), "23456789");
+}
+
+TEST_F(HostsTest, HexCommandStatesFollowTheControlAndTheClipboard)
+{
+    editor::CHexEditView* view = OpenHex("state.bin", "abcdef");
+    ASSERT_NE(view, nullptr);
+    wxWindow* frame = view->GetFrame();
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+    EXPECT_FALSE(Enabled(frame, 57637));  // paste: no text on the clipboard
+    EXPECT_FALSE(Enabled(frame, 57634));  // copy: no selection
+    EXPECT_FALSE(Enabled(frame, 57643));  // undo: nothing done
+    view->Send(bw::kSetSel, 1, 2);
+    EXPECT_TRUE(Enabled(frame, 57634));
+    Command(frame, 57634);
+    PumpEvents(20);
+    EXPECT_TRUE(Enabled(frame, 57637));
+    EXPECT_TRUE(Enabled(frame, 57636));
+    EXPECT_TRUE(Enabled(frame, 161));
+}
+
+TEST_F(HostsTest, StatusPanesShowTheCaretAndTheInsertMode)
+{
+    editor::CHexEditView* view = OpenHex("panes.bin", "abcdef");
+    ASSERT_NE(view, nullptr);
+    view->Activate(true);
+    view->Send(bw::kSetPos, 3);
+    view->Send(bw::kAfterEdit);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_INSERT;
+    view->GetControl()->GetEventHandler()->ProcessEvent(key);
+    PumpEvents(20);
+    ASSERT_NE(view->Send(bw::kIsInsertMode), 0);
+    EXPECT_EQ(Pane(3), "INS");
+    // The indicator timer leaves the pane to the hex view.
+    Frame()->UpdateIndicators();
+    EXPECT_EQ(Pane(3), "INS");
+    view->UpdatePosPane();
+    PumpEvents(20);
+    EXPECT_EQ(Pane(2), "Pos: 3");
+}
+
+TEST_F(HostsTest, HexFindReadsHexPairsOrTextAndRefusesOtherText)
+{
+    editor::CHexEditView* view = OpenHex("find.bin", std::string("xxxxx\x0A\x0Bzab\x0A\x0B", 12));
+    ASSERT_NE(view, nullptr);
+    struct Row {
+        const char* text;
+        bool ascii;
+        int found;            // 0: not found
+        std::int64_t offset;  // of the match when found
+        std::vector<int> messages;
+    };
+    const Row rows[] = {
+        {"0A 0b", false, 1, 5, {}},
+        {"ab", true, 1, 8, {}},
+        {"   ", false, 0, 0, {}},
+        {"ABC", false, 0, 0, {6330}},
+        {"4G", false, 0, 0, {6330}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        view->Send(bw::kSetPos, 0);
+        m_boxes.Clear();
+        EXPECT_EQ(view->FindBytes(row.text, false, 0, row.ascii), row.found);
+        EXPECT_EQ(m_boxes.ShownIds(), row.messages);
+        if (row.found)
+            EXPECT_EQ(view->Send(bw::kGetPos), row.offset + 2);  // caret at the selection's end
+    }
+    // Find next goes on to the second match.
+    view->Send(bw::kSetPos, 0);
+    ASSERT_EQ(view->FindBytes("0A0B", false, 0, false), 1);
+    ASSERT_EQ(view->FindBytes("0A0B", false, 0, false), 1);
+    EXPECT_EQ(view->Send(bw::kGetPos), 12);
+    // The control wraps around to the first one.
+    ASSERT_EQ(view->FindBytes("0A0B", false, 0, false), 1);
+    EXPECT_EQ(view->Send(bw::kGetPos), 7);
+    // Bytes that are not there: 10501 from find next.
+    Frame()->GetFindBox()->SetValue("FF EE");
+    m_boxes.Clear();
+    view->Activate(true);
+    Command(view->GetFrame(), 149);
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{10501});
+}
+
+TEST_F(HostsTest, FindNextTakesTheFindBoxAndTheDialogIsShared)
+{
+    editor::CHexEditView* view = OpenHex("next.bin", std::string("ab\x01\x02", 4));
+    ASSERT_NE(view, nullptr);
+    view->Activate(true);
+    app::CFindService& service = Frame()->GetFindService();
+
+    Command(view->GetFrame(), 57636);
+    Command(view->GetFrame(), 57636);
+    auto* dialog = dynamic_cast<editor::CHexFindDialog*>(service.GetHexFindDialog());
+    ASSERT_NE(dialog, nullptr);
+    int dialogs = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        dialogs += dynamic_cast<editor::CHexFindDialog*>(window) != nullptr;
+    EXPECT_EQ(dialogs, 1);
+
+    // Enter in the dialog's box searches with the dialog's choices (text, up).
+    dialog->GetFindBox()->SetValue("b");
+    wxCommandEvent check(wxEVT_CHECKBOX, platform::ToWxId(editor::CHexFindDialog::kAsciiId));
+    dynamic_cast<wxCheckBox*>(dialog->FindWindow(platform::ToWxId(editor::CHexFindDialog::kAsciiId)))->SetValue(true);
+    dialog->GetEventHandler()->ProcessEvent(check);
+    view->Send(bw::kSetPos, 4);
+    wxCommandEvent up(wxEVT_RADIOBUTTON, platform::ToWxId(editor::CHexFindDialog::kUpId));
+    dialog->GetEventHandler()->ProcessEvent(up);
+    m_boxes.Clear();
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, dialog->GetFindBox()->GetId());
+    enter.SetEventObject(dialog->GetFindBox());
+    dialog->GetFindBox()->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_TRUE(m_boxes.ShownIds().empty());
+    EXPECT_EQ(view->Send(bw::kGetPos), 2);  // "b" at 1, selected up to 2
+
+    // Closing writes the choices and frees the slot.
+    dialog->CloseDialog();
+    PumpEvents(20);
+    EXPECT_EQ(service.GetHexFindDialog(), nullptr);
+    EXPECT_EQ(Frame()->GetSettingsStore().GetInt("HexFindDialog", "SearchAscii", 0), 1);
+    EXPECT_EQ(Frame()->GetSettingsStore().GetInt("HexFindDialog", "SearchUp", 0), 1);
+}
+
+TEST_F(HostsTest, GotoReadsOffsetsInEitherBaseAndRefusesThoseBeyondTheData)
+{
+    Frame()->GetSettingsStore().WriteInt("HexGoto", "Hex", 1);
+    struct Row {
+        std::uint64_t length;
+        bool hex;
+        const char* text;
+        std::vector<int> typing;  // messages while typing
+        std::vector<int> ok;      // messages on OK
+        std::uint64_t offset;     // when accepted
+    };
+    const Row rows[] = {
+        {100, true, "1f", {}, {}, 31},
+        {100, true, "G", {6330}, {6330}, 0},
+        {100, false, "1a", {6329}, {6329}, 0},
+        {10, false, "10", {}, {6331}, 0},
+        {0, false, "0", {}, {6331}, 0},
+        {10, false, "100000000", {}, {6331}, 0},
+        {0x200000000ULL, true, "100000000", {}, {}, 0x100000000ULL},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        editor::CHexGoto dialog(Frame(), 0, row.length);
+        dialog.SetHex(row.hex);
+        m_boxes.Clear();
+        dialog.GetEdit()->SetValue(row.text);
+        EXPECT_EQ(m_boxes.ShownIds(), row.typing);
+        m_boxes.Clear();
+        bool ended = false;
+        dialog.CallAfter([&] {
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            dialog.OnOk(ok);
+            ended = !dialog.IsModal();
+            if (!ended)
+                dialog.EndModal(wxID_CANCEL);
+        });
+        const int result = dialog.ShowModal();
+        EXPECT_EQ(m_boxes.ShownIds(), row.ok);
+        if (row.ok.empty()) {
+            EXPECT_EQ(result, wxID_OK);
+            EXPECT_EQ(dialog.GetOffset(), row.offset);
+        } else {
+            EXPECT_EQ(result, wxID_CANCEL);
+        }
+    }
+    // Switching the base shows offset and length again.
+    editor::CHexGoto dialog(Frame(), 31, 255);
+    dialog.SetHex(true);
+    EXPECT_EQ(dialog.GetEdit()->GetValue(), "1F");
+    EXPECT_EQ(dialog.GetLengthText()->GetLabel(), "File Length: FF");
+    dialog.SetHex(false);
+    EXPECT_EQ(dialog.GetEdit()->GetValue(), "31");
+    EXPECT_EQ(dialog.GetLengthText()->GetLabel(), "File Length: 255");
+}
+
+// --- Compare -----------------------------------------------------------------
+
+TEST_F(HostsTest, CompareDialogChecksBothFilesAndRemembersThem)
+{
+    const std::string a = m_dir.Write("a.txt", "one\n");
+    const std::string b = m_dir.Write("b.txt", "two\n");
+    std::filesystem::create_directory(m_dir.File("dir"));
+    struct Row {
+        std::string first, second;
+        int message;
+    };
+    const Row rows[] = {
+        {"", b, 6098},
+        {m_dir.File("none.txt"), b, 6099},
+        {m_dir.File("dir"), b, 6099},
+        {a, "", 6100},
+        {a, m_dir.File("none.txt"), 6101},
+        {a, b, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.first + " | " + row.second);
+        editor::CBRCompareDlg dialog(Frame());
+        dialog.GetFirstEdit()->SetValue(wxString::FromUTF8(row.first));
+        dialog.GetSecondEdit()->SetValue(wxString::FromUTF8(row.second));
+        m_boxes.Clear();
+        EXPECT_EQ(dialog.Validate(), row.message == 0);
+        EXPECT_EQ(m_boxes.ShownIds(), row.message ? std::vector<int>{row.message} : std::vector<int>{});
+    }
+    EXPECT_EQ(Frame()->GetSettingsStore().GetString("Settings", "CompareFirstFile"), a);
+    EXPECT_EQ(Frame()->GetSettingsStore().GetString("Settings", "CompareSecondFile"), b);
+    editor::CBRCompareDlg next(Frame());
+    EXPECT_EQ(next.GetFirstEdit()->GetValue().utf8_string(), a);
+    EXPECT_EQ(next.GetSecondEdit()->GetValue().utf8_string(), b);
+}
+
+TEST_F(HostsTest, CompareShowsBothNamesLeavesNoReportAndKeepsItsWindowOnFailure)
+{
+    std::filesystem::create_directory(m_dir.File("one"));
+    std::filesystem::create_directory(m_dir.File("two"));
+    const std::string a = m_dir.Write("one/f.txt", "same\nleft\n");
+    const std::string b = m_dir.Write("two/f.txt", "same\nright\n");
+    EXPECT_EQ(wxGetApp().OpenCompare(a, ""), nullptr);
+    EXPECT_EQ(wxGetApp().OpenCompare(a, m_dir.File("none")), nullptr);
+
+    m_boxes.Clear();
+    wxDocument* doc = wxGetApp().OpenCompare(a, b);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(m_boxes.ShownIds().empty());
+    auto* view = dynamic_cast<editor::CCompareView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetHeaderText(), "f.txt : f.txt");
+    EXPECT_TRUE(wxGetApp().IsFrameRegistered(view->GetFrame()));
+    EXPECT_EQ(view->GetCompare().GetWindow()->GetId(), platform::ToWxId(5005));
+    EXPECT_FALSE(doc->IsModified());
+
+    // The report is gone from the private folder once the window has it.
+    const std::string temp = platform::GetPrivateTempFolder();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ((std::filesystem::status(temp).permissions() & std::filesystem::perms::all),
+              std::filesystem::perms::owner_all);
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+        EXPECT_NE(entry.path().filename().string().rfind("wdf", 0), 0u) << entry.path();
+
+    // Copy only with a selection.
+    wxWindow* frame = view->GetFrame();
+    EXPECT_FALSE(Enabled(frame, 57634));
+    Command(frame, 57642);
+    EXPECT_TRUE(Enabled(frame, 57634));
+    Command(frame, 57634);
+    std::string shown;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        wxTheClipboard->GetData(data);
+        shown = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    EXPECT_THAT(shown, ::testing::HasSubstr("left"));
+
+    // A failing comparison says why and leaves the window as it was.
+    m_boxes.Clear();
+    EXPECT_FALSE(view->CompareFiles(m_dir.File("gone.txt"), b));
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{10511});
+    EXPECT_EQ(view->GetHeaderText(), "f.txt : f.txt");
+    Command(frame, 57642);
+    Command(frame, 57634);
+    std::string after;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        wxTheClipboard->GetData(data);
+        after = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    EXPECT_EQ(after, shown);
+}
+
+// --- Preview -----------------------------------------------------------------
+
+TEST(PreviewSplitterTest, PiecesEndAtLineEndsAndCoverTheTextOnce)
+{
+    struct Row {
+        std::string text;
+        std::vector<std::intptr_t> sizes;
+    };
+    std::string lines;
+    while (lines.size() < 1200000)
+        lines += std::string(99, 'x') + "\n";
+    std::string shortLines = "ab\ncd\n";
+    std::string odd;  // lines of 7 bytes: 512,000 falls inside the line from 511,994
+    while (odd.size() < 600000)
+        odd += "abcdef\n";
+    const std::intptr_t oddSize = std::intptr_t(odd.size());
+    const Row rows[] = {
+        {shortLines, {6}},
+        {lines, {512000, 512000, 176000}},
+        {std::string(600000, 'y'), {512000, 88000}},
+        {odd, {511993, oddSize - 511993}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.size());
+        const std::string& text = row.text;
+        std::vector<std::intptr_t> starts{0};
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n')
+                starts.push_back(std::intptr_t(i + 1));
+        editor::TextLines access;
+        access.lineFromPosition = [&](std::intptr_t pos) {
+            return std::intptr_t(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin() - 1);
+        };
+        access.positionFromLine = [&](std::intptr_t line) { return starts[std::size_t(line)]; };
+        access.lineEndPosition = [&](std::intptr_t line) {
+            const std::size_t next = std::size_t(line) + 1;
+            return next < starts.size() ? starts[next] - 1 : std::intptr_t(text.size());
+        };
+        const auto pieces = editor::SplitTextIntoPieces(std::intptr_t(text.size()), 512000, access);
+        std::string joined;
+        std::vector<std::intptr_t> sizes;
+        for (const auto& [start, end] : pieces) {
+            joined += text.substr(std::size_t(start), std::size_t(end - start));
+            sizes.push_back(end - start);
+        }
+        EXPECT_EQ(joined, text);
+        EXPECT_EQ(sizes, row.sizes);
+    }
+}
+
+class PreviewTest : public HostsTest {
+protected:
+    /// The text of element x in the page, read with a script.
+    static std::string ElementText(wxWebView* web)
+    {
+        std::string result = "<none>";
+        bool done = false;
+        auto handler = [&](wxWebViewEvent& event) {
+            result = event.IsError() ? "<error>" : event.GetString().utf8_string();
+            done = true;
+        };
+        web->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+        web->RunScriptAsync("(function(){var e=document.getElementById('x');return e?e.textContent:'';})()");
+        PumpUntil([&] { return done; }, 10000);
+        web->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+        return result;
+    }
+    static editor::CHTMLPreviewView* PreviewOf(editor::CWispenFrame& frame)
+    {
+        auto* child = dynamic_cast<wxDocChildFrameAnyBase*>(frame.GetPreviewFrame());
+        return child ? dynamic_cast<editor::CHTMLPreviewView*>(child->GetView()) : nullptr;
+    }
+};
+
+TEST_F(PreviewTest, CtrlShiftPShowsTheEditedPageAndF5RefreshesIt)
+{
+    auto* doc = dynamic_cast<editor::CWispenDoc*>(
+        wxGetApp().OpenDocumentFile(m_dir.Write("page.html", "<p id=x>hi</p>")));
+    ASSERT_NE(doc, nullptr);
+    auto* source = dynamic_cast<editor::CWispenView*>(doc->GetFirstView());
+    auto* textFrame = dynamic_cast<editor::CWispenFrame*>(source->GetFrame());
+    ASSERT_NE(textFrame, nullptr);
+
+    // Ctrl+Shift+P is in the main frame's keys.
+    bool keyed = false;
+    for (const wxAcceleratorEntry& entry : Frame()->GetAcceleratorEntries())
+        keyed |= entry.GetCommand() == platform::ToWxId(521) && entry.GetKeyCode() == 'P' &&
+                 entry.GetFlags() == (wxACCEL_CTRL | wxACCEL_SHIFT);
+    EXPECT_TRUE(keyed);
+
+    Command(textFrame, 521);
+    editor::CHTMLPreviewView* preview = PreviewOf(*textFrame);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(wxGetApp().IsFrameRegistered(preview->GetFrame()));
+    ASSERT_TRUE(PumpUntil([&] { return preview->GetRefreshCount() == 1; }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetWebView()) == "hi"; }, 15000));
+
+    // An edit shows after F5 in the preview.
+    source->GetScintilla()->SetText("<p id=x>changed</p>");
+    Command(preview->GetFrame(), 6052);
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetWebView()) == "changed"; }, 15000));
+
+    // Its own hint does not refresh it again.
+    const int count = preview->GetRefreshCount();
+    editor::CViewHint own(522);
+    preview->GetDocument()->UpdateAllViews(preview, &own);
+    EXPECT_EQ(preview->GetRefreshCount(), count);
+
+    // A second 521 reuses the window.
+    Command(textFrame, 521);
+    EXPECT_EQ(PreviewOf(*textFrame), preview);
+    EXPECT_EQ(preview->GetRefreshCount(), count + 1);
+
+    // Closed, a new one opens.
+    preview->GetFrame()->Close();
+    PumpEvents(50);
+    Command(textFrame, 521);
+    editor::CHTMLPreviewView* again = PreviewOf(*textFrame);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(again->GetWebView()) == "changed"; }, 15000));
+}
+
+TEST_F(PreviewTest, F5AfterTheSourceClosedLeavesThePage)
+{
+    auto* doc = dynamic_cast<editor::CWispenDoc*>(
+        wxGetApp().OpenDocumentFile(m_dir.Write("gone.html", "<p id=x>kept</p>")));
+    ASSERT_NE(doc, nullptr);
+    auto* textFrame = dynamic_cast<editor::CWispenFrame*>(doc->GetFirstView()->GetFrame());
+    Command(textFrame, 521);
+    editor::CHTMLPreviewView* preview = PreviewOf(*textFrame);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ElementText(preview->GetWebView()) == "kept"; }, 15000));
+    wxWindow* previewFrame = preview->GetFrame();
+
+    doc->GetFirstView()->GetFrame()->Close();
+    PumpEvents(50);
+    auto* previewDoc = dynamic_cast<editor::CHTMLPreviewDoc*>(preview->GetDocument());
+    EXPECT_EQ(previewDoc->GetSourceEditor(), nullptr);
+    const int count = preview->GetRefreshCount();
+    Command(previewFrame, 6052);
+    PumpEvents(50);
+    EXPECT_EQ(preview->GetRefreshCount(), count);
+    EXPECT_EQ(ElementText(preview->GetWebView()), "kept");
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+/// @file CHostFrame: the MDI child frame of the hex, compare and preview documents.
+#pragma once
+
+#include <wx/defs.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+
+namespace editor {
+
+using CHostFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
+
+/// A document tab around one view window. Listed frames (compare and
+/// preview) enter the host's frame list while they live and become the last
+/// active frame when their view gets the focus; the hex frame stays out of it.
+class CHostFrame : public CHostFrameBase {
+public:
+    CHostFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title, bool listed);
+    ~CHostFrame() override;
+
+    bool IsListed() const { return m_listed; }
+    /// The view window that fills the frame.
+    void SetViewWindow(wxWindow* window);
+    wxWindow* GetViewWindow() const { return m_viewWindow; }
+
+private:
+    void OnFocus(wxFocusEvent& event);
+
+    bool m_listed;
+    wxWindow* m_viewWindow = nullptr;
+};
+
+/// The main window as an MDI parent (null when the host has none).
+wxAuiMDIParentFrame* GetMdiParent();
+
+}  // namespace editor

@@ -1,0 +1,113 @@
+/// @file CHexDocument: opening and saving through the hex control.
+#include "editor/hosts/hex_document.h"
+
+#include "editor/hosts/hex_edit_view.h"
+#include "editor/hosts/hex_ids.h"
+#include "editor/wispen_host.h"
+#include "platform/message_box.h"
+
+#include <stdexcept>
+#include <wx/filedlg.h>
+
+namespace editor {
+
+wxIMPLEMENT_DYNAMIC_CLASS(CHexDocument, wxDocument);
+
+CHexEditView* CHexDocument::GetHexView() const
+{
+    return dynamic_cast<CHexEditView*>(GetFirstView());
+}
+
+std::string CHexDocument::GetPath() const
+{
+    return GetFilename().utf8_string();
+}
+
+bool CHexDocument::OnNewDocument()
+{
+    // A hex document always comes from a file; a new one is empty.
+    return wxDocument::OnNewDocument();
+}
+
+bool CHexDocument::OnSaveModified()
+{
+    if (!IsModified())
+        return true;
+    const int answer = platform::ShowMessageBox(6390, wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                                                {GetUserReadableName().utf8_string()},
+                                                GetWispenHost().GetMainWindow());
+    if (answer == wxYES)
+        return Save();
+    if (answer == wxNO) {
+        Modify(false);
+        return true;
+    }
+    return false;
+}
+
+bool CHexDocument::LoadFile(const std::string& path)
+{
+    CHexEditView* view = GetHexView();
+    if (!view)
+        throw std::invalid_argument("hex document without a view");
+    // The control answers 0 when it could not read the file: opening it
+    // empty would let a save write nothing over it.
+    if (!view->LoadFile(path)) {
+        platform::ShowMessageBox(hex::kMsgOpenFailed, wxOK | wxICON_EXCLAMATION, {path});
+        return false;
+    }
+    return true;
+}
+
+bool CHexDocument::DoOpenDocument(const wxString& file)
+{
+    GetWispenHost().RefreshOpenFilesPane(nullptr);
+    return LoadFile(file.utf8_string());
+}
+
+bool CHexDocument::DoSaveDocument(const wxString& file)
+{
+    CHexEditView* view = GetHexView();
+    return view && view->SaveFile(file.utf8_string());
+}
+
+bool CHexDocument::Save()
+{
+    return DoSave(GetPath(), true);
+}
+
+bool CHexDocument::SaveAs()
+{
+    return DoSave(std::string(), true);
+}
+
+bool CHexDocument::DoSave(const std::string& requested, bool replace)
+{
+    std::string path = requested;
+    bool fromDialog = false;
+    if (path.empty()) {
+        wxFileDialog dialog(GetWispenHost().GetMainWindow(), "Save As", "", "untitled.txt", "*",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        path = dialog.GetPath().utf8_string();
+        fromDialog = true;
+    }
+    GetWispenHost().RefreshOpenFilesPane(nullptr);
+    CHexEditView* view = GetHexView();
+    // A failed save leaves the file as it was and the document modified.
+    if (!view || !view->SaveFile(path)) {
+        platform::ShowMessageBox(hex::kMsgSaveFailed, wxOK | wxICON_EXCLAMATION, {path, std::string()});
+        return false;
+    }
+    if (replace || fromDialog) {
+        SetFilename(wxString::FromUTF8(path), true);
+        SetTitle(wxString());
+        if (wxDocManager* manager = GetDocumentManager())
+            manager->AddFileToHistory(wxString::FromUTF8(path));
+    }
+    Modify(false);
+    return true;
+}
+
+}  // namespace editor
