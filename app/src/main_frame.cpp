@@ -8,6 +8,7 @@
 #include "app/options/properties_sheet.h"
 #include "app/process_output_view.h"
 #include "app/shortcut_table.h"
+#include "app/spell_tidy_commands.h"
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
 #include "editor/mfc_scintilla.h"
@@ -431,6 +432,7 @@ void CMainFrame::InstallEditorServices()
     g_hooksOwner = this;
 
     editor::BindNavigationCommands(this);
+    app::InstallSpellAndTidyCommands(*this);
 }
 
 void CMainFrame::CreateToolbar()
