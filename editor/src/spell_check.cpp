@@ -93,8 +93,12 @@ AspellConfig* MakeSpellerConfig(const std::string& folder, const std::string& na
     if (!aspellFolder.empty())
         a.aspell_config_replace(config, "home-dir", aspellFolder.c_str());
     const std::string dictionaries = EffectiveDictionaryFolder(folder, aspellFolder);
-    if (!dictionaries.empty())
+    if (!dictionaries.empty()) {
+        // Aspell also looks for dictionaries beside its language data: a
+        // chosen folder holds both, as an Aspell installation does.
         a.aspell_config_replace(config, "dict-dir", dictionaries.c_str());
+        a.aspell_config_replace(config, "data-dir", dictionaries.c_str());
+    }
     if (!name.empty()) {
         a.aspell_config_replace(config, "lang", name.c_str());
         // "lang" alone drops a variant ("en_GB-ize" would check as "en_GB"):
