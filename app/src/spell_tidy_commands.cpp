@@ -4,10 +4,19 @@
 #include "app/main_frame.h"
 #include "app/settings_folder.h"
 #include "editor/spell_check.h"
+#include "editor/tidy_sheet.h"
+#include "platform/id_table.h"
 
 #include <wx/weakref.h>
 
 namespace app {
+
+namespace {
+
+constexpr int kTidyProperties = 1302;
+constexpr int kXmlPrettyPrintProperties = 1309;
+
+}  // namespace
 
 void InstallSpellAndTidyCommands(::CMainFrame& frame)
 {
@@ -23,6 +32,11 @@ void InstallSpellAndTidyCommands(::CMainFrame& frame)
         settings.dictionary = general.Dictionary;
         return settings;
     });
+
+    frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) { editor::RunTidySheet(&frame, GetSettingsFolder() + "/Tidy", 0); },
+               platform::ToWxId(kTidyProperties));
+    frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) { editor::RunTidySheet(&frame, GetSettingsFolder() + "/Tidy", 2); },
+               platform::ToWxId(kXmlPrettyPrintProperties));
 }
 
 }  // namespace app
