@@ -28,14 +28,19 @@ TidyProfileLoad LoadTidyProfile(TidyDoc doc, const std::string& path, std::strin
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
         return TidyProfileLoad::Missing;
-    TidyBuffer messages;
-    tidyBufInit(&messages);
+    // Tidy keeps writing to the error buffer it was given for the rest of
+    // the document's life: one buffer outlives every document (main thread).
+    static TidyBuffer messages = [] {
+        TidyBuffer buffer;
+        tidyBufInit(&buffer);
+        return buffer;
+    }();
+    tidyBufClear(&messages);
     tidySetErrorBuffer(doc, &messages);
     const int rc = tidyLoadConfig(doc, path.c_str());
     const uint refused = tidyConfigErrorCount(doc);
     std::string text = messages.bp ? std::string(reinterpret_cast<const char*>(messages.bp), messages.size) : "";
-    tidySetErrorSink(doc, nullptr);
-    tidyBufFree(&messages);
+    tidyBufClear(&messages);
     if (rc == 0 && refused == 0)
         return TidyProfileLoad::Loaded;
     const int saved = errno;
