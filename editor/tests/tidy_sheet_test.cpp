@@ -3,6 +3,7 @@
 
 #include "editor/page_tidy.h"
 #include "editor/tidy_properties_ctrl.h"
+#include "editor/tidy_profile.h"
 #include "editor/tidy_sheet.h"
 #include "editor/tidy_tools.h"
 #include "platform/file_replace.h"
@@ -189,4 +190,28 @@ TEST(TidyCategories, NamesFollowTidysCategories)
                  {TidyUnknownCategory, "No Category"}};
     for (const Case& c : cases)
         EXPECT_STREQ(CTidyPropertiesCtrl::GetCategoryName(CTidyPropertiesCtrl::GetCategoryIndex(c.category)), c.name);
+}
+
+TEST(ShippedTidyProfiles, TidyTakesEveryLineAndTheyDoWhatTheirNamesSay)
+{
+    struct Case {
+        const char* file;
+        TidyOptionId option;
+        bool expected;
+    } cases[] = {{"html_clean.tidy", TidyMakeClean, true},
+                 {"xhtml_clean.tidy", TidyXhtmlOut, true},
+                 {"xml_pretty_print.tidy", TidyXmlTags, true},
+                 {"xml_pretty_print.tidy", TidyXmlOut, true},
+                 {"html_userdefined.tidy", TidyXhtmlOut, false}};
+    for (const Case& c : cases) {
+        TidyDoc doc = tidyCreate();
+        std::string why;
+        EXPECT_EQ(LoadTidyProfile(doc, std::string(PLUMORA_EDITOR_TIDY_DIR) + "/" + c.file, &why),
+                  TidyProfileLoad::Loaded)
+            << c.file << ": " << why;
+        EXPECT_EQ(tidyOptGetBool(doc, c.option) != no, c.expected) << c.file;
+        tidyRelease(doc);
+    }
+    const TidyResult pretty = RunTidy("<a><b>x</b></a>", std::string(PLUMORA_EDITOR_TIDY_DIR) + "/xml_pretty_print.tidy");
+    EXPECT_EQ(pretty.output, "<a>\n  <b>x</b>\n</a>\n");
 }
