@@ -166,7 +166,8 @@ bool CSpellCheckDialog::CheckNext(bool updateDialog)
         m_editor->GetTextRange(at, at + intptr_t(m_misspelling.len), word.data());
         word.resize(m_misspelling.len);
         m_misspelled = word;
-        if (updateDialog)
+        // A hidden dialog is filled when it is shown.
+        if (updateDialog && IsShown())
             Refill();
         return true;
     }
