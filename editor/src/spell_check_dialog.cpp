@@ -161,7 +161,6 @@ bool CSpellCheckDialog::CheckNext(bool updateDialog)
     if (m_misspelling.len > 0) {
         const intptr_t at = m_pieceStart + m_offsetCorrection + intptr_t(m_misspelling.offset);
         m_editor->SetSel(at, at + intptr_t(m_misspelling.len));
-        m_editor->ScrollCaret();
         std::string word(size_t(m_misspelling.len) + 1, '\0');
         m_editor->GetTextRange(at, at + intptr_t(m_misspelling.len), word.data());
         word.resize(m_misspelling.len);
