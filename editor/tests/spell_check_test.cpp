@@ -274,6 +274,30 @@ TEST_F(SpellCheckTest, UnknownDictionaryNameDoesNotStartTheSpeller)
     EXPECT_THAT(m_boxes.ShownIds(), ElementsAre(6326));
 }
 
+TEST_F(SpellCheckTest, TheDictionaryNameSelectsTheDictionaryWithItsVariant)
+{
+    struct Case {
+        const char* dictionary;
+        std::vector<Seen> expected;
+    } cases[] = {
+        {"en_US", {{"realise", 0, 7}, {"colour", 16, 22}}},
+        {"en_GB-ize", {{"realise", 0, 7}, {"color", 23, 28}}},
+        {"en_GB-ise", {{"realize", 8, 15}, {"color", 23, 28}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dictionary);
+        const std::string name = c.dictionary;
+        SetSpellCheckSettingsSource([this, name] {
+            SpellCheckSettings s;
+            s.aspellFolder = m_aspell;
+            s.dictionary = name;
+            return s;
+        });
+        ASSERT_TRUE(Open("realise realize colour color"));
+        EXPECT_EQ(Check(IgnoreEach), c.expected);
+    }
+}
+
 TEST_F(SpellCheckTest, DictionaryComboListsInstalledDictionariesAndTheFolderRule)
 {
     wxComboBox combo(m_parent, wxID_ANY);
