@@ -254,6 +254,8 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     m_records.General.LayoutFilePath = GetLayoutFilePath();
     BindToolCommands();
     LoadExternalTools();
+    // After the tools: 1302 and 1309 lie inside the tools' command range.
+    app::InstallSpellAndTidyCommands(*this);
     SetTabPosition(m_records.MDITabPosition);
     ApplyTheme(m_records.View.Theme);
 
@@ -432,7 +434,6 @@ void CMainFrame::InstallEditorServices()
     g_hooksOwner = this;
 
     editor::BindNavigationCommands(this);
-    app::InstallSpellAndTidyCommands(*this);
 }
 
 void CMainFrame::CreateToolbar()
