@@ -16,7 +16,10 @@ CTidySheet::CTidySheet(wxWindow* parent, const std::string& tidyFolder, int firs
     for (size_t i = 0; i < std::size(kProfiles); ++i) {
         auto* page = new CPageTidy(GetBookCtrl(), tidyFolder + "/" + kProfiles[i]);
         m_pages.push_back(page);
-        GetBookCtrl()->AddPage(page, kTitles[i]);
+        // The tab takes "&" as a mnemonic mark: doubled, it shows as itself.
+        wxString title = kTitles[i];
+        title.Replace("&", "&&");
+        GetBookCtrl()->AddPage(page, title);
     }
     LayoutDialog();
     if (firstPage >= 0 && size_t(firstPage) < m_pages.size())

@@ -131,6 +131,9 @@ TEST_F(TidySheetTest, WithoutAProfileTheDefaultsShowAndApplyCreatesIt)
     EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 2);
     EXPECT_EQ(sheet.GetBookCtrl()->GetPageText(2), "XML Pretty Print");
     EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 3u);
+    EXPECT_EQ(sheet.GetBookCtrl()->GetPageText(0), "HTML Clean & Repair");
+    EXPECT_EQ(sheet.GetBookCtrl()->GetPageText(1), "XHTML Clean & Repair");
+    EXPECT_EQ(sheet.GetTitle(), "Tidy Properties");
     CTidyPropertiesCtrl* grid = sheet.GetTidyPage(2)->GetGrid();
     EXPECT_EQ(CTidyPropertiesCtrl::ValueText(*grid->FindOption("wrap")), "68");
     Change(*grid, "indent-spaces", 4L);
