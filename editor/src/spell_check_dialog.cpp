@@ -249,6 +249,11 @@ void CSpellCheckDialog::Change()
 {
     if (!m_editor)
         return;
+    // A read-only document keeps its text; the walk goes on.
+    if (m_editor->GetReadOnly()) {
+        CheckNext(true);
+        return;
+    }
     m_editor->ReplaceSel(m_replacement.c_str());
     const intptr_t difference = intptr_t(m_replacement.size()) - intptr_t(m_misspelled.size());
     m_offsetCorrection += difference;

@@ -164,6 +164,19 @@ TEST_F(SpellCheckTest, ChangingToALongerWordSelectsTheNextOneAtItsShiftedPlace)
     EXPECT_EQ(Text(), "This is is a tset");
 }
 
+TEST_F(SpellCheckTest, ChangeInAReadOnlyDocumentLeavesTheTextAndGoesOn)
+{
+    ASSERT_TRUE(Open("Thsi is a tset"));
+    m_editor->SetReadOnly(true);
+    const auto seen = Check([](CSpellCheckDialog& d, int step) {
+        if (step == 0)
+            d.GetWordEdit()->SetValue("This is");
+        d.Change();
+    });
+    EXPECT_THAT(seen, ElementsAre(Seen{"Thsi", 0, 4}, Seen{"tset", 10, 14}));
+    EXPECT_EQ(Text(), "Thsi is a tset");
+}
+
 TEST_F(SpellCheckTest, SuggestionsFillTheListAndAWordWithoutAnyShowsTheDisabledLine)
 {
     ASSERT_TRUE(Open("Thsi qzxjqzxjqzxj"));
