@@ -12,6 +12,7 @@
 #include "app/shortcut_table.h"
 #include "app/layout_check.h"
 #include "app/pane_notebook.h"
+#include "app/spell_tidy_commands.h"
 #include "app/settings_folder.h"
 #include "app/wispen_app.h"
 #include "editor/function_list.h"
@@ -269,6 +270,8 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     m_records.General.LayoutFilePath = GetLayoutFilePath();
     BindToolCommands();
     LoadExternalTools();
+    // After the tools: 1302 and 1309 lie inside the tools' command range.
+    app::InstallSpellAndTidyCommands(*this);
     SetTabPosition(m_records.MDITabPosition);
     ApplyTheme(m_records.View.Theme);
 

@@ -10,6 +10,7 @@
 #include "app/recovery_offer.h"
 #include "app/settings/settings_records.h"
 #include "editor/scintilla_frame.h"
+#include "editor/aspell_functions.h"
 #include "editor/text/encoding.h"
 #include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
@@ -142,6 +143,9 @@ bool CWispenApp::OnInit()
     if (!LoadStartupLibraries())
         return false;
 
+    // 10. Aspell; without it spell checking is simply unavailable.
+    (void)editor::LoadAspell();
+
     // 11. Publish the program's path for the shell integration.
     RegisterPathInRegistry();
 
@@ -267,6 +271,7 @@ int CWispenApp::OnExit()
     while (!m_libraries.empty())
         m_libraries.erase(m_libraries.begin());
     platform::Resources::Instance().Unload();
+    editor::UnloadAspell();
     return wxApp::OnExit();
 }
 

@@ -9,6 +9,7 @@
 #include "editor/scintilla_frame.h"
 #include "editor/scintilla_helpers.h"
 #include "editor/scintilla_messages.h"
+#include "editor/spell_check.h"
 #include "editor/tidy_tools.h"
 #include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
@@ -117,8 +118,8 @@ const Toggle* FindToggle(int id)
 
 bool IsDisabledForNow(int id)
 {
-    // Spell checking, macros and the view-as dialog come with their own modules.
-    return id == cmd::kSpellCheck || id == cmd::kRecordMacro || id == cmd::kStopMacro || id == cmd::kPlayMacro ||
+    // Macros and the view-as dialog come with their own modules.
+    return id == cmd::kRecordMacro || id == cmd::kStopMacro || id == cmd::kPlayMacro ||
            (id >= cmd::kFirstMacro && id <= cmd::kLastMacro) || id == cmd::kViewAs;
 }
 
@@ -438,6 +439,7 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
         TidyEditorText(*editor, folder + "/Tidy/" + profile, Hooks().toolOutput);
         break;
     }
+    case cmd::kSpellCheck: RunSpellCheck(*editor, GetWispenHost().GetMainWindow()); break;
     case cmd::kCheckXml: {
         std::string text(size_t(editor->GetLength() + 1), '\0');
         editor->GetText(intptr_t(text.size()), text.data());
@@ -509,6 +511,7 @@ void CWispenView::OnUpdateEditCommand(wxUpdateUIEvent& event)
         event.Check(editor->GetReadOnly() || (doc && doc->IsPartlyLoaded()));
         break;
     }
+    case cmd::kSpellCheck: event.Enable(IsAspellLoaded()); break;
     case cmd::kCopyPath:
     case cmd::kOpenFolder: {
         const CWispenDoc* doc = GetTextDocument();

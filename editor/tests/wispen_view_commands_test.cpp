@@ -378,7 +378,6 @@ TEST_F(ViewCommandsTest, LanguageItemsSayWhenThereAreNoLanguages)
     EXPECT_FALSE(first.GetEnabled());
     EXPECT_EQ(first.GetText(), "Coloring Not Available");
     // Modules still to come are disabled.
-    EXPECT_FALSE(Update(380).GetEnabled());
     EXPECT_FALSE(Update(6045).GetEnabled());
 }
 

@@ -8,7 +8,10 @@
 #include "app/options/properties_sheet.h"
 #include "app/options/style_list_box.h"
 #include "app/wispen_app.h"
+#include "app/settings_folder.h"
 #include "editor/mfc_scintilla.h"
+#include "editor/spell_check.h"
+#include "editor/tidy_sheet.h"
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
 #include "platform/registry_store.h"
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
@@ -600,3 +604,32 @@ TEST_F(SyntaxColourTest, WithoutLanguageFilesThePageIsInert)
 }
 
 }  // namespace
+
+TEST_F(OptionsTest, TidyProfileCommandsOpenTheSheetAndSpellCheckFollowsTheDictionaryPage)
+{
+    for (int page : {0, 2}) {
+        const int command = page == 0 ? 1302 : 1309;
+        SCOPED_TRACE(command);
+        EXPECT_NE(Frame()->GetMenuBar()->FindItem(platform::ToWxId(command)), nullptr);
+        int shown = -1;
+        wxGetApp().CallAfter([&shown] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* sheet = dynamic_cast<editor::CTidySheet*>(window); sheet && sheet->IsModal()) {
+                    shown = sheet->GetBookCtrl()->GetSelection();
+                    sheet->EndModal(wxID_CANCEL);
+                }
+        });
+        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(command));
+        Frame()->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(shown, page);
+    }
+
+    EXPECT_NE(Frame()->GetMenuBar()->FindItem(platform::ToWxId(380)), nullptr);
+    Frame()->GetRecords().General.DictionaryPath = "/usr/lib/aspell";
+    Frame()->GetRecords().General.Dictionary = "en_GB";
+    const editor::SpellCheckSettings settings = editor::GetSpellCheckSettings();
+    EXPECT_EQ(settings.dictionaryFolder, "/usr/lib/aspell");
+    EXPECT_EQ(settings.dictionary, "en_GB");
+    EXPECT_EQ(settings.aspellFolder, GetAspellFolder());
+    EXPECT_TRUE(editor::IsAspellLoaded());  // start-up loaded it
+}

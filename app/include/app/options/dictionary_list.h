@@ -1,4 +1,4 @@
-/// @file The installed Aspell dictionaries of a folder, through libaspell loaded by name.
+/// @file The installed Aspell dictionaries of a folder, for the dictionary page (the spell checker's list).
 #pragma once
 
 #include <string>
