@@ -264,6 +264,7 @@ int CWispenApp::OnExit()
     // A main window whose start failed is still waiting to be deleted, and
     // it refers to the document manager: it goes first.
     DeletePendingObjects();
+    m_mainFrame = nullptr;
     editor::SetWispenHost(nullptr);
     m_docManager.reset();
     m_textTemplate = nullptr;

@@ -56,7 +56,6 @@ wxDocument* CWispenApp::OnFileCompare()
 
 void CWispenApp::OnCompareFiles(wxCommandEvent&)
 {
-    SetOpenMode(kOpenCompare);
     OnFileCompare();
     RefreshOpenFilesPane(nullptr);
 }

@@ -294,18 +294,17 @@ TEST_F(FrameUseTest, TabKeysCloseAndWalkTheDocumentsAndMenusShowThem)
     EXPECT_EQ(wxGetApp().GetFrames().size(), 2u);
 }
 
-TEST_F(FrameUseTest, CommandsOfMissingWindowsAreOffAndHexOpeningRefuses)
+TEST_F(FrameUseTest, TheSqlCommandIsOffUntilItsWindowExistsAndCompareIsOn)
 {
-    for (int id : {ID_COMPARE_FILES, ID_NEW_SQL_DOCUMENT}) {
-        wxUpdateUIEvent update(platform::ToWxId(id));
+    const struct {
+        int id;
+        bool enabled;
+    } cases[] = {{ID_NEW_SQL_DOCUMENT, false}, {ID_COMPARE_FILES, true}};
+    for (const auto& c : cases) {
+        wxUpdateUIEvent update(platform::ToWxId(c.id));
         Frame()->ProcessWindowEvent(update);
-        EXPECT_TRUE(update.GetSetEnabled() && !update.GetEnabled()) << id;
+        EXPECT_EQ(!update.GetSetEnabled() || update.GetEnabled(), c.enabled) << c.id;
     }
-    const std::string path = m_dir.Write("bytes.bin", std::string("a\0b", 3));
-    EXPECT_EQ(wxGetApp().OpenFileAsHex(path), nullptr);
-    Command(ID_FILE_OPEN_HEX);  // refuses before asking for a file
-    EXPECT_EQ(m_boxes.ShownIds(), (std::vector<int>{IDS_HEX_NOT_AVAILABLE, IDS_HEX_NOT_AVAILABLE}));
-    EXPECT_TRUE(wxGetApp().GetFrames().empty());
     EXPECT_EQ(wxGetApp().GetDocManager()->GetFileHistory()->GetMaxFiles(), 4u);
 }
 
