@@ -1,4 +1,5 @@
 /// @file Find in files on the real main window: the dialog over real Seekwell searches, result panes, opening hits, export.
+#include "../support/running_app_test.h"
 #include "app/command_ids.h"
 #include "app/find_service.h"
 #include "app/main_frame.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using app_testing::ReadFile;
+
 using editor::CFindInFilesDlg;
 using editor::CFindInFilesResults;
 using editor::CWispenDoc;
@@ -33,12 +36,6 @@ using platform::testing::PumpUntil;
 using platform::testing::TempDir;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 /// RFC 4180 fields of one record (quotes doubled inside quoted fields).
 std::vector<std::string> ParseCsvRecord(const std::string& text, size_t& pos)
@@ -70,27 +67,13 @@ std::vector<std::string> ParseCsvRecord(const std::string& text, size_t& pos)
     return fields;
 }
 
-class FindInFilesTest : public ::testing::Test {
+class FindInFilesTest : public app_testing::RunningAppTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxGetApp().SetExitOnFrameDelete(false);
-        // Every suite of this program starts the application and ends it.
-        ASSERT_TRUE(wxGetApp().OnInit());
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
     void SetUp() override
     {
-        ASSERT_NE(Frame(), nullptr);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
+        RunningAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Frame()->SetFindResultsShown(false);
         PumpEvents(20);
         for (const char* section : kHistories)
@@ -112,14 +95,8 @@ protected:
     static constexpr const char* kHistories[] = {"SearchHistory", "DirectoryHistory", "ExtensionHistory"};
     std::vector<app::ComboHistory> m_histories;
 
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static CFindInFilesDlg* Dialog() { return Frame()->GetFindService().GetFindInFilesDialog(); }
 
-    static void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
-        Frame()->GetEventHandler()->ProcessEvent(event);
-    }
 
     /// Opens the dialog (8602) and fills its fields.
     CFindInFilesDlg* OpenDialog(const std::string& text, const std::string& masks, const std::string& folder,

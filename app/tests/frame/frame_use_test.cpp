@@ -1,4 +1,5 @@
 /// @file The main window used as a new user does: pane tabs with documents open, broken layouts, new files, titles, focus.
+#include "../support/running_app_test.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/wispen_app.h"
@@ -24,41 +25,13 @@ using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 using platform::testing::TempDir;
 
-class FrameUseTest : public ::testing::Test {
+class FrameUseTest : public app_testing::RunningAppTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxGetApp().SetExitOnFrameDelete(false);
-        if (!wxGetApp().GetMainFrame())
-            ASSERT_TRUE(wxGetApp().OnInit());
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(Frame(), nullptr);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
-        PumpEvents(20);
-    }
 
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static wxAuiNotebook* PaneBook(int paneId)
     {
         Frame()->ShowPane(paneId, true);
         return dynamic_cast<wxAuiNotebook*>(Frame()->GetPaneWindow(paneId)->GetParent());
-    }
-    static void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
-        event.SetEventObject(Frame());
-        Frame()->GetEventHandler()->ProcessEvent(event);
     }
     std::vector<wxDocument*> OpenThree()
     {

@@ -1,4 +1,5 @@
 /// @file The main window with real documents under Xvfb: opening, session, layout, closing.
+#include "../support/running_app_test.h"
 #include "app/command_ids.h"
 #include "app/file_dialog_ex.h"
 #include "app/find_service.h"
@@ -35,40 +36,15 @@ wxApp* PlumoraCreateTestApp()
 
 namespace {
 
+using app_testing::ReadFile;
+
 using editor::CWispenDoc;
 using platform::testing::PumpEvents;
 using platform::testing::TempDir;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public app_testing::RunningAppTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxGetApp().SetExitOnFrameDelete(false);
-        ASSERT_TRUE(wxGetApp().OnInit());
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(Frame(), nullptr);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
-        PumpEvents(20);
-    }
 
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static std::vector<wxDocument*> Documents()
     {
         const wxDocVector docs = wxGetApp().GetDocManager()->GetDocumentsVector();

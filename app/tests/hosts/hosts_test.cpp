@@ -1,4 +1,5 @@
 /// @file The hex, compare and preview windows in the running program under Xvfb.
+#include "../support/running_app_test.h"
 #include "app/command_ids.h"
 #include "app/find_service.h"
 #include "app/main_frame.h"
@@ -43,46 +44,21 @@ wxApp* PlumoraCreateTestApp()
 
 namespace {
 
+using app_testing::ReadFile;
+
 namespace bw = bytewarden;
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 using platform::testing::TempDir;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class HostsTest : public ::testing::Test {
+class HostsTest : public app_testing::RunningAppTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxGetApp().SetExitOnFrameDelete(false);
-        ASSERT_TRUE(wxGetApp().OnInit());
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(Frame(), nullptr);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
-        PumpEvents(20);
-    }
     void TearDown() override
     {
         wxGetApp().GetDocManager()->CloseDocuments(true);
         PumpEvents(20);
     }
 
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static std::string Pane(int index) { return Frame()->GetStatusBar()->GetStatusText(index).utf8_string(); }
 
     /// Sends a command as the menu or a key would, to the active child frame.
@@ -232,8 +208,9 @@ TEST_F(HostsTest, HexFindReadsHexPairsOrTextAndRefusesOtherText)
         m_boxes.Clear();
         EXPECT_EQ(view->FindBytes(row.text, false, 0, row.ascii), row.found);
         EXPECT_EQ(m_boxes.ShownIds(), row.messages);
-        if (row.found)
+        if (row.found) {
             EXPECT_EQ(view->Send(bw::kGetPos), row.offset + 2);  // caret at the selection's end
+        }
     }
     // Find next goes on to the second match.
     view->Send(bw::kSetPos, 0);

@@ -1,4 +1,5 @@
 /// @file The options sheet with the real main window: pages, applying, backups of open documents, syntax colours.
+#include "../support/running_app_test.h"
 #include "app/backup/document_file_hooks.h"
 #include "app/main_frame.h"
 #include "app/options/dictionary_list.h"
@@ -71,27 +72,13 @@ void Click(Control* control, wxEventType type)
     control->GetEventHandler()->ProcessEvent(event);
 }
 
-class OptionsTest : public ::testing::Test {
+class OptionsTest : public app_testing::RunningAppTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxGetApp().SetExitOnFrameDelete(false);
-        ASSERT_TRUE(wxGetApp().OnInit());
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
     void SetUp() override
     {
-        ASSERT_NE(Frame(), nullptr);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
-        PumpEvents(20);
+        RunningAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_savedRecords = Frame()->GetRecords();
         app::SetOptionsHintObserver([this](int hint) { m_hints.push_back(hint); });
     }
@@ -102,7 +89,6 @@ protected:
         PumpEvents(20);
         Frame()->GetRecords() = m_savedRecords;
     }
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
 
     editor::CWispenDoc* Open(const std::string& path)
     {
@@ -139,8 +125,9 @@ TEST(SpinEditRuleTest, BelowOneReadsAsOneAndTooManyDigitsKeepTheLastValue)
         const app::SpinEditResult result = app::ApplySpinEditRule(row.text, row.limit, row.last);
         EXPECT_EQ(result.value, row.value);
         EXPECT_EQ(result.replaceText, *row.shown != '\0');
-        if (result.replaceText)
+        if (result.replaceText) {
             EXPECT_EQ(result.text, row.shown);
+        }
     }
 }
 

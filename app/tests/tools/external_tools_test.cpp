@@ -1,4 +1,5 @@
 /// @file External tools run from the real main window under Xvfb: runner, stop, page, keys, menu.
+#include "../support/running_app_test.h"
 #include "app/browse_edit_ex.h"
 #include "app/customize_sheet.h"
 #include "app/external_tools_page.h"
@@ -32,6 +33,8 @@ wxApp* PlumoraCreateTestApp()
 
 namespace {
 
+using app_testing::ReadFile;
+
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 using platform::testing::TempDir;
@@ -40,12 +43,6 @@ constexpr int kFirstTool = 1229;
 constexpr int kStopTool = 651;
 
 std::vector<app::StoredExternalTool> g_firstStartTools;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 app::CExternalTool Tool(const std::string& title, const std::string& command, const std::string& arguments,
                         int type = app::kToolToOutputPane)
@@ -56,29 +53,13 @@ app::CExternalTool Tool(const std::string& title, const std::string& command, co
     return tool;
 }
 
-class ExternalToolsTest : public ::testing::Test {
+class ExternalToolsTest : public app_testing::RunningAppTest {
 protected:
     static void SetUpTestSuite()
     {
-        wxGetApp().SetExitOnFrameDelete(false);
-        ASSERT_TRUE(wxGetApp().OnInit());
+        RunningAppTest::SetUpTestSuite();
         for (const auto& tool : Frame()->GetExternalTools())
             g_firstStartTools.push_back(tool);
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(Frame(), nullptr);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
-        PumpEvents(20);
     }
     void TearDown() override
     {
@@ -86,26 +67,12 @@ protected:
             Frame()->StopExternalTools();
     }
 
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static void SetTools(std::initializer_list<app::CExternalTool> tools)
     {
         app::CExternalToolList list;
         for (const auto& tool : tools)
             list.AddTail(tool);
         Frame()->SetExternalTools(list);
-    }
-    static void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
-        event.SetEventObject(Frame());
-        Frame()->ProcessWindowEvent(event);
-    }
-    static bool CommandEnabled(int id)
-    {
-        wxUpdateUIEvent event(platform::ToWxId(id));
-        event.SetEventObject(Frame());
-        Frame()->ProcessWindowEvent(event);
-        return !event.GetSetEnabled() || event.GetEnabled();
     }
     static std::string PaneText()
     {

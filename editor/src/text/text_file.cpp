@@ -143,43 +143,12 @@ std::string FormatSaveFailure(const std::string& path, const std::string& reason
 
 namespace {
 
-// The file a path names after following every symbolic link, also when the
-// last link points at a file that does not exist yet.
-std::string ResolveLinks(const std::string& path)
-{
-    std::string current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::vector<char> target(PATH_MAX + 1);
-        const ssize_t n = ::readlink(current.c_str(), target.data(), PATH_MAX);
-        if (n <= 0)
-            return current;
-        std::string next(target.data(), static_cast<std::size_t>(n));
-        if (next[0] != '/') {
-            const auto slash = current.rfind('/');
-            next = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + next;
-        }
-        current = next;
-    }
-    return current;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool SameFile(const std::string& a, const std::string& b)
 {
     struct stat sa {}, sb {};
     if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return ResolveLinks(a) == ResolveLinks(b);
+    return platform::ResolveSymlinks(a) == platform::ResolveSymlinks(b);
 }
 
 std::string UnmappableReason(const CEncodingWriter& writer)
@@ -228,7 +197,7 @@ bool SaveByReplacing(const SaveRequest& request, TextSource& source, const std::
 {
     tryInPlace = false;
     const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-    const std::string folder = FolderOf(target);
+    const std::string folder = platform::FolderOfPath(target);
     CFileAccess file(request.ops, request.retry);
     std::string temp;
     for (int attempt = 0;; ++attempt) {
@@ -378,7 +347,7 @@ bool SaveInPlace(const SaveRequest& request, TextSource& source, const std::stri
 SaveResult SaveTextFile(const SaveRequest& request, TextSource& source)
 {
     SaveResult result;
-    const std::string target = ResolveLinks(request.path);
+    const std::string target = platform::ResolveSymlinks(request.path);
     result.writtenPath = target;
 
     if (!request.partlyLoadedFrom.empty() && SameFile(target, request.partlyLoadedFrom)) {
@@ -389,7 +358,7 @@ SaveResult SaveTextFile(const SaveRequest& request, TextSource& source)
 
     // Temporary files that a killed save of this file left behind.
     const auto slash = target.rfind('/');
-    platform::RemoveStaleTemporaries(FolderOf(target), slash == std::string::npos ? target : target.substr(slash + 1));
+    platform::RemoveStaleTemporaries(platform::FolderOfPath(target), slash == std::string::npos ? target : target.substr(slash + 1));
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -402,7 +371,7 @@ SaveResult SaveTextFile(const SaveRequest& request, TextSource& source)
         return result;
     }
 
-    bool inPlace = exists && (old.st_nlink > 1 || ::access(FolderOf(target).c_str(), W_OK | X_OK) != 0);
+    bool inPlace = exists && (old.st_nlink > 1 || ::access(platform::FolderOfPath(target).c_str(), W_OK | X_OK) != 0);
     bool ok = false;
     if (!inPlace)
         ok = SaveByReplacing(request, source, target, exists ? &old : nullptr, result, inPlace);

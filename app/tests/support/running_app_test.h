@@ -1,0 +1,72 @@
+/// @file The running program for a suite of main-window tests: started once,
+/// its documents closed before each test, ended after the suite.
+#pragma once
+
+#include "app/main_frame.h"
+#include "app/wispen_app.h"
+#include "platform/id_table.h"
+#include "platform/testing/test_env.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <wx/docview.h>
+
+namespace app_testing {
+
+/// Whole contents of a file ("" when it cannot be read).
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RunningAppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        wxGetApp().SetExitOnFrameDelete(false);
+        // Every suite of a program starts the application and ends it.
+        ASSERT_TRUE(wxGetApp().OnInit());
+    }
+    static void TearDownTestSuite()
+    {
+        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
+            CloseAllDocuments();
+            delete frame;
+        }
+        wxGetApp().OnExit();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(Frame(), nullptr);
+        CloseAllDocuments();
+    }
+
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static void CloseAllDocuments()
+    {
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        platform::testing::PumpEvents(20);
+    }
+    /// Sends a menu command to a window (the main window by default).
+    static void Command(int id, wxWindow* target = nullptr)
+    {
+        wxWindow* window = target ? target : Frame();
+        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
+        event.SetEventObject(window);
+        window->ProcessWindowEvent(event);
+    }
+    /// Whether a command's update handler leaves it enabled.
+    static bool CommandEnabled(int id, wxWindow* target = nullptr)
+    {
+        wxWindow* window = target ? target : Frame();
+        wxUpdateUIEvent event(platform::ToWxId(id));
+        event.SetEventObject(window);
+        window->ProcessWindowEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+};
+
+} // namespace app_testing
