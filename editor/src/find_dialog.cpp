@@ -1,6 +1,8 @@
 /// @file The modeless find and replace dialogs.
 #include "editor/find_dialog.h"
 
+#include "editor/dialog_placement.h"
+
 #include "app/settings/settings_store.h"
 #include "editor/find_services.h"
 #include "editor/toolbar_find_combo.h"
@@ -33,31 +35,8 @@ constexpr int kMsgFindTextEmpty = 10505;
 
 int Id(int programId) { return platform::ToWxId(programId); }
 
-/// Dialog placement under the application's registry key ("...\\FindDialog").
-std::string PlacementKey(const char* name) { return std::string(platform::kAppRegistryKey) + "\\" + name; }
 
-void RestorePlacement(wxWindow& window, const char* name)
-{
-    auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey(name);
-    const auto x = store.GetInt(platform::Hive::CurrentUser, key, "Left");
-    const auto y = store.GetInt(platform::Hive::CurrentUser, key, "Top");
-    const auto w = store.GetInt(platform::Hive::CurrentUser, key, "Width");
-    const auto h = store.GetInt(platform::Hive::CurrentUser, key, "Height");
-    if (x && y && w && h && int(*w) > 0 && int(*h) > 0)
-        window.SetSize(int(*x), int(*y), int(*w), int(*h));
-}
 
-void SavePlacement(const wxWindow& window, const char* name)
-{
-    auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey(name);
-    const wxRect r = window.GetRect();
-    store.SetInt(platform::Hive::CurrentUser, key, "Left", std::uint32_t(r.x));
-    store.SetInt(platform::Hive::CurrentUser, key, "Top", std::uint32_t(r.y));
-    store.SetInt(platform::Hive::CurrentUser, key, "Width", std::uint32_t(r.width));
-    store.SetInt(platform::Hive::CurrentUser, key, "Height", std::uint32_t(r.height));
-}
 
 /// Translucent search dialogs when the view settings ask for them.
 void ApplyTransparency(wxWindow& window)
@@ -124,7 +103,7 @@ void LayOutDialog(wxDialog& dialog, wxSizer* left, wxSizer* buttons, const char*
     top->Add(left, 1, wxEXPAND);
     top->Add(buttons, 0, wxEXPAND | wxALL, 5);
     dialog.SetSizerAndFit(top);
-    RestorePlacement(dialog, placementName);
+    RestoreDialogPlacement(dialog, placementName);
 }
 
 /// The text the dialog was opened with, else the latest history entry.
@@ -153,7 +132,7 @@ CFindDialog::~CFindDialog()
             WriteSharedOptions(store, m_matchCase, m_matchWord, m_regExp);
             store.WriteInt(kSection, "SearchUp", m_searchUp);
             store.WriteInt(kSection, "WrapAround", m_wrapAround);
-            SavePlacement(*this, "FindDialog");
+            SaveDialogPlacement(*this, "FindDialog");
         }
         services->ClearFindDialog(this);
     }
@@ -293,7 +272,7 @@ CReplaceDialog::~CReplaceDialog()
         // the window's close box or the main frame closing it).
         if (GetHandle()) {
             WriteSharedOptions(services->GetSettingsStore(), m_matchCase, m_matchWord, m_regExp);
-            SavePlacement(*this, "ReplaceDialog");
+            SaveDialogPlacement(*this, "ReplaceDialog");
         }
         services->ClearReplaceDialog(this);
     }

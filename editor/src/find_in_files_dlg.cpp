@@ -1,4 +1,5 @@
 /// @file The find-in-files dialog: fields, options, histories, the library search and the open-documents search.
+#include "editor/dialog_placement.h"
 #include "editor/find_in_files_dlg.h"
 
 #include "app/settings/settings_helpers.h"
@@ -46,30 +47,8 @@ constexpr int kMsgTextTooLong = 10531;
 
 int Id(int programId) { return platform::ToWxId(programId); }
 
-std::string PlacementKey() { return std::string(platform::kAppRegistryKey) + "\\" + kPlacementName; }
 
-void RestorePlacement(wxWindow& window)
-{
-    auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey();
-    const auto x = store.GetInt(platform::Hive::CurrentUser, key, "Left");
-    const auto y = store.GetInt(platform::Hive::CurrentUser, key, "Top");
-    const auto w = store.GetInt(platform::Hive::CurrentUser, key, "Width");
-    const auto h = store.GetInt(platform::Hive::CurrentUser, key, "Height");
-    if (x && y && w && h && int(*w) > 0 && int(*h) > 0)
-        window.SetSize(int(*x), int(*y), int(*w), int(*h));
-}
 
-void SavePlacement(const wxWindow& window)
-{
-    auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey();
-    const wxRect r = window.GetRect();
-    store.SetInt(platform::Hive::CurrentUser, key, "Left", std::uint32_t(r.x));
-    store.SetInt(platform::Hive::CurrentUser, key, "Top", std::uint32_t(r.y));
-    store.SetInt(platform::Hive::CurrentUser, key, "Width", std::uint32_t(r.width));
-    store.SetInt(platform::Hive::CurrentUser, key, "Height", std::uint32_t(r.height));
-}
 
 app::CSettingsStore* Store()
 {
@@ -194,7 +173,7 @@ bool CFindInFilesDlg::Create()
     top->Add(buttons, 0, wxEXPAND | wxALL, 5);
     SetSizerAndFit(top);
     SetSize(wxSize(std::max(GetSize().x, 520), GetSize().y));
-    RestorePlacement(*this);
+    RestoreDialogPlacement(*this, kPlacementName);
 
     ReadOptions();
     matchCase->SetValue(m_matchCase);
@@ -269,7 +248,7 @@ bool CFindInFilesDlg::Destroy()
     m_searching = false;
     m_documentSearch = false;
     if (GetHandle())
-        SavePlacement(*this);
+        SaveDialogPlacement(*this, kPlacementName);
     const FindInFilesHooks& hooks = GetFindInFilesHooks();
     if (hooks.clearDialog)
         hooks.clearDialog(this);

@@ -1,4 +1,5 @@
 /// @file CBRCompareDlg: layout, browsing, checks and the remembered pair.
+#include "editor/dialog_placement.h"
 #include "editor/hosts/compare_dialog.h"
 
 #include "app/settings/settings_helpers.h"
@@ -46,7 +47,6 @@ bool Readable(const std::string& path)
     return file;
 }
 
-std::string PlacementKey() { return std::string(platform::kAppRegistryKey) + "\\" + kPlacement; }
 
 }  // namespace
 
@@ -69,13 +69,7 @@ CBRCompareDlg::CBRCompareDlg(wxWindow* parent)
     sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
     SetSizerAndFit(sizer);
 
-    auto& registry = platform::RegistryStore::Instance();
-    const auto x = registry.GetInt(platform::Hive::CurrentUser, PlacementKey(), "Left");
-    const auto y = registry.GetInt(platform::Hive::CurrentUser, PlacementKey(), "Top");
-    const auto w = registry.GetInt(platform::Hive::CurrentUser, PlacementKey(), "Width");
-    const auto h = registry.GetInt(platform::Hive::CurrentUser, PlacementKey(), "Height");
-    if (x && y && w && h && int(*w) > 0 && int(*h) > 0)
-        SetSize(int(*x), int(*y), int(*w), int(*h));
+    RestoreDialogPlacement(*this, kPlacement);
 
     if (app::CSettingsStore* store = Store()) {
         m_first = store->GetString(kSection, "CompareFirstFile");
@@ -94,12 +88,7 @@ CBRCompareDlg::CBRCompareDlg(wxWindow* parent)
 
 CBRCompareDlg::~CBRCompareDlg()
 {
-    auto& registry = platform::RegistryStore::Instance();
-    const wxRect r = GetRect();
-    registry.SetInt(platform::Hive::CurrentUser, PlacementKey(), "Left", std::uint32_t(r.x));
-    registry.SetInt(platform::Hive::CurrentUser, PlacementKey(), "Top", std::uint32_t(r.y));
-    registry.SetInt(platform::Hive::CurrentUser, PlacementKey(), "Width", std::uint32_t(r.width));
-    registry.SetInt(platform::Hive::CurrentUser, PlacementKey(), "Height", std::uint32_t(r.height));
+    SaveDialogPlacement(*this, kPlacement);
 }
 
 void CBRCompareDlg::OnBrowse(wxCommandEvent& event)

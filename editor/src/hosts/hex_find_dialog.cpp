@@ -1,4 +1,5 @@
 /// @file CHexFindDialog: layout, choices, find and closing.
+#include "editor/dialog_placement.h"
 #include "editor/hosts/hex_find_dialog.h"
 
 #include "app/settings/settings_store.h"
@@ -23,30 +24,8 @@ constexpr char kPlacement[] = "HexFindDialog";
 
 int Id(int programId) { return platform::ToWxId(programId); }
 
-std::string PlacementKey() { return std::string(platform::kAppRegistryKey) + "\\" + kPlacement; }
 
-void RestorePlacement(wxWindow& window)
-{
-    auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey();
-    const auto x = store.GetInt(platform::Hive::CurrentUser, key, "Left");
-    const auto y = store.GetInt(platform::Hive::CurrentUser, key, "Top");
-    const auto w = store.GetInt(platform::Hive::CurrentUser, key, "Width");
-    const auto h = store.GetInt(platform::Hive::CurrentUser, key, "Height");
-    if (x && y && w && h && int(*w) > 0 && int(*h) > 0)
-        window.SetSize(int(*x), int(*y), int(*w), int(*h));
-}
 
-void SavePlacement(const wxWindow& window)
-{
-    auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey();
-    const wxRect r = window.GetRect();
-    store.SetInt(platform::Hive::CurrentUser, key, "Left", std::uint32_t(r.x));
-    store.SetInt(platform::Hive::CurrentUser, key, "Top", std::uint32_t(r.y));
-    store.SetInt(platform::Hive::CurrentUser, key, "Width", std::uint32_t(r.width));
-    store.SetInt(platform::Hive::CurrentUser, key, "Height", std::uint32_t(r.height));
-}
 
 }  // namespace
 
@@ -81,7 +60,7 @@ CHexFindDialog::CHexFindDialog(wxWindow* parent)
     sizer->Add(top, 0, wxEXPAND);
     sizer->Add(bottom, 1, wxEXPAND);
     SetSizerAndFit(sizer);
-    RestorePlacement(*this);
+    RestoreDialogPlacement(*this, kPlacement);
 
     (m_searchUp ? m_up : m_down)->SetValue(true);
     m_ascii->SetValue(m_searchAscii == 1);
@@ -160,7 +139,7 @@ void CHexFindDialog::CloseDialog()
         store.WriteInt(kSection, "SearchUp", m_searchUp);
         services->ClearHexFindDialog(this);
     }
-    SavePlacement(*this);
+    SaveDialogPlacement(*this, kPlacement);
     Destroy();
 }
 

@@ -1,0 +1,40 @@
+#include "editor/dialog_placement.h"
+
+#include "platform/registry_store.h"
+
+#include <cstdint>
+#include <string>
+#include <wx/window.h>
+
+namespace editor {
+
+namespace {
+
+std::string PlacementKey(const char* name) { return std::string(platform::kAppRegistryKey) + "\\" + name; }
+
+} // namespace
+
+void RestoreDialogPlacement(wxWindow& window, const char* name)
+{
+    auto& store = platform::RegistryStore::Instance();
+    const std::string key = PlacementKey(name);
+    const auto x = store.GetInt(platform::Hive::CurrentUser, key, "Left");
+    const auto y = store.GetInt(platform::Hive::CurrentUser, key, "Top");
+    const auto w = store.GetInt(platform::Hive::CurrentUser, key, "Width");
+    const auto h = store.GetInt(platform::Hive::CurrentUser, key, "Height");
+    if (x && y && w && h && int(*w) > 0 && int(*h) > 0)
+        window.SetSize(int(*x), int(*y), int(*w), int(*h));
+}
+
+void SaveDialogPlacement(const wxWindow& window, const char* name)
+{
+    auto& store = platform::RegistryStore::Instance();
+    const std::string key = PlacementKey(name);
+    const wxRect r = window.GetRect();
+    store.SetInt(platform::Hive::CurrentUser, key, "Left", std::uint32_t(r.x));
+    store.SetInt(platform::Hive::CurrentUser, key, "Top", std::uint32_t(r.y));
+    store.SetInt(platform::Hive::CurrentUser, key, "Width", std::uint32_t(r.width));
+    store.SetInt(platform::Hive::CurrentUser, key, "Height", std::uint32_t(r.height));
+}
+
+} // namespace editor
