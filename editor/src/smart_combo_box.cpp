@@ -43,23 +43,24 @@ void CSmartComboBox::OnTextChanged(wxCommandEvent& event)
         Complete();
 }
 
-void CSmartComboBox::Complete()
+void CompleteFromList(wxComboBox& box, bool& completing)
 {
-    const wxString typed = GetValue();
+    const wxString typed = box.GetValue();
     if (typed.empty())
         return;
     const wxString lower = typed.Lower();
-    for (unsigned i = 0; i < GetCount(); ++i) {
-        const wxString entry = GetString(i);
+    for (unsigned i = 0; i < box.GetCount(); ++i) {
+        const wxString entry = box.GetString(i);
         if (entry.length() > typed.length() && entry.Left(typed.length()).Lower() == lower) {
-            // The typed part keeps its letters as typed.
-            m_completing = true;
-            ChangeValue(typed + entry.Mid(typed.length()));
-            wxComboBox::SetSelection(long(typed.length()), long(entry.length()));
-            m_completing = false;
+            completing = true;
+            box.ChangeValue(typed + entry.Mid(typed.length()));
+            box.SetSelection(long(typed.length()), long(entry.length()));
+            completing = false;
             return;
         }
     }
 }
+
+void CSmartComboBox::Complete() { CompleteFromList(*this, m_completing); }
 
 }  // namespace editor

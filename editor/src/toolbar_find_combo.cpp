@@ -3,6 +3,7 @@
 
 #include "app/settings/settings_helpers.h"
 #include "editor/find_services.h"
+#include "editor/smart_combo_box.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 
@@ -154,20 +155,7 @@ void CToolbarFindComboBox::OnTextChanged(wxCommandEvent& event)
     event.Skip();
     if (!m_autoComplete || m_completing)
         return;
-    const wxString typed = GetValue();
-    if (typed.empty())
-        return;
-    const wxString lower = typed.Lower();
-    for (unsigned i = 0; i < GetCount(); ++i) {
-        const wxString entry = GetString(i);
-        if (entry.length() > typed.length() && entry.Left(typed.length()).Lower() == lower) {
-            m_completing = true;
-            ChangeValue(typed + entry.Mid(typed.length()));
-            wxComboBox::SetSelection(long(typed.length()), long(entry.length()));
-            m_completing = false;
-            return;
-        }
-    }
+    CompleteFromList(*this, m_completing);
 }
 
 void CToolbarFindComboBox::OnTextEnter(wxCommandEvent& event)

@@ -9,6 +9,12 @@ namespace editor {
 /// first list entry that starts with the typed text (ignoring case) completes
 /// it, the completed part selected so that typing on overwrites it. Delete
 /// and Backspace turn completion off until the next other key. Main thread only.
+/// Completes a combo box's typed text with the first list entry that starts
+/// with it (ignoring case): the typed part keeps its letters, the rest is
+/// selected. `completing` is raised meanwhile so the box's own text handler
+/// can ignore the change it causes.
+void CompleteFromList(wxComboBox& box, bool& completing);
+
 class CSmartComboBox : public wxComboBox {
 public:
     CSmartComboBox() = default;
