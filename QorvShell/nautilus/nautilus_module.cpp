@@ -9,6 +9,7 @@
 #include "qorvshell/shell_interfaces.h"
 
 #include "platform/registry_store.h"
+#include "platform/shell_extension.h"
 
 #include <gio/gio.h>
 #include <glib-object.h>
@@ -23,8 +24,6 @@ extern "C" {
 using namespace platform::com;
 
 namespace {
-
-constexpr const char* kApprovedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 
 GType g_providerType = 0;
 
@@ -55,7 +54,7 @@ struct CapturedItem : qorvshell::IMenuSink {
 bool IsApproved()
 {
     const auto value = platform::RegistryStore::Instance().GetString(
-        platform::Hive::LocalMachine, kApprovedKey, GuidToString(qorvshell::CLSID_ExplorerMenu));
+        platform::Hive::LocalMachine, platform::kShellExtensionsApprovedKey, GuidToString(qorvshell::CLSID_ExplorerMenu));
     return value && !value->empty();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/com.h"
+#include "platform/shell_extension.h"
 
 #include <string>
 
@@ -9,7 +10,7 @@ namespace qorvshell {
 
 /// HKEY_CLASSES_ROOT in the registry store (LocalMachine hive).
 inline constexpr const char* kClassesRoot = "Software\\Classes";
-inline constexpr const char* kApprovedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+inline constexpr const char* kApprovedKey = platform::kShellExtensionsApprovedKey;
 inline constexpr const char* kApprovalData = "Plumora Shell Extension";
 
 /// All or nothing: a failing step removes what the earlier ones wrote.

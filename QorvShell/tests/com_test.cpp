@@ -1,5 +1,7 @@
 // GUID text in the registry's braced form.
 #include "platform/com.h"
+#include "platform/shell_extension.h"
+#include "qorvshell/shell_interfaces.h"
 
 #include <gmock/gmock.h>
 
@@ -14,4 +16,9 @@ TEST(Guid, BracedTextRoundTripsAndRejectsOtherShapes)
     for (const char* bad : {"", "36958855-0593-4D73-91C7-992672861C1F", "{36958855-0593-4D73-91C7-992672861C1}",
                             "{36958855x0593-4D73-91C7-992672861C1F}", "{3695885G-0593-4D73-91C7-992672861C1F}"})
         EXPECT_FALSE(GuidFromString(bad)) << bad;
+}
+
+TEST(Guid, TheProgramKnowsTheExtensionByItsClassId)
+{
+    EXPECT_EQ(GuidToString(qorvshell::CLSID_ExplorerMenu), platform::kExplorerMenuClsidText);
 }

@@ -150,7 +150,7 @@ TEST_F(OptionsTest, SheetHasItsPagesInOrderAndCommandOpensIt)
     std::vector<int> ids;
     for (app::COptionsPage* page : sheet.GetPages())
         ids.push_back(page->GetId());
-    EXPECT_THAT(ids, ElementsAre(3003, 3000, 3002, 3001, 3042, 6204, 6219, 6045));
+    EXPECT_THAT(ids, ElementsAre(3003, 3000, 3002, 3001, 3040, 3042, 6204, 6219, 6045));
     EXPECT_EQ(sheet.GetTitle(), "Editor Properties");
     EXPECT_TRUE(sheet.GetPages()[0]->WasShown());
     EXPECT_FALSE(sheet.GetPages()[1]->WasShown());
