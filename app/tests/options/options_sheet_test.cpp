@@ -233,7 +233,7 @@ TEST_F(OptionsTest, ViewPageAppliesToOpenViewsWithHint90)
 {
     editor::CWispenDoc* doc = Open(m_dir.Write("a.txt", "text\n"));
     ASSERT_NE(doc, nullptr);
-    app::CPropertiesSheet sheet(*Frame(), 6);  // opens on the view page
+    app::CPropertiesSheet sheet(*Frame(), 7);  // opens on the view page
     auto* page = static_cast<app::CPageView*>(sheet.FindPage(6219));
     ASSERT_TRUE(page->WasShown());
     const bool longLine = Frame()->GetRecords().View.LongLine;
