@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,9 @@ int StartDetached(const std::vector<std::string>& argv, std::string* error)
             sigprocmask(SIG_SETMASK, &none, nullptr);
             for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
                 signal(sig, SIG_DFL);
+            // The host's own descriptors (a file manager's sockets and files)
+            // are not the editor's: they close with the exec.
+            close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
             execv(args[0], args.data());
             const int e = errno;
             WriteAll(fds[1], &e, sizeof e);

@@ -8,6 +8,8 @@
 #include "platform/registry_store.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 namespace qorvshell {
@@ -131,6 +133,7 @@ HRESULT UnregisterServer()
     store.DeleteValue(Hive::LocalMachine, kApprovedKey, GuidToString(CLSID_ExplorerMenu));
     RemoveDesktopActions(ReadManifest());
     std::remove(ManifestPath().c_str());
+    rmdir(std::filesystem::path(ManifestPath()).parent_path().c_str());  // ours, when empty
     RemoveClassKeys(store);
     for (const std::string& key : OwnKeys())
         if (store.KeyExists(Hive::LocalMachine, key))

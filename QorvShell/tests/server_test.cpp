@@ -2,6 +2,8 @@
 #include "shell_test_support.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <gmock/gmock.h>
 
 using namespace qorvshell_test;
@@ -138,6 +140,21 @@ TEST_F(ServerTest, EachFileStartsTheEditorWithItsPathUnchanged)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(capture.messages.empty());
+}
+
+TEST_F(ServerTest, TheEditorGetsNoneOfTheHostsDescriptors)
+{
+    const int leaked = open("/dev/null", O_RDONLY);  // a host's descriptor without close-on-exec
+    ASSERT_GE(leaked, 3);
+    ASSERT_EQ(object.Initialize({{"/tmp/a.txt", "a"}}), S_OK);
+    EXPECT_EQ(object.Invoke(), S_OK);
+    ASSERT_EQ(WaitForStarts(starts->Path(), 1).size(), 1u);
+    close(leaked);
+    std::string fds = "unread";
+    for (const auto& entry : std::filesystem::directory_iterator(starts->Path()))
+        if (entry.path().filename().string().starts_with("fds-"))
+            platform::ReadWholeFile(entry.path().string(), fds);
+    EXPECT_EQ(fds, "");
 }
 
 TEST_F(ServerTest, ItemsWithoutALocalPathAreNamedAndTheRestOpen)

@@ -184,12 +184,17 @@ TEST_F(GeneralMorePageTest, ApplyWritesTheStoreAndSwitchesTheTheme)
     wxCommandEvent radio(wxEVT_RADIOBUTTON, small->GetId());
     radio.SetEventObject(small);
     small->GetEventHandler()->ProcessEvent(radio);
-    auto* reset = wxDynamicCast(s.page->FindWindow(platform::ToWxId(app::CPageGeneralMore::kResetUndoOnSave)), wxCheckBox);
-    ASSERT_NE(reset, nullptr);
-    reset->SetValue(false);
-    wxCommandEvent check(wxEVT_CHECKBOX, reset->GetId());
-    check.SetEventObject(reset);
-    reset->GetEventHandler()->ProcessEvent(check);
+    const bool finishHtml = Frame()->GetRecords().General.AutoFinishHtml;
+    const bool complete = Frame()->GetRecords().General.AutoComplete;
+    for (int id : {app::CPageGeneralMore::kResetUndoOnSave, app::CPageGeneralMore::kAutoFinishHtml,
+                   app::CPageGeneralMore::kAutoComplete}) {
+        auto* box = wxDynamicCast(s.page->FindWindow(platform::ToWxId(id)), wxCheckBox);
+        ASSERT_NE(box, nullptr) << id;
+        box->SetValue(!box->GetValue());
+        wxCommandEvent check(wxEVT_CHECKBOX, box->GetId());
+        check.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(check);
+    }
     EXPECT_TRUE(s.page->IsModified());
 
     s.sheet.PressOk();
@@ -201,6 +206,8 @@ TEST_F(GeneralMorePageTest, ApplyWritesTheStoreAndSwitchesTheTheme)
     EXPECT_EQ(Frame()->GetAppliedArtScheme(), 4);  // switched at once
     EXPECT_FALSE(Frame()->GetRecords().View.LargeTBIcons);
     EXPECT_FALSE(Frame()->GetRecords().Edit.ResetUndoOnSave);
+    EXPECT_EQ(Frame()->GetRecords().General.AutoFinishHtml, !finishHtml);
+    EXPECT_EQ(Frame()->GetRecords().General.AutoComplete, !complete);
 }
 
 TEST_F(GeneralMorePageTest, ExportsRoadRegistersForRealAndUnregistersOncePerApply)
