@@ -81,16 +81,16 @@ void ShowServerMessage(const std::string& caption, const std::string& text, long
         sink(caption.c_str(), text.c_str(), style, context);
         return;
     }
+    // A file manager has no window of ours: the helper shows the box in its
+    // own process, and the file manager goes on at once.
+    const std::string helper = LaunchHelperPath();
+    if (!helper.empty() && StartDetached({helper, "--message", caption, text, std::to_string(style)}) == 0)
+        return;
     if (const char* log = std::getenv("PLUMORA_MESSAGE_LOG"); log && *log) {
         AppendToLog(log, text);
         return;
     }
-    // A file manager has no window of ours: the helper shows the box in its
-    // own process, and the file manager goes on at once.
-    const std::string helper = LaunchHelperPath();
-    std::string error;
-    if (helper.empty() || StartDetached({helper, "--message", caption, text, std::to_string(style)}, &error) != 0)
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 std::string ServerPath()

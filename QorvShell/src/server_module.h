@@ -31,8 +31,8 @@ inline constexpr long kStyleOk = 0x00000004;
 inline constexpr long kStyleWarning = 0x00000100;
 inline constexpr long kStyleError = 0x00000200;
 
-/// Shows a message through the host's sink, $PLUMORA_MESSAGE_LOG or the
-/// launch helper.
+/// Shows a message through the host's sink, else through the launch helper,
+/// else in $PLUMORA_MESSAGE_LOG or on stderr.
 void ShowServerMessage(const std::string& caption, const std::string& text, long style);
 
 /// Full path of this library (for InprocServer32 and finding the helpers).

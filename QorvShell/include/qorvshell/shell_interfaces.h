@@ -118,7 +118,7 @@ qorvshell::HRESULT DllGetClassObject(const qorvshell::CLSID* classId, const qorv
 qorvshell::HRESULT DllRegisterServer();
 qorvshell::HRESULT DllUnregisterServer();
 // Hosts with a window of their own show the server's messages themselves.
-// Without a sink the messages go to $PLUMORA_MESSAGE_LOG when set, else to the
-// launch helper, which shows them in a process of its own.
+// Without a sink the launch helper shows them in a process of its own (or
+// logs them to $PLUMORA_MESSAGE_LOG when that is set).
 void QorvShellSetMessageSink(qorvshell::MessageSink sink, void* context);
 }
