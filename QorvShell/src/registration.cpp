@@ -35,7 +35,7 @@ std::vector<RegValue> ClassValues(const std::string& serverPath)
     const std::string libid = GuidToString(LIBID_QorvShellLib);
     const std::string classKey = Classes("CLSID\\" + clsid);
     return {
-        {Classes("AppID\\" + appid), "", "QorvShell"},
+        {Classes("AppID\\" + appid), "", ServerString(kStringServerName)},
         {Classes("AppID\\QorvShell.DLL"), "AppID", appid},
         {Classes("QorvShell.ExplorerMenu.1"), "", "ExplorerMenu Class"},
         {Classes("QorvShell.ExplorerMenu.1\\CLSID"), "", clsid},
