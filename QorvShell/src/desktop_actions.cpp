@@ -241,6 +241,10 @@ int WriteDesktopActions(const std::string& helper, std::vector<DesktopEntry>& wr
         written.clear();
         return e;
     }
+    // A uca.xml that is not a list of actions is the user's to mend: it is
+    // left alone (and Thunar without our action) rather than overwritten.
+    if (!old.empty() && old.find("</actions>") == std::string::npos)
+        return 0;
     if (const int e = WriteFile(uca, MergeThunarAction(old, helper), 0644, error); e != 0) {
         RemoveDesktopActions(written);
         written.clear();

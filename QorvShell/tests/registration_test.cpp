@@ -140,6 +140,23 @@ TEST_F(RegistrationTest, ThunarKeepsTheUsersOwnActions)
     EXPECT_EQ(ReadFile(Uca()), own);
 }
 
+TEST_F(RegistrationTest, AnUnreadableThunarFileIsLeftAloneAndAMissingApprovalDoesNotStopUnregistration)
+{
+    const std::string broken = "<actions><action><name>half written";
+    std::filesystem::create_directories(home.Path() + "/.config/Thunar");
+    platform::WriteFileAtomically(Uca(), broken);
+    ASSERT_EQ(TheServer().Register(), S_OK);
+    EXPECT_EQ(ReadFile(Uca()), broken);
+    EXPECT_TRUE(Exists(ActionFiles()[0]));
+
+    store.DeleteValue(Hive::LocalMachine, kApproved, kClsid);
+    EXPECT_EQ(TheServer().Unregister(), S_OK);
+    EXPECT_EQ(ReadFile(store.HiveFile(Hive::LocalMachine)), before);
+    for (const std::string& file : ActionFiles())
+        EXPECT_FALSE(Exists(file)) << file;
+    EXPECT_EQ(ReadFile(Uca()), broken);
+}
+
 TEST_F(RegistrationTest, AFailingStepLeavesNothingBehind)
 {
     // A desktop folder that cannot be made (a file stands in its way): the
