@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/options/options_page.h"
 #include "app/options/option_pages.h"
+#include "app/options/page_general_more.h"
 #include "app/options/page_syntax_colour.h"
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
@@ -34,6 +35,7 @@ std::map<int, OptionsPageFactory>& Factories()
         {1, Make<CPageGeneral>()},    {2, Make<CPageFileFilter>()}, {3, Make<CPageSyntaxColour>()},
         {4, Make<CPageVersion>()},    {6, Make<CPageDictionary>()}, {7, Make<CPagePrint>()},
         {8, Make<CPageView>()},       {9, Make<CPageFileModification>()},
+        {5, Make<CPageGeneralMore>()},
     };
     return factories;
 }

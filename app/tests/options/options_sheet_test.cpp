@@ -137,7 +137,7 @@ TEST_F(OptionsTest, SheetHasItsPagesInOrderAndCommandOpensIt)
     std::vector<int> ids;
     for (app::COptionsPage* page : sheet.GetPages())
         ids.push_back(page->GetId());
-    EXPECT_THAT(ids, ElementsAre(3003, 3000, 3002, 3001, 3042, 6204, 6219, 6045));
+    EXPECT_THAT(ids, ElementsAre(3003, 3000, 3002, 3001, 3040, 3042, 6204, 6219, 6045));
     EXPECT_EQ(sheet.GetTitle(), "Editor Properties");
     EXPECT_TRUE(sheet.GetPages()[0]->WasShown());
     EXPECT_FALSE(sheet.GetPages()[1]->WasShown());
@@ -220,7 +220,7 @@ TEST_F(OptionsTest, ViewPageAppliesToOpenViewsWithHint90)
 {
     editor::CWispenDoc* doc = Open(m_dir.Write("a.txt", "text\n"));
     ASSERT_NE(doc, nullptr);
-    app::CPropertiesSheet sheet(*Frame(), 6);  // opens on the view page
+    app::CPropertiesSheet sheet(*Frame(), 7);  // opens on the view page
     auto* page = static_cast<app::CPageView*>(sheet.FindPage(6219));
     ASSERT_TRUE(page->WasShown());
     const bool longLine = Frame()->GetRecords().View.LongLine;

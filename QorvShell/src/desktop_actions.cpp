@@ -1,0 +1,309 @@
+/// @file Action files for Dolphin, Nemo, Thunar, Caja and PCManFM, and their manifest.
+#include "desktop_actions.h"
+
+#include "server_module.h"
+
+#include "platform/atomic_file.h"
+#include "platform/folders.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qorvshell {
+
+namespace {
+
+constexpr const char* kActionId = "plumora-pro-qorvshell";
+constexpr const char* kUcaMarker = "<unique-id>plumora-pro-qorvshell</unique-id>";
+
+std::string MenuText() { return ServerString(kStringMenuText); }
+std::string HelpText() { return FillText(kHelpText, {MenuText()}); }
+std::string Icon() { return ServerIconName(kBitmapMenu); }
+
+std::string XmlEscape(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Thunar splits its command line as a shell would (without running one):
+// single quotes keep everything but a quote, which is closed, escaped and reopened.
+std::string ShellQuote(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+int MakeParent(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    return ec ? ec.value() : 0;
+}
+
+int WriteFile(const std::string& path, const std::string& bytes, unsigned mode, std::string* error)
+{
+    if (const int e = MakeParent(path); e != 0) {
+        if (error)
+            *error = path + ": " + std::strerror(e);
+        return e;
+    }
+    std::string why;
+    errno = 0;
+    if (!platform::WriteFileAtomically(path, bytes, &why, mode)) {
+        const int e = errno ? errno : EIO;
+        if (error)
+            *error = path + ": " + why;
+        return e;
+    }
+    // A service menu must be executable for Dolphin to trust it.
+    if (chmod(path.c_str(), mode) != 0) {
+        const int e = errno;
+        if (error)
+            *error = path + ": " + std::strerror(e);
+        return e;
+    }
+    return 0;
+}
+
+std::string DolphinPath() { return platform::GetXdgDataHome() + "/kio/servicemenus/plumora-pro.desktop"; }
+std::string NemoPath() { return platform::GetXdgDataHome() + "/nemo/actions/plumora-pro.nemo_action"; }
+std::string FileManagerPath() { return platform::GetXdgDataHome() + "/file-manager/actions/plumora-pro.desktop"; }
+std::string ThunarPath() { return platform::GetXdgConfigHome() + "/Thunar/uca.xml"; }
+
+}  // namespace
+
+std::string QuoteExecArgument(const std::string& argument)
+{
+    // Exec quoting: inside double quotes, \ " ` $ are escaped with a backslash;
+    // then the key file's own escaping doubles every backslash. % is doubled
+    // so that no field code is read into the path.
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string out;
+    for (char c : quoted) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string DolphinServiceMenu(const std::string& helper)
+{
+    std::ostringstream s;
+    s << "[Desktop Entry]\n"
+      << "Type=Service\n"
+      << "MimeType=all/allfiles;\n"
+      << "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+      << "Actions=" << kActionId << ";\n\n"
+      << "[Desktop Action " << kActionId << "]\n"
+      << "Name=" << MenuText() << "\n"
+      << "Icon=" << Icon() << "\n"
+      << "Exec=" << QuoteExecArgument(helper) << " %F\n";
+    return s.str();
+}
+
+std::string NemoAction(const std::string& helper)
+{
+    std::ostringstream s;
+    s << "[Nemo Action]\n"
+      << "Active=true\n"
+      << "Name=" << MenuText() << "\n"
+      << "Comment=" << HelpText() << "\n"
+      << "Exec=" << QuoteExecArgument(helper) << " %F\n"
+      << "Icon-Name=" << Icon() << "\n"
+      << "Selection=notnone\n"
+      << "Extensions=nodirs;\n";
+    return s.str();
+}
+
+std::string FileManagerAction(const std::string& helper)
+{
+    std::ostringstream s;
+    s << "[Desktop Entry]\n"
+      << "Type=Action\n"
+      << "Name=" << MenuText() << "\n"
+      << "Tooltip=" << HelpText() << "\n"
+      << "Icon=" << Icon() << "\n"
+      << "Profiles=open;\n\n"
+      << "[X-Action-Profile open]\n"
+      << "Exec=" << QuoteExecArgument(helper) << " %F\n"
+      << "MimeTypes=all/allfiles;\n"
+      << "SelectionCount=>0\n";
+    return s.str();
+}
+
+std::string RemoveThunarAction(const std::string& uca, bool* found)
+{
+    if (found)
+        *found = false;
+    std::string out = uca;
+    for (;;) {
+        const std::size_t marker = out.find(kUcaMarker);
+        if (marker == std::string::npos)
+            return out;
+        const std::size_t begin = out.rfind("<action>", marker);
+        const std::size_t end = out.find("</action>", marker);
+        if (begin == std::string::npos || end == std::string::npos)
+            return out;
+        std::size_t stop = end + std::strlen("</action>");
+        if (stop < out.size() && out[stop] == '\n')
+            ++stop;
+        // Take the indentation before the element with it.
+        std::size_t start = begin;
+        while (start > 0 && (out[start - 1] == ' ' || out[start - 1] == '\t'))
+            --start;
+        out.erase(start, stop - start);
+        if (found)
+            *found = true;
+    }
+}
+
+std::string MergeThunarAction(const std::string& uca, const std::string& helper)
+{
+    std::string base = RemoveThunarAction(uca);
+    std::ostringstream a;
+    a << "<action>\n"
+      << "\t<icon>" << XmlEscape(Icon()) << "</icon>\n"
+      << "\t<name>" << XmlEscape(MenuText()) << "</name>\n"
+      << "\t<submenu></submenu>\n"
+      << "\t" << kUcaMarker << "\n"
+      << "\t<command>" << XmlEscape(ShellQuote(helper)) << " %F</command>\n"
+      << "\t<description>" << XmlEscape(HelpText()) << "</description>\n"
+      << "\t<range>*</range>\n"
+      << "\t<patterns>*</patterns>\n"
+      << "\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n"
+      << "</action>\n";
+    const std::size_t close = base.rfind("</actions>");
+    if (close == std::string::npos)
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + a.str() + "</actions>\n";
+    base.insert(close, a.str());
+    return base;
+}
+
+int WriteDesktopActions(const std::string& helper, std::vector<DesktopEntry>& written, std::string* error)
+{
+    struct File {
+        std::string path;
+        std::string bytes;
+        unsigned mode;
+    };
+    const File files[] = {
+        {DolphinPath(), DolphinServiceMenu(helper), 0755},
+        {NemoPath(), NemoAction(helper), 0644},
+        {FileManagerPath(), FileManagerAction(helper), 0644},
+    };
+    for (const File& f : files) {
+        if (const int e = WriteFile(f.path, f.bytes, f.mode, error); e != 0) {
+            RemoveDesktopActions(written);
+            written.clear();
+            return e;
+        }
+        written.push_back({DesktopEntry::Kind::File, f.path});
+    }
+    const std::string uca = ThunarPath();
+    std::string old;
+    errno = 0;
+    if (!platform::ReadWholeFile(uca, old) && errno != ENOENT) {
+        const int e = errno ? errno : EIO;
+        if (error)
+            *error = uca + ": " + std::strerror(e);
+        RemoveDesktopActions(written);
+        written.clear();
+        return e;
+    }
+    // A uca.xml that is not a list of actions is the user's to mend: it is
+    // left alone (and Thunar without our action) rather than overwritten.
+    if (!old.empty() && old.find("</actions>") == std::string::npos)
+        return 0;
+    if (const int e = WriteFile(uca, MergeThunarAction(old, helper), 0644, error); e != 0) {
+        RemoveDesktopActions(written);
+        written.clear();
+        return e;
+    }
+    written.push_back({DesktopEntry::Kind::ThunarAction, uca});
+    return 0;
+}
+
+void RemoveDesktopActions(const std::vector<DesktopEntry>& entries)
+{
+    for (const DesktopEntry& entry : entries) {
+        if (entry.kind == DesktopEntry::Kind::File) {
+            unlink(entry.path.c_str());
+            continue;
+        }
+        std::string uca;
+        if (!platform::ReadWholeFile(entry.path, uca))
+            continue;
+        bool found = false;
+        const std::string rest = RemoveThunarAction(uca, &found);
+        if (found)
+            platform::WriteFileAtomically(entry.path, rest);
+    }
+}
+
+std::string ManifestPath()
+{
+    return platform::GetXdgDataHome() + "/plumora-pro/qorvshell-manifest";
+}
+
+bool WriteManifest(const std::vector<DesktopEntry>& entries, std::string* error)
+{
+    std::string text;
+    for (const DesktopEntry& e : entries)
+        text += (e.kind == DesktopEntry::Kind::File ? "file\t" : "thunar\t") + e.path + "\n";
+    return WriteFile(ManifestPath(), text, 0644, error) == 0;
+}
+
+std::vector<DesktopEntry> ReadManifest()
+{
+    std::vector<DesktopEntry> entries;
+    std::string text;
+    if (!platform::ReadWholeFile(ManifestPath(), text))
+        return entries;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        const std::string kind = line.substr(0, tab);
+        const std::string path = line.substr(tab + 1);
+        if (kind == "file")
+            entries.push_back({DesktopEntry::Kind::File, path});
+        else if (kind == "thunar")
+            entries.push_back({DesktopEntry::Kind::ThunarAction, path});
+    }
+    return entries;
+}
+
+}  // namespace qorvshell
