@@ -180,12 +180,16 @@ bool CBaseTreeCtrl::ReleaseDrag(const wxTreeItemId& hit)
     ClearDragState();
     if (!wanted)
         return false;
-    // The disk first: the tree follows only a move that happened.
-    if (!OnItemDropped(dragged, target))
-        return false;
     // A file dropped on a file lands in that file's folder, before it.
     const bool onFolder = IsFolderItem(target);
     const wxTreeItemId folder = onFolder ? target : GetItemParent(target);
+    // The folder shows its own children before the move, so that the copy
+    // joins them rather than being replaced when the folder first opens.
+    if (folder.IsOk() && !IsExpanded(folder))
+        Expand(folder);
+    // The disk first: the tree follows only a move that happened.
+    if (!OnItemDropped(dragged, target))
+        return false;
     const InsertPos where = IsFolderItem(dragged) || onFolder ? InsertPos::AtLast() : GetPrevSiblingOrFirst(target);
     CopyBranch(dragged, folder, where);
     Delete(dragged);

@@ -400,7 +400,10 @@ void CSolutionBarProjectTree::OnItemCopied(const wxTreeItemId& parent, const wxT
     const ProjectItemRecord* folder = Record(parent);
     if (!from || !folder)
         return;
-    SetItemData(newItem, new ProjectItemRecord(from->name, JoinPath(folder->path, from->name), from->IsFolder()));
+    auto* record = new ProjectItemRecord(from->name, JoinPath(folder->path, from->name), from->IsFolder());
+    // A listed folder brings its listed children along: the copy is listed too.
+    record->filled = from->filled;
+    SetItemData(newItem, record);
     SetItemHasChildren(parent, true);
 }
 
