@@ -177,6 +177,33 @@ TEST_F(BaseTreeCtrlTest, AReleaseMovesOnlyWhatTheHookMoved)
     EXPECT_THAT(ChildTexts(root), ::testing::ElementsAre("A", "B", "f2"));
 }
 
+TEST_F(BaseTreeCtrlTest, TheMouseGestureRunsTheSameSteps)
+{
+    // The events the mouse sends, without a real pointer: begin-drag on f1,
+    // a move over B, the release there.
+    const auto centre = [this](const wxTreeItemId& item) {
+        wxRect rect;
+        EXPECT_TRUE(m_tree->GetBoundingRect(item, rect, true));
+        return rect.GetPosition() + wxPoint(2, rect.GetHeight() / 2);
+    };
+    wxTreeEvent begin(wxEVT_TREE_BEGIN_DRAG, m_tree, f1);
+    m_tree->GetEventHandler()->ProcessEvent(begin);
+    EXPECT_TRUE(m_tree->IsDragging());
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(centre(B));
+    move.SetLeftDown(true);
+    m_tree->GetEventHandler()->ProcessEvent(move);
+    EXPECT_EQ(m_tree->GetItemUnderMouse(), B);
+    EXPECT_TRUE(m_tree->IsDropAllowed());
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(centre(B));
+    m_tree->GetEventHandler()->ProcessEvent(up);
+    EXPECT_FALSE(m_tree->IsDragging());
+    EXPECT_FALSE(m_tree->HasCapture());
+    EXPECT_EQ(m_tree->drops, 1);
+    EXPECT_THAT(ChildTexts(B), ::testing::ElementsAre("Bf", "f1"));
+}
+
 TEST_F(BaseTreeCtrlTest, RestingOnACollapsedFolderExpandsIt)
 {
     m_tree->Collapse(B);

@@ -268,6 +268,33 @@ TEST_F(ProjectPaneTest, NewFilesAreCreatedOnlyWhenMissingAndOpened)
     EXPECT_THAT(Children(Item("sub")), ::testing::ElementsAre("inner.txt"));
 }
 
+TEST_F(ProjectPaneTest, DoubleClickAndTheOpenCommandsOpenFiles)
+{
+    m_dir.Write("text.txt", "text\n");
+    m_dir.Write("data.bin", std::string("ab\0cd", 5));
+    fs::create_directory(m_dir.File("folder"));
+    UseProject(m_dir.Path());
+    wxTreeEvent folder(wxEVT_TREE_ITEM_ACTIVATED, Tree(), Item("folder"));
+    Tree()->GetEventHandler()->ProcessEvent(folder);
+    EXPECT_TRUE(wxGetApp().GetDocManager()->GetDocumentsVector().empty());
+    wxTreeEvent file(wxEVT_TREE_ITEM_ACTIVATED, Tree(), Item("text.txt"));
+    Tree()->GetEventHandler()->ProcessEvent(file);
+    ASSERT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector()[0]->GetDocumentTemplate(),
+              wxGetApp().GetTextTemplate());
+    // 6072 opens even a text file in the hex view.
+    Tree()->SelectItem(Item("text.txt"));
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    PumpEvents(20);
+    Command(Tree(), cmd::kCmdOpenHex);
+    ASSERT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector()[0]->GetDocumentTemplate(),
+              wxGetApp().GetHexTemplate());
+    Tree()->SelectItem(Item("data.bin"));
+    Command(Tree(), cmd::kCmdOpen);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), 2u);
+}
+
 TEST_F(ProjectPaneTest, ANewFolderIsNamedByItsLabelEdit)
 {
     UseProject(m_dir.Path());
