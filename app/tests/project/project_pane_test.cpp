@@ -474,11 +474,11 @@ TEST_F(ProjectPaneTest, CopyTextReachesTheClipboardAndInsertTextTheActiveView)
     EXPECT_EQ(text, "na\xC3\xAFve caf\xC3\xA9");
 }
 
-TEST_F(ProjectPaneTest, AddingFilesCopiesWithoutOverwriting)
+TEST_F(ProjectPaneTest, AddingFilesCopiesWithoutOverwritingAndARefreshSorts)
 {
     TempDir source;
     const std::string clash = source.Write("clash.txt", "new");
-    const std::string fresh = source.Write("fresh.txt", "fresh");
+    const std::string fresh = source.Write("aaa.txt", "fresh");
     m_dir.Write("clash.txt", "old");
     UseProject(m_dir.Path());
     Tree()->SetAddFilesAsker([&](std::vector<std::string>& paths) {
@@ -488,8 +488,32 @@ TEST_F(ProjectPaneTest, AddingFilesCopiesWithoutOverwriting)
     Tree()->SelectItem(Item("clash.txt"));
     Command(Frame(), cmd::kCmdAddFiles);
     EXPECT_EQ(ReadFile(m_dir.File("clash.txt")), "old");
-    EXPECT_EQ(ReadFile(m_dir.File("fresh.txt")), "fresh");
-    EXPECT_THAT(Children(Tree()->GetRootItem()), ::testing::ElementsAre("clash.txt", "fresh.txt"));
+    EXPECT_EQ(ReadFile(m_dir.File("aaa.txt")), "fresh");
+    // Added at the end until the folder is listed again.
+    EXPECT_THAT(Children(Tree()->GetRootItem()), ::testing::ElementsAre("clash.txt", "aaa.txt"));
+    Tree()->SelectItem(Tree()->GetRootItem());
+    Command(Frame(), cmd::kCmdRefresh);
+    EXPECT_THAT(Children(Tree()->GetRootItem()), ::testing::ElementsAre("aaa.txt", "clash.txt"));
+}
+
+TEST(ProjectPaneLayout, ControlsFollowThePaneSize)
+{
+    struct Row {
+        int cx, cy;
+        wxRect combo, browse, remove, tree;
+    };
+    const Row rows[] = {
+        {300, 400, {1, 0, 247, 22}, {250, 0, 25, 22}, {275, 0, 25, 22}, {1, 24, 300, 376}},
+        {40, 10, {1, 0, 1, 22}, {1, 0, 25, 22}, {15, 0, 25, 22}, {1, 24, 40, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cx);
+        const CSolutionBarProject::Layout layout = CSolutionBarProject::ComputeLayout(row.cx, row.cy);
+        EXPECT_EQ(layout.combo, row.combo);
+        EXPECT_EQ(layout.browse, row.browse);
+        EXPECT_EQ(layout.remove, row.remove);
+        EXPECT_EQ(layout.tree, row.tree);
+    }
 }
 
 TEST_F(ProjectPaneTest, TheContextMenuGreysByKind)
