@@ -10,6 +10,7 @@
 #include "app/options/properties_sheet.h"
 #include "app/process_output_view.h"
 #include "app/shortcut_table.h"
+#include "app/solution_bar_project.h"
 #include "app/layout_check.h"
 #include "app/pane_notebook.h"
 #include "app/spell_tidy_commands.h"
@@ -566,6 +567,10 @@ wxWindow* CMainFrame::MakePaneWindow(int paneId)
         window = new CProcessOutputView(parent, platform::ToWxId(paneId));
     } else if (paneId == kPaneFunctionList) {
         window = new editor::CFunctionList(parent, platform::ToWxId(paneId));
+    } else if (paneId == kPaneProject) {
+        auto* project = new app::CSolutionBarProject(parent, platform::ToWxId(paneId), *m_store);
+        app::BindProjectPaneCommands(*this, *project);
+        window = project;
     } else {
         // The pane's own content arrives with its module; until then an empty panel.
         window = new wxPanel(parent, platform::ToWxId(paneId));
