@@ -1,5 +1,6 @@
 /// @file The appearance page in the real options sheet: records, theme, and the
 /// file-manager extension registered through its exports or the configuration program.
+#include "../support/running_app_test.h"
 #include "app/main_frame.h"
 #include "app/options/page_general_more.h"
 #include "app/options/properties_sheet.h"
@@ -46,22 +47,8 @@ std::size_t CountStarts(const std::string& folder)
     return n;
 }
 
-class GeneralMorePageTest : public ::testing::Test {
+class GeneralMorePageTest : public app_testing::RunningAppTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxGetApp().SetExitOnFrameDelete(false);
-        ASSERT_TRUE(wxGetApp().OnInit());
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
     void SetUp() override
     {
         ASSERT_NE(Frame(), nullptr);
@@ -81,7 +68,6 @@ protected:
         Frame()->GetRecords() = m_savedRecords;
         Frame()->ApplyTheme(m_savedRecords.View.Theme);
     }
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static void SetApproval(std::optional<std::string> value)
     {
         auto& store = platform::RegistryStore::Instance();

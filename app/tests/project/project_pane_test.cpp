@@ -1,4 +1,5 @@
 /// @file The project pane in the running main window under Xvfb, on real temporary folders.
+#include "../support/running_app_test.h"
 #include "app/main_frame.h"
 #include "app/project_command_ids.h"
 #include "app/project_file_dialog.h"
@@ -31,6 +32,8 @@ wxApp* PlumoraCreateTestApp()
 
 namespace {
 
+using app_testing::ReadFile;
+
 namespace fs = std::filesystem;
 using app::CSolutionBarProject;
 using app::CSolutionBarProjectTree;
@@ -39,33 +42,13 @@ using platform::testing::PumpUntil;
 using platform::testing::TempDir;
 namespace cmd = app::project;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class ProjectPaneTest : public ::testing::Test {
+class ProjectPaneTest : public app_testing::RunningAppTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxGetApp().SetExitOnFrameDelete(false);
-        ASSERT_TRUE(wxGetApp().OnInit());
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
     void SetUp() override
     {
-        ASSERT_NE(Frame(), nullptr);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
-        PumpEvents(20);
+        RunningAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(Pane(), nullptr);
         // The user works in the tree: it has the focus, so a label edit
         // opened there is not closed by the window's first focus change.
@@ -73,7 +56,6 @@ protected:
         PumpEvents(50);
     }
 
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static CSolutionBarProject* Pane()
     {
         return dynamic_cast<CSolutionBarProject*>(Frame()->GetPaneWindow(CMainFrame::kPaneProject));
