@@ -1,0 +1,80 @@
+/// @file The text view's macro commands: recording flag, playback, and the hook to the program.
+#include "editor/wispen_view.h"
+
+#include "editor/scintilla_messages.h"
+#include "editor/wispen_view_commands.h"
+
+namespace editor {
+
+namespace {
+bool IsMacroId(int id)
+{
+    return id == cmd::kRecordMacro || id == cmd::kStopMacro || id == cmd::kPlayMacro ||
+           (id >= cmd::kFirstMacro && id <= cmd::kLastMacro);
+}
+}  // namespace
+
+void CWispenView::SetRecording(bool on)
+{
+    m_recording = on;
+    if (CMFCScintilla* editor = m_editor.get()) {
+        if (on)
+            editor->StartRecord();
+        else
+            editor->StopRecord();
+    }
+}
+
+void CWispenView::PlayMacro(const std::deque<MacroStep>& steps)
+{
+    CMFCScintilla* editor = m_editor.get();
+    if (!editor)
+        return;
+    for (const MacroStep& step : steps) {
+        // The store plays nothing else; checked again here, where it is sent.
+        if (!IsMacroPlayableMessage(step.message))
+            continue;
+        uintptr_t wParam = step.wParam;
+        intptr_t lParam = step.lParam;
+        if (IsMacroTextMessage(step.message)) {
+            lParam = intptr_t(step.text.c_str());
+            if (IsMacroLengthMessage(step.message))
+                wParam = step.text.size();
+            // An insertion place recorded in a longer document ends at this one's end.
+            if (step.message == sci::SCI_INSERTTEXT) {
+                const intptr_t length = editor->GetLength();
+                const intptr_t at = intptr_t(wParam);
+                if (at < -1 || at > length)
+                    wParam = uintptr_t(length);
+            }
+        }
+        editor->SendDirect(step.message, wParam, lParam);
+    }
+}
+
+bool CWispenView::OnMacroCommand(int id)
+{
+    if (!IsMacroId(id))
+        return false;
+    const auto& hook = GetViewCommandHooks().macroCommand;
+    if (hook)
+        hook(*this, id);
+    return true;
+}
+
+bool CWispenView::OnUpdateMacroCommand(wxUpdateUIEvent& event, int id)
+{
+    if (!IsMacroId(id))
+        return false;
+    if (!GetViewCommandHooks().macroCommand)
+        event.Enable(false);
+    else if (id == cmd::kStopMacro)
+        event.Enable(m_recording);
+    else if (id == cmd::kRecordMacro || id == cmd::kPlayMacro)
+        event.Enable(!m_recording);
+    else
+        event.Enable(true);
+    return true;
+}
+
+}  // namespace editor
