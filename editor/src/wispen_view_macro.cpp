@@ -73,7 +73,7 @@ bool CWispenView::OnUpdateMacroCommand(wxUpdateUIEvent& event, int id)
     else if (id == cmd::kRecordMacro || id == cmd::kPlayMacro)
         event.Enable(!m_recording);
     else
-        event.Enable(true);
+        event.Enable(!GetViewCommandHooks().macroCommandEnabled || GetViewCommandHooks().macroCommandEnabled(id));
     return true;
 }
 

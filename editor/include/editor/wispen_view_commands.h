@@ -45,6 +45,8 @@ struct ViewCommandHooks {
     /// The macro commands of a view: 6025 record, 6012 stop, 6045 the macro
     /// dialog, 6100..6198 a macro's own id. Unset: they are disabled.
     std::function<void(CWispenView& view, int command)> macroCommand;
+    /// Whether a macro's own id (6100..6198) has a macro to play.
+    std::function<bool(int command)> macroCommandEnabled;
 };
 
 const ViewCommandHooks& GetViewCommandHooks();
