@@ -9,6 +9,8 @@
 #include "editor/wispen_view_commands.h"
 #include "platform/message_box.h"
 
+#include <deque>
+
 namespace {
 
 constexpr int kPlaceholderMacros = 6100;
@@ -178,13 +180,33 @@ void CMainFrame::OnMacroCommand(editor::CWispenView& view, int command)
         CMacroDialog dialog(this, store, keys);
         if (dialog.ShowModal() != wxID_OK)
             return;
-        if (store.LoadMacroByName(dialog.GetSelectedName()))
-            view.PlayMacro(store.GetSteps());
+        const std::string name = dialog.GetSelectedName();
+        PlayStoredMacro(view, [&store, name] { return store.LoadMacroByName(name); });
         return;
     }
     default:
-        if (IsMacroCommand(command) && store.LoadMacroByCommand(command))
-            view.PlayMacro(store.GetSteps());
+        if (IsMacroCommand(command))
+            PlayStoredMacro(view, [&store, command] { return store.LoadMacroByCommand(command); });
         return;
     }
+}
+
+void CMainFrame::PlayStoredMacro(editor::CWispenView& view, const std::function<bool()>& load)
+{
+    editor::CMacroStore& store = *m_macroStore;
+    // The store holds one list of steps: a recording going on keeps its own
+    // while another macro is loaded, and gets the played steps appended as
+    // its editor reports them.
+    const bool recording = GetRecordingView() != nullptr;
+    std::deque<editor::MacroStep> recorded;
+    if (recording)
+        recorded = store.GetSteps();
+    const bool loaded = load();
+    const std::deque<editor::MacroStep> steps = loaded ? store.GetSteps() : std::deque<editor::MacroStep>();
+    if (recording) {
+        store.ClearSteps();
+        for (const editor::MacroStep& step : recorded)
+            store.AddStep(step);
+    }
+    view.PlayMacro(steps);
 }

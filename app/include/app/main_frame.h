@@ -241,6 +241,8 @@ private:
     void InstallFunctionNamesSource();
     void LoadExternalTools();
     void InstallMacroCommands();
+    /// Loads a macro (load) and plays it in a view, keeping a recording's steps.
+    void PlayStoredMacro(editor::CWispenView& view, const std::function<bool()>& load);
     void BindToolCommands();
     void PlaceProgressGauge();
     wxAuiNotebook* NotebookFor(int paneId) const;

@@ -245,6 +245,21 @@ TEST_F(MacroTest, ARecordingPlaysBackIntoAnotherDocumentExactly)
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+TEST_F(MacroTest, AMacroPlayedDuringARecordingBecomesPartOfIt)
+{
+    editor::CMFCScintilla* editor = NewDocument();
+    Record("inner", [](editor::CMFCScintilla& e) { Type(e, L"xy"); }, *editor);
+    Record("outer", [](editor::CMFCScintilla& e) {
+        Type(e, L"a");
+        Command(6100);
+        Type(e, L"b");
+    }, *editor);
+    editor::CMFCScintilla* played = NewDocument();
+    Command(6101);
+    Command(6100);
+    EXPECT_EQ(Text(*played), "axybxy");
+}
+
 TEST_F(MacroTest, APastePastesTheClipboardOfItsOwnTime)
 {
     auto setClipboard = [](const char* text) {
