@@ -117,8 +117,9 @@ void CMacroStore::ReadFile()
             return;  // no macros yet: the first save makes the file
         // There but unreadable: its macros must not be replaced by this run's.
         m_writeBlocked = true;
-        m_blockedReason = std::strerror(error);
-        Report({MacroStoreProblem::Kind::Unreadable, m_path, {}, m_blockedReason, {}, 0});
+        m_blockedReason = std::string("the file could not be read (") + std::strerror(error) +
+                          "), so it is left as it is in this session";
+        Report({MacroStoreProblem::Kind::Unreadable, m_path, {}, std::strerror(error), {}, 0});
         return;
     }
     std::string detail;
@@ -229,16 +230,6 @@ bool CMacroStore::HasMacro(const std::string& name)
 {
     EnsureLoaded();
     return Find(name) != nullptr;
-}
-
-int CMacroStore::GetMacroCount()
-{
-    EnsureLoaded();
-    int count = 0;
-    TiXmlElement* root = Root();
-    for (TiXmlElement* m = root ? root->FirstChildElement(kMacro) : nullptr; m; m = m->NextSiblingElement(kMacro))
-        ++count;
-    return count;
 }
 
 bool CMacroStore::DeleteMacro(const std::string& name)

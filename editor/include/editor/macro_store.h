@@ -67,7 +67,6 @@ public:
     bool FindMacro(const std::string& name);
     /// True when a macro of that name is in the store (the cursor stays).
     bool HasMacro(const std::string& name);
-    int GetMacroCount();
 
     bool DeleteMacro(const std::string& name);
     /// False when `oldName` is not there, or `newName` is empty or another macro's.
