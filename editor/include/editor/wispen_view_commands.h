@@ -9,10 +9,8 @@
 class wxView;
 
 namespace editor {
-class CWispenView;
-}
 
-namespace editor {
+class CWispenView;
 
 /// The find-results window the view's FindAll writes into (the find-in-files
 /// window; tests put a fake in its place).
