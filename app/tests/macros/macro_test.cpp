@@ -13,6 +13,7 @@
 #include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -131,10 +132,16 @@ protected:
         return buffer;
     }
 
-    /// Typing as the keyboard does: a char event per character.
+    /// Typing as the keyboard does: a key-down and a char event per character
+    /// (the editor drops the char of a key-down it consumed itself).
     static void Type(editor::CMFCScintilla& editor, const std::wstring& text)
     {
         for (wchar_t ch : text) {
+            wxKeyEvent down(wxEVT_KEY_DOWN);
+            down.m_keyCode = ch < 128 ? std::toupper(int(ch)) : WXK_NONE;
+            down.m_uniChar = ch;
+            down.SetEventObject(&editor);
+            editor.GetEventHandler()->ProcessEvent(down);
             wxKeyEvent event(wxEVT_CHAR);
             event.m_uniChar = ch;
             event.m_keyCode = ch < 128 ? int(ch) : WXK_NONE;
@@ -193,10 +200,11 @@ TEST_F(MacroTest, ARecordingPlaysBackIntoAnotherDocumentExactly)
         const char* what;
         int eolMode;
         std::function<void(Editor&)> actions;
+        std::string expected;  ///< the recorded document
     } rows[] = {
-        {"typed non-ASCII", 2, [](Editor& e) { Type(e, L"h\u00e9llo \u20ac"); }},
-        {"Enter with CRLF", 0, [](Editor& e) { Type(e, L"a"); Key(e, WXK_RETURN); Type(e, L"b"); }},
-        {"Enter with LF", 2, [](Editor& e) { Type(e, L"a"); Key(e, WXK_RETURN); Type(e, L"b"); }},
+        {"typed non-ASCII", 2, [](Editor& e) { Type(e, L"h\u00e9llo \u20ac"); }, "h\xC3\xA9llo \xE2\x82\xAC"},
+        {"Enter with CRLF", 0, [](Editor& e) { Type(e, L"a"); Key(e, WXK_RETURN); Type(e, L"b"); }, "a\r\nb"},
+        {"Enter with LF", 2, [](Editor& e) { Type(e, L"a"); Key(e, WXK_RETURN); Type(e, L"b"); }, "a\nb"},
         {"Home, Shift+End, Delete", 2, [](Editor& e) {
              Type(e, L"abc def");
              Key(e, WXK_HOME);
@@ -204,7 +212,7 @@ TEST_F(MacroTest, ARecordingPlaysBackIntoAnotherDocumentExactly)
              Key(e, WXK_END, true);
              Key(e, WXK_DELETE);
              Type(e, L"Z");
-         }},
+         }, "aZ"},
         {"overtype", 2, [](Editor& e) {
              Type(e, L"abcd");
              Key(e, WXK_HOME);
@@ -212,15 +220,16 @@ TEST_F(MacroTest, ARecordingPlaysBackIntoAnotherDocumentExactly)
              Type(e, L"XY");
              Key(e, WXK_INSERT);
              Type(e, L"-");
-         }},
-        {"ReplaceSel from code", 2, [](Editor& e) { Type(e, L"x"); e.ReplaceSel("from \"code\" \xC3\xA9"); }},
+         }, "XY-cd"},
+        {"ReplaceSel from code", 2, [](Editor& e) { Type(e, L"x"); e.ReplaceSel("from \"code\" \xC3\xA9"); },
+         "xfrom \"code\" \xC3\xA9"},
         {"find next with its text", 2, [](Editor& e) {
              Type(e, L"one two one");
              e.SendDirect(2316);  // DOCUMENTSTART
              e.SendDirect(2366);  // SEARCHANCHOR
              e.SendDirect(2367, 0, intptr_t("two"));
              Type(e, L"2");
-         }},
+         }, "one 2 one"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -229,6 +238,7 @@ TEST_F(MacroTest, ARecordingPlaysBackIntoAnotherDocumentExactly)
         recorded->SetEOLMode(row.eolMode, false);
         Record(row.what, row.actions, *recorded);
         ASSERT_EQ(Frame()->GetRecordingView(), nullptr);
+        EXPECT_EQ(Text(*recorded), row.expected);
 
         // Reloaded from the file, as after a restart.
         Store().Load();
