@@ -315,6 +315,25 @@ TEST_F(MacroTest, CommandStatesFollowTheRecordingAndACancelLeavesTheFileAlone)
     EXPECT_EQ(reread.GetCommandId(), 6101);
 }
 
+TEST_F(MacroTest, RecordingInASecondViewEndsAndSavesTheFirstRecording)
+{
+    editor::CMFCScintilla* first = NewDocument();
+    StartRecording("first");
+    editor::CWispenView* firstView = ActiveView();
+    Type(*first, L"1");
+    editor::CMFCScintilla* second = NewDocument();
+    StartRecording("second");
+    EXPECT_FALSE(firstView->IsRecording());
+    EXPECT_EQ(Frame()->GetRecordingView(), ActiveView());
+    Type(*second, L"2");
+    Command(kStop);
+    editor::CMacroStore reread(MacrosPath());
+    ASSERT_TRUE(reread.LoadMacroByName("first"));
+    EXPECT_THAT(reread.GetSteps(), ElementsAre(editor::MacroStep{2170, 0, 0, "1"}));
+    ASSERT_TRUE(reread.LoadMacroByName("second"));
+    EXPECT_THAT(reread.GetSteps(), ElementsAre(editor::MacroStep{2170, 0, 0, "2"}));
+}
+
 TEST_F(MacroTest, AfterARestartTheMacroIsInTheMenuAndItsKeyPlaysIt)
 {
     editor::CMFCScintilla* editor = NewDocument();
