@@ -3,7 +3,8 @@
 #include "app/macro_commands.h"
 #include "main_frame_macro_state.h"
 
-#include "app/macro_dialogs.h"
+#include "app/macro_dialog.h"
+#include "app/new_macro_dialog.h"
 #include "app/settings_folder.h"
 #include "app/shortcut_table.h"
 #include "editor/wispen_view_commands.h"

@@ -1,7 +1,9 @@
 /// @file Macros in the real main window under Xvfb: recording, playback, the Macro menu, keys, dialogs, macros.xml.
 #include "app/command_ids.h"
 #include "app/key_assign_ctrl.h"
-#include "app/macro_dialogs.h"
+#include "app/macro_dialog.h"
+#include "app/macro_shortcut_dialog.h"
+#include "app/new_macro_dialog.h"
 #include "app/main_frame.h"
 #include "app/settings_folder.h"
 #include "app/shortcut_table.h"
