@@ -1,6 +1,7 @@
 /// @file CMainFrame: creation, settings, status bar, docking panes, layout, themes and closing.
 #include "app/main_frame.h"
 #include "main_frame_tool_state.h"
+#include "main_frame_macro_state.h"
 #include "editor/hosts/hex_edit_view.h"
 #include "platform/hex_text.h"
 
@@ -126,6 +127,7 @@ public:
     void SyncFunctionList() override { m_frame.SyncFunctionList(); }
     void RefreshFunctionList(editor::CWispenView* view) override { m_frame.RefreshFunctionList(view); }
     editor::CFunctionList* GetFunctionList() override { return m_frame.GetFunctionList(); }
+    void RecordMacroStep(const editor::MacroRecordStep& step) override { m_frame.RecordMacroStep(step); }
 
 private:
     CMainFrame& m_frame;
@@ -271,6 +273,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     m_records.General.LayoutFilePath = GetLayoutFilePath();
     BindToolCommands();
     LoadExternalTools();
+    InstallMacroCommands();
     // After the tools: 1302 and 1309 lie inside the tools' command range.
     app::InstallSpellAndTidyCommands(*this);
     SetTabPosition(m_records.MDITabPosition);
@@ -1020,7 +1023,9 @@ void CMainFrame::WriteStateBeforeClose()
         m_saveFailureReported = true;
         platform::ShowMessageBox(6992, wxOK | wxICON_EXCLAMATION, {m_records.General.SettingsFilePath, error}, this);
     }
-    // Macros are saved by their own module when it arrives.
+    // The macros (a failure is reported by the store's problem handler).
+    if (m_macroStore)
+        m_macroStore->SaveIfModified();
     SaveWindowPlacement();
 }
 

@@ -1,6 +1,8 @@
 /// @file CMainFrame: the external-tool runner, the tools menu, shortcuts, changed files and handed-over files.
 #include "app/main_frame.h"
 #include "main_frame_tool_state.h"
+#include "main_frame_macro_state.h"
+#include "app/macro_commands.h"
 
 #include "app/control_tools.h"
 #include "app/customize_sheet.h"
@@ -133,6 +135,8 @@ void CMainFrame::RefreshMenuLists(wxMenu* menu)
 {
     if (m_toolState && m_toolState->toolsList)
         m_toolState->toolsList->Refresh(menu);
+    if (m_macroState && m_macroState->list)
+        m_macroState->list->Refresh(menu);
 }
 
 void CMainFrame::RefreshAllMenuLists()
@@ -287,6 +291,8 @@ void CMainFrame::ApplyShortcuts()
     // Every tool's key comes from its own shortcut, so a deleted or moved
     // tool's key never runs another one.
     m_shortcuts->SetToolKeys(m_tools);
+    if (m_macroStore)
+        m_shortcuts->SetMacroKeys(app::MacroKeysOf(*m_macroStore));
     m_keys = m_shortcuts->GetEntries();
     SetAcceleratorTable(wxAcceleratorTable(int(m_keys.size()), m_keys.data()));
     if (m_findService)

@@ -26,6 +26,16 @@ void CShortcutTable::SetToolKeys(const CExternalToolList& tools)
     }
 }
 
+void CShortcutTable::SetMacroKeys(const std::vector<std::pair<int, std::string>>& keys)
+{
+    m_macros.clear();
+    for (const auto& [command, text] : keys) {
+        Key key;
+        if (command >= 6100 && command <= 6198 && ParseKey(text, key))
+            m_macros.emplace_back(key.flags, key.code, command);
+    }
+}
+
 bool CShortcutTable::IsUserKeyCommand(int command)
 {
     if (command >= CExternalToolList::kFirstCommand && command <= CExternalToolList::kLastCommand)
@@ -59,7 +69,7 @@ std::vector<wxAcceleratorEntry> CShortcutTable::GetEntries() const
         return std::any_of(entries.begin(), entries.end(), [&](const wxAcceleratorEntry& e) { return KeyOf(e) == key; });
     };
     // Highest layer first; a key already taken stays with it.
-    for (const auto* layer : {&m_tools, &m_userAdded})
+    for (const auto* layer : {&m_tools, &m_macros, &m_userAdded})
         for (const wxAcceleratorEntry& e : *layer)
             if (!taken(KeyOf(e)))
                 entries.push_back(e);

@@ -49,6 +49,27 @@ TEST(ShortcutTableTest, TheUserLayerNeverHoldsToolOrMacroKeys)
     EXPECT_TRUE(table.GetEntries().empty());
 }
 
+TEST(ShortcutTableTest, MacroKeysComeFromEachMacroAndGiveWayOnlyToTools)
+{
+    app::CShortcutTable table;
+    table.SetBaseKeys({wxAcceleratorEntry(wxACCEL_CTRL, 'N', 57600), wxAcceleratorEntry(wxACCEL_CTRL, 'S', 57603)});
+    ASSERT_TRUE(table.AssignUserKey(57604, {wxACCEL_CTRL, 'K'}));
+    app::CExternalToolList tools;
+    app::CExternalTool tool("Tool", "a");
+    tool.Shortcut = "Ctrl+T";
+    tools.AddTail(tool);
+    table.SetToolKeys(tools);
+    table.SetMacroKeys({{6100, "Ctrl+N"}, {6101, "Ctrl+K"}, {6102, "Ctrl+T"}, {6199, "Ctrl+S"}, {6103, "nonsense"}});
+    EXPECT_EQ(table.FindCommand({wxACCEL_CTRL, 'N'}), 6100);   // over table 128
+    EXPECT_EQ(table.FindCommand({wxACCEL_CTRL, 'K'}), 6101);   // over the user's key
+    EXPECT_EQ(table.FindCommand({wxACCEL_CTRL, 'T'}), 1229);   // a tool's stays
+    EXPECT_EQ(table.FindCommand({wxACCEL_CTRL, 'S'}), 57603);  // 6199 is no macro
+    // Rebuilt from the macros as they now are: a deleted macro's key is free again.
+    table.SetMacroKeys({{6101, "Ctrl+K"}});
+    EXPECT_EQ(table.FindCommand({wxACCEL_CTRL, 'N'}), 57600);
+    EXPECT_EQ(table.FindKey(6101), (Key{wxACCEL_CTRL, 'K'}));
+}
+
 TEST(ShortcutTableTest, KeyTextsAreWxTexts)
 {
     Key key;

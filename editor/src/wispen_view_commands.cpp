@@ -264,6 +264,8 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
 {
     CMFCScintilla* editor = m_editor.get();
     const int id = platform::FromWxId(event.GetId());
+    if (editor && OnMacroCommand(id))
+        return;
     if (!editor || IsDisabledForNow(id)) {
         event.Skip();
         return;
@@ -484,6 +486,8 @@ void CWispenView::OnUpdateEditCommand(wxUpdateUIEvent& event)
 {
     CMFCScintilla* editor = m_editor.get();
     const int id = platform::FromWxId(event.GetId());
+    if (editor && OnUpdateMacroCommand(event, id))
+        return;
     if (IsDisabledForNow(id)) {
         event.Enable(false);
         return;

@@ -425,6 +425,18 @@ void CViewNotifications::OnMacroRecord(int message, uintptr_t wParam, intptr_t l
     if (m_pendingStep)
         FlushPendingStep(std::string());
     MacroRecordStep step{message, wParam, lParam, std::string()};
+    // A message the program sent through SendDirect: its text pointer is
+    // whole there (the event cut it to an int).
+    const DirectCall& call = m_editor.GetCallInProgress();
+    if (IsMacroTextMessage(message) && call.message == message && call.lParam != 0) {
+        step.wParam = call.wParam;
+        step.lParam = 0;
+        step.text = MacroTextAt(message, call.wParam, call.lParam);
+        m_charTyped = false;
+        m_lastInsert.clear();
+        GetTypingServices().RecordMacroStep(step);
+        return;
+    }
     if (message == msg::SCI_REPLACESEL) {
         if (m_charTyped) {
             step.text = m_lastInsert;

@@ -15,6 +15,7 @@ const QorvResString kStrings[] = {
 #include "database_strings.inc"
 #include "hex_strings.inc"
 #include "options_strings.inc"
+#include "macro_strings.inc"
 };
 
 #include "app_menus.inc"

@@ -35,6 +35,8 @@ class CToolbarFindComboBox;
 class ITypingServices;
 class CMFCScintilla;
 class CWispenDoc;
+class CMacroStore;
+struct MacroStep;
 }  // namespace editor
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
@@ -202,6 +204,18 @@ public:
     /// A second instance's file: opened (or its window brought forward).
     void OpenHandedOverFile(const std::string& path);
 
+    // Macros (macro_commands.cpp).
+    editor::CMacroStore& GetMacroStore() { return *m_macroStore; }
+    /// A text view's macro command: 6025 record, 6012 stop, 6045 the macro
+    /// dialog, 6100..6198 play that macro.
+    void OnMacroCommand(editor::CWispenView& view, int command);
+    /// A step of the recording (from the typing services).
+    void RecordMacroStep(const editor::MacroStep& step);
+    /// The view that records, null when none.
+    editor::CWispenView* GetRecordingView() const;
+    /// Keys and menu entries follow the macro store.
+    void RefreshMacroKeys();
+
     /// Runs the writes of the close sequence (settings, layout, tools,
     /// session, settings file, placement). Called by the close handler before
     /// the documents are asked about; public for the tests.
@@ -226,6 +240,9 @@ private:
     /// Completion takes the function list's names while its pane is shown.
     void InstallFunctionNamesSource();
     void LoadExternalTools();
+    void InstallMacroCommands();
+    /// Loads a macro (load) and plays it in a view, keeping a recording's steps.
+    void PlayStoredMacro(editor::CWispenView& view, const std::function<bool()>& load);
     void BindToolCommands();
     void PlaceProgressGauge();
     wxAuiNotebook* NotebookFor(int paneId) const;
@@ -263,6 +280,9 @@ private:
     struct ToolState;
     std::unique_ptr<ToolState> m_toolState;
     std::unique_ptr<app::CShortcutTable> m_shortcuts;
+    std::unique_ptr<editor::CMacroStore> m_macroStore;
+    struct MacroState;
+    std::unique_ptr<MacroState> m_macroState;
     std::function<void(editor::CWispenDoc&)> m_fileChangedReaction;
     wxAuiManager m_aui;
     wxAuiNotebook* m_workspace = nullptr;  ///< left pane group

@@ -28,6 +28,8 @@ public:
     void SetBaseKeys(std::vector<wxAcceleratorEntry> keys) { m_base = std::move(keys); }
     /// The tools' keys, from each tool's own shortcut (tool i is 1229 + i; only the menu's 99).
     void SetToolKeys(const CExternalToolList& tools);
+    /// The macros' keys, from each macro's own shortcut: (command 6100..6198, key text).
+    void SetMacroKeys(const std::vector<std::pair<int, std::string>>& keys);
 
     // The user's layer over table 128. Keys of tools (1229..1329) and macros
     // (6100..6198) never go here: those come only from each tool's or
@@ -41,7 +43,7 @@ public:
     const std::vector<wxAcceleratorEntry>& GetUserKeys() const { return m_userAdded; }
     const std::vector<Key>& GetRemovedKeys() const { return m_userRemoved; }
 
-    /// Every key in force: later layers win a key (tools over the user over table 128).
+    /// Every key in force: later layers win a key (tools over macros over the user over table 128).
     std::vector<wxAcceleratorEntry> GetEntries() const;
     /// The command that a key runs, -1 when none.
     int FindCommand(Key key) const;
@@ -57,6 +59,7 @@ private:
     std::vector<wxAcceleratorEntry> m_userAdded;
     std::vector<Key> m_userRemoved;
     std::vector<wxAcceleratorEntry> m_tools;
+    std::vector<wxAcceleratorEntry> m_macros;
 };
 
 }  // namespace app

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "app/settings/view_settings_rec.h"
+#include "editor/macro_step.h"
 #include "editor/mfc_scintilla.h"
+
+#include <deque>
 
 #include <list>
 #include <string>
@@ -93,9 +96,19 @@ public:
     /// One view toggle's setting applied to this view.
     void ApplyToggle(int command, const app::ViewSettingsRec& settings);
 
+    // Macros (wispen_view_macro.cpp): the recording flag and playback.
+    bool IsRecording() const { return m_recording; }
+    /// Sets the flag and tells the editor to start or stop recording.
+    void SetRecording(bool on);
+    /// Sends each step to the editor in order (nothing between steps).
+    void PlayMacro(const std::deque<MacroStep>& steps);
+
 private:
     void OnEditCommand(wxCommandEvent& event);
     void OnUpdateEditCommand(wxUpdateUIEvent& event);
+    /// The macro commands through the program's hook; false for other ids.
+    bool OnMacroCommand(int id);
+    bool OnUpdateMacroCommand(wxUpdateUIEvent& event, int id);
     wxDECLARE_EVENT_TABLE();
     // end Editing commands
 

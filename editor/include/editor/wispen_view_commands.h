@@ -10,6 +10,8 @@ class wxView;
 
 namespace editor {
 
+class CWispenView;
+
 /// The find-results window the view's FindAll writes into (the find-in-files
 /// window; tests put a fake in its place).
 class IFindResultsWindow {
@@ -38,6 +40,11 @@ struct ViewCommandHooks {
     /// Stores the main frame's view settings after a view toggle or the
     /// font dialog changed one (the host hands out copies).
     std::function<void(const app::ViewSettingsRec&)> setViewSettings;
+    /// The macro commands of a view: 6025 record, 6012 stop, 6045 the macro
+    /// dialog, 6100..6198 a macro's own id. Unset: they are disabled.
+    std::function<void(CWispenView& view, int command)> macroCommand;
+    /// Whether a macro's own id (6100..6198) has a macro to play.
+    std::function<bool(int command)> macroCommandEnabled;
 };
 
 const ViewCommandHooks& GetViewCommandHooks();
@@ -65,7 +72,7 @@ constexpr int kWordWrap = 31001, kWhitespace = 31000, kLineEndings = 31002, kCar
 constexpr int kLineNumbers = 213, kCodeFolding = 32788, kRulers = 1902, kBlockSelect = 9008, kLongLine = 6215;
 constexpr int kFoldUnderline = 8500, kFont = 32820;
 constexpr int kSpellCheck = 380, kRecordMacro = 6025, kStopMacro = 6012, kPlayMacro = 6045;
-constexpr int kFirstMacro = 6100, kLastMacro = 6199;
+constexpr int kFirstMacro = 6100, kLastMacro = 6198;
 }  // namespace cmd
 
 }  // namespace editor

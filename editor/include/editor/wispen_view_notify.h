@@ -3,6 +3,7 @@
 
 #include "app/settings/view_settings_rec.h"
 #include "editor/language_config.h"
+#include "editor/macro_step.h"
 
 #include <cstdint>
 #include <list>
@@ -19,15 +20,8 @@ class CMFCScintilla;
 class CNavigationHistory;
 class CWispenView;
 
-/// One editing action as the editor reports it while recording a macro: a
-/// Scintilla message, its two parameters and, for messages that carry a
-/// string, the text.
-struct MacroRecordStep {
-    int message = 0;
-    uintptr_t wParam = 0;
-    intptr_t lParam = 0;
-    std::string text;
-};
+/// One editing action as the editor reports it while recording a macro.
+using MacroRecordStep = MacroStep;
 
 /// What the notifications ask of the rest of the program. The defaults serve
 /// a program without a function list or macro store: settings from the host,

@@ -1,0 +1,74 @@
+/// @file The message tables of macros: which carry a text, which may be played.
+#include "editor/macro_step.h"
+
+#include "editor/scintilla_messages.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace editor {
+
+namespace {
+
+using namespace sci;
+
+constexpr int kTextMessages[] = {
+    SCI_ADDTEXT,      SCI_ADDSTYLEDTEXT, SCI_INSERTTEXT,   SCI_STYLESETFONT,     SCI_SETSTYLINGEX, SCI_SETWORDCHARS,
+    SCI_REPLACESEL,   SCI_SETTEXT,       SCI_REPLACETARGET, SCI_REPLACETARGETRE, SCI_SEARCHINTARGET, SCI_TEXTWIDTH,
+    SCI_APPENDTEXT,   SCI_SEARCHNEXT,    SCI_SEARCHPREV,   SCI_SETWHITESPACECHARS,
+};
+
+/// What Scintilla reports to a macro recorder (its macro-record list), in
+/// number order. Undo, redo, zoom and the new-line command are not among
+/// them: a new line arrives as the text it inserts.
+constexpr int kPlayableMessages[] = {
+    SCI_ADDTEXT, SCI_INSERTTEXT, SCI_CLEARALL, SCI_SELECTALL, SCI_GOTOLINE, SCI_GOTOPOS, SCI_REPLACESEL,
+    SCI_CUT, SCI_COPY, SCI_PASTE, SCI_CLEAR, SCI_APPENDTEXT, SCI_LINEDOWN, SCI_LINEDOWNEXTEND, SCI_LINEUP,
+    SCI_LINEUPEXTEND, SCI_CHARLEFT, SCI_CHARLEFTEXTEND, SCI_CHARRIGHT, SCI_CHARRIGHTEXTEND, SCI_WORDLEFT,
+    SCI_WORDLEFTEXTEND, SCI_WORDRIGHT, SCI_WORDRIGHTEXTEND, SCI_HOME, SCI_HOMEEXTEND, SCI_LINEEND,
+    SCI_LINEENDEXTEND, SCI_DOCUMENTSTART, SCI_DOCUMENTSTARTEXTEND, SCI_DOCUMENTEND, SCI_DOCUMENTENDEXTEND,
+    SCI_PAGEUP, SCI_PAGEUPEXTEND, SCI_PAGEDOWN, SCI_PAGEDOWNEXTEND, SCI_EDITTOGGLEOVERTYPE, SCI_CANCEL,
+    SCI_DELETEBACK, SCI_TAB, SCI_BACKTAB, SCI_FORMFEED, SCI_VCHOME, SCI_VCHOMEEXTEND, SCI_DELWORDLEFT,
+    SCI_DELWORDRIGHT, SCI_LINECUT, SCI_LINEDELETE, SCI_LINETRANSPOSE, SCI_LOWERCASE, SCI_UPPERCASE,
+    SCI_LINESCROLLDOWN, SCI_LINESCROLLUP, SCI_DELETEBACKNOTLINE, SCI_HOMEDISPLAY, SCI_HOMEDISPLAYEXTEND,
+    SCI_LINEENDDISPLAY, SCI_LINEENDDISPLAYEXTEND, SCI_HOMEWRAP, SCI_SEARCHANCHOR, SCI_SEARCHNEXT,
+    SCI_SEARCHPREV, SCI_WORDPARTLEFT, SCI_WORDPARTLEFTEXTEND, SCI_WORDPARTRIGHT, SCI_WORDPARTRIGHTEXTEND,
+    SCI_DELLINELEFT, SCI_DELLINERIGHT, SCI_LINEDUPLICATE, SCI_PARADOWN, SCI_PARADOWNEXTEND, SCI_PARAUP,
+    SCI_PARAUPEXTEND, SCI_SETSELECTIONMODE, SCI_LINEDOWNRECTEXTEND, SCI_LINEUPRECTEXTEND,
+    SCI_CHARLEFTRECTEXTEND, SCI_CHARRIGHTRECTEXTEND, SCI_HOMERECTEXTEND, SCI_VCHOMERECTEXTEND,
+    SCI_LINEENDRECTEXTEND, SCI_PAGEUPRECTEXTEND, SCI_PAGEDOWNRECTEXTEND, SCI_STUTTEREDPAGEUP,
+    SCI_STUTTEREDPAGEUPEXTEND, SCI_STUTTEREDPAGEDOWN, SCI_STUTTEREDPAGEDOWNEXTEND, SCI_WORDLEFTEND,
+    SCI_WORDLEFTENDEXTEND, SCI_WORDRIGHTEND, SCI_WORDRIGHTENDEXTEND, SCI_HOMEWRAPEXTEND, SCI_LINEENDWRAP,
+    SCI_LINEENDWRAPEXTEND, SCI_VCHOMEWRAP, SCI_VCHOMEWRAPEXTEND, SCI_LINECOPY, SCI_SELECTIONDUPLICATE,
+    SCI_DELWORDRIGHTEND, SCI_COPYALLOWLINE, SCI_VERTICALCENTRECARET, SCI_MOVESELECTEDLINESUP,
+    SCI_MOVESELECTEDLINESDOWN, SCI_SCROLLTOSTART, SCI_SCROLLTOEND, SCI_VCHOMEDISPLAY, SCI_VCHOMEDISPLAYEXTEND,
+};
+
+static_assert(std::is_sorted(std::begin(kTextMessages), std::end(kTextMessages)));
+static_assert(std::is_sorted(std::begin(kPlayableMessages), std::end(kPlayableMessages)));
+
+template <std::size_t N>
+bool In(const int (&table)[N], int message)
+{
+    return std::binary_search(std::begin(table), std::end(table), message);
+}
+
+}  // namespace
+
+bool IsMacroTextMessage(int message) { return In(kTextMessages, message); }
+
+bool IsMacroPlayableMessage(int message) { return In(kPlayableMessages, message); }
+
+bool IsMacroLengthMessage(int message) { return message == SCI_ADDTEXT || message == SCI_APPENDTEXT; }
+
+std::string MacroTextAt(int message, uintptr_t wParam, intptr_t lParam)
+{
+    const char* text = reinterpret_cast<const char*>(lParam);
+    if (!text)
+        return {};
+    if (IsMacroLengthMessage(message))
+        return std::string(text, std::size_t(wParam));
+    return std::string(text);
+}
+
+}  // namespace editor
