@@ -1,5 +1,6 @@
 /// @file CMacroDialog: the macro list and its run, delete, rename and shortcut buttons.
 #include "app/macro_dialog.h"
+#include "editor/dialog_placement.h"
 #include "macro_dialog_support.h"
 
 #include "app/macro_shortcut_dialog.h"
@@ -45,7 +46,7 @@ CMacroDialog::CMacroDialog(wxWindow* parent, editor::CMacroStore& store, KeyServ
     top->Add(column, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(top);
     SetMinSize(GetSize());
-    app::RestoreDialogPlacement(*this, "MacroDialog");
+    editor::RestoreDialogPlacement(*this, "MacroDialog");
     app::UseOwnerIcons(*this, parent);
     const app::ViewSettingsRec settings = editor::GetWispenHost().GetViewSettings();
     if (settings.TransparentDialogs && CanSetTransparent())
@@ -173,6 +174,6 @@ void CMacroDialog::Shortcut()
 
 void CMacroDialog::EndModal(int code)
 {
-    app::SaveDialogPlacement(*this, "MacroDialog");
+    editor::SaveDialogPlacement(*this, "MacroDialog");
     wxDialog::EndModal(code);
 }

@@ -1,40 +1,10 @@
-/// @file What the macro dialogs share: placement and icons.
+/// @file What the macro dialogs share: the owner's icons.
 #include "macro_dialog_support.h"
 
-#include "platform/registry_store.h"
-
-#include <algorithm>
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 
 namespace app {
-
-namespace {
-std::string PlacementKey(const char* name) { return std::string(platform::kAppRegistryKey) + "\\" + name; }
-}  // namespace
-
-void RestoreDialogPlacement(wxWindow& window, const char* name)
-{
-    auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey(name);
-    const auto x = store.GetInt(platform::Hive::CurrentUser, key, "Left");
-    const auto y = store.GetInt(platform::Hive::CurrentUser, key, "Top");
-    const auto w = store.GetInt(platform::Hive::CurrentUser, key, "Width");
-    const auto h = store.GetInt(platform::Hive::CurrentUser, key, "Height");
-    if (x && y && w && h && int(*w) > 0 && int(*h) > 0)
-        window.SetSize(int(*x), int(*y), std::max(int(*w), window.GetMinSize().x), std::max(int(*h), window.GetMinSize().y));
-}
-
-void SaveDialogPlacement(const wxWindow& window, const char* name)
-{
-    auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey(name);
-    const wxRect r = window.GetRect();
-    store.SetInt(platform::Hive::CurrentUser, key, "Left", std::uint32_t(r.x));
-    store.SetInt(platform::Hive::CurrentUser, key, "Top", std::uint32_t(r.y));
-    store.SetInt(platform::Hive::CurrentUser, key, "Width", std::uint32_t(r.width));
-    store.SetInt(platform::Hive::CurrentUser, key, "Height", std::uint32_t(r.height));
-}
 
 void UseOwnerIcons(wxDialog& dialog, wxWindow* parent)
 {

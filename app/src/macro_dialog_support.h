@@ -1,4 +1,4 @@
-/// @file What the macro dialogs share: their placement under a name and the program's icons.
+/// @file What the macro dialogs share: the program's icons.
 #pragma once
 
 class wxDialog;
@@ -6,9 +6,6 @@ class wxWindow;
 
 namespace app {
 
-/// The size and place a dialog had when it last closed (registry store, "...\\<name>").
-void RestoreDialogPlacement(wxWindow& window, const char* name);
-void SaveDialogPlacement(const wxWindow& window, const char* name);
 /// The dialog shows the icons of its parent's top-level window.
 void UseOwnerIcons(wxDialog& dialog, wxWindow* parent);
 

@@ -1,5 +1,6 @@
 /// @file CMacroShortcutDialog: a macro's key, asking before it takes another command's.
 #include "app/macro_shortcut_dialog.h"
+#include "editor/dialog_placement.h"
 #include "macro_dialog_support.h"
 
 #include "app/key_assign_ctrl.h"
@@ -38,7 +39,7 @@ CMacroShortcutDialog::CMacroShortcutDialog(wxWindow* parent, const std::string& 
     SetSizerAndFit(top);
     SetMinSize(GetSize());
     SetSize(wxSize(std::max(GetSize().x, 320), GetSize().y));
-    app::RestoreDialogPlacement(*this, "MacroShortcutDialog");
+    editor::RestoreDialogPlacement(*this, "MacroShortcutDialog");
     app::UseOwnerIcons(*this, parent);
     m_ok->Enable(false);
     m_key->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
@@ -67,6 +68,6 @@ void CMacroShortcutDialog::OnKeyChanged()
 
 void CMacroShortcutDialog::EndModal(int code)
 {
-    app::SaveDialogPlacement(*this, "MacroShortcutDialog");
+    editor::SaveDialogPlacement(*this, "MacroShortcutDialog");
     wxDialog::EndModal(code);
 }

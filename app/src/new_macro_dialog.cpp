@@ -1,5 +1,6 @@
 /// @file CNewMacroDialog: a macro's name, refused when the store holds it.
 #include "app/new_macro_dialog.h"
+#include "editor/dialog_placement.h"
 #include "macro_dialog_support.h"
 
 #include "editor/macro_store.h"
@@ -38,7 +39,7 @@ CNewMacroDialog::CNewMacroDialog(wxWindow* parent, editor::CMacroStore& store, c
     SetSizerAndFit(top);
     SetMinSize(GetSize());
     SetSize(wxSize(std::max(GetSize().x, 320), GetSize().y));
-    app::RestoreDialogPlacement(*this, "NewMacroDialog");
+    editor::RestoreDialogPlacement(*this, "NewMacroDialog");
     app::UseOwnerIcons(*this, parent);
 
     m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
@@ -75,6 +76,6 @@ bool CNewMacroDialog::Accept()
 
 void CNewMacroDialog::EndModal(int code)
 {
-    app::SaveDialogPlacement(*this, "NewMacroDialog");
+    editor::SaveDialogPlacement(*this, "NewMacroDialog");
     wxDialog::EndModal(code);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/registry_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <wx/window.h>
@@ -23,7 +24,8 @@ void RestoreDialogPlacement(wxWindow& window, const char* name)
     const auto w = store.GetInt(platform::Hive::CurrentUser, key, "Width");
     const auto h = store.GetInt(platform::Hive::CurrentUser, key, "Height");
     if (x && y && w && h && int(*w) > 0 && int(*h) > 0)
-        window.SetSize(int(*x), int(*y), int(*w), int(*h));
+        window.SetSize(int(*x), int(*y), std::max(int(*w), window.GetMinSize().x),
+                       std::max(int(*h), window.GetMinSize().y));
 }
 
 void SaveDialogPlacement(const wxWindow& window, const char* name)

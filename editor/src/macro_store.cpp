@@ -133,7 +133,7 @@ void CMacroStore::ReadFile()
         if (parsed->Error())
             detail = std::string(parsed->ErrorDesc()) + " (line " + std::to_string(parsed->ErrorRow()) + ")";
         else if (!parsed->RootElement() || parsed->RootElement()->ValueStr() != kRoot)
-            detail = std::string("no ") + kRoot + " element";
+            detail = "no macros element";
     }
     if (detail.empty()) {
         m_document = std::move(parsed);

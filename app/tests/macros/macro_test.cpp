@@ -1,4 +1,5 @@
 /// @file Macros in the real main window under Xvfb: recording, playback, the Macro menu, keys, dialogs, macros.xml.
+#include "../support/running_app_test.h"
 #include "app/command_ids.h"
 #include "app/key_assign_ctrl.h"
 #include "app/macro_dialog.h"
@@ -31,17 +32,13 @@ wxApp* PlumoraCreateTestApp()
 
 namespace {
 
+using app_testing::ReadFile;
+
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 using ::testing::ElementsAre;
 
 constexpr int kRecord = 6025, kStop = 6012, kPlay = 6045;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 template <class Dialog>
 Dialog* FindModal()
@@ -64,56 +61,25 @@ void WhenShown(std::function<void(Dialog&)> act)
     });
 }
 
-class MacroTest : public ::testing::Test {
+class MacroTest : public app_testing::RunningAppTest {
 protected:
     static void SetUpTestSuite()
     {
         std::filesystem::remove(MacrosPath());
-        wxGetApp().SetExitOnFrameDelete(false);
-        ASSERT_TRUE(wxGetApp().OnInit());
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            DropDocuments();
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
+        RunningAppTest::SetUpTestSuite();
     }
     void SetUp() override
     {
-        ASSERT_NE(Frame(), nullptr);
-        DropDocuments();
+        RunningAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         std::filesystem::remove(MacrosPath());
         Frame()->GetMacroStore().Load();
         Frame()->RefreshMacroKeys();
     }
 
-    /// Closes every document without asking (the tests' typing is not kept).
-    static void DropDocuments()
-    {
-        for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector())
-            doc->Modify(false);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
-        PumpEvents(20);
-    }
     static std::string MacrosPath() { return GetSettingsFolder() + "/macros.xml"; }
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static editor::CMacroStore& Store() { return Frame()->GetMacroStore(); }
-    static void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
-        event.SetEventObject(Frame());
-        Frame()->ProcessWindowEvent(event);
-    }
-    static bool CommandEnabled(int id)
-    {
-        wxUpdateUIEvent event(platform::ToWxId(id));
-        event.SetEventObject(Frame());
-        Frame()->ProcessWindowEvent(event);
-        return !event.GetSetEnabled() || event.GetEnabled();
-    }
     /// A new empty text document, active.
     static editor::CMFCScintilla* NewDocument()
     {
@@ -343,7 +309,7 @@ TEST_F(MacroTest, AfterARestartTheMacroIsInTheMenuAndItsKeyPlaysIt)
     ASSERT_TRUE(Store().SetShortcut("Greet & go", "Ctrl+Shift+G", 6100));
     Frame()->RefreshMacroKeys();
 
-    DropDocuments();
+    CloseAllDocuments();
     Frame()->Close();
     PumpEvents(50);
     ASSERT_TRUE(wxGetApp().StartMainWindow());

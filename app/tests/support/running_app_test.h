@@ -45,8 +45,11 @@ protected:
     }
 
     static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    /// Closes every document without asking (the tests' typing is not kept).
     static void CloseAllDocuments()
     {
+        for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector())
+            doc->Modify(false);
         wxGetApp().GetDocManager()->CloseDocuments(true);
         platform::testing::PumpEvents(20);
     }

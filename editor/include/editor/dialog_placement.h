@@ -7,7 +7,8 @@ class wxWindow;
 namespace editor {
 
 /// Moves and sizes the window as it was saved under `name`; a missing or
-/// empty rectangle leaves it where it is.
+/// empty rectangle leaves it where it is; it is never made smaller than its
+/// minimum size.
 void RestoreDialogPlacement(wxWindow& window, const char* name);
 
 /// Keeps the window's rectangle under `name` for the next showing.
