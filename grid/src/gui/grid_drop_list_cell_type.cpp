@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <wx/dc.h>
+#include <wx/dcscreen.h>
 #include <wx/settings.h>
 
 namespace grid {
