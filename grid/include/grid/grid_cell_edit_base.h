@@ -55,6 +55,13 @@ protected:
     unsigned int m_lastKey = 0;
     bool m_focusSeen = false;   ///< the first focus of an edit changes nothing
     bool m_finishing = false;   ///< the text is with the grid right now
+    bool m_typedBefore = false; ///< CheckChar typed text: the character goes in by us, at the caret
+    /// The text and selection before a key went to the toolkit, which
+    /// removes the selection before it reports the character.
+    wxString m_keyText;
+    long m_keyFrom = 0;
+    long m_keyTo = 0;
+    bool m_haveKeyText = false;
     long m_serial = 0;          ///< the grid's edit this control was given
 
 private:

@@ -213,6 +213,11 @@ void CGridCellEditBase::OnKeyDown(wxKeyEvent& event)
         break;
     }
     default:
+        // GTK deletes the selection before it reports the typed character:
+        // keep what a refused character has to leave as it was.
+        m_keyText = GetValue();
+        GetSelection(&m_keyFrom, &m_keyTo);
+        m_haveKeyText = true;
         break;
     }
     event.Skip();
@@ -241,9 +246,17 @@ void CGridCellEditBase::HandleChar(unsigned int key, wxKeyEvent* event)
     if (key == WXK_TAB || key == WXK_RETURN || key == WXK_ESCAPE)
         return;  // the key-down side acts on these
     const unsigned int typed = key;
-    if (!ValidateWithGrid(&key) || !CheckChar(key))
+    m_typedBefore = false;
+    const bool restore = event && m_haveKeyText;
+    m_haveKeyText = false;
+    if (!ValidateWithGrid(&key) || !CheckChar(key)) {
+        if (restore && GetValue() != m_keyText) {
+            ChangeValue(m_keyText);
+            SetSelection(m_keyFrom, m_keyTo);
+        }
         return;
-    if (event && key == typed) {
+    }
+    if (event && key == typed && !m_typedBefore) {
         event->Skip();  // the control inserts it itself
         return;
     }

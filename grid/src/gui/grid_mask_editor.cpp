@@ -84,7 +84,9 @@ int CGridMaskEditor::ValidateKey(unsigned int key)
             Remove(from, to);
         SetInsertionPoint(from);
         WriteText(wxString(check.literals));
+        SetInsertionPoint(from + static_cast<long>(check.literals.size()));
         m_formatting = 0;
+        m_typedBefore = true;  // the character follows at the caret, not where the control had it
     }
     return 1;
 }
