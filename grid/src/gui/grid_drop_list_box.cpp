@@ -16,6 +16,8 @@ bool CGridDropListBox::CreateList(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_CHAR_HOOK, &CGridDropListBox::OnCharHook, this);
     Bind(wxEVT_LEFT_UP, &CGridDropListBox::OnLeftUp, this);
     Bind(wxEVT_LISTBOX, &CGridDropListBox::OnListBox, this);
+    // GTK's list takes Enter on a chosen row itself and reports it as a double click.
+    Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { Commit(); });
     m_open = 1;
     return true;
 }
@@ -56,11 +58,20 @@ void CGridDropListBox::Cancel()
 
 void CGridDropListBox::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE) {
+    switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
         Cancel();
         return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        if (GetSelection() != wxNOT_FOUND)
+            Commit();
+        else
+            Cancel();
+        return;
+    default:
+        event.Skip();
     }
-    event.Skip();
 }
 
 void CGridDropListBox::OnKeyDown(wxKeyEvent& event)
