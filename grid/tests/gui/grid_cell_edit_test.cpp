@@ -390,3 +390,79 @@ TEST(GridCellEdit, LeftAlignedEditorGrowsOverTheFollowingCellsRightAlignedKeepsI
         EXPECT_EQ(f.Text(0, 1), "a rather long text that needs two columns");
     }
 }
+
+// ---- The focus leaving an edit ------------------------------------------------------
+
+TEST(GridCellEdit, FocusLeavingTheGridStoresOrCancelsByTheSheetSetting)
+{
+    struct Row {
+        const char* name;
+        bool cancelOnLeave;
+        const char* stored;
+    } rows[] = {
+        {"stored by default", false, "new"},
+        {"cancelled with cancel-on-leave", true, "ab"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditFixture f;
+        auto* outside = new wxTextCtrl(f.frame, wxID_ANY, "", wxPoint(0, 490), wxSize(200, 30));
+        PumpEvents(20);
+        f.grid->SetCancelOnLeave(r.cancelOnLeave);
+        f.Put(0, 0, "ab");
+        f.ClickCell(0, 0);
+        auto* editor = f.Edit(0, 0);
+        ASSERT_NE(editor, nullptr);
+        f.Type("new");
+        // A real click elsewhere in the window takes the focus.
+        f.sim.MouseMove(outside->GetScreenRect().GetPosition() + wxPoint(20, 10));
+        PumpEvents(20);
+        f.sim.MouseClick();
+        EXPECT_TRUE(PumpUntil([&] { return !f.grid->IsEditing(); }, 2000));
+        EXPECT_EQ(f.Text(0, 0), r.stored);
+        EXPECT_FALSE(editor->IsShown());
+        EXPECT_EQ(wxWindow::FindFocus(), outside) << "the focus stays where the user put it";
+    }
+}
+
+TEST(GridCellEdit, AClickOnAnotherCellStoresAndMovesThere)
+{
+    EditFixture f;
+    f.Put(0, 0, "ab");
+    f.ClickCell(0, 0);
+    ASSERT_NE(f.Edit(0, 0), nullptr);
+    f.Type("cd");
+    f.ClickCell(2, 2);
+    EXPECT_FALSE(f.grid->IsEditing());
+    EXPECT_EQ(f.Text(0, 0), "cd");
+    EXPECT_EQ(f.grid->GetCurrentCol(), 2);
+    EXPECT_EQ(f.grid->GetCurrentRow(), 2);
+}
+
+TEST(GridCellEdit, TypingOnACellStartsAnEditWithThatCharacter)
+{
+    EditFixture f;
+    f.grid->editOnChar = true;
+    f.Put(1, 0, "old");
+    f.ClickCell(1, 0);
+    f.Type("n");
+    ASSERT_TRUE(f.grid->IsEditing());
+    f.Type("ew");
+    EXPECT_EQ(f.grid->GetTextEditor()->GetValue(), "new");
+    f.Press(WXK_TAB);
+    EXPECT_EQ(f.Text(1, 0), "new");
+    EXPECT_EQ(f.grid->GetEditCol(), 2);
+}
+
+TEST(GridCellEdit, AHeadingCellIsEditedInItsHeading)
+{
+    EditFixture f;
+    ASSERT_EQ(f.grid->BeginCellEdit(1, -1), 0);
+    EXPECT_EQ(f.grid->GetEditHost(), kSectionTopHeading);
+    EXPECT_EQ(f.grid->GetTextEditor()->GetParent(), f.grid->GetTopHeading());
+    EXPECT_EQ(f.grid->FinishEdit("Title", false, true, 1, 0), 1);
+    EXPECT_FALSE(f.grid->IsEditing()) << "no move on from a heading";
+    // The next data edit takes the editor back into the view.
+    ASSERT_EQ(f.grid->BeginCellEdit(0, 0), 0);
+    EXPECT_EQ(f.grid->GetTextEditor()->GetParent(), f.View());
+}
