@@ -20,6 +20,9 @@ public:
     void Commit();
     bool IsOpen() const { return m_open != 0; }
     bool IsChosen() const { return m_chosen != 0; }
+    /// Once the toolkit has laid out the rows, measure their height so that
+    /// the list shows as many rows as it was sized for.
+    void FitRowsLater(int attempts = 5);
 
 private:
     void OnSetFocus(wxFocusEvent& event);

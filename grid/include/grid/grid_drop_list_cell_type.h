@@ -57,8 +57,13 @@ public:
     void SetListCell(int col, long row) { m_listCol = col; m_listRow = row; }
     int GetButtonWidth() const { return m_buttonWidth; }
     bool IsButtonPressed() const { return m_pressed != 0; }
-    /// Item height of the last list opened.
+    /// Item height of the last list opened: the font's, or the toolkit's
+    /// row height once the list has measured it.
     int GetItemHeight() const { return m_itemHeight; }
+    /// The open list's rows are taller than the font: its height follows them.
+    void SetItemHeight(int height);
+    /// Size and place the open list below its cell, inside the view.
+    void PlaceList();
 
 private:
     bool OnButton(const GridRect& rect, wxPoint point) const { return point.x > rect.right - m_buttonWidth; }

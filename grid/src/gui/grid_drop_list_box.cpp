@@ -22,6 +22,28 @@ bool CGridDropListBox::CreateList(wxWindow* parent, wxWindowID id)
     return true;
 }
 
+void CGridDropListBox::FitRowsLater(int attempts)
+{
+    wxWeakRef<CGridDropListBox> self(this);
+    CallAfter([self, attempts] {
+        if (!self || !self->m_open || self->GetCount() == 0)
+            return;
+        // The first y below row 0 that belongs to another row or to none.
+        int rowHeight = 0;
+        if (self->HitTest(4, 1) == 0) {
+            for (int y = 2; y < 200; ++y)
+                if (self->HitTest(4, y) != 0) {
+                    rowHeight = y - 1;
+                    break;
+                }
+        }
+        if (rowHeight > 0)
+            self->m_type->SetItemHeight(rowHeight);
+        else if (attempts > 1)
+            self->FitRowsLater(attempts - 1);
+    });
+}
+
 void CGridDropListBox::OnSetFocus(wxFocusEvent& event)
 {
     event.Skip();

@@ -192,11 +192,36 @@ int CGridDropListCellType::ShowList()
             m_itemHeight = 12;
     }
 
+    auto* box = new CGridDropListBox(m_grid, this);
+    if (!box->CreateList(m_grid->GetView(), kListBoxId)) {
+        delete box;
+        return 0;
+    }
+    m_listBox = box;
+    if (font.IsOk())
+        box->SetFont(font);
+    for (const std::string& option : options)
+        box->Append(wxString::FromUTF8(option));
+    PlaceList();
+    box->Show();
+    box->Raise();
+    box->SetFocus();
+    box->FitRowsLater();
+    m_pressed = 0;
+    m_grid->RedrawCell(col, row);
+    return 0;
+}
+
+void CGridDropListCellType::PlaceList()
+{
+    CGridDropListBox* box = m_listBox;
+    if (!box || !m_grid)
+        return;
     CGridView* view = m_grid->GetView();
     GridRect cellRect;
-    m_grid->GetCellRect(col, row, &cellRect);
+    m_grid->GetCellRect(m_listCol, m_listRow, &cellRect);
     const int viewW = view->GetClientSize().x, viewH = view->GetClientSize().y;
-    const int height = m_itemHeight * std::min(static_cast<int>(options.size()), kMaxListRows) + 6;
+    const int height = m_itemHeight * std::min(static_cast<int>(box->GetCount()), kMaxListRows) + 6;
     wxRect r(cellRect.left + 10, cellRect.bottom, cellRect.Width(), height);
     if (r.GetBottom() + 1 > viewH)
         r.y = std::max(viewH - r.height, 0);
@@ -205,24 +230,15 @@ int CGridDropListCellType::ShowList()
         r.x = std::max(r.x - over, 0);
         r.width = viewW - r.x;
     }
-
-    auto* box = new CGridDropListBox(m_grid, this);
-    if (!box->CreateList(view, kListBoxId)) {
-        delete box;
-        return 0;
-    }
-    m_listBox = box;
-    if (font.IsOk())
-        box->SetFont(font);
     box->SetSize(r);
-    for (const std::string& option : options)
-        box->Append(wxString::FromUTF8(option));
-    box->Show();
-    box->Raise();
-    box->SetFocus();
-    m_pressed = 0;
-    m_grid->RedrawCell(col, row);
-    return 0;
+}
+
+void CGridDropListCellType::SetItemHeight(int height)
+{
+    if (height <= m_itemHeight)
+        return;
+    m_itemHeight = height;
+    PlaceList();
 }
 
 void CGridDropListCellType::DrawCell(wxDC& dc, const GridRect& rect, int col, long row, CGridCellInfo& cell, int selected,

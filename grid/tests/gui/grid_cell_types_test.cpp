@@ -419,6 +419,11 @@ TEST(GridDropList, TwentyOptionsShowFifteenRows)
     ASSERT_TRUE(f.type->IsListOpen());
     EXPECT_EQ(f.type->GetListBox()->GetCount(), 20u);
     EXPECT_EQ(f.type->GetListBox()->GetSize().y, f.type->GetItemHeight() * 15 + 6);
+    // Once the toolkit has laid out its rows, fifteen of them show.
+    PumpEvents(200);
+    EXPECT_EQ(f.type->GetListBox()->GetSize().y, f.type->GetItemHeight() * 15 + 6);
+    EXPECT_GE(f.type->GetListBox()->GetCountPerPage(), 15);
+    EXPECT_EQ(f.type->GetListBox()->GetTopItem(), 0);
 }
 
 TEST(GridDropList, TheButtonOpensAndClosesTheList)
