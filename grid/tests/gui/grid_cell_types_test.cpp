@@ -182,8 +182,9 @@ TEST(GridCheckBox, MarkPixelsOfEachLook)
         const GridColor colour = r.colour == 0xFFFFFFFF ? GetSysColor(SysColor::BtnShadow) : r.colour;
         EXPECT_TRUE(PixelIs(img, r.on.x, r.on.y, colour))
             << img.GetRed(r.on.x, r.on.y) << "," << img.GetGreen(r.on.x, r.on.y) << "," << img.GetBlue(r.on.x, r.on.y);
-        if (r.off.x >= 0)
+        if (r.off.x >= 0) {
             EXPECT_FALSE(PixelIs(img, r.off.x, r.off.y, colour));
+        }
         // Unchecked: no mark.
         cell.SetNumber(0);
         const wxImage empty = DrawAlone(type, cell, 60, 30, r.selected);
