@@ -50,6 +50,8 @@ void CGridInplaceEdit::StartEdit()
     const long row = m_grid->GetEditRow();
     m_grid->GetCell(col, row, &cell);
     m_growActive = m_growAllowed && m_grid->CellTypeOf(cell)->CanOverflow(cell) ? 1 : 0;
+    // The text stays where the cell drew it.
+    SetMargins(std::max(m_grid->Sheet()->m_textMargin, 0), -1);
     m_startHeight = m_currentHeight = GetClientSize().y + 4;
     CGridCellEditBase::StartEdit();
     FitToText();
