@@ -466,3 +466,20 @@ TEST(GridCellEdit, AHeadingCellIsEditedInItsHeading)
     ASSERT_EQ(f.grid->BeginCellEdit(0, 0), 0);
     EXPECT_EQ(f.grid->GetTextEditor()->GetParent(), f.View());
 }
+
+TEST(GridCellEdit, AClickOnAHeadingEndsTheEditAtOnce)
+{
+    EditFixture f;
+    f.Put(0, 0, "ab");
+    f.ClickCell(0, 0);
+    ASSERT_NE(f.Edit(0, 0), nullptr);
+    f.Type("cd");
+    GridRect r;
+    f.grid->GetTopHeading()->GetCellRect(2, -1, &r);
+    const wxPoint pt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Fixture::Mouse(f.grid->GetTopHeading(), wxEVT_LEFT_DOWN, pt, true);
+    EXPECT_FALSE(f.grid->IsEditing()) << "ended before the heading acts on the click";
+    Fixture::Mouse(f.grid->GetTopHeading(), wxEVT_LEFT_UP, pt);
+    EXPECT_EQ(f.Text(0, 0), "cd");
+    EXPECT_FALSE(f.grid->GetTextEditor()->IsShown());
+}
