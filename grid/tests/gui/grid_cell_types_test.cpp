@@ -455,3 +455,29 @@ TEST(GridDropList, TheEditorLeavesTheButtonFree)
     ASSERT_EQ(f.grid->BeginCellEdit(1, 1), 0);
     EXPECT_EQ(f.grid->GetTextEditor()->GetSize().x, f.grid->GetColumnWidth(1) - 1 - (f.type->GetButtonWidth() + 1));
 }
+
+TEST(GridDropList, ReadOnlyCellsAndMultiSelectClicksOpenNoList)
+{
+    {
+        DropFixture f;
+        CGridCellInfo cell;
+        f.grid->GetSourceCell(1, 1, &cell);
+        cell.SetReadOnly(true);
+        f.grid->SetCell(1, 1, &cell);
+        f.grid->GotoCell(1, 1);
+        EXPECT_EQ(f.type->ShowList(), 0);
+        EXPECT_FALSE(f.type->IsListOpen());
+        EXPECT_TRUE(f.grid->typeEvents.empty()) << "no message 100 for a read-only cell";
+        EXPECT_EQ(f.grid->BeginCellEdit(1, 1), 1);
+    }
+    {
+        DropFixture f;
+        f.grid->SetMultiSelectMode(1);
+        Fixture::Mouse(f.View(), wxEVT_LEFT_DOWN, f.ButtonPoint(), true, true);
+        Fixture::Mouse(f.View(), wxEVT_LEFT_UP, f.ButtonPoint(), false, true);
+        EXPECT_FALSE(f.type->IsListOpen()) << "Ctrl+click selects, it opens nothing";
+        Fixture::Mouse(f.View(), wxEVT_LEFT_DOWN, f.ButtonPoint(), true);
+        EXPECT_TRUE(f.type->IsListOpen());
+        Fixture::Mouse(f.View(), wxEVT_LEFT_UP, f.ButtonPoint());
+    }
+}
