@@ -75,7 +75,14 @@ void CGridCellEditBase::EndWith(bool cancelled, bool moveOn, int col, long row)
     m_finishing = true;
     const int ended = m_grid->FinishEdit(GetValue().utf8_string(), cancelled, moveOn, col, row);
     m_finishing = false;
-    if (ended && !m_grid->IsEditing() && m_grid->GetView())
+    if (!ended) {
+        // Refused: the editor kept the focus, so nothing reset this; a later
+        // loss of the focus must not replay the refused move.
+        m_cancelled = 0;
+        m_moveOn = 0;
+        return;
+    }
+    if (!m_grid->IsEditing() && m_grid->GetView())
         m_grid->GetView()->SetFocus();
 }
 

@@ -140,7 +140,7 @@ TEST(GridCellEdit, RefusedFinishKeepsTheEditorAndTheCell)
     EXPECT_EQ(f.Text(1, 0), "ab");
 
     // A click on another cell is refused too: back to the edited cell, the
-    // editor keeps the keyboard.
+    // editor keeps the keyboard (and the refused Enter is not replayed).
     f.sim.MouseMove(f.View()->ClientToScreen(f.CellCentre(3, 2)));
     PumpEvents(20);
     f.sim.MouseClick();
@@ -150,10 +150,14 @@ TEST(GridCellEdit, RefusedFinishKeepsTheEditorAndTheCell)
     EXPECT_EQ(f.grid->GetCurrentRow(), 0);
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 2000));
 
+    EXPECT_EQ(f.grid->finishes, (std::vector<std::string>{"zz", "zz"}));
+
+    // Once the grid takes the text, a focus change after the refused Enter
+    // ends the edit where it is.
     f.grid->finishAnswer = true;
-    f.Press(WXK_RETURN);
+    editor->FocusLeft(f.View());
+    EXPECT_FALSE(f.grid->IsEditing()) << "no move replayed from the refused Enter";
     EXPECT_EQ(f.Text(1, 0), "zz");
-    EXPECT_EQ(f.grid->GetEditRow(), 1);
 }
 
 TEST(GridCellEdit, RefusedFinishDoesNotTrapTheFocusInAnotherWindow)
