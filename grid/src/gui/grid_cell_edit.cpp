@@ -125,8 +125,15 @@ int CGridCtrlBase::FinishEdit(const std::string& text, bool cancelled, bool move
         return 0;
     if (!OnFinishEdit(col, row, editor, text, cancelled))
         return 0;
+    // A hidden editor keeps no focus: when it had it, the view takes it once
+    // no new edit has begun (an application may finish an edit itself).
+    const bool hadFocus = editor && wxWindow::FindFocus() == editor;
     if (editor)
         editor->Hide();
+    auto settleFocus = [&] {
+        if (hadFocus && !m_editing && m_view)
+            m_view->SetFocus();
+    };
     CGridSheetData& s = *Sheet();
     if (!cancelled) {
         // The source's own record takes the new text: what a fetch adds
@@ -184,19 +191,14 @@ int CGridCtrlBase::FinishEdit(const std::string& text, bool cancelled, bool move
             newRow = s.m_rowCount - 1;
         else if (newRow >= s.m_rowCount)
             newRow = 0;
-        if (src && !src->OnEditMoveNext(col, row, &newCol, &newRow)) {
-            RedrawCell(col, row);
-            return 1;
-        }
-        if (!OnEditMoveNext(col, row, &newCol, &newRow)) {
-            RedrawCell(col, row);
-            return 1;
-        }
         RedrawCell(col, row);
-        BeginCellEdit(newCol, newRow, 0);
+        if ((!src || src->OnEditMoveNext(col, row, &newCol, &newRow)) && OnEditMoveNext(col, row, &newCol, &newRow))
+            BeginCellEdit(newCol, newRow, 0);
+        settleFocus();
         return 1;
     }
     RedrawCell(col, row);
+    settleFocus();
     return 1;
 }
 

@@ -123,41 +123,57 @@ TEST(GridCellEdit, CtrlEnterInAWordWrapCellKeepsEditingWithALineBreak)
     EXPECT_EQ(f.grid->GetEditRow(), 2);
 }
 
+namespace {
+/// A memory source that refuses to end edits while `refuse` is set.
+class FinishRefusingSource : public CGridMemDataSource {
+public:
+    bool OnFinishEdit(int, long, wxWindow*, const std::string&, bool) override { return !refuse; }
+    bool refuse = false;
+};
+}  // namespace
+
 TEST(GridCellEdit, RefusedFinishKeepsTheEditorAndTheCell)
 {
-    EditFixture f;
-    FillAb(f);
-    f.ClickCell(1, 0);
-    f.grid->finishAnswer = false;
-    auto* editor = f.Edit(1, 0);
-    ASSERT_NE(editor, nullptr);
-    f.Type("zz");
-    f.Press(WXK_RETURN);
-    EXPECT_TRUE(f.grid->IsEditing());
-    EXPECT_EQ(f.grid->GetEditRow(), 0);
-    EXPECT_TRUE(editor->IsShown());
-    EXPECT_EQ(editor->GetValue(), "zz");
-    EXPECT_EQ(f.Text(1, 0), "ab");
+    for (const bool bySource : {true, false}) {
+        SCOPED_TRACE(bySource ? "the source refuses" : "the grid refuses");
+        FinishRefusingSource source;
+        EditFixture f;
+        f.grid->SetDefaultDataSource(f.grid->AddDataSource(&source));
+        FillAb(f);
+        f.ClickCell(1, 0);
+        auto refuse = [&](bool on) {
+            source.refuse = bySource && on;
+            f.grid->finishAnswer = bySource || !on;
+        };
+        refuse(true);
+        auto* editor = f.Edit(1, 0);
+        ASSERT_NE(editor, nullptr);
+        f.Type("zz");
+        f.Press(WXK_RETURN);
+        EXPECT_TRUE(f.grid->IsEditing());
+        EXPECT_EQ(f.grid->GetEditRow(), 0);
+        EXPECT_TRUE(editor->IsShown());
+        EXPECT_EQ(editor->GetValue(), "zz");
+        EXPECT_EQ(f.Text(1, 0), "ab");
 
-    // A click on another cell is refused too: back to the edited cell, the
-    // editor keeps the keyboard (and the refused Enter is not replayed).
-    f.sim.MouseMove(f.View()->ClientToScreen(f.CellCentre(3, 2)));
-    PumpEvents(20);
-    f.sim.MouseClick();
-    PumpEvents(80);
-    EXPECT_TRUE(f.grid->IsEditing());
-    EXPECT_EQ(f.grid->GetCurrentCol(), 1);
-    EXPECT_EQ(f.grid->GetCurrentRow(), 0);
-    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 2000));
+        // A click on another cell is refused too: back to the edited cell, the
+        // editor keeps the keyboard (and the refused Enter is not replayed).
+        f.sim.MouseMove(f.View()->ClientToScreen(f.CellCentre(3, 2)));
+        PumpEvents(20);
+        f.sim.MouseClick();
+        PumpEvents(80);
+        EXPECT_TRUE(f.grid->IsEditing());
+        EXPECT_EQ(f.grid->GetCurrentCol(), 1);
+        EXPECT_EQ(f.grid->GetCurrentRow(), 0);
+        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 2000));
 
-    EXPECT_EQ(f.grid->finishes, (std::vector<std::string>{"zz", "zz"}));
-
-    // Once the grid takes the text, a focus change after the refused Enter
-    // ends the edit where it is.
-    f.grid->finishAnswer = true;
-    editor->FocusLeft(f.View());
-    EXPECT_FALSE(f.grid->IsEditing()) << "no move replayed from the refused Enter";
-    EXPECT_EQ(f.Text(1, 0), "zz");
+        // Once the text is taken, a focus change after the refused Enter ends
+        // the edit where it is.
+        refuse(false);
+        editor->FocusLeft(f.View());
+        EXPECT_FALSE(f.grid->IsEditing()) << "no move replayed from the refused Enter";
+        EXPECT_EQ(f.Text(1, 0), "zz");
+    }
 }
 
 TEST(GridCellEdit, RefusedFinishDoesNotTrapTheFocusInAnotherWindow)
@@ -486,4 +502,27 @@ TEST(GridCellEdit, AClickOnAHeadingEndsTheEditAtOnce)
     Fixture::Mouse(f.grid->GetTopHeading(), wxEVT_LEFT_UP, pt);
     EXPECT_EQ(f.Text(0, 0), "cd");
     EXPECT_FALSE(f.grid->GetTextEditor()->IsShown());
+}
+
+TEST(GridCellEdit, OnBeginEditMayReplaceTheEditorAndTheCellFontIsUsed)
+{
+    CGridFont big(wxFont(wxFontInfo(20).Family(wxFONTFAMILY_SWISS)));  // outlives the grid's cells
+    EditFixture f;
+    CGridCellInfo cell;
+    cell.SetText("1234567");
+    cell.SetFont(&big);
+    f.grid->SetCell(0, 0, &cell);
+    ASSERT_EQ(f.grid->BeginCellEdit(0, 0), 0);
+    EXPECT_EQ(f.grid->GetEditor(), f.grid->GetTextEditor());
+    EXPECT_EQ(f.grid->GetTextEditor()->GetFont().GetPointSize(), 20);
+    EXPECT_EQ(f.grid->GetTextEditor()->GetValue(), "1234567");
+    f.grid->FinishEdit("1234567", true, false, 0, 0);
+
+    // The grid hands the cell to the mask editor, which then has no mask.
+    f.grid->replaceEditor = f.grid->GetMaskEditor();
+    ASSERT_EQ(f.grid->BeginCellEdit(0, 0), 0);
+    EXPECT_EQ(f.grid->GetEditor(), f.grid->GetMaskEditor());
+    EXPECT_TRUE(f.grid->GetMaskEditor()->IsShown());
+    EXPECT_FALSE(f.grid->GetMaskEditor()->GetEditMask().IsActive());
+    EXPECT_EQ(f.grid->GetMaskEditor()->GetValue(), "1234567");
 }

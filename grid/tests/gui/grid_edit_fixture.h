@@ -46,6 +46,12 @@ public:
             *key = replaceTo;
         return true;
     }
+    bool OnBeginEdit(int, long, wxWindow** editor) override
+    {
+        if (replaceEditor)
+            *editor = replaceEditor;
+        return true;
+    }
     bool OnFinishEdit(int, long, wxWindow*, const std::string& text, bool cancelled) override
     {
         finishes.push_back(text + (cancelled ? " (cancelled)" : ""));
@@ -76,6 +82,7 @@ public:
     bool finishAnswer = true;
     bool tint = false;
     bool editOnChar = false;
+    wxWindow* replaceEditor = nullptr;
 };
 
 struct EditFixture {
