@@ -71,7 +71,6 @@ void CGridSideArrowsCellType::DrawCell(wxDC& dc, const GridRect& rect, int col, 
         VerticalArrow(dc, cx, cy + 4, 1);
         break;
     }
-    (void)col;
 }
 
 }  // namespace grid
