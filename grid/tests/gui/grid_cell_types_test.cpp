@@ -481,3 +481,25 @@ TEST(GridDropList, ReadOnlyCellsAndMultiSelectClicksOpenNoList)
         Fixture::Mouse(f.View(), wxEVT_LEFT_UP, f.ButtonPoint());
     }
 }
+
+TEST(GridDropList, RealClicksOnTheButtonAndAnOption)
+{
+    DropFixture f;
+    f.ClickCell(0, 0);
+    f.sim.MouseMove(f.View()->ClientToScreen(f.ButtonPoint()));
+    PumpEvents(20);
+    f.sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return f.type->IsListOpen(); }, 2000));
+    CGridDropListBox* list = f.type->GetListBox();
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }, 2000));
+    PumpEvents(200);  // the rows are measured
+    const int rowHeight = f.type->GetItemHeight();
+    const wxPoint option(list->GetClientSize().x / 2, rowHeight + rowHeight / 2);
+    ASSERT_EQ(list->HitTest(option), 1);
+    f.sim.MouseMove(list->ClientToScreen(option));
+    PumpEvents(20);
+    f.sim.MouseClick();
+    EXPECT_TRUE(f.Closed());
+    EXPECT_EQ(f.Text(1, 1), "Green");
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == f.View(); }, 2000));
+}
