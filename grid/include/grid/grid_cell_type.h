@@ -78,6 +78,9 @@ public:
     int GetTypeId() const { return m_typeId; }
     void SetLabelMode(bool on) { m_labelMode = on ? 1 : 0; }
     void SetOverflowAllowed(bool on) { m_overflowAllowed = on ? 1 : 0; }
+    /// Whether cells of this type are edited in place (BeginCellEdit refuses otherwise).
+    bool CanEdit() const { return m_canEdit != 0; }
+    void SetCanEdit(bool on) { m_canEdit = on ? 1 : 0; }
 
 protected:
     /// True for a printer device context.
@@ -87,30 +90,10 @@ protected:
     bool m_visualStyle = true;
     int m_labelMode = 0;
     int m_overflowAllowed = 1;
+    int m_canEdit = 1;
     double m_scale = 1.0;
     CGridCtrlBase* m_grid = nullptr;
     int m_typeId = 0;
-};
-
-/// The further types the grid registers; their own drawing and handling
-/// arrive with the check-box, side-arrows and drop-list behaviour.
-class CGridDropListCellType : public CGridCellType {
-public:
-    std::string GetName() const override { return "DropList"; }
-    std::string GetUuid() const override { return "5b0f3c2e-8f1d-4c7a-9e21-6a3d0c7f1a02"; }
-};
-
-class CGridCheckBoxCellType : public CGridCellType {
-public:
-    CGridCheckBoxCellType() { m_overflowAllowed = 0; }
-    std::string GetName() const override { return "CheckBox"; }
-    std::string GetUuid() const override { return "5b0f3c2e-8f1d-4c7a-9e21-6a3d0c7f1a03"; }
-};
-
-class CGridSideArrowsCellType : public CGridCellType {
-public:
-    std::string GetName() const override { return "SideArrows"; }
-    std::string GetUuid() const override { return "5b0f3c2e-8f1d-4c7a-9e21-6a3d0c7f1a04"; }
 };
 
 }  // namespace grid

@@ -138,6 +138,7 @@ public:
     int m_textMargin = 4;
     GridColor m_gridLineColor = 0xDCDCDC;
     int m_frameWidth = 1;  ///< three-dimensional frame width
+    int m_cancelOnLeave = 0;  ///< an edit whose focus leaves the grid is dropped
 };
 
 /// The grid without its windows. Owns the sheets; keeps pointers to the

@@ -2,7 +2,12 @@
 #pragma once
 
 #include "grid/grid_cell_type.h"
+#include "grid/grid_check_box_cell_type.h"
 #include "grid/grid_core.h"
+#include "grid/grid_drop_list_cell_type.h"
+#include "grid/grid_inplace_edit.h"
+#include "grid/grid_mask_editor.h"
+#include "grid/grid_side_arrows_cell_type.h"
 #include "grid/grid_draw_hints.h"
 #include "grid/grid_gdi.h"
 #include "grid/grid_index_table.h"
@@ -176,8 +181,8 @@ public:
 
     CGridView* GetView() const { return m_view; }
     /// The two in-cell editors (hidden until an edit starts).
-    wxTextCtrl* GetTextEditor() const { return m_textEditor; }
-    wxTextCtrl* GetMaskEditor() const { return m_maskEditor; }
+    CGridInplaceEdit* GetTextEditor() const { return m_textEditor; }
+    CGridMaskEditor* GetMaskEditor() const { return m_maskEditor; }
     wxWindow* GetComponent(int section) const;
     /// The pens of three-dimensional frames and the sheet's grid-line pen.
     const wxPen& HighlightPen() const { return m_highlightPen; }
@@ -239,6 +244,28 @@ public:
     /// Ask the cell type of (col, row) from a fetched record (no second fetch).
     CGridCellType* CellTypeOf(CGridCellInfo& cell) { return GetCellTypeByIndex(cell.IsPropertySet(kPropCellType) ? cell.GetCellType() : 0); }
 
+    // In-cell editing (one edit at a time for all sheets).
+    /// Edit (col, row) in place; a key above 0 is typed into the editor.
+    /// 0 started, 1 refused (editing, cell type, read-only, OnBeginEdit),
+    /// 2 the move to the cell was refused.
+    int BeginCellEdit(int col, long row, unsigned int key = 0);
+    /// End the edit with the editor's text: store it unless cancelled, then
+    /// with moveOn edit the target (wrapped at the sheet's edges). 1 ended,
+    /// 0 refused by the source or the grid: the edit stays open.
+    int FinishEdit(const std::string& text, bool cancelled, bool moveOn, int newCol, long newRow);
+    int GetEditCol() const { return m_editCol; }
+    long GetEditRow() const { return m_editRow; }
+    /// The control of the current edit (an editor a source or the grid chose).
+    wxWindow* GetEditor() const { return m_editor; }
+    /// The component hosting the editor: the view, the top or the side heading.
+    int GetEditHost() const { return m_editHost; }
+    /// Counts the edits begun; an editor ignores events of an edit it no longer holds.
+    long GetEditSerial() const { return m_editSerial; }
+    /// Drop an edit whose focus leaves the grid (a sheet setting, off by default).
+    int SetCancelOnLeave(bool on) { Sheet()->m_cancelOnLeave = on ? 1 : 0; return 0; }
+    /// The focus is about to leave an edit for `newFocus`: the editor hands its text over now.
+    void LeaveEdit(wxWindow* newFocus);
+
     // Window-side virtuals with harmless defaults.
     virtual void OnGridSetFocus(int /*section*/) {}
     virtual void OnCellLeftClick(int /*col*/, long /*row*/, bool /*down*/, wxRect* /*rect*/, wxPoint* /*pt*/, bool /*processed*/) {}
@@ -288,6 +315,7 @@ protected:
     void NotifyViewMoved(int oldLeft, long oldTop) override;
     void UpdateScrollBars() override;
     void OnCurrentSheetSwitched() override { m_print.sheet = Sheet(); }
+    void CancelEdit() override;
 
 private:
     void OnFindEvent(wxFindDialogEvent& event);
@@ -313,8 +341,8 @@ private:
     CGridVScrollBar* m_vScroll = nullptr;
     CGridHScrollBar* m_hScroll = nullptr;
     CGridHintWnd* m_hint = nullptr;
-    wxTextCtrl* m_textEditor = nullptr;
-    wxTextCtrl* m_maskEditor = nullptr;
+    CGridInplaceEdit* m_textEditor = nullptr;
+    CGridMaskEditor* m_maskEditor = nullptr;
 
     wxPen m_highlightPen;
     wxPen m_shadowPen;
@@ -331,6 +359,11 @@ private:
     wxDataObject* m_dragSource = nullptr;  ///< what a drag from the grid would offer (none in this system)
     CGridDropTarget* m_dropTarget = nullptr;  ///< owned by the view once registered
     bool m_editing = false;
+    int m_editCol = -1;
+    long m_editRow = -1;
+    wxWindow* m_editor = nullptr;
+    int m_editHost = kSectionView;
+    long m_editSerial = 0;
     wxCursor m_arrowCursor;
     wxCursor m_sizeWECursor;
     wxCursor m_sizeNSCursor;

@@ -81,6 +81,7 @@ void CGridCornerButton::OnLeftDown(wxMouseEvent& event)
     if (!m_grid)
         return;
     m_grid->GetView()->SetFocus();
+    m_grid->LeaveEdit(m_grid->GetView());  // an open edit ends now, not when GTK reports the focus
     m_dragging = m_hovering;
     if (!HasCapture())
         CaptureMouse();
@@ -128,6 +129,7 @@ void CGridCornerButton::OnRightDown(wxMouseEvent& event)
     if (!m_grid)
         return;
     m_grid->GetView()->SetFocus();
+    m_grid->LeaveEdit(m_grid->GetView());  // an open edit ends now, not when GTK reports the focus
     wxRect rect(GetClientSize());
     wxPoint pt = event.GetPosition();
     m_grid->OnCornerRightClick(true, &rect, &pt, false);

@@ -63,7 +63,10 @@ CGridCtrlBase::~CGridCtrlBase()
     m_vScroll = nullptr;
     m_hScroll = nullptr;
     m_hint = nullptr;
-    m_textEditor = m_maskEditor = nullptr;
+    m_textEditor = nullptr;
+    m_maskEditor = nullptr;
+    m_editor = nullptr;
+    m_editing = false;
 }
 
 int CGridCtrlBase::SetTopHeadingWindow(CGridTopHeading* heading)
@@ -129,11 +132,12 @@ bool CGridCtrlBase::CreateGrid(long style, const wxRect& rect, wxWindow* parent,
     m_sizeWECursor = wxCursor(wxCURSOR_SIZEWE);
     m_sizeNSCursor = wxCursor(wxCURSOR_SIZENS);
     m_print.grid = this;
-    m_textEditor = new wxTextCtrl(this, kIdTextEditor, wxEmptyString, wxDefaultPosition, wxSize(0, 0),
-                                  wxTE_MULTILINE | wxBORDER_NONE);
-    m_maskEditor = new wxTextCtrl(this, kIdMaskEditor, wxEmptyString, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE);
-    m_textEditor->Hide();
-    m_maskEditor->Hide();
+    // The editors live in the cell view, where most edits happen; an edit
+    // of a heading cell moves its editor into that heading.
+    m_textEditor = new CGridInplaceEdit(this);
+    m_textEditor->CreateEditor(m_view, kIdTextEditor);
+    m_maskEditor = new CGridMaskEditor(this);
+    m_maskEditor->CreateEditor(m_view, kIdMaskEditor);
     // The configured bar sizes are the toolkit's.
     for (int i = 0; i < GetSheetCount(); ++i) {
         SelectSheet(i, false);

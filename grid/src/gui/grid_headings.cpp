@@ -494,6 +494,7 @@ void CGridHeadingWindow::OnLeftDown(wxMouseEvent& event)
     if (!m_grid)
         return;
     m_grid->GetView()->SetFocus();
+    m_grid->LeaveEdit(m_grid->GetView());  // an open edit ends now, not when GTK reports the focus
     const wxPoint pt = event.GetPosition();
     if (m_hovering) {
         m_dragging = true;
@@ -599,6 +600,7 @@ void CGridHeadingWindow::OnRightDown(wxMouseEvent& event)
     if (!m_grid)
         return;
     m_grid->GetView()->SetFocus();
+    m_grid->LeaveEdit(m_grid->GetView());  // an open edit ends now, not when GTK reports the focus
     const wxPoint pt = event.GetPosition();
     int col = -1;
     long row = -1;

@@ -131,6 +131,7 @@ void CGridHScrollBar::OnScroll(int code, int position)
 {
     CGridSheetData& s = *m_grid->Sheet();
     m_grid->GetView()->SetFocus();
+    m_grid->LeaveEdit(m_grid->GetView());  // an open edit ends now, not when GTK reports the focus
     m_grid->SetSelectionOp(kOpWheel, 0);
     switch (code) {
     case kScrollLineBack:
@@ -216,6 +217,7 @@ void CGridVScrollBar::OnScroll(int code, int position)
 {
     CGridSheetData& s = *m_grid->Sheet();
     m_grid->GetView()->SetFocus();
+    m_grid->LeaveEdit(m_grid->GetView());  // an open edit ends now, not when GTK reports the focus
     m_grid->SetSelectionOp(kOpWheel, 0);
     const bool compressed = m_inverse != 1.0;
     const long target = static_cast<long>(static_cast<double>(static_cast<unsigned>(std::max(position, 0))) * m_inverse);

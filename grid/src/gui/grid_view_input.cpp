@@ -160,6 +160,8 @@ void CGridView::OnChar(wxKeyEvent& event)
 void CGridView::OnLeftDown(wxMouseEvent& event)
 {
     SetFocus();
+    // An open edit ends here, as the focus leaves it (GTK tells the editor later).
+    m_grid->LeaveEdit(this);
     if (m_grid->IsEditing())
         return;
     if (!HasCapture())
@@ -238,6 +240,7 @@ void CGridView::OnLeftDouble(wxMouseEvent& event)
 void CGridView::OnRightDown(wxMouseEvent& event)
 {
     SetFocus();
+    m_grid->LeaveEdit(this);
     if (m_grid->IsEditing())
         return;
     m_grid->SetSelectionOp(kOpRightButton, MouseFlags(event));
