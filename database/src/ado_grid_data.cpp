@@ -62,11 +62,14 @@ void CAdoDataSource::ResetGridState()
     m_appendRow = -1;
     m_newRow = -1;
     m_updateTested = 0;
+    m_updatingAllowed = m_updatingOption;
+    m_appendMode = m_appendOption;
     m_editRefusal.clear();
     m_written.clear();
     m_added.clear();
     m_deletedBase.clear();
     m_visible.clear();
+    m_ownWriter.reset();  // its analysis belongs to the previous result
 }
 
 long CAdoDataSource::VisibleRowCount() const
@@ -382,10 +385,10 @@ int CAdoDataSource::SetOption(int option, long value, long /*value2*/)
 {
     switch (option) {
     case grid::kOptionUpdatingAllowed:
-        m_updatingAllowed = value != 0 ? 1 : 0;
+        m_updatingAllowed = m_updatingOption = value != 0 ? 1 : 0;
         m_updateTested = 0;
         break;
-    case grid::kOptionAppendRowMode: m_appendMode = value != 0 ? 1 : 0; break;
+    case grid::kOptionAppendRowMode: m_appendMode = m_appendOption = value != 0 ? 1 : 0; break;
     case grid::kOptionMinRowsPerBlock: m_rowsPerFetch = value; break;
     case grid::kOptionCurrentRowMarker: m_marker = static_cast<unsigned>(value); break;
     case grid::kOptionAddingRowsAllowed: m_addingAllowed = value != 0 ? 1 : 0; break;

@@ -274,6 +274,10 @@ private:
     int m_updatingAllowed = 1;
     int m_updateTested = 0;
     int m_appendMode = 1;
+    // The options as set: each new result starts from them (the update test
+    // of one result does not switch editing off for the next).
+    int m_updatingOption = 1;
+    int m_appendOption = 1;
     int m_addingAllowed = 1;
     unsigned m_marker = 0xBB;  // the current-row marker, a code point
     long m_appendRow = -1;

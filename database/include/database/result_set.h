@@ -37,6 +37,12 @@ struct ColumnInfo {
     int decimals = 0;
     bool nullable = true;
     ValueKind kind = ValueKind::Text;
+    // Where the column comes from, as the driver tells (empty for computed
+    // columns and drivers that do not say).
+    std::string baseCatalog;
+    std::string baseSchema;
+    std::string baseTable;
+    std::string baseColumn;
 };
 
 /// One cell, a view valid while its result set lives.

@@ -98,8 +98,12 @@ TEST_P(GridDataTest, CacheFollowsTheRowsAskedForAndTheGridGrowsBlockByBlock)
         rows += found;
         ++steps;
     } while (found > 0 && steps < 100);
-    EXPECT_EQ(rows, 1000);  // no append row: this source cannot write rows back
-    EXPECT_FALSE(m_source.GetCellText(0, 1000, &text));
+    // The keyed table can take new rows: one append row follows the last.
+    EXPECT_EQ(rows, 1001);
+    EXPECT_EQ(m_source.GetAppendRow(), 1000);
+    ASSERT_TRUE(m_source.GetCellText(0, 1000, &text));
+    EXPECT_EQ(text, "0") << "a new record starts with typed zeros";
+    EXPECT_FALSE(m_source.GetCellText(0, 1001, &text));
 }
 
 TEST_P(GridDataTest, CellsTakeTheirLookFromTheValueKind)
