@@ -401,3 +401,40 @@ TEST(PaneSplitter, LayoutKeepsMinimumsAndSharesTheRest)
         EXPECT_LE(sum, CPaneSplitter::kUnits + 2);
     }
 }
+
+TEST_F(ResultGrids, GridGrowsBlockByBlockWhileItPaints)
+{
+    MakeTable(1000);
+    Now("SELECT * FROM t ORDER BY id");
+    CRecordset clone;
+    ASSERT_TRUE(m_source.CloneRecordset(clone));
+    CAdoDataSource copy;
+    copy.AttachRecordset(clone);
+    auto* g = new CResultsGrid();
+    ASSERT_TRUE(g->CreateGrid(0, wxRect(0, 0, 600, 500), m_frame, wxID_ANY));
+    const int index = g->AddDataSource(&copy);
+    g->SetDefaultDataSource(index);
+    g->SetGridFromDataSource(index);
+    const long first = g->GetRowCount();
+    ASSERT_GT(first, 0);
+    ASSERT_LT(first, 1000) << "the grid starts with one block";
+
+    // Rows so low that the view shows more of them than the grid knows:
+    // painting past the last one asks the source for more mid-paint.
+    g->SetUniformRowHeight(true);
+    g->SetDefaultRowHeight(4);
+    g->GetView()->InvalidateAll();
+    g->GetView()->Update();
+    PumpEvents(30);
+    EXPECT_GT(g->GetRowCount(), first);
+    EXPECT_EQ(g->GetCellText(1, first), "n" + std::to_string(first));
+
+    // Going to the last row again and again reaches the end of the result.
+    for (int i = 0; i < 100 && g->GetCurrentRow() < 999; ++i)
+        g->GotoRow(g->GetRowCount());
+    EXPECT_EQ(g->GetRowCount(), 1000);
+    EXPECT_EQ(g->GetCurrentRow(), 999);
+    EXPECT_EQ(g->GetCellText(1, 999), "n999");
+    EXPECT_EQ(g->GetCellText(-1, 999), "1000");
+    g->Destroy();
+}
