@@ -338,6 +338,12 @@ TEST_F(ResultGrids, KeysMoveWithinTheRowAndColumnsHideAndComeBack)
         EXPECT_EQ(g->GetCurrentRow(), c.row);
     }
 
+    // The corner selects every cell when the button is released.
+    g->OnCornerLeftClick(true, nullptr, nullptr, false);
+    EXPECT_EQ(Blocks(*g).size(), 1u) << "not on the press";
+    g->OnCornerLeftClick(false, nullptr, nullptr, false);
+    EXPECT_EQ(Blocks(*g), (std::vector<Block>{{0, 0, last, 29}}));
+
     // Hide the third of five columns, then un-hide it through its menu item.
     ASSERT_EQ(g->HideColumn(2), 0);
     EXPECT_EQ(g->GetColCount(), 4);
