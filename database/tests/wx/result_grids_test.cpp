@@ -444,3 +444,27 @@ TEST_F(ResultGrids, GridGrowsBlockByBlockWhileItPaints)
     EXPECT_EQ(g->GetCellText(-1, 999), "1000");
     g->Destroy();
 }
+
+TEST_F(ResultGrids, DraggingABarKeepsBothPanesAtTheirMinimum)
+{
+    MakeTable(3);
+    Now("SELECT id FROM t; SELECT name FROM t");
+    ASSERT_EQ(m_container->ShowResults(m_frame, &m_source), 1);
+    PumpEvents(30);
+    CPaneSplitter* splitter = m_container->GetResults()->GetSplitter();
+    const std::vector<int> before = splitter->Edges();
+    const int bar = before[1] - 1;  // inside the bar above the second pane
+    Mouse(splitter, wxEVT_LEFT_DOWN, 50, bar);
+    EXPECT_EQ(splitter->DragBar(), 1);
+    Mouse(splitter, wxEVT_MOTION, 50, -500);
+    EXPECT_EQ(splitter->DragPosition(), 30 + 3) << "the first pane keeps 30 pixels";
+    Mouse(splitter, wxEVT_LEFT_UP, 50, -500);
+    EXPECT_EQ(splitter->DragBar(), -1);
+    EXPECT_EQ(m_container->GetResults()->GetGrid(0)->GetSize().y, 30);
+    EXPECT_EQ(m_container->GetResults()->GetGrid(1)->GetPosition().y, 33);
+
+    Mouse(splitter, wxEVT_LEFT_DOWN, 50, 32);
+    Mouse(splitter, wxEVT_MOTION, 50, 5000);
+    Mouse(splitter, wxEVT_LEFT_UP, 50, 5000);
+    EXPECT_EQ(m_container->GetResults()->GetGrid(1)->GetSize().y, 30) << "nor does the second";
+}
