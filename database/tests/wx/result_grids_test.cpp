@@ -168,6 +168,14 @@ TEST_F(ResultGrids, EachResultSetGetsAnEqualReadOnlyGrid)
     EXPECT_FALSE(second->OnBeginEdit(0, 0, nullptr));
     EXPECT_FALSE(results->GetSource(1)->OnBeginEdit(0, 0, nullptr));
     EXPECT_TRUE(results->GetSource(1)->Recordset().IsReadOnly());
+    // A paste into the copy keeps nothing, so leaving the row asks nothing.
+    platform::testing::ScriptedMessageBoxes boxes;
+    second->GotoCell(1, 0);
+    second->PasteText("pasted");
+    second->GotoCell(1, 2);
+    EXPECT_EQ(second->GetCellText(1, 0), "n0");
+    EXPECT_EQ(results->GetSource(1)->PendingEdits().GetCount(), 0);
+    EXPECT_TRUE(boxes.Shown().empty());
 
     // The status text goes to the query frame when a grid gets the focus.
     second->OnGridSetFocus(grid::kSectionView);
