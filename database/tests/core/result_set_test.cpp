@@ -10,12 +10,25 @@ using namespace database;
 
 namespace {
 
+// A column as the driver describes it (no base table).
+ColumnInfo Col(const char* name, int sqlType, unsigned long long size, int decimals, bool nullable, ValueKind kind)
+{
+    ColumnInfo info;
+    info.name = name;
+    info.sqlType = sqlType;
+    info.size = size;
+    info.decimals = decimals;
+    info.nullable = nullable;
+    info.kind = kind;
+    return info;
+}
+
 // id INTEGER, name TEXT, price DECIMAL; rows given as text, "~" for NULL.
 std::shared_ptr<const CResultSet> MakeResult(const std::vector<std::vector<const char*>>& rows)
 {
-    std::vector<ColumnInfo> cols = {{"id", 4, 10, 0, false, ValueKind::Integer},
-                                    {"name", 12, 20, 0, true, ValueKind::Text},
-                                    {"price", 3, 10, 2, true, ValueKind::Decimal}};
+    std::vector<ColumnInfo> cols = {Col("id", 4, 10, 0, false, ValueKind::Integer),
+                                    Col("name", 12, 20, 0, true, ValueKind::Text),
+                                    Col("price", 3, 10, 2, true, ValueKind::Decimal)};
     CResultSetBuilder b(cols);
     for (const auto& row : rows) {
         b.AddInteger(0, std::stoll(row[0]));
@@ -97,10 +110,10 @@ TEST(CRecordset, SortIsStableWithNullFirst)
 
 TEST(CRecordset, XmlRowsetParsesBackWithNullsOmitted)
 {
-    std::vector<ColumnInfo> cols = {{"id", 4, 10, 0, false, ValueKind::Integer},
-                                    {"full name", 12, 20, 0, true, ValueKind::Text},
-                                    {"ok", -7, 1, 0, true, ValueKind::Bool},
-                                    {"at", 93, 19, 0, true, ValueKind::DateTime}};
+    std::vector<ColumnInfo> cols = {Col("id", 4, 10, 0, false, ValueKind::Integer),
+                                    Col("full name", 12, 20, 0, true, ValueKind::Text),
+                                    Col("ok", -7, 1, 0, true, ValueKind::Bool),
+                                    Col("at", 93, 19, 0, true, ValueKind::DateTime)};
     CResultSetBuilder b(cols);
     b.AddInteger(0, 1);
     b.AppendBytes(1, "O'Neil & <Sons>\n");
