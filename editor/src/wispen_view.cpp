@@ -16,10 +16,16 @@ namespace editor {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CWispenView, wxView);
 
-CWispenView::CWispenView() = default;
+CWispenView::CWispenView()
+{
+    BindPrintCommands();
+}
 
 CWispenView::~CWispenView()
 {
+    // A preview shows this view's editor: it closes with the view.
+    if (m_previewFrame)
+        m_previewFrame->Destroy();
     GetWispenHost().ViewDestroyed(this);
     if (!IsSecondary() && GetFrame()) {
         // The frame leaves the frame list with its view: a frame whose open

@@ -4,10 +4,16 @@
 #include "app/settings/view_settings_rec.h"
 #include "editor/mfc_scintilla.h"
 
+#include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <wx/docview.h>
 #include <wx/weakref.h>
+
+class wxPrintDialogData;
+class wxPrintPreviewBase;
+class wxPrintout;
 
 namespace editor {
 
@@ -15,6 +21,7 @@ class CLanguageConfig;
 class CMFCScintilla;
 class CScintillaFrame;
 class CWispenDoc;
+class CWispenPrintout;
 
 /// The view of the text template. Its editor shares the document's Scintilla
 /// document with every other view of the same document (the two panes of a
@@ -99,7 +106,23 @@ private:
     wxDECLARE_EVENT_TABLE();
     // end Editing commands
 
+public:
+    // Printing (wispen_view_print.cpp)
+    /// A print job of this view: the whole text, or the selection when there is one.
+    std::unique_ptr<CWispenPrintout> MakePrintout();
+    /// Prints through wx's printer (with GTK's dialog when prompt); false
+    /// when cancelled or failed.
+    bool Print(bool prompt);
+    /// Opens the modeless preview; null (after message 61705) when it cannot start.
+    wxWindow* PrintPreview();
+    wxWindow* GetPreviewFrame() const { return m_previewFrame.get(); }
+    /// Makes the preview of two printouts (it owns them); tests put a failing one in.
+    using PreviewFactory = std::function<wxPrintPreviewBase*(wxPrintout*, wxPrintout*, wxPrintDialogData*)>;
+    static PreviewFactory SetPreviewFactory(PreviewFactory factory);
+    // End of printing
+
 private:
+    void BindPrintCommands();
     void ApplyAllSettings();
     void ApplyFrameLanguage();
     void OnEditorFocus(wxFocusEvent& event);
@@ -108,6 +131,7 @@ private:
     std::list<int> m_collapsedFolds;
     wxWeakRef<CMFCScintilla> m_editor;
     CScintillaFrame* m_secondaryOf = nullptr;
+    wxWeakRef<wxWindow> m_previewFrame;  ///< the open print preview of this view
 
     wxDECLARE_DYNAMIC_CLASS(CWispenView);
 };
