@@ -22,6 +22,7 @@ class CMFCScintilla;
 class CScintillaFrame;
 class CWispenDoc;
 class CWispenPrintout;
+class CRulerBar;
 
 /// The view of the text template. Its editor shares the document's Scintilla
 /// document with every other view of the same document (the two panes of a
@@ -44,6 +45,9 @@ public:
     bool CreateEditor(wxWindow* parent);
 
     CMFCScintilla* GetScintilla() const { return m_editor.get(); }
+    /// The window that holds the editor and its ruler (what the splitter holds).
+    wxWindow* GetEditorWindow() const;
+    CRulerBar* GetRuler() const;
     CWispenDoc* GetTextDocument() const;
     CScintillaFrame* GetScintillaFrame() const;
     /// Set on the second pane's view, which its frame owns.
