@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <wx/cmndata.h>
+#include <wx/generic/prntdlgg.h>
 #include <wx/printdlg.h>
 
 namespace app {
@@ -46,7 +47,9 @@ bool CMainFrame::RunPageSetup(const std::function<bool(wxPageSetupDialogData&)>&
     if (runDialog) {
         accepted = runDialog(data);
     } else {
-        wxPageSetupDialog dialog(this, &data);
+        // GTK's own page-setup dialog has no margin fields: wx's generic one
+        // has them, and its Printer button chooses the run's printer.
+        wxGenericPageSetupDialog dialog(this, &data);
         accepted = dialog.ShowModal() == wxID_OK;
         if (accepted)
             data = dialog.GetPageSetupDialogData();
