@@ -153,6 +153,28 @@ TEST_F(RulerPanelTest, OnlyAnotherColumnRepaints)
     EXPECT_EQ(Ruler()->GetRulerDraws(), draws + 1);
 }
 
+TEST_F(RulerPanelTest, TheMouseMarkerFollowsTheMouseWithoutRedrawingTheRuler)
+{
+    m_editor->ShowRulers(true);
+    ASSERT_TRUE(PumpUntil([&] { return Ruler()->GetRulerDraws() > 0; }));
+    PumpEvents(30);
+    const int draws = Ruler()->GetRulerDraws();
+    for (int x : {50, 120}) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(wxPoint(x, 10));
+        motion.SetEventObject(m_editor);
+        m_editor->GetEventHandler()->ProcessEvent(motion);
+        PumpEvents(20);
+        EXPECT_EQ(Ruler()->GetMarkerX(), x);
+    }
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    leave.SetEventObject(m_editor);
+    m_editor->GetEventHandler()->ProcessEvent(leave);
+    PumpEvents(20);
+    EXPECT_EQ(Ruler()->GetMarkerX(), -1);
+    EXPECT_EQ(Ruler()->GetRulerDraws(), draws);
+}
+
 TEST_F(RulerPanelTest, TheCaretCellTakesTheCaretLineColourOpaqueOrBlended)
 {
     m_editor->ShowRulers(true);
