@@ -3,10 +3,15 @@
 #include "app/main_frame.h"
 #include "app/page_setup_margins.h"
 #include "app/wispen_app.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_printout.h"
+#include "editor/wispen_view.h"
+#include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 
 #include <gtest/gtest.h>
 #include <wx/cmndata.h>
+#include <wx/print.h>
 
 using platform::testing::PumpEvents;
 
@@ -90,6 +95,45 @@ TEST_F(PageSetupTest, OkKeepsMarginsAndPrinterForTheRunThatPrintsWithThem)
     }));
     EXPECT_EQ(print.MarginLeft, 600);
     EXPECT_EQ(Frame()->GetPrintData().GetPrinterName(), "Office");
+}
+
+// The File menu's print commands reach the active text view through the
+// main window; without a text document they are off.
+TEST_F(PageSetupTest, PrintCommandsGoToTheActiveTextViewAndAreOffWithoutOne)
+{
+    ASSERT_NE(Frame(), nullptr);
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    PumpEvents(20);
+    auto enabled = [](int id) {
+        wxUpdateUIEvent update(platform::ToWxId(id));
+        update.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    };
+    EXPECT_FALSE(enabled(ID_FILE_PRINT));
+    EXPECT_FALSE(enabled(ID_FILE_PRINT_PREVIEW));
+
+    platform::testing::TempDir dir;
+    auto* doc = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(dir.Write("p.txt", "print me\n")));
+    ASSERT_NE(doc, nullptr);
+    PumpEvents(30);
+    EXPECT_TRUE(enabled(ID_FILE_PRINT));
+    EXPECT_TRUE(enabled(ID_FILE_PRINT_DIRECT));
+    EXPECT_TRUE(enabled(ID_FILE_PRINT_PREVIEW));
+
+    // A preview that cannot start: the view's message shows, so the command got there.
+    auto previous = editor::CWispenView::SetPreviewFactory([](wxPrintout* a, wxPrintout* b, wxPrintDialogData* data) {
+        auto* preview = new wxPrintPreview(a, b, data);
+        preview->SetOk(false);
+        return preview;
+    });
+    wxCommandEvent command(wxEVT_MENU, platform::ToWxId(ID_FILE_PRINT_PREVIEW));
+    command.SetEventObject(Frame());
+    Frame()->ProcessWindowEvent(command);
+    editor::CWispenView::SetPreviewFactory(previous);
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{61705});
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    PumpEvents(20);
 }
 
 }  // namespace
