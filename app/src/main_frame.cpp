@@ -192,6 +192,10 @@ wxBEGIN_EVENT_TABLE(CMainFrame, CMainFrameBase)
     EVT_UPDATE_UI_RANGE(platform::ToWxId(ID_TAB_POSITION_LEFT), platform::ToWxId(ID_TAB_POSITION_BOTTOM),
                         CMainFrame::OnUpdateTabPosition)
     EVT_DROP_FILES(CMainFrame::OnDropFiles)
+    EVT_MENU(platform::ToWxId(ID_PAGE_SETUP), CMainFrame::OnPageSetup)
+    // Printing is the text view's: with no text view active nothing prints.
+    EVT_UPDATE_UI_RANGE(platform::ToWxId(ID_FILE_PRINT), platform::ToWxId(ID_FILE_PRINT_PREVIEW),
+                        CMainFrame::OnDisabledCommand)
     EVT_TIMER(wxID_ANY, CMainFrame::OnIndicatorTimer)
 wxEND_EVENT_TABLE()
 

@@ -135,7 +135,7 @@ bool CWispenFrame::Split()
         return false;
     }
     m_secondView = second;
-    m_splitter->SplitHorizontally(first->GetScintilla(), second->GetScintilla());
+    m_splitter->SplitHorizontally(first->GetEditorWindow(), second->GetEditorWindow());
     return true;
 }
 
@@ -148,7 +148,7 @@ void CWispenFrame::Unsplit()
     if (m_activeView == second)
         m_activeView = nullptr;
     if (m_splitter->IsSplit())
-        m_splitter->Unsplit(second->GetScintilla());
+        m_splitter->Unsplit(second->GetEditorWindow());
     delete second;  // removes it from the document and destroys its editor
 }
 

@@ -2,6 +2,7 @@
 #include "editor/wispen_view.h"
 
 #include "editor/language_config.h"
+#include "editor/ruler_bar.h"
 #include "editor/scintilla_frame.h"
 #include "editor/text_command_ids.h"
 #include "editor/view_hint.h"
@@ -16,10 +17,16 @@ namespace editor {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CWispenView, wxView);
 
-CWispenView::CWispenView() = default;
+CWispenView::CWispenView()
+{
+    BindPrintCommands();
+}
 
 CWispenView::~CWispenView()
 {
+    // A preview shows this view's editor: it closes with the view.
+    if (m_previewFrame)
+        m_previewFrame->Destroy();
     GetWispenHost().ViewDestroyed(this);
     if (!IsSecondary() && GetFrame()) {
         // The frame leaves the frame list with its view: a frame whose open
@@ -29,7 +36,18 @@ CWispenView::~CWispenView()
     }
     // The second pane's editor may outlive its view when Unsplit removes it.
     if (IsSecondary() && m_editor)
-        m_editor->Destroy();
+        GetEditorWindow()->Destroy();
+}
+
+wxWindow* CWispenView::GetEditorWindow() const
+{
+    return m_editor ? m_editor->GetParent() : nullptr;
+}
+
+CRulerBar* CWispenView::GetRuler() const
+{
+    auto* panel = m_editor ? dynamic_cast<CEditorPanel*>(m_editor->GetParent()) : nullptr;
+    return panel ? panel->GetRuler() : nullptr;
 }
 
 CWispenDoc* CWispenView::GetTextDocument() const
@@ -55,7 +73,7 @@ bool CWispenView::OnCreate(wxDocument* doc, long flags)
     SetFrame(frame);
     if (!CreateEditor(frame->GetSplitter()))
         return false;
-    frame->GetSplitter()->Initialize(m_editor.get());
+    frame->GetSplitter()->Initialize(GetEditorWindow());
     frame->SetActiveTextView(this);
     frame->Layout();
     Activate(true);
@@ -64,11 +82,16 @@ bool CWispenView::OnCreate(wxDocument* doc, long flags)
 
 bool CWispenView::CreateEditor(wxWindow* parent)
 {
+    // The editor sits in a panel below its ruler; the panel goes where the
+    // editor would have gone.
+    auto* panel = new CEditorPanel(parent);
     auto* editor = new CMFCScintilla;
-    if (!editor->Create(parent, platform::ToWxId(ID_EDITOR_CONTROL))) {
+    if (!editor->Create(panel, platform::ToWxId(ID_EDITOR_CONTROL))) {
         delete editor;
+        panel->Destroy();
         return false;
     }
+    panel->Attach(*editor);
     m_editor = editor;
     editor->SetDefaultStyles();
     if (CWispenDoc* doc = GetTextDocument())

@@ -74,3 +74,9 @@ constexpr int ID_TAB_POSITION_LEFT = 32801;
 constexpr int ID_TAB_POSITION_RIGHT = 32802;
 constexpr int ID_TAB_POSITION_TOP = 32803;
 constexpr int ID_TAB_POSITION_BOTTOM = 32804;
+
+// Printing
+constexpr int ID_PAGE_SETUP = 32800;
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_FILE_PRINT_DIRECT = 57608;
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;

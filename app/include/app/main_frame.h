@@ -19,6 +19,8 @@
 #include <wx/timer.h>
 
 class wxGauge;
+class wxPageSetupDialogData;
+class wxPrintData;
 class wxTextCtrl;
 class CProcessOutputView;
 
@@ -216,6 +218,14 @@ public:
     /// Keys and menu entries follow the macro store.
     void RefreshMacroKeys();
 
+    // Page setup (main_frame_print.cpp).
+    /// The run's printer and paper: Page Setup changes it, print and preview use it.
+    wxPrintData& GetPrintData();
+    /// Command 32800: the page-setup dialog preset with the run's margins and
+    /// printer; OK keeps both for this run. `runDialog` stands in for the
+    /// dialog (tests); false when cancelled.
+    bool RunPageSetup(const std::function<bool(wxPageSetupDialogData&)>& runDialog = {});
+
     /// Runs the writes of the close sequence (settings, layout, tools,
     /// session, settings file, placement). Called by the close handler before
     /// the documents are asked about; public for the tests.
@@ -268,6 +278,7 @@ private:
     void OnStatusBarSize(wxSizeEvent& event);
     void OnUpdateFindBox(wxUpdateUIEvent& event);
     void OnTabPosition(wxCommandEvent& event);
+    void OnPageSetup(wxCommandEvent& event);
     void OnUpdateTabPosition(wxUpdateUIEvent& event);
 
     std::unique_ptr<app::CSettingsStore> m_store;
@@ -303,6 +314,7 @@ private:
     std::shared_ptr<CFindResultsPanes> m_findResultsPanes;  ///< shared: its type is private to its file
     wxWindow* m_statusEditor = nullptr;  ///< the editor the position panes show
     wxRect m_normalRect;                 ///< the window's rectangle when neither maximised nor minimised
+    std::shared_ptr<wxPrintData> m_printData;  ///< made on first use (shared: its type stays out of this header)
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -136,6 +136,9 @@ public:
     wxWindow* GetMainWindow() const override;
     /// Every text document's backups (defined with the backups).
     std::unique_ptr<editor::IDocumentFileHooks> CreateFileHooks(editor::CWispenDoc& doc) override;
+    /// The main frame's print settings and the run's printer (main_frame_print.cpp).
+    app::PrintSettingsRec GetPrintSettings() const override;
+    wxPrintData* GetPrintData() override;
 
     /// The file named on the command line ("" for none; the last of several).
     const std::string& GetCommandLineFile() const { return m_commandLineFile; }

@@ -89,6 +89,8 @@ enum Message : int {
     SCI_GETSELECTIONEND = 2145,
     SCI_SETPRINTCOLOURMODE = 2148,
     SCI_FORMATRANGE = 2151,
+    SCI_SETXOFFSET = 2397,
+    SCI_GETXOFFSET = 2398,
     SCI_GETFIRSTVISIBLELINE = 2152,
     SCI_GETLINECOUNT = 2154,
     SCI_SETSEL = 2160,
@@ -362,6 +364,21 @@ inline constexpr int SC_MARGIN_FORE = 5;
 inline constexpr int SC_SEL_STREAM = 0;
 inline constexpr int SC_SEL_RECTANGLE = 1;
 inline constexpr int SCLEX_NULL = 1;
+inline constexpr int SC_UPDATE_H_SCROLL = 0x8;
+
+/// The record of SCI_FORMATRANGE: the surfaces (wxDC pointers with wx), the
+/// print and page rectangles in the surface's logical units, the characters.
+struct RangeToFormat {
+    struct Rect {
+        int left, top, right, bottom;
+    };
+    void* hdc = nullptr;
+    void* hdcTarget = nullptr;
+    Rect rc{};
+    Rect rcPage{};
+    long cpMin = 0;
+    long cpMax = 0;
+};
 
 /// Key codes and modifiers of SCI_ASSIGNCMDKEY (key in the low word, modifiers in the high).
 enum Key : int {

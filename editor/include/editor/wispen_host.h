@@ -1,6 +1,7 @@
 /// @file What text documents, frames and views ask of the program that hosts them.
 #pragma once
 
+#include "app/settings/print_settings_rec.h"
 #include "app/settings/view_settings_rec.h"
 #include "editor/text/encoding.h"
 #include "editor/text/text_file.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class wxPrintData;
 class wxView;
 class wxWindow;
 
@@ -67,6 +69,11 @@ public:
         (void)doc;
         return nullptr;
     }
+    /// A copy of the main frame's print settings, with this run's margins.
+    virtual app::PrintSettingsRec GetPrintSettings() const { return {}; }
+    /// The run's printer and paper, which Page Setup changes and every print
+    /// and preview uses (null: the view keeps one of its own).
+    virtual wxPrintData* GetPrintData() { return nullptr; }
 };
 
 /// A host with no program around it: default settings, no frame list, no

@@ -7,10 +7,16 @@
 
 #include <deque>
 
+#include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <wx/docview.h>
 #include <wx/weakref.h>
+
+class wxPrintDialogData;
+class wxPrintPreviewBase;
+class wxPrintout;
 
 namespace editor {
 
@@ -18,6 +24,8 @@ class CLanguageConfig;
 class CMFCScintilla;
 class CScintillaFrame;
 class CWispenDoc;
+class CWispenPrintout;
+class CRulerBar;
 
 /// The view of the text template. Its editor shares the document's Scintilla
 /// document with every other view of the same document (the two panes of a
@@ -40,6 +48,9 @@ public:
     bool CreateEditor(wxWindow* parent);
 
     CMFCScintilla* GetScintilla() const { return m_editor.get(); }
+    /// The window that holds the editor and its ruler (what the splitter holds).
+    wxWindow* GetEditorWindow() const;
+    CRulerBar* GetRuler() const;
     CWispenDoc* GetTextDocument() const;
     CScintillaFrame* GetScintillaFrame() const;
     /// Set on the second pane's view, which its frame owns.
@@ -112,7 +123,23 @@ private:
     wxDECLARE_EVENT_TABLE();
     // end Editing commands
 
+public:
+    // Printing (wispen_view_print.cpp)
+    /// A print job of this view: the whole text, or the selection when there is one.
+    std::unique_ptr<CWispenPrintout> MakePrintout();
+    /// Prints through wx's printer (with GTK's dialog when prompt); false
+    /// when cancelled or failed.
+    bool Print(bool prompt);
+    /// Opens the modeless preview; null (after message 61705) when it cannot start.
+    wxWindow* PrintPreview();
+    wxWindow* GetPreviewFrame() const { return m_previewFrame.get(); }
+    /// Makes the preview of two printouts (it owns them); tests put a failing one in.
+    using PreviewFactory = std::function<wxPrintPreviewBase*(wxPrintout*, wxPrintout*, wxPrintDialogData*)>;
+    static PreviewFactory SetPreviewFactory(PreviewFactory factory);
+    // End of printing
+
 private:
+    void BindPrintCommands();
     void ApplyAllSettings();
     void ApplyFrameLanguage();
     void OnEditorFocus(wxFocusEvent& event);
@@ -121,6 +148,7 @@ private:
     std::list<int> m_collapsedFolds;
     wxWeakRef<CMFCScintilla> m_editor;
     CScintillaFrame* m_secondaryOf = nullptr;
+    wxWeakRef<wxWindow> m_previewFrame;  ///< the open print preview of this view
 
     wxDECLARE_DYNAMIC_CLASS(CWispenView);
 };

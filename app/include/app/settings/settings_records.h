@@ -1,6 +1,7 @@
 /// @file The main frame's option records, their store keys and defaults, and the close-time write.
 #pragma once
 
+#include "app/settings/print_settings_rec.h"
 #include "app/settings/settings_store.h"
 #include "app/settings/view_settings_rec.h"
 
@@ -10,24 +11,6 @@
 #include <vector>
 
 namespace app {
-
-/// Print options (section "PrintSettings"). The metric flag and the margins
-/// are not stored: they come from the locale and last for the run.
-struct PrintSettingsRec {
-    bool PrintHeader = false;
-    bool PrintFooter = false;
-    bool Metric = true;             ///< the locale measures in metric units
-    bool PrintLineNumbers = false;
-    /// Margins in hundredths of a millimetre (metric) or thousandths of an
-    /// inch: 1500 or 600, 15 mm or 0.6 inch either way.
-    int MarginLeft = 1500;
-    int MarginTop = 1500;
-    int MarginRight = 1500;
-    int MarginBottom = 1500;
-    int PrintFormat = 0;
-
-    bool operator==(const PrintSettingsRec&) const = default;
-};
 
 /// Backup options (section "BackupSettings").
 struct BackupSettingsRec {
