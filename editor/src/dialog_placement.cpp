@@ -11,7 +11,13 @@ namespace editor {
 
 namespace {
 
-std::string PlacementKey(const char* name) { return std::string(platform::kAppRegistryKey) + "\\" + name; }
+std::string PlacementKey(const char* name)
+{
+    std::string key = platform::kAppRegistryKey;
+    key += '\\';
+    key += name;
+    return key;
+}
 
 } // namespace
 
