@@ -344,6 +344,8 @@ void CMainFrame::OnFileChangedOnDisk(const std::string& path)
             continue;
         if (m_fileChangedReaction)
             m_fileChangedReaction(*text);
+        else
+            text->OnFileChangedOutside(1);
         return;
     }
 }

@@ -136,6 +136,14 @@ public:
     wxWindow* GetMainWindow() const override;
     /// Every text document's backups (defined with the backups).
     std::unique_ptr<editor::IDocumentFileHooks> CreateFileHooks(editor::CWispenDoc& doc) override;
+    int GetFileModification() const override;
+    bool CanCompare() const override { return m_compareTemplate != nullptr; }
+    bool OpenComparison(const std::string& first, const std::string& second) override
+    {
+        return OpenCompare(first, second) != nullptr;
+    }
+    /// The file watches of documents opened before the loop ran start now.
+    void OnEventLoopEnter(wxEventLoopBase* loop) override;
 
     /// The file named on the command line ("" for none; the last of several).
     const std::string& GetCommandLineFile() const { return m_commandLineFile; }
