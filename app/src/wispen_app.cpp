@@ -274,6 +274,8 @@ int CWispenApp::OnExit()
         m_libraries.erase(m_libraries.begin());
     platform::Resources::Instance().Unload();
     editor::UnloadAspell();
+    // The folder watches end while wx still runs.
+    editor::CFolderWatchService::Get().Shutdown();
     return wxApp::OnExit();
 }
 

@@ -54,11 +54,7 @@ CFolderWatchService::~CFolderWatchService()
 {
     *m_alive = false;
     // The system watcher goes before the handler it reports to.
-    if (m_watcher) {
-        wxLogNull quiet;
-        m_watcher->RemoveAll();
-        m_watcher.reset();
-    }
+    Shutdown();
 }
 
 std::string CFolderWatchService::Normalise(const std::string& folder)
@@ -112,11 +108,27 @@ void CFolderWatchService::Unwatch(SubscriptionId id)
     const auto state = m_folders.find(folder);
     if (state == m_folders.end() || --state->second.references > 0)
         return;
-    if (state->second.watched && m_watcher) {
-        wxLogNull quiet;  // the folder may be gone, and its watch with it
-        m_watcher->Remove(wxFileName::DirName(platform::PathToWx(folder)));
-    }
+    if (state->second.watched)
+        RemoveSystemWatch(folder);
     m_folders.erase(state);
+}
+
+void CFolderWatchService::RemoveSystemWatch(const std::string& folder)
+{
+    if (!m_watcher)
+        return;
+    // wx drops the watch of a folder that was deleted by itself, and asserts
+    // when asked to remove a watch it no longer has.
+    const wxFileName name = wxFileName::DirName(platform::PathToWx(folder));
+    wxArrayString paths;
+    m_watcher->GetWatchedPaths(&paths);
+    for (const wxString& path : paths) {
+        if (wxFileName::DirName(path) == name) {
+            wxLogNull quiet;
+            m_watcher->Remove(name);
+            return;
+        }
+    }
 }
 
 void CFolderWatchService::OnEventLoopEnter()
@@ -124,6 +136,18 @@ void CFolderWatchService::OnEventLoopEnter()
     for (auto& [folder, state] : m_folders)
         if (!folder.empty())
             AddSystemWatch(folder, state);
+}
+
+void CFolderWatchService::Shutdown()
+{
+    if (m_watcher) {
+        wxLogNull quiet;
+        m_watcher->RemoveAll();
+        m_watcher.reset();
+    }
+    for (auto& entry : m_folders)
+        entry.second.watched = false;
+    m_pending.clear();
 }
 
 bool CFolderWatchService::IsWatching(const std::string& folder) const
@@ -162,9 +186,8 @@ void CFolderWatchService::OnSystemEvent(wxFileSystemWatcherEvent& event)
         // The watched folder itself went away (or was moved).
         folder = change.path;
         change.kind = FolderChange::Lost;
-        if (Folder& state = m_folders[folder]; state.watched && m_watcher) {
-            wxLogNull quiet;
-            m_watcher->Remove(wxFileName::DirName(platform::PathToWx(folder)));
+        if (Folder& state = m_folders[folder]; state.watched) {
+            RemoveSystemWatch(folder);
             state.watched = false;
         }
     }

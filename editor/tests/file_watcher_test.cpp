@@ -112,6 +112,34 @@ TEST(CFolderWatchService, ACallbackMayEndItsOwnAndOtherSubscriptions)
     EXPECT_EQ(service.GetFolderCount(), 0u);
 }
 
+TEST(CFolderWatchService, AWatchedFolderThatGoesAwayIsReportedAndCanBeUnwatched)
+{
+    platform::testing::TempDir dir;
+    const std::string folder = dir.File("sub");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/f.txt";
+    { std::ofstream(file) << "x"; }
+    CFolderWatchService service;
+    std::vector<std::string> reports;
+    CFileWatcher watcher([&](const std::string& p) { reports.push_back(p); }, &service);
+    ASSERT_TRUE(watcher.Start(file));
+    ASSERT_TRUE(service.IsWatching(folder));
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }, 3000));
+    EXPECT_THAT(reports, testing::ElementsAre(file));
+    PumpEvents(100);
+    watcher.Stop();
+    EXPECT_EQ(service.GetFolderCount(), 0u);
+    // The same folder made again is watched afresh.
+    std::filesystem::create_directory(folder);
+    { std::ofstream(file) << "y"; }
+    watcher.SetReported(false);
+    ASSERT_TRUE(watcher.Start(file));
+    EXPECT_TRUE(service.IsWatching(folder));
+    { std::ofstream(file, std::ios::app) << "z"; }
+    EXPECT_TRUE(PumpUntil([&] { return reports.size() == 2; }, 3000));
+}
+
 TEST(CFileWatcher, ReportsOnceUntilRearmedAndJudgesByTheStamp)
 {
     platform::testing::TempDir dir;

@@ -53,6 +53,9 @@ public:
 
     /// Watches folders asked for before the event loop ran.
     void OnEventLoopEnter();
+    /// Ends every system watch before the program takes wx down; folders
+    /// asked for later wait for the next OnEventLoopEnter.
+    void Shutdown();
     /// The system watch of the folder is in place.
     bool IsWatching(const std::string& folder) const;
     /// Folders with at least one subscriber.
@@ -72,6 +75,7 @@ private:
     static std::string Normalise(const std::string& folder);
     bool EnsureWatcher();
     void AddSystemWatch(const std::string& folder, Folder& state);
+    void RemoveSystemWatch(const std::string& folder);
     void OnSystemEvent(wxFileSystemWatcherEvent& event);
     void Queue(const std::string& folder, FolderChange change);
     void Flush();
