@@ -148,6 +148,7 @@ void CFolderWatchService::Shutdown()
     for (auto& entry : m_folders)
         entry.second.watched = false;
     m_pending.clear();
+    m_pendingKeys.clear();
 }
 
 bool CFolderWatchService::IsWatching(const std::string& folder) const
@@ -205,10 +206,16 @@ void CFolderWatchService::Queue(const std::string& folder, FolderChange change)
 {
     if (!m_folders.count(folder))
         return;
-    std::pair<std::string, FolderChange> entry{folder, std::move(change)};
     // A burst (truncate, write, write, close) is one change for the subscriber.
-    if (std::find(m_pending.begin(), m_pending.end(), entry) == m_pending.end())
-        m_pending.push_back(std::move(entry));
+    std::string key = folder;
+    key += '\0';
+    key += std::to_string(int(change.kind));
+    key += '\0';
+    key += change.path;
+    key += '\0';
+    key += change.newPath;
+    if (m_pendingKeys.insert(std::move(key)).second)
+        m_pending.emplace_back(folder, std::move(change));
     if (m_flushQueued || !wxTheApp)
         return;
     m_flushQueued = true;
@@ -224,6 +231,7 @@ void CFolderWatchService::Flush()
     m_flushQueued = false;
     std::vector<std::pair<std::string, FolderChange>> batch;
     batch.swap(m_pending);
+    m_pendingKeys.clear();
     for (const auto& [folder, change] : batch) {
         // Subscribers may come and go inside a callback: walk a copy of the ids.
         std::vector<SubscriptionId> ids;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class wxFileSystemWatcherBase;
@@ -87,6 +88,7 @@ private:
     SubscriptionId m_nextId = 1;
     /// Gathered changes by folder, in arrival order, not yet handed out.
     std::vector<std::pair<std::string, FolderChange>> m_pending;
+    std::unordered_set<std::string> m_pendingKeys;  ///< what m_pending holds, for dropping repeats
     bool m_flushQueued = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
