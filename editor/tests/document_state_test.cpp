@@ -159,6 +159,12 @@ TEST_F(DocumentStateTest, ANewDocumentIsUtf8AndAnEncodingChoiceIsAskedAboutOnClo
     EXPECT_TRUE(Update(*doc, 6212).GetChecked());
     EXPECT_FALSE(Update(*doc, 6211).GetChecked());
     EXPECT_FALSE(Update(*doc, 6266).GetChecked());
+    // Auto (a document read with detection pending) checks the Ansi item.
+    doc->SetEncoding(TextEncoding::Auto);
+    EXPECT_TRUE(Update(*doc, 6211).GetChecked());
+    doc->SetEncoding(TextEncoding::Utf8);
+    // The function list refresh needs its pane.
+    EXPECT_FALSE(Update(*doc, 6252).GetEnabled());
     Command(*doc, 6266);
     EXPECT_TRUE(doc->GetWriteBom());
     EXPECT_TRUE(doc->IsModified());
