@@ -4,6 +4,7 @@
 #include "app/command_ids.h"
 #include "app/wispen_app.h"
 #include "editor/mfc_scintilla.h"
+#include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
 #include "platform/resources.h"
@@ -93,12 +94,28 @@ void CMainFrame::FocusActiveDocument()
     }
 }
 
+namespace {
+
+/// A document's caption: a text document's title carries its own marks
+/// (" [Read Only]", "*"); other documents get "*" while modified.
+wxString LabelOf(wxDocument* doc)
+{
+    if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc))
+        return text->GetTitle();
+    wxString label = doc->GetUserReadableName();
+    if (doc->IsModified())
+        label += "*";
+    return label;
+}
+
+}  // namespace
+
 std::string CMainFrame::TitleFor(wxDocument* doc)
 {
     const std::string base = platform::LoadStringById(IDR_MAINFRAME);
     if (!doc)
         return base;
-    return base + " - " + doc->GetUserReadableName().utf8_string();
+    return base + " - " + LabelOf(doc).utf8_string();
 }
 
 void CMainFrame::FollowActiveDocument()
@@ -109,9 +126,7 @@ void CMainFrame::FollowActiveDocument()
         wxDocument* doc = DocumentOf(window);
         if (!doc)
             continue;
-        wxString label = doc->GetUserReadableName();
-        if (doc->IsModified())
-            label += "*";
+        const wxString label = LabelOf(doc);
         if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(window); child && child->GetTitle() != label)
             child->SetTitle(label);
     }

@@ -350,6 +350,8 @@ void CMainFrame::OnFileChangedOnDisk(const std::string& path)
             continue;
         if (m_fileChangedReaction)
             m_fileChangedReaction(*text);
+        else
+            text->OnFileChangedOutside(1);
         return;
     }
 }

@@ -2,7 +2,7 @@
 #include "app/tool_arguments.h"
 
 #include "app/app_helpers.h"
-#include "app/path_splitter.h"
+#include "platform/path_splitter.h"
 #include "platform/folders.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "app/settings/settings_records.h"
 #include "editor/scintilla_frame.h"
 #include "editor/aspell_functions.h"
+#include "editor/folder_watch_service.h"
 #include "editor/text/encoding.h"
 #include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
@@ -273,6 +274,8 @@ int CWispenApp::OnExit()
         m_libraries.erase(m_libraries.begin());
     platform::Resources::Instance().Unload();
     editor::UnloadAspell();
+    // The folder watches end while wx still runs.
+    editor::CFolderWatchService::Get().Shutdown();
     return wxApp::OnExit();
 }
 
@@ -676,11 +679,7 @@ bool CWispenApp::RestoreSession(const std::string& commandLineFile)
             continue;
         opened = true;
         if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc))
-            if (editor::CMFCScintilla* editor = text->GetEditor()) {
-                const int line = std::max(0, file.Cursor);
-                editor->ScrollToLine(line + 25);
-                editor->GotoPos(editor->PositionFromLine(line));
-            }
+            text->RestoreCursorLine(file.Cursor);
     }
     m_restoringSession = false;
     RefreshOpenFilesPane(nullptr);
@@ -727,6 +726,17 @@ app::ViewSettingsRec CWispenApp::GetViewSettings() const
 const editor::CLanguageConfigList* CWispenApp::GetLanguageList() const
 {
     return m_mainFrame ? &m_mainFrame->GetLanguageList() : nullptr;
+}
+
+int CWispenApp::GetFileModification() const
+{
+    return m_mainFrame ? m_mainFrame->GetRecords().General.FileModification : 2;
+}
+
+void CWispenApp::OnEventLoopEnter(wxEventLoopBase* loop)
+{
+    wxApp::OnEventLoopEnter(loop);
+    editor::CFolderWatchService::Get().OnEventLoopEnter();
 }
 
 bool CWispenApp::GetResetUndoOnSave() const

@@ -584,7 +584,8 @@ void CScintillaHelpers::InsertColumnText(const std::string& text)
 
 void CScintillaHelpers::InsertColumnNumbers(int start, int step, const std::string& suffix)
 {
-    InsertPerLine([&](int index) { return std::to_string(start + index * step) + suffix; });
+    // Counted in 64 bits: a long run past INT_MAX goes on counting instead of wrapping.
+    InsertPerLine([&](int index) { return std::to_string(std::int64_t(start) + std::int64_t(index) * step) + suffix; });
 }
 
 bool CScintillaHelpers::InsertRepeatedText(const std::string& text, int interval, int limit)

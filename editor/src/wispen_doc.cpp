@@ -179,6 +179,7 @@ void CWispenDoc::SetReadOnly(bool on)
     m_readOnly = on;
     if (CMFCScintilla* editor = GetEditor())
         editor->SetReadOnly(on);
+    UpdateTitle();
 }
 
 bool CWispenDoc::ShareEditorDocument(CMFCScintilla& editor)
@@ -252,6 +253,11 @@ bool CWispenDoc::OnOpenDocument(const wxString& wxPath)
 
 bool CWispenDoc::LoadFile(const std::string& path)
 {
+    return LoadInto(path, false);
+}
+
+bool CWispenDoc::LoadInto(const std::string& path, bool keepUntilRead)
+{
     CMFCScintilla* editor = GetEditor();
     if (!editor)
         return false;
@@ -265,7 +271,18 @@ bool CWispenDoc::LoadFile(const std::string& path)
     if (wasReadOnly)
         editor->SetReadOnly(false);
     EditorSink sink(*editor);
-    const LoadResult result = LoadTextFile(request, sink);
+    LoadResult result;
+    if (keepUntilRead) {
+        // The whole file is read first; the editor changes only once it has.
+        StringTextSink buffer;
+        result = LoadTextFile(request, buffer);
+        if (result.ok) {
+            sink.Begin(buffer.Text().size());
+            sink.Append(buffer.Text().data(), buffer.Text().size());
+        }
+    } else {
+        result = LoadTextFile(request, sink);
+    }
     sink.End();
     if (result.ok) {
         editor->EndUndoAction();
@@ -304,6 +321,7 @@ bool CWispenDoc::LoadFile(const std::string& path)
     }
     if (GetWispenHost().GetViewSettings().LineNumbers)
         editor->SetLineNumberMargin(true);
+    UpdateTitle();
     return true;
 }
 
@@ -345,9 +363,7 @@ bool CWispenDoc::DoSave(const std::string& requested)
             choice.fileName = name.GetFullName().utf8_string();
             choice.folder = name.GetPath().utf8_string();
         } else {
-            std::string title = GetTitle().utf8_string();
-            title.erase(std::remove(title.begin(), title.end(), '*'), title.end());
-            choice.fileName = title;
+            choice.fileName = GetUserReadableName().utf8_string();
         }
         choice.encoding = m_encoding == TextEncoding::Auto ? TextEncoding::Ansi : m_encoding;
         choice.lineEnding = m_lineEnding;

@@ -1,13 +1,40 @@
 /// @file The built-in text-editor host used until the program installs its own.
 #include "editor/wispen_host.h"
 
+#include "platform/native_path.h"
+
 #include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/utils.h>
 
 namespace editor {
 
 wxWindow* CStandaloneHost::GetMainWindow() const
 {
     return mainWindow ? mainWindow : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}
+
+std::string IWispenHost::ChooseFileToCompare()
+{
+    wxFileDialog dialog(GetMainWindow(), wxFileDialogNameStr, wxString(), wxString(), "All Files (*)|*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    return platform::PathFromWx(dialog.GetPath());
+}
+
+bool IWispenHost::RunProgram(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        return false;
+    std::vector<wxString> args;
+    for (const std::string& arg : argv)
+        args.push_back(platform::PathToWx(arg));
+    std::vector<const wchar_t*> pointers;
+    for (const wxString& arg : args)
+        pointers.push_back(arg.wc_str());
+    pointers.push_back(nullptr);
+    return wxExecute(pointers.data(), wxEXEC_ASYNC) > 0;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "app/settings/settings_store.h"
 #include "editor/clipboard_text.h"
+#include "editor/column_editor_dialog.h"
 #include "editor/find_services.h"
 #include "editor/goto_dialog.h"
 #include "editor/language_config.h"
@@ -11,6 +12,7 @@
 #include "editor/scintilla_messages.h"
 #include "editor/spell_check.h"
 #include "editor/tidy_tools.h"
+#include "editor/view_as_manager_dialog.h"
 #include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
@@ -118,9 +120,9 @@ const Toggle* FindToggle(int id)
 
 bool IsDisabledForNow(int id)
 {
-    // Macros and the view-as dialog come with their own modules.
+    // Macros come with their own module.
     return id == cmd::kRecordMacro || id == cmd::kStopMacro || id == cmd::kPlayMacro ||
-           (id >= cmd::kFirstMacro && id <= cmd::kLastMacro) || id == cmd::kViewAs;
+           (id >= cmd::kFirstMacro && id <= cmd::kLastMacro);
 }
 
 }  // namespace
@@ -398,6 +400,8 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
     case cmd::kFindNext: findNext(false); break;
     case cmd::kFindPrevious: findNext(true); break;
     case cmd::kGotoLine: RunGotoLine(GetWispenHost().GetMainWindow(), *editor); break;
+    case cmd::kColumnEditor: RunColumnEditor(GetWispenHost().GetMainWindow(), *editor); break;
+    case cmd::kViewAs: RunViewAs(*this); break;
 
     case cmd::kReadOnly: {
         CWispenDoc* doc = GetTextDocument();

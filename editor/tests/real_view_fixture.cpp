@@ -1,10 +1,12 @@
 /// @file The fake text-view host and the real document manager fixture.
 #include "real_view_fixture.h"
 
+#include "editor/file_watcher.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
 
 #include <algorithm>
+#include <wx/app.h>
 
 using platform::testing::PumpEvents;
 
@@ -35,11 +37,34 @@ bool FakeWispenHost::RunSaveAsDialog(editor::SaveAsChoice& choice)
     return true;
 }
 
+std::unique_ptr<editor::IDocumentFileHooks> FakeWispenHost::CreateFileHooks(editor::CWispenDoc&)
+{
+    if (!watchFiles)
+        return nullptr;
+    return std::make_unique<editor::CFileWatchHooks>([this](const std::string& path) {
+        watchReports.push_back(path);
+        if (!reactToReports)
+            return;
+        // As the main frame does with message 2024: after the current event,
+        // the first text document with exactly this path reacts.
+        wxTheApp->CallAfter([this, path] {
+            if (!manager)
+                return;
+            for (wxDocument* doc : manager->GetDocumentsVector())
+                if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc); text && text->GetPath() == path) {
+                    text->OnFileChangedOutside(1);
+                    return;
+                }
+        });
+    });
+}
+
 void RealViewFixture::SetUp()
 {
     m_previousHost = editor::SetWispenHost(&m_host);
     InstallServices();
     m_manager = new wxDocManager;
+    m_host.manager = m_manager;
     m_template = new wxDocTemplate(m_manager, "Text", "*.*", "", "txt", "Text Document", "Text View",
                                    wxCLASSINFO(editor::CWispenDoc), wxCLASSINFO(editor::CWispenView));
     m_parent = new wxDocParentFrameAny<wxAuiMDIParentFrame>(m_manager, nullptr, wxID_ANY, "host", wxDefaultPosition,
@@ -56,6 +81,7 @@ void RealViewFixture::TearDown()
     m_parent->Destroy();
     PumpEvents(20);
     delete m_manager;
+    m_host.manager = nullptr;
     RemoveServices();
     editor::SetWispenHost(m_previousHost);
 }

@@ -10,7 +10,9 @@
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// A host around one MDI parent frame: the open request, settings and Save As
@@ -44,6 +46,35 @@ public:
     bool RunSaveAsDialog(editor::SaveAsChoice& choice) override;
     void BroadcastViewUpdate(wxView*, int) override {}
     wxWindow* GetMainWindow() const override { return parent; }
+
+    // Outside changes, compare and mail.
+    /// On: every new document gets a real file watcher whose reports are
+    /// recorded in watchReports and, with reactToReports, handed to the
+    /// document as the main frame does.
+    bool watchFiles = false;
+    bool reactToReports = true;
+    std::vector<std::string> watchReports;
+    int fileModification = 2;
+    bool canCompare = true;
+    std::string fileToCompare;  ///< what the compare file dialog answers
+    std::vector<std::pair<std::string, std::string>> comparisons;
+    std::vector<std::vector<std::string>> programs;
+
+    std::unique_ptr<editor::IDocumentFileHooks> CreateFileHooks(editor::CWispenDoc& doc) override;
+    int GetFileModification() const override { return fileModification; }
+    bool CanCompare() const override { return canCompare; }
+    bool OpenComparison(const std::string& first, const std::string& second) override
+    {
+        comparisons.emplace_back(first, second);
+        return true;
+    }
+    std::string ChooseFileToCompare() override { return fileToCompare; }
+    bool RunProgram(const std::vector<std::string>& argv) override
+    {
+        programs.push_back(argv);
+        return true;
+    }
+    wxDocManager* manager = nullptr;
 };
 
 /// Installs the fake host, makes a document manager with the text template and

@@ -139,6 +139,14 @@ public:
     /// The main frame's print settings and the run's printer (main_frame_print.cpp).
     app::PrintSettingsRec GetPrintSettings() const override;
     wxPrintData* GetPrintData() override;
+    int GetFileModification() const override;
+    bool CanCompare() const override { return m_compareTemplate != nullptr; }
+    bool OpenComparison(const std::string& first, const std::string& second) override
+    {
+        return OpenCompare(first, second) != nullptr;
+    }
+    /// The file watches of documents opened before the loop ran start now.
+    void OnEventLoopEnter(wxEventLoopBase* loop) override;
 
     /// The file named on the command line ("" for none; the last of several).
     const std::string& GetCommandLineFile() const { return m_commandLineFile; }

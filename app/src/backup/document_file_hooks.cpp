@@ -16,8 +16,9 @@ constexpr int kCompareBackupCommand = 7500;
 BackupCompareOpener g_compareOpener;
 }  // namespace
 
-CDocumentFileHooks::CDocumentFileHooks(CFileBackup::SettingsSource settings, platform::RegistryStore* registry)
-    : m_backup(std::move(settings), registry)
+CDocumentFileHooks::CDocumentFileHooks(CFileBackup::SettingsSource settings, platform::RegistryStore* registry,
+                                       editor::CFileWatcher::Notify notify)
+    : editor::CFileWatchHooks(std::move(notify)), m_backup(std::move(settings), registry)
 {
 }
 
@@ -80,9 +81,16 @@ void InstallBackupCommands(wxWindow& frame, std::function<editor::CWispenDoc*()>
 std::unique_ptr<editor::IDocumentFileHooks> CWispenApp::CreateFileHooks(editor::CWispenDoc& doc)
 {
     (void)doc;
-    auto hooks = std::make_unique<app::CDocumentFileHooks>([] {
-        CMainFrame* frame = wxGetApp().GetMainFrame();
-        return frame ? frame->GetRecords().Backup : app::BackupSettingsRec{};
-    });
+    auto hooks = std::make_unique<app::CDocumentFileHooks>(
+        [] {
+            CMainFrame* frame = wxGetApp().GetMainFrame();
+            return frame ? frame->GetRecords().Backup : app::BackupSettingsRec{};
+        },
+        nullptr,
+        [](const std::string& path) {
+            // Message 2024: the main frame gets its own copy after this event.
+            if (CMainFrame* frame = wxGetApp().GetMainFrame())
+                frame->PostFileChangedOnDisk(path);
+        });
     return hooks;
 }

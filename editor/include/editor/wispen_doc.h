@@ -34,6 +34,44 @@ public:
     /// No drops the changes, Cancel keeps the document open.
     bool OnSaveModified() override;
     bool IsModified() const override { return wxDocument::IsModified(); }
+    /// The modified flag; the title follows it (the view's save-point
+    /// handlers call it).
+    void Modify(bool modified) override;
+    void SetModifiedFlag(bool modified) { Modify(modified); }
+    /// The title from the file name: " [Read Only]" while read-only, else
+    /// "*" while modified; the frames' captions follow.
+    void UpdateTitle();
+    /// The name without the marks (for questions and the save dialog).
+    wxString GetUserReadableName() const override;
+    void OnChangeFilename(bool notifyViews) override;
+
+    /// Another program changed the file (changed 0: nothing); reacts as the
+    /// FileModification setting says.
+    void OnFileChangedOutside(int changed);
+    /// Reads the file again (asks 6321 first while modified); the caret stays.
+    /// A failed read leaves the text, its undo and the modified flag alone.
+    void OnFileReload();
+    /// Re-reads the file into the editor; false (nothing touched) when it
+    /// cannot be read.
+    bool ReloadFile();
+    /// The caret's line, for the list of open files saved at exit.
+    int GetCursorLine() const { return GetCaretLine(); }
+    /// Shows a restored line with some context below it: scrolls to
+    /// line + 25, then puts the caret at the start of line.
+    void RestoreCursorLine(int line);
+    wxView* GetFirstView() const { return wxDocument::GetFirstView(); }
+
+    /// Switches the encoding (6211..6214). A UTF-8 text going to Ansi, or an
+    /// Ansi text going to UTF-8, is decoded again from its bytes in the old
+    /// encoding (one undo step), so that a save writes those bytes unchanged;
+    /// every other switch keeps the characters. Marks the document modified.
+    void SwitchEncoding(TextEncoding encoding);
+    /// Sets the line ending (6245..6247); convert also changes every line
+    /// end of the text. Marks the document modified.
+    void SwitchLineEnding(LineEnding ending, bool convert);
+    /// Writes the editor's text to a new private file (0600, in the
+    /// program's 0700 temporary folder) named after the title; "" on failure.
+    std::string MakePrivateCopy();
 
     /// Save (path given) or Save As (path empty). False when cancelled or failed.
     bool DoSave(const std::string& path);
@@ -93,7 +131,7 @@ public:
     uint64_t GetChangeCount() const { return *m_changeCount; }
     void RaiseChangeCount() { ++*m_changeCount; }
 
-    /// The file watcher and backups (no-ops until their modules plug in).
+    /// The file watcher and backups (no-ops until the program plugs them in).
     void SetFileHooks(std::unique_ptr<IDocumentFileHooks> hooks);
     IDocumentFileHooks& GetFileHooks() const { return *m_hooks; }
     /// For the backup options: trim the versions, or forget the binding.
@@ -108,7 +146,28 @@ public:
 protected:
     wxCommandProcessor* OnCreateCommandProcessor() override;
 
+    // Document commands (wispen_doc_commands.cpp).
+    void OnEncoding(wxCommandEvent& event);
+    void OnUpdateEncoding(wxUpdateUIEvent& event);
+    void OnWriteBom(wxCommandEvent& event);
+    void OnUpdateWriteBom(wxUpdateUIEvent& event);
+    void OnLineEnding(wxCommandEvent& event);
+    void OnUpdateLineEnding(wxUpdateUIEvent& event);
+    void OnCompareCommand(wxCommandEvent& event);
+    void OnUpdateCompareCommand(wxUpdateUIEvent& event);
+    void OnReloadCommand(wxCommandEvent& event);
+    void OnUpdateNeedsPath(wxUpdateUIEvent& event);
+    void OnRefreshFunctionList(wxCommandEvent& event);
+    void OnUpdateRefreshFunctionList(wxUpdateUIEvent& event);
+    void OnSendMail(wxCommandEvent& event);
+    void OnUpdateSendMail(wxUpdateUIEvent& event);
+
 private:
+    /// LoadFile that reads the whole file before the editor's text is
+    /// touched: a failed read leaves text, undo and modified flag as they were.
+    bool LoadFileKeepingText(const std::string& path) { return LoadInto(path, true); }
+    bool LoadInto(const std::string& path, bool keepUntilRead);
+
     LineEnding m_lineEnding = LineEnding::CrLf;
     TextEncoding m_encoding = TextEncoding::Auto;
     int m_bomLength = 0;
@@ -128,6 +187,7 @@ private:
     std::shared_ptr<uint64_t> m_changeCount = std::make_shared<uint64_t>(0);
 
     wxDECLARE_DYNAMIC_CLASS(CWispenDoc);
+    wxDECLARE_EVENT_TABLE();
 };
 
 }  // namespace editor

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class wxPrintData;
 class wxView;
@@ -74,6 +75,22 @@ public:
     /// The run's printer and paper, which Page Setup changes and every print
     /// and preview uses (null: the view keeps one of its own).
     virtual wxPrintData* GetPrintData() { return nullptr; }
+    /// General setting FileModification: 0 ignore outside changes, 1 reload,
+    /// 2 ask.
+    virtual int GetFileModification() const { return 2; }
+    /// The compare window can be opened (its template exists).
+    virtual bool CanCompare() const { return false; }
+    /// Opens the comparison of two files, the first on the left.
+    virtual bool OpenComparison(const std::string& first, const std::string& second)
+    {
+        (void)first, (void)second;
+        return false;
+    }
+    /// The file to compare with: an open dialog for an existing file ("" when
+    /// cancelled).
+    virtual std::string ChooseFileToCompare();
+    /// Starts a program (argv, no shell); false when it could not start.
+    virtual bool RunProgram(const std::vector<std::string>& argv);
 };
 
 /// A host with no program around it: default settings, no frame list, no
@@ -113,6 +130,9 @@ public:
     virtual ~IDocumentFileHooks() = default;
     virtual void WatchStart(const std::string& path) { (void)path; }
     virtual void WatchStop() {}
+    /// After the document reacted to a reported change: report the next one
+    /// again; reloaded: the file was read anew, take its stamp again.
+    virtual void WatchRearm(bool reloaded) { (void)reloaded; }
     virtual void BackupAttach(const std::string& path) { (void)path; }
     virtual void BackupBeforeSave(const std::string& path) { (void)path; }
     virtual void DeleteHistoryOnClose() {}

@@ -73,6 +73,7 @@ constexpr int kLineNumbers = 213, kCodeFolding = 32788, kRulers = 1902, kBlockSe
 constexpr int kFoldUnderline = 8500, kFont = 32820;
 constexpr int kSpellCheck = 380, kRecordMacro = 6025, kStopMacro = 6012, kPlayMacro = 6045;
 constexpr int kFirstMacro = 6100, kLastMacro = 6198;
+constexpr int kColumnEditor = 6291;
 }  // namespace cmd
 
 }  // namespace editor

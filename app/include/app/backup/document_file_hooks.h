@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/backup/file_backup.h"
+#include "editor/file_watcher.h"
 #include "editor/wispen_host.h"
 
 #include <functional>
@@ -15,11 +16,11 @@ class CWispenDoc;
 
 namespace app {
 
-/// The one hooks object of a text document: it owns the document's backups.
-/// The file watcher joins it when it comes.
-class CDocumentFileHooks : public editor::IDocumentFileHooks {
+/// The one hooks object of a text document: its file watcher and its backups.
+class CDocumentFileHooks : public editor::CFileWatchHooks {
 public:
-    explicit CDocumentFileHooks(CFileBackup::SettingsSource settings, platform::RegistryStore* registry = nullptr);
+    explicit CDocumentFileHooks(CFileBackup::SettingsSource settings, platform::RegistryStore* registry = nullptr,
+                                editor::CFileWatcher::Notify notify = {});
 
     void BackupAttach(const std::string& path) override { m_backup.Attach(path); }
     void BackupBeforeSave(const std::string& path) override { m_backup.BackupBeforeSave(path); }

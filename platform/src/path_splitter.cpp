@@ -1,5 +1,5 @@
 /// @file CPathSplitter.
-#include "app/path_splitter.h"
+#include "platform/path_splitter.h"
 
 #include <cstring>
 

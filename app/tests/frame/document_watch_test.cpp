@@ -1,0 +1,111 @@
+/// @file Documents in the real main window: files restored at start are watched, and captions carry the title marks.
+#include "app/main_frame.h"
+#include "app/wispen_app.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/wispen_doc.h"
+#include "platform/testing/test_env.h"
+
+#include <gmock/gmock.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/evtloop.h>
+
+namespace {
+
+using editor::CWispenDoc;
+using platform::testing::PumpEvents;
+using platform::testing::PumpUntil;
+using platform::testing::TempDir;
+
+class DocumentWatchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        wxGetApp().SetExitOnFrameDelete(false);
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().OnInit());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
+            wxGetApp().GetDocManager()->CloseDocuments(true);
+            PumpEvents(20);
+            delete frame;
+        }
+        wxGetApp().OnExit();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(Frame(), nullptr);
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        PumpEvents(20);
+        m_setting = Frame()->GetRecords().General.FileModification;
+    }
+    void TearDown() override
+    {
+        Frame()->GetRecords().General.FileModification = m_setting;
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        PumpEvents(20);
+    }
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static std::string Text(CWispenDoc& doc)
+    {
+        editor::CMFCScintilla& editor = *doc.GetEditor();
+        std::string buffer(size_t(editor.GetLength() + 1), '\0');
+        editor.GetText(intptr_t(buffer.size()), buffer.data());
+        buffer.resize(size_t(editor.GetLength()));
+        return buffer;
+    }
+
+    TempDir m_dir;
+    platform::testing::ScriptedMessageBoxes m_boxes;
+    int m_setting = 2;
+};
+
+TEST_F(DocumentWatchTest, AFileRestoredAtStartIsWatchedOnceTheLoopRuns)
+{
+    const std::string path = m_dir.Write("restored.txt", "before\n");
+    Frame()->GetSettingsStore().WriteString("FilesToOpen", "File_0", path);
+    // Start-up restores the session before the main loop runs.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    wxEventLoopBase::SetActive(nullptr);
+    const bool restored = wxGetApp().RestoreSession("");
+    wxEventLoopBase::SetActive(loop);
+    ASSERT_TRUE(restored);
+    wxGetApp().OnEventLoopEnter(loop);
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetDocumentsVector().front());
+    ASSERT_NE(doc, nullptr);
+
+    // Reloaded without a question: FileModification 1, no unsaved edits.
+    Frame()->GetRecords().General.FileModification = 1;
+    m_dir.Write("restored.txt", "changed by another program\n");
+    EXPECT_TRUE(PumpUntil([&] { return Text(*doc) == "changed by another program\n"; }, 3000)) << Text(*doc);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+
+    // Asked, with the path, when FileModification is 2; No keeps the text.
+    Frame()->GetRecords().General.FileModification = 2;
+    m_boxes.Answer(wxNO);
+    m_dir.Write("restored.txt", "again\n");
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Shown().empty(); }, 3000));
+    EXPECT_EQ(m_boxes.Shown().front().stringId, 6324);
+    EXPECT_THAT(m_boxes.Shown().front().text, ::testing::HasSubstr(path));
+    EXPECT_EQ(Text(*doc), "changed by another program\n");
+}
+
+TEST_F(DocumentWatchTest, CaptionsAndTabsCarryTheTitleMarksOnce)
+{
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("marks.txt", "x\n")));
+    ASSERT_NE(doc, nullptr);
+    doc->GetEditor()->AddText("y", 1);
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - marks.txt*"; }, 2000))
+        << Frame()->GetTitle();
+    EXPECT_EQ(Frame()->GetActiveChild()->GetTitle(), "marks.txt*");
+    doc->SetReadOnly(true);
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - marks.txt [Read Only]"; }, 2000))
+        << Frame()->GetTitle();
+    EXPECT_EQ(Frame()->GetActiveChild()->GetTitle(), "marks.txt [Read Only]");
+    doc->SetReadOnly(false);
+    doc->Modify(false);
+}
+
+}  // namespace
