@@ -48,7 +48,7 @@
 #include <wx/utils.h>
 
 namespace {
-const std::string kPlacementKey = std::string(platform::kAppRegistryKey) + "\\Window Placement";
+const std::string kPlacementKey = platform::AppRegistrySubKey("Window Placement");
 enum ShowState : std::uint32_t { kShowNormal = 0, kShowMinimized = 1, kShowMaximized = 2 };
 
 constexpr int kStatusBarId = 59393;

@@ -9,22 +9,10 @@
 
 namespace editor {
 
-namespace {
-
-std::string PlacementKey(const char* name)
-{
-    std::string key = platform::kAppRegistryKey;
-    key += '\\';
-    key += name;
-    return key;
-}
-
-} // namespace
-
 void RestoreDialogPlacement(wxWindow& window, const char* name)
 {
     auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey(name);
+    const std::string key = platform::AppRegistrySubKey(name);
     const auto x = store.GetInt(platform::Hive::CurrentUser, key, "Left");
     const auto y = store.GetInt(platform::Hive::CurrentUser, key, "Top");
     const auto w = store.GetInt(platform::Hive::CurrentUser, key, "Width");
@@ -37,7 +25,7 @@ void RestoreDialogPlacement(wxWindow& window, const char* name)
 void SaveDialogPlacement(const wxWindow& window, const char* name)
 {
     auto& store = platform::RegistryStore::Instance();
-    const std::string key = PlacementKey(name);
+    const std::string key = platform::AppRegistrySubKey(name);
     const wxRect r = window.GetRect();
     store.SetInt(platform::Hive::CurrentUser, key, "Left", std::uint32_t(r.x));
     store.SetInt(platform::Hive::CurrentUser, key, "Top", std::uint32_t(r.y));

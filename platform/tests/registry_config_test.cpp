@@ -27,7 +27,7 @@ TEST(RegistryConfig, KeepsTheRecentFileListInTheApplicationKey)
     EXPECT_EQ(history.GetHistoryFile(0), "/c/five.xml");
     EXPECT_EQ(history.GetHistoryFile(3), "/a/two.txt");
     EXPECT_TRUE(store.GetString(platform::Hive::CurrentUser,
-                                std::string(platform::kAppRegistryKey) + "\\Recent File List", "file1"));
+                                platform::AppRegistrySubKey("Recent File List"), "file1"));
 }
 
 TEST(RegistryConfig, ReadsAndWritesTypedEntriesByPath)

@@ -244,12 +244,12 @@ CFileBackup::CFileBackup(SettingsSource settings, platform::RegistryStore* regis
 
 std::string CFileBackup::FoldersKey()
 {
-    return std::string(platform::kAppRegistryKey) + "\\BackupFolders";
+    return platform::AppRegistrySubKey("BackupFolders");
 }
 
 std::string CFileBackup::SettingsKey()
 {
-    return std::string(platform::kAppRegistryKey) + "\\BackupSettings";
+    return platform::AppRegistrySubKey("BackupSettings");
 }
 
 BackupSettingsRec CFileBackup::Settings() const

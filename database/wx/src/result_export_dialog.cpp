@@ -23,7 +23,7 @@ CResultDataExportDialog::Runner& RunnerSeam()
 
 }  // namespace
 
-std::string SettingsKey(const char* section) { return std::string(platform::kAppRegistryKey) + "\\" + section; }
+std::string SettingsKey(const char* section) { return platform::AppRegistrySubKey(section); }
 
 CResultDataExportDialog::CResultDataExportDialog(wxWindow* parent)
     : wxDialog(parent, kIdExportDialog, "Export", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)

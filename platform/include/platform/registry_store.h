@@ -21,6 +21,15 @@ enum class Hive { CurrentUser, LocalMachine };
 /// The application's key under which the program keeps its own values.
 inline constexpr const char* kAppRegistryKey = "Software\\Kettlewick\\Plumora-Pro";
 
+/// A key below the application's key ("<app key>\\<name>").
+inline std::string AppRegistrySubKey(const std::string& name)
+{
+    std::string key = kAppRegistryKey;
+    key += '\\';
+    key += name;
+    return key;
+}
+
 class RegistryStore {
 public:
     /// A store over the given folder (created on first write).
