@@ -34,7 +34,13 @@ std::string LowerAscii(std::string s)
 
 CAdoDataSource::CAdoDataSource() = default;
 
-CAdoDataSource::~CAdoDataSource() { Close(); }
+CAdoDataSource::~CAdoDataSource()
+{
+    // Edits still pending are written; a failed write drops them.
+    if (m_pending.GetCount() > 0 && !m_running)
+        WritePendingEdits();
+    Close();
+}
 
 // ---- connection ------------------------------------------------------------------
 
@@ -362,6 +368,7 @@ void CAdoDataSource::Adopt(RunOutcome& outcome)
     m_recordset = m_sets.empty() ? CRecordset() : CRecordset(m_sets.front());
     if (!m_sortText.empty())
         m_recordset.SetSort(m_sortText);
+    ResetGridState();
 }
 
 void CAdoDataSource::CloseRecordset()
@@ -374,6 +381,7 @@ void CAdoDataSource::CloseRecordset()
     m_setIndex = 0;
     m_recordset = CRecordset();
     m_recordsAffected = -1;
+    ResetGridState();
 }
 
 bool CAdoDataSource::IsRecordsetOpen()
@@ -407,7 +415,9 @@ bool CAdoDataSource::NextRecordset(CRecordset& out)
         return false;
     ++m_setIndex;
     m_recordset = CRecordset(m_sets[m_setIndex]);
+    ResetGridState();
     out = m_recordset.Clone();
+    out.SetReadOnly(true);
     return true;
 }
 
@@ -417,6 +427,7 @@ bool CAdoDataSource::CloneRecordset(CRecordset& out)
     if (!m_recordset.IsOpen())
         return false;
     out = m_recordset.Clone();
+    out.SetReadOnly(true);
     return true;
 }
 
@@ -424,6 +435,7 @@ void CAdoDataSource::AttachRecordset(CRecordset recordset)
 {
     Close();
     m_recordset = std::move(recordset);
+    ResetGridState();
 }
 
 bool CAdoDataSource::SaveAsXml(const std::string& path, std::string* error)
