@@ -35,7 +35,7 @@ std::string LowerAscii(std::string s)
 
 }  // namespace
 
-CAdoDataSource::CAdoDataSource() = default;
+CAdoDataSource::CAdoDataSource() : m_run(std::make_shared<RunShared>()) {}
 
 CAdoDataSource::~CAdoDataSource()
 {

@@ -262,7 +262,7 @@ private:
         std::mutex resultMutex;          // guards finished
         std::unique_ptr<RunOutcome> finished;
     };
-    std::shared_ptr<RunShared> m_run = std::make_shared<RunShared>();
+    std::shared_ptr<RunShared> m_run;  // never null
     std::thread m_worker;
     std::atomic<std::uint64_t> m_generation{0};
 
