@@ -60,6 +60,10 @@ const QorvResAccel kAccel128[] = {
     {QORVRES_CTRL, WXK_SPACE, editor::cmd::kCompleteWord},
     {QORVRES_ALT, WXK_LEFT, ID_NAVIGATE_BACK},
     {QORVRES_ALT, WXK_RIGHT, ID_NAVIGATE_FORWARD},
+    // The database commands (F5 and Alt+X belong to the SQL window's own table).
+    {QORVRES_CTRL | QORVRES_SHIFT, 'C', 7615},  // new connection
+    {QORVRES_CTRL | QORVRES_SHIFT, 'Q', ID_NEW_SQL_DOCUMENT},
+    {QORVRES_CTRL | QORVRES_SHIFT, 'U', 7625},  // new query on the same connection
 };
 
 const QorvResAccelTable kBuiltinAccels[] = {

@@ -844,6 +844,21 @@ bool CMainFrame::ActivateDocument(const std::string& path, wxDocument** out)
             *out = doc;
         return true;
     }
+    // SQL windows stay out of the frame list, yet a file opens in one window only.
+    for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector()) {
+        auto* text = dynamic_cast<editor::CWispenDoc*>(doc);
+        wxView* view = text ? text->GetFirstView() : nullptr;
+        wxWindow* window = view ? view->GetFrame() : nullptr;
+        if (!window || wxGetApp().IsFrameRegistered(window) || !text->GetDocumentSaved() || text->GetPath().empty() ||
+            CanonicalPath(text->GetPath()) != wanted)
+            continue;
+        if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(window))
+            child->Activate();
+        view->Activate(true);
+        if (out)
+            *out = doc;
+        return true;
+    }
     return false;
 }
 
