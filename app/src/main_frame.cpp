@@ -487,6 +487,9 @@ void CMainFrame::CreateToolbar()
     m_findBox->AddAccelerator(m_keys, ID_FIND_NEXT_BUTTON);
     AddToolbarButtons(*toolbar, IDR_MAIN_TOOLBAR);
     toolbar->AddControl(m_findBox);
+    // The database buttons (toolbar 7613) share the one toolbar of the frame.
+    toolbar->AddSeparator();
+    AddToolbarButtons(*toolbar, 7613);
     toolbar->Realize();
     m_findService->SetFindBox(m_findBox);
 }

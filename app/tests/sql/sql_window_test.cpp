@@ -24,6 +24,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 
 wxApp* PlumoraCreateTestApp()
 {
@@ -223,6 +224,12 @@ TEST_F(SqlWindowTest, TransactionsCommitRollBackAndEndWhenSwitchedOff)
     EXPECT_EQ(MessagesOf(doc), "Rollback completed successfully.");
     EXPECT_EQ(committed(), "1");
 
+    // A statement that cannot start leaves no transaction begun for it.
+    ViewOf(doc)->GetScintilla()->SetText("");
+    Command(ID_QUERY_EXECUTE, frame);
+    EXPECT_FALSE(ViewOf(doc)->IsRunning());
+    EXPECT_FALSE(doc->IsInTransaction());
+
     // Switching transactions off commits the open one.
     ASSERT_TRUE(RunF5(doc, "INSERT INTO t VALUES (3)"));
     EXPECT_EQ(committed(), "1");
@@ -245,6 +252,28 @@ TEST_F(SqlWindowTest, TransactionsCommitRollBackAndEndWhenSwitchedOff)
     Command(ID_QUERY_STOP, frame);
     EXPECT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 10000));
     EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query cancelled by user.");
+}
+
+TEST_F(SqlWindowTest, TheDatabaseToolbarRunsTheActiveQuery)
+{
+    wxToolBar* toolbar = Frame()->GetToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    for (int id : {ID_NEW_SQL_QUERY, ID_QUERY_EXECUTE, ID_QUERY_STOP, ID_QUERY_COMMIT, ID_QUERY_ROLLBACK,
+                   ID_QUERY_TRANSACTIONS})
+        EXPECT_NE(toolbar->FindById(platform::ToWxId(id)), nullptr) << id;
+
+    // The main window's commands reach the active SQL window's view.
+    CDatabaseDoc* doc = NewSql(SqliteString("bar.db"));
+    ASSERT_NE(doc, nullptr);
+    static_cast<wxAuiMDIChildFrame*>(FrameOf(doc))->Activate();
+    PumpEvents(20);
+    ViewOf(doc)->GetScintilla()->SetText("SELECT 9 AS n");
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_EXECUTE));
+    EXPECT_FALSE(CommandEnabled(ID_QUERY_STOP));
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }));
+    ASSERT_EQ(GridCount(doc), 1);
+    EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "9");
 }
 
 TEST_F(SqlWindowTest, ABeginThatFailsLeavesNoTransaction)
