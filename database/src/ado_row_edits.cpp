@@ -273,6 +273,14 @@ void CAdoDataSource::RemoveGridRow()
 int CAdoDataSource::SetCell(int col, long row, grid::CGridCellInfo* cell)
 {
     TakeFinishedRun();
+    // A result that cannot be written keeps no edits (a paste into a
+    // read-only copy must not end in a failed write-back question).
+    if (!m_updateTested)
+        RunUpdateTest();
+    IRowWriter* writer = Writer();
+    if (!m_updatingAllowed || !writer || !m_recordset.IsOpen() ||
+        !writer->IsColumnUpdatable(*m_recordset.Result(), col))
+        return 1;
     if (m_appendMode && row >= 0 && row == m_appendRow) {
         m_newRow = row;
         AddGridRow();

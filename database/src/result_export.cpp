@@ -29,7 +29,7 @@ std::string BuildDelimitedText(CAdoDataSource& source, const DelimitedTextOption
     const int cols = source.GetColCount();
     if (cols < 1)
         return out;
-    const long records = source.GetRecordCount();
+    const long records = source.VisibleRowCount();  // rows written back included
     auto endLine = [&] { out += "\r\n"; };
     if (options.includeHeaders) {
         std::string name;

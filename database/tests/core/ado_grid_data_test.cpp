@@ -145,8 +145,9 @@ TEST_P(GridDataTest, CellsTakeTheirLookFromTheValueKind)
         EXPECT_EQ(s.text, e.text);
         EXPECT_EQ(s.alignment, e.alignment);
     }
-    if (IsPostgres())
+    if (IsPostgres()) {
         EXPECT_EQ(Shape(m_source, 9, 0).dataType, grid::kTypeDateTime);
+    }
 
     // The headings: names on row -1, nothing on column -1 without a grid.
     EXPECT_EQ(Shape(m_source, 1, -1).text, "big");
@@ -192,8 +193,9 @@ TEST_P(GridDataTest, SortBracketsNamesAndKeepsTheClickedColumn)
     // Decimals order by their digits, beyond what a long double holds.
     int price[] = {3};
     ASSERT_EQ(m_source.SortBy(price, 1, grid::kSortDescending), 0);
-    if (IsPostgres())
+    if (IsPostgres()) {
         EXPECT_EQ(ids(), "2,1,4,3,");
+    }
 
     // Two columns named "id": the clicked one (the fifth) is the sort key.
     Now("SELECT id, \"Name\", \"a]b\", price, 5 - id AS id FROM people");

@@ -116,11 +116,12 @@ TEST_P(RowEdits, KeyedRowIsWrittenAndSeenFromAnotherConnection)
     EXPECT_EQ(m_grid.events, (std::vector<std::string>{"103:1"}));
     EXPECT_EQ(m_source.PendingEdits().GetCount(), 0);
     EXPECT_TRUE(m_questions.empty()) << m_source.GetLastError();
-    if (IsPostgres())
+    if (IsPostgres()) {
         EXPECT_EQ(Seen("SELECT name, amount FROM keyed WHERE id = 2"), "deux,12345678901234567890.12;")
             << "the decimal's exact text is bound";
-    else
+    } else {
         EXPECT_EQ(Seen("SELECT name FROM keyed WHERE id = 2"), "deux;");
+    }
     EXPECT_EQ(Cell(1, 1), "deux") << "the written row shows over the unchanged result";
     EXPECT_EQ(Cell(1, 0), "one");
 

@@ -382,13 +382,14 @@ TEST_F(SqliteSource, ValuesThatDoNotFitTheDeclaredTypeKeepTheirText)
 {
     // SQLite keeps any value in any column: text in an INTEGER column and an
     // integer beyond 64 bits must come back, not fail the whole result.
-    Run("CREATE TABLE loose (n INTEGER, r REAL); INSERT INTO loose VALUES (1, 2.5), ('abc', 'x y'), (3, NULL)");
+    Run("CREATE TABLE loose (n INTEGER, r REAL); INSERT INTO loose VALUES (1, 2.5), ('abc', 'x y'), (3, NULL),"
+        " ('caf\xC3\xA9', '\xC3\xBC 1')");
     ASSERT_EQ(m_source.ExecuteSqlNow("SELECT n, r FROM loose"), 0) << m_source.GetLastError();
     CRecordset& rs = m_source.Recordset();
     std::string got;
     for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext())
         got += rs.GetFieldText(0) + "|" + rs.GetFieldText(1) + ";";
-    EXPECT_EQ(got, "1|2.5;abc|x y;3|;");
+    EXPECT_EQ(got, "1|2.5;abc|x y;3|;caf\xC3\xA9|\xC3\xBC 1;") << "text beyond ASCII keeps its exact bytes";
 }
 
 // SQLite needs no server, so a string naming a SQLite driver that cannot be

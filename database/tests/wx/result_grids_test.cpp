@@ -168,6 +168,14 @@ TEST_F(ResultGrids, EachResultSetGetsAnEqualReadOnlyGrid)
     EXPECT_FALSE(second->OnBeginEdit(0, 0, nullptr));
     EXPECT_FALSE(results->GetSource(1)->OnBeginEdit(0, 0, nullptr));
     EXPECT_TRUE(results->GetSource(1)->Recordset().IsReadOnly());
+    // A paste into the copy keeps nothing, so leaving the row asks nothing.
+    platform::testing::ScriptedMessageBoxes boxes;
+    second->GotoCell(1, 0);
+    second->PasteText("pasted");
+    second->GotoCell(1, 2);
+    EXPECT_EQ(second->GetCellText(1, 0), "n0");
+    EXPECT_EQ(results->GetSource(1)->PendingEdits().GetCount(), 0);
+    EXPECT_TRUE(boxes.Shown().empty());
 
     // The status text goes to the query frame when a grid gets the focus.
     second->OnGridSetFocus(grid::kSectionView);
@@ -338,6 +346,12 @@ TEST_F(ResultGrids, KeysMoveWithinTheRowAndColumnsHideAndComeBack)
         EXPECT_EQ(g->GetCurrentRow(), c.row);
     }
 
+    // The corner selects every cell when the button is released.
+    g->OnCornerLeftClick(true, nullptr, nullptr, false);
+    EXPECT_EQ(Blocks(*g).size(), 1u) << "not on the press";
+    g->OnCornerLeftClick(false, nullptr, nullptr, false);
+    EXPECT_EQ(Blocks(*g), (std::vector<Block>{{0, 0, last, 29}}));
+
     // Hide the third of five columns, then un-hide it through its menu item.
     ASSERT_EQ(g->HideColumn(2), 0);
     EXPECT_EQ(g->GetColCount(), 4);
@@ -436,5 +450,89 @@ TEST_F(ResultGrids, GridGrowsBlockByBlockWhileItPaints)
     EXPECT_EQ(g->GetCurrentRow(), 999);
     EXPECT_EQ(g->GetCellText(1, 999), "n999");
     EXPECT_EQ(g->GetCellText(-1, 999), "1000");
+    g->Destroy();
+}
+
+TEST_F(ResultGrids, DraggingABarKeepsBothPanesAtTheirMinimum)
+{
+    MakeTable(3);
+    Now("SELECT id FROM t; SELECT name FROM t");
+    ASSERT_EQ(m_container->ShowResults(m_frame, &m_source), 1);
+    PumpEvents(30);
+    CPaneSplitter* splitter = m_container->GetResults()->GetSplitter();
+    const std::vector<int> before = splitter->Edges();
+    const int bar = before[1] - 1;  // inside the bar above the second pane
+    Mouse(splitter, wxEVT_LEFT_DOWN, 50, bar);
+    EXPECT_EQ(splitter->DragBar(), 1);
+    Mouse(splitter, wxEVT_MOTION, 50, -500);
+    EXPECT_EQ(splitter->DragPosition(), 30 + 3) << "the first pane keeps 30 pixels";
+    Mouse(splitter, wxEVT_LEFT_UP, 50, -500);
+    EXPECT_EQ(splitter->DragBar(), -1);
+    EXPECT_EQ(m_container->GetResults()->GetGrid(0)->GetSize().y, 30);
+    EXPECT_EQ(m_container->GetResults()->GetGrid(1)->GetPosition().y, 33);
+
+    Mouse(splitter, wxEVT_LEFT_DOWN, 50, 32);
+    Mouse(splitter, wxEVT_MOTION, 50, 5000);
+    Mouse(splitter, wxEVT_LEFT_UP, 50, 5000);
+    EXPECT_EQ(m_container->GetResults()->GetGrid(1)->GetSize().y, 30) << "nor does the second";
+}
+
+TEST_F(ResultGrids, DerivedGridMenuColoursAndFontsTheSelectedCells)
+{
+    // The derived grid alone (its menu is the result grid's replacement) over
+    // its built-in memory source.
+    auto* g = new CGridCtrlEx();
+    ASSERT_TRUE(g->CreateGrid(0, wxRect(0, 0, 400, 300), m_frame, wxID_ANY));
+    g->SetColCount(4);
+    g->SetRowCount(6);
+    for (int c = 0; c < 4; ++c)
+        for (long r = 0; r < 6; ++r)
+            g->SetCellText(c, r, std::to_string(c) + ":" + std::to_string(r));
+    int result = -1;
+    EXPECT_EQ(MenuIds(*g, 1, 1, grid::kSectionView, &result), (std::vector<int>{15102, 15103, 15106}));
+    g->HideColumn(3);
+    EXPECT_EQ(MenuIds(*g, 1, -1, grid::kSectionTopHeading, &result),
+              (std::vector<int>{15106, 15101, 16003, 2000, 15104, 15105}));
+    MenuIds(*g, 0, 0, grid::kSectionSideHeading, &result);
+    EXPECT_EQ(g->GetPopupMenu().GetMenuItemCount(), 0u);
+    g->UnhideColumn(3, -1);
+
+    g->SelectRange(1, 1, 2, 2);
+    auto colours = CGridCtrlEx::SetColourChooser([](wxWindow*, grid::GridColor& c) {
+        c = 0x00FF00;
+        return true;
+    });
+    g->OnPopupMenuCommand(1, 1, grid::kSectionView, 15103);
+    auto fonts = CGridCtrlEx::SetFontChooser([](wxWindow*, GridLogFont& f) {
+        f = GridLogFont{};
+        f.height = -20;
+        f.faceName = "DejaVu Serif";
+        return true;
+    });
+    g->OnPopupMenuCommand(1, 1, grid::kSectionView, 15102);
+    grid::CGridCellInfo cell;
+    for (auto [c, r, selected] : {std::tuple{1, 1L, true}, {2, 2L, true}, {0, 1L, false}, {3, 3L, false}}) {
+        SCOPED_TRACE(std::to_string(c) + ":" + std::to_string(r));
+        g->GetCell(c, r, &cell);
+        EXPECT_EQ(cell.GetBackColor() == 0x00FF00u, selected);
+        const GridLogFont* f = g->LogFontOf(cell.GetFont());
+        EXPECT_EQ(f && f->faceName == "DejaVu Serif", selected);
+    }
+    EXPECT_EQ(g->GetCellText(1, 1), "1:1") << "the values stay";
+
+    // The column commands change the column's default cell.
+    g->OnPopupMenuCommand(3, -1, grid::kSectionTopHeading, 15105);
+    g->GetCell(3, 5, &cell);
+    EXPECT_EQ(cell.GetBackColor(), 0x00FF00u);
+    CGridCtrlEx::SetColourChooser([](wxWindow*, grid::GridColor&) { return false; });
+    g->OnPopupMenuCommand(0, -1, grid::kSectionTopHeading, 15105);
+    g->GetCell(0, 5, &cell);
+    EXPECT_NE(cell.GetBackColor(), 0x00FF00u) << "a cancelled dialog changes nothing";
+    CGridCtrlEx::SetColourChooser(colours);
+    CGridCtrlEx::SetFontChooser(fonts);
+
+    std::string hint;
+    EXPECT_TRUE(g->GetCellHintText(2, 7, grid::kSectionView, &hint));
+    EXPECT_EQ(hint, "Col:2 Row:7");
     g->Destroy();
 }

@@ -310,6 +310,8 @@ void CGridCtrlEx::SelectAll()
 {
     if (GetColCount() < 1 || GetRowCount() < 1)
         return;
+    if (grid::CGridMultiSelect* ms = GetMultiSelect())
+        ms->Clear();
     SelectRange(0, 0, GetColCount() - 1, GetRowCount() - 1);
 }
 

@@ -44,8 +44,10 @@ void CGridResults::ClearResults()
     for (CResultsGrid* g : m_grids)
         g->Destroy();
     m_grids.clear();
-    for (auto& source : m_sources)
+    for (auto& source : m_sources) {
+        source->SetGrid(nullptr);  // its grid is gone
         source->CloseRecordset();
+    }
     m_sources.clear();
 }
 
