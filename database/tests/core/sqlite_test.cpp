@@ -416,8 +416,9 @@ TEST(SqliteConnection, UnusableSqliteDriverOpensTheSqlite3Library)
         SCOPED_TRACE(c.text);
         OdbcTranslation t = TranslateConnectionString(c.text, drivers, lib);
         ASSERT_EQ(t.ok, c.ok) << t.error;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(t.odbcString, std::string("Driver=") + c.driver + ";Database=/tmp/a.db;");
+        }
     }
     // Without the library there is nothing to substitute.
     EXPECT_FALSE(TranslateConnectionString("Driver={SQLite};Database=/tmp/a.db", drivers).ok);
