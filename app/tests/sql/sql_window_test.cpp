@@ -18,6 +18,7 @@
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/message_window.h"
+#include "platform/registry_store.h"
 #include "platform/testing/test_env.h"
 
 #include <chrono>
@@ -304,6 +305,42 @@ TEST_F(SqlWindowTest, NewQueryOnTheSameConnection)
     EXPECT_TRUE(second->GetDataSource().IsConnected());
     EXPECT_EQ(second->GetConnectionString(), connection);
     EXPECT_TRUE(wxGetApp().TakePendingConnection().empty());
+}
+
+TEST_F(SqlWindowTest, AFailedConnectionStillOpensTheWindow)
+{
+    CDatabaseDoc* doc = NewSql("Driver={Missing Driver};Database=" + m_dir.File("x.db") + ";");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->GetDataSource().IsConnected());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("Failed to open database.\nReason: ", 0), 0u) << m_messages[0];
+    EXPECT_EQ(FrameOf(doc)->GetPaneIcon(ID_PANE_STATE), IDI_NOT_CONNECTED);
+    // F5 asks the connection manager, which is not there yet: nothing runs.
+    ASSERT_TRUE(RunF5(doc, "SELECT 1"));
+    EXPECT_EQ(MessagesOf(doc), "");
+    EXPECT_EQ(FrameOf(doc)->GetPaneIcon(ID_PANE_STATE), IDI_NOT_CONNECTED);
+}
+
+TEST_F(SqlWindowTest, TheResultsPaneKeepsItsHeightUnderResultLayout)
+{
+    auto& registry = platform::RegistryStore::Instance();
+    const struct {
+        const char* stored;
+        int height;
+    } cases[] = {{"Height=200", 200}, {"garbage", 120}, {"Height=-5", 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        registry.SetString(platform::Hive::CurrentUser, platform::kAppRegistryKey, "ResultLayout", c.stored);
+        CDatabaseDoc* doc = NewSql(std::string());
+        ASSERT_NE(doc, nullptr);
+        PumpEvents(50);
+        EXPECT_NEAR(FrameOf(doc)->GetResultsHeight(), c.height, 6);  // within a sash width
+        CloseSqlDocuments();
+    }
+    // Closing the window keeps its height.
+    auto stored = registry.GetString(platform::Hive::CurrentUser, platform::kAppRegistryKey, "ResultLayout");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->rfind("Height=", 0), 0u);
 }
 
 TEST_F(SqlWindowTest, BlankPasswordQuestion)

@@ -187,7 +187,7 @@ void CDatabaseFrame::OnUpdateNewQuerySameConnection(wxUpdateUIEvent& event)
 int CDatabaseFrame::GetResultsHeight() const
 {
     if (m_outer && m_outer->IsSplit())
-        return std::max(1, m_outer->GetClientSize().GetHeight() - m_outer->GetSashPosition() - m_outer->GetSashSize());
+        return std::max(1, m_outer->GetClientSize().GetHeight() - m_outer->GetSashPosition());
     return m_resultsHeight;
 }
 
