@@ -161,6 +161,13 @@ TEST_F(SqlWindowTest, F5RunsTheTextOrTheSelectionOnSqlite)
     EXPECT_EQ(frame->GetPaneIcon(ID_PANE_STATE), IDI_QUERY_SUCCESS);
     EXPECT_EQ(frame->GetPaneText(ID_PANE_ELAPSED), "00:00:00");
     EXPECT_EQ(MessagesOf(doc), "The command(s) executed successfully.");
+    // Copy in Messages needs a selection; select all makes one of the whole text.
+    CDBEdit* messages = TabOf(doc)->GetMessages();
+    messages->SetSelection(0, 0);
+    EXPECT_FALSE(CommandEnabled(ID_EDIT_COPY, messages));
+    Command(ID_EDIT_SELECT_ALL, messages);
+    EXPECT_TRUE(CommandEnabled(ID_EDIT_COPY, messages));
+    EXPECT_EQ(messages->GetStringSelection(), messages->GetValue());
 
     // A selection runs alone.
     editor::CMFCScintilla* editor = ViewOf(doc)->GetScintilla();
