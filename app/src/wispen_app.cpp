@@ -618,7 +618,9 @@ void CWispenApp::BroadcastViewUpdate(wxView* sender, int hint)
 {
     editor::CViewHint object(hint);
     for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
-        const bool text = doc->GetDocumentTemplate() == m_textTemplate;
+        // SQL query documents are text documents too.
+        const bool text = doc->GetDocumentTemplate() == m_textTemplate ||
+                          (m_sqlTemplate && doc->GetDocumentTemplate() == m_sqlTemplate);
         const bool hex = m_hexTemplate && doc->GetDocumentTemplate() == m_hexTemplate;
         if (text || (hex && hint == editor::kHintLanguage))
             doc->UpdateAllViews(sender, &object);

@@ -15,6 +15,7 @@
 #include "database_wx/grid_results.h"
 #include "db_test_env.h"
 #include "editor/mfc_scintilla.h"
+#include "editor/view_hint.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/message_window.h"
@@ -312,6 +313,18 @@ TEST_F(SqlWindowTest, NewQueryOnTheSameConnection)
     EXPECT_TRUE(second->GetDataSource().IsConnected());
     EXPECT_EQ(second->GetConnectionString(), connection);
     EXPECT_TRUE(wxGetApp().TakePendingConnection().empty());
+}
+
+TEST_F(SqlWindowTest, ViewSettingsReachTheSqlWindow)
+{
+    CDatabaseDoc* doc = NewSql(std::string());
+    ASSERT_NE(doc, nullptr);
+    Frame()->GetRecords().View.Whitespace = true;
+    wxGetApp().BroadcastViewUpdate(nullptr, editor::kHintWhitespace);
+    EXPECT_EQ(ViewOf(doc)->GetScintilla()->GetViewWhiteSpace(), 1);
+    Frame()->GetRecords().View.Whitespace = false;
+    wxGetApp().BroadcastViewUpdate(nullptr, editor::kHintWhitespace);
+    EXPECT_EQ(ViewOf(doc)->GetScintilla()->GetViewWhiteSpace(), 0);
 }
 
 TEST_F(SqlWindowTest, AFailedConnectionStillOpensTheWindow)
