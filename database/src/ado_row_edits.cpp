@@ -172,7 +172,7 @@ IRowWriter* CAdoDataSource::Writer()
     if (!m_ownWriter) {
         // Writes go through this source's connection, only while no statement runs on it.
         m_ownWriter = MakeOdbcRowWriter(
-            [this]() -> odbc::Connection* { return m_running.load() || !IsConnected() ? nullptr : m_connection.get(); });
+            [this]() -> odbc::Connection* { return IsExecuting() || !IsConnected() ? nullptr : m_connection.get(); });
     }
     return m_ownWriter.get();
 }

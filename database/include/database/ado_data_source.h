@@ -161,12 +161,14 @@ public:
     /// Closes the results and the running statement, then starts the stored
     /// text synchronously or on the worker thread. 0 started (or done), 1 not.
     int Execute(bool async);
-    /// Asks the running statement to stop: the driver's cancel call plus a
-    /// flag the fetch loop checks. Harmless when nothing runs.
+    /// Asks the running statement to stop: a flag the fetch loop checks, and
+    /// the driver's cancel call on a short thread of its own (the caller
+    /// never waits for the driver). Harmless when nothing runs.
     void Cancel();
     /// True while a statement runs on the worker thread.
-    bool IsExecuting() const { return m_running.load(); }
-    /// Blocks until the worker thread is done (tests, shutdown).
+    bool IsExecuting() const { return m_run->running.load(); }
+    /// Blocks until the worker thread is done (tests only: the program never
+    /// waits for a statement on the main thread).
     void WaitForCompletion();
 
     void SetNotifySink(std::shared_ptr<IQueryNotifySink> sink);
@@ -213,8 +215,9 @@ private:
     void TakeFinishedRun();
     void Adopt(RunOutcome& outcome);
     bool EnsureConnected();
-    RunOutcome Run(std::vector<SqlStatement> statements, std::uint64_t generation);
     void JoinWorker();
+    /// Hands a running worker with its connection to the background closer.
+    void AbandonRunningWorker();
     void TellGrid(int code, std::intptr_t param);
     std::string ReadConnectionProperty(const std::string& lowerName);
     void ResetGridState();
@@ -229,9 +232,11 @@ private:
     bool LeaveEditedRow(long oldRow);
     void AddGridRow();
 
-    // Connection; used by the main thread, and by the worker only while
-    // m_running is true (the main thread does not touch it then).
-    std::unique_ptr<odbc::Connection> m_connection;
+    // Connection; used by the main thread, and by the worker only while a
+    // statement runs (the main thread does not touch it then). Shared, so
+    // that a worker still running when the source closes keeps it alive in
+    // the background closer.
+    std::shared_ptr<odbc::Connection> m_connection;
     std::string m_connectionString;
     std::string m_userName;
     std::string m_password;
@@ -244,19 +249,22 @@ private:
     std::string m_commandText;
     std::string m_sortText;
 
+    // What the worker and the cancel thread share with the main thread. The
+    // worker holds it, never `this`: a source may close (and die) while its
+    // worker still runs.
+    struct RunShared {
+        std::atomic<bool> running{false};
+        std::atomic<bool> cancelRequested{false};
+        std::mutex statementMutex;       // guards activeStatement
+        odbc::Statement* activeStatement = nullptr;
+        std::mutex sinkMutex;            // guards sink
+        std::shared_ptr<IQueryNotifySink> sink;
+        std::mutex resultMutex;          // guards finished
+        std::unique_ptr<RunOutcome> finished;
+    };
+    std::shared_ptr<RunShared> m_run;  // never null
     std::thread m_worker;
-    std::atomic<bool> m_running{false};
-    std::atomic<bool> m_cancelRequested{false};
     std::atomic<std::uint64_t> m_generation{0};
-
-    std::mutex m_statementMutex;          // guards m_activeStatement
-    odbc::Statement* m_activeStatement = nullptr;
-
-    mutable std::mutex m_sinkMutex;       // guards m_sink
-    std::shared_ptr<IQueryNotifySink> m_sink;
-
-    std::mutex m_resultMutex;             // guards m_finished
-    std::unique_ptr<RunOutcome> m_finished;
 
     // Main thread only: the results taken from the last run.
     std::vector<std::shared_ptr<const CResultSet>> m_sets;
