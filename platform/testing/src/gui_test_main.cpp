@@ -130,6 +130,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot initialise wx (is DISPLAY set? run under xvfb-run)\n");
         return 1;
     }
+    // A failed wx assertion would open a dialog and wait for a click that
+    // never comes: it fails the running test instead.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+        ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+            << "wx assertion \"" << cond.utf8_string() << "\" failed in " << func.utf8_string() << ": "
+            << msg.utf8_string();
+    });
     int rc = 1;
     {
         TestLoop loop;
