@@ -350,6 +350,8 @@ void CMainFrame::OnFileChangedOnDisk(const std::string& path)
 
 void CMainFrame::OpenHandedOverFile(const std::string& path)
 {
+    // A name that does not exist yet in an existing folder makes a new
+    // document there, as on the command line.
     if (!path.empty())
-        wxGetApp().OpenDocumentFile(path);
+        wxGetApp().OpenOrCreateFile(path);
 }

@@ -1,5 +1,6 @@
 /// @file CWispenApp: start-up in its fixed order, shut-down, application commands.
 #include "app/wispen_app.h"
+#include "platform/instance_checker.h"
 
 #include "app/about_dlg.h"
 #include "app/app_helpers.h"
@@ -125,10 +126,12 @@ bool CWispenApp::OnInit()
     }
     SetAppDisplayName(wxString::FromUTF8(platform::LoadStringById(IDS_APP_TITLE)));
     // 3-4, 6-7: the GUI kit's resources, common controls, OLE and the control
-    // container have no counterpart here. 5: the single-instance hand-over
-    // comes with its own change; this start proceeds as the first instance.
-    PrepareSettingsFolder();
+    // container have no counterpart here.
     ParseCommandLine();
+    // 5. A running instance takes this start's files, and this start ends.
+    if (HandOverToRunningInstance())
+        return false;
+    PrepareSettingsFolder();
 
     // 8. Recent files (four) kept under the application's registry key.
     m_docManager = std::make_unique<CDocManager>();
@@ -152,7 +155,11 @@ bool CWispenApp::OnInit()
     // The text editor asks the application for its open request, settings
     // and frame list.
     editor::SetWispenHost(this);
-    return StartMainWindow();
+    if (!StartMainWindow())
+        return false;
+    // 19. Later starts hand their files to this window.
+    PublishMainWindow();
+    return true;
 }
 
 bool CWispenApp::CreateTemplates()
@@ -255,6 +262,7 @@ bool CWispenApp::ProcessShellCommand(bool sessionRestored)
 
 int CWispenApp::OnExit()
 {
+    UnpublishMainWindow();
     if (m_docManager) {
         platform::RegistryConfig config(platform::RegistryStore::Instance(), platform::kAppRegistryKey);
         config.SetPath(kRecentFilesPath);
@@ -412,9 +420,10 @@ int RunWispenApp(int argc, char** argv)
         status = wxTheApp->OnRun();
         wxTheApp->OnExit();
     } else {
-        // wx would skip the clean-up and end with 255: run it and end with 1.
+        // wx would skip the clean-up and end with 255: run it and end with 1,
+        // or 0 when a running instance took this start's files.
         wxTheApp->OnExit();
-        status = 1;
+        status = wxGetApp().HasHandedOver() ? 0 : 1;
     }
     wxEntryCleanup();
     return status;

@@ -201,6 +201,9 @@ public:
     }
     /// A second instance's file: opened (or its window brought forward).
     void OpenHandedOverFile(const std::string& path);
+    /// Restores the window and brings it to the front (an open modal dialog
+    /// above it), presented with the desktop's activation token when given.
+    void PresentWindow(const std::string& activationToken);
 
     /// Runs the writes of the close sequence (settings, layout, tools,
     /// session, settings file, placement). Called by the close handler before
