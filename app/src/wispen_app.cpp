@@ -287,8 +287,12 @@ int CWispenApp::OnExit()
 int CWispenApp::FilterEvent(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
-    if (m_mainFrame && (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP))
+    if (m_mainFrame && (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP)) {
         m_mainFrame->CountCtrlTab(static_cast<wxKeyEvent&>(event));
+        // Ctrl+Tab walks the documents before wxAUI's own navigation sees the key.
+        if (m_mainFrame->WalkCtrlTab(static_cast<wxKeyEvent&>(event)))
+            return true;
+    }
     return -1;
 }
 
@@ -384,6 +388,13 @@ void CWispenApp::OnUpdateFileSaveAll(wxUpdateUIEvent& event)
 void CWispenApp::OnHelpContents(wxCommandEvent&)
 {
     Help()->DisplayContents();
+}
+
+void CWispenApp::ShowHelpContext(int helpId)
+{
+    // The help book's map ties help ids to topics; an unmapped id shows the contents.
+    if (helpId == 0 || !Help()->DisplaySection(helpId))
+        Help()->DisplayContents();
 }
 
 void CWispenApp::OnHelpIndex(wxCommandEvent&)

@@ -5,6 +5,7 @@
 #include "app/settings/settings_records.h"
 #include "app/settings/settings_store.h"
 #include "editor/language_config.h"
+#include "platform/message_window.h"
 
 #include <functional>
 #include <map>
@@ -43,7 +44,7 @@ using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 /// the status bar with its indicators and progress gauge, and the docking
 /// panes (one wxAUI notebook per pane group). Lives on the main thread for the
 /// whole run.
-class CMainFrame : public CMainFrameBase {
+class CMainFrame : public CMainFrameBase, public platform::MessageTarget {
 public:
     /// The workspace panes by command id.
     enum PaneId : int {
@@ -205,6 +206,36 @@ public:
     /// above it), presented with the desktop's activation token when given.
     void PresentWindow(const std::string& activationToken);
 
+    // Document tabs, Ctrl+Tab, full screen, web pages and help
+    // (main_frame_tabs.cpp, main_frame_window.cpp).
+    /// Binds the tabs, full-screen, bracket, web and help commands.
+    void InstallWindowCommands();
+    /// Tabs on (the strip shows) or off (only Ctrl+Tab and the menus switch documents).
+    void SetTabsShown(bool shown);
+    bool AreTabsShown() const { return m_records.MDITabsActive; }
+    /// A tab's tooltip: its document's full path, else the tab's caption.
+    static std::string TabToolTip(wxWindow* child, const std::string& caption);
+    void RefreshTabToolTips();
+    /// A right click on tab `page`: activates it, focuses its view and pops
+    /// up the tab menu (142). False when there is no such tab.
+    bool OnTabContextMenu(int page);
+    /// Tests see the tab menu instead of a real popup.
+    void SetPopupHook(std::function<void(wxMenu&)> hook) { m_popupHook = std::move(hook); }
+    int GetTabMenuCount() const { return m_tabMenuCount; }
+    /// While the left Ctrl key is held, each Tab activates the next window of
+    /// the most-recently-used order as it stood at the first Tab (Shift+Tab
+    /// the previous one). True when the key was used.
+    bool WalkCtrlTab(const wxKeyEvent& event);
+    void SetFullScreen(bool on);
+    bool IsFullScreenOn() const { return m_fullScreen; }
+    /// Opens an address in the user's web browser (or the opener tests set).
+    void OpenWebPage(const std::string& address);
+    void SetBrowserOpener(std::function<void(const std::string&)> opener) { m_browserOpener = std::move(opener); }
+    /// The help topic of a help id (0: the contents).
+    void ShowHelp(int helpId);
+    /// Numbered messages to the main window: 0x501 reopens the last session.
+    std::intptr_t OnMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+
     /// Runs the writes of the close sequence (settings, layout, tools,
     /// session, settings file, placement). Called by the close handler before
     /// the documents are asked about; public for the tests.
@@ -286,6 +317,14 @@ private:
     std::shared_ptr<CFindResultsPanes> m_findResultsPanes;  ///< shared: its type is private to its file
     wxWindow* m_statusEditor = nullptr;  ///< the editor the position panes show
     wxRect m_normalRect;                 ///< the window's rectangle when neither maximised nor minimised
+    void InstallTabCommands();
+    std::vector<wxWindow*> m_ctrlTabWalk;  ///< the order walked since the first Ctrl+Tab
+    int m_ctrlTabIndex = 0;
+    bool m_fullScreen = false;
+    std::string m_fullScreenLayout;        ///< "FullScreenLayout": the layout to return to
+    std::function<void(const std::string&)> m_browserOpener;
+    std::function<void(wxMenu&)> m_popupHook;
+    int m_tabMenuCount = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

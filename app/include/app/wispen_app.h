@@ -171,6 +171,9 @@ public:
     /// main window, which comes to the front.
     void ReceiveHandOver(const platform::HandOverRequest& request);
     bool HasHandedOver() const { return m_handedOver; }
+    /// Shows the help topic mapped to a help id in the help book, the
+    /// contents when the id is 0 or not mapped.
+    void ShowHelpContext(int helpId);
     bool IsPublished() const;
     /// Stops answering second starts (at exit).
     void UnpublishMainWindow();

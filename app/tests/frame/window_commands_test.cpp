@@ -1,0 +1,266 @@
+/// @file The main window's tabs, Ctrl+Tab walk, full screen, web, help and session commands.
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/settings/settings_records.h"
+#include "app/wispen_app.h"
+#include "editor/wispen_doc.h"
+#include "platform/id_table.h"
+#include "platform/message_window.h"
+#include "platform/resources.h"
+#include "platform/testing/test_env.h"
+
+#include <gmock/gmock.h>
+#include <wx/aui/auibook.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+
+namespace {
+
+using editor::CWispenDoc;
+using platform::testing::PumpEvents;
+using platform::testing::PumpUntil;
+using platform::testing::TempDir;
+
+constexpr unsigned kLeftCtrl = 0xFFE3, kRightCtrl = 0xFFE4, kTab = 0xFF09;
+
+class WindowCommandsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        wxGetApp().SetExitOnFrameDelete(false);
+        if (!wxGetApp().GetMainFrame())
+            ASSERT_TRUE(wxGetApp().OnInit());
+    }
+    static void TearDownTestSuite()
+    {
+        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
+            wxGetApp().GetDocManager()->CloseDocuments(true);
+            PumpEvents(20);
+            delete frame;
+        }
+        wxGetApp().OnExit();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(Frame(), nullptr);
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        PumpEvents(20);
+    }
+
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static void Command(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, platform::ToWxId(id));
+        command.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(command);
+    }
+    static wxUpdateUIEvent Update(int id)
+    {
+        wxUpdateUIEvent update(platform::ToWxId(id));
+        update.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(update);
+        return update;
+    }
+    /// A key as the program sees it first (the application's event filter).
+    static bool Key(wxEventType type, int code, unsigned raw, bool shift = false)
+    {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.m_rawCode = raw;
+        event.m_shiftDown = shift;
+        return wxGetApp().FilterEvent(event) == 1;
+    }
+    static std::string ActivePath()
+    {
+        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        return doc ? doc->GetPath() : std::string();
+    }
+    static std::string PathOf(wxWindow* frame)
+    {
+        auto* child = dynamic_cast<wxDocChildFrameAnyBase*>(frame);
+        auto* doc = child ? dynamic_cast<CWispenDoc*>(child->GetDocument()) : nullptr;
+        return doc ? doc->GetPath() : std::string();
+    }
+    static std::vector<std::string> ZOrder()
+    {
+        std::vector<std::string> paths;
+        for (wxWindow* frame : wxGetApp().GetFrameZOrder())
+            paths.push_back(PathOf(frame));
+        return paths;
+    }
+    /// Opens files a, b, c, d, each used in turn: d is the newest.
+    std::vector<std::string> OpenFour()
+    {
+        std::vector<std::string> paths;
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+            paths.push_back(m_dir.Write(name, std::string(name) + "\n"));
+            EXPECT_NE(wxGetApp().OpenDocumentFile(paths.back()), nullptr);
+            PumpEvents(10);
+        }
+        return paths;
+    }
+
+    TempDir m_dir;
+    platform::testing::ScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(WindowCommandsTest, CtrlTabWalksTheMostRecentlyUsedOrderAsItStoodAtTheFirstTab)
+{
+    const auto p = OpenFour();
+    ASSERT_EQ(ZOrder(), (std::vector<std::string>{p[3], p[2], p[1], p[0]}));
+
+    // One Tab and the release of Ctrl swap the two newest.
+    Key(wxEVT_KEY_DOWN, WXK_CONTROL, kLeftCtrl);
+    EXPECT_TRUE(Key(wxEVT_KEY_DOWN, WXK_TAB, kTab));
+    Key(wxEVT_KEY_UP, WXK_CONTROL, kLeftCtrl);
+    PumpEvents(20);
+    EXPECT_EQ(ActivePath(), p[2]);
+    EXPECT_EQ(ZOrder(), (std::vector<std::string>{p[2], p[3], p[1], p[0]}));
+
+    // Two Tabs reach the third window of that order; Shift+Tab goes back one.
+    Key(wxEVT_KEY_DOWN, WXK_CONTROL, kLeftCtrl);
+    Key(wxEVT_KEY_DOWN, WXK_TAB, kTab);
+    Key(wxEVT_KEY_DOWN, WXK_TAB, kTab);
+    PumpEvents(10);
+    EXPECT_EQ(ActivePath(), p[1]);
+    Key(wxEVT_KEY_DOWN, WXK_TAB, kTab, true);
+    PumpEvents(10);
+    EXPECT_EQ(ActivePath(), p[3]);
+    Key(wxEVT_KEY_DOWN, WXK_TAB, kTab);
+    Key(wxEVT_KEY_UP, WXK_CONTROL, kLeftCtrl);
+    PumpEvents(20);
+    EXPECT_EQ(ActivePath(), p[1]);
+    EXPECT_EQ(ZOrder().front(), p[1]);
+
+    // The right Ctrl key never walks.
+    Key(wxEVT_KEY_DOWN, WXK_CONTROL, kRightCtrl);
+    EXPECT_FALSE(Key(wxEVT_KEY_DOWN, WXK_TAB, kTab));
+    Key(wxEVT_KEY_UP, WXK_CONTROL, kRightCtrl);
+    PumpEvents(10);
+    EXPECT_EQ(ActivePath(), p[1]);
+}
+
+TEST_F(WindowCommandsTest, TabsOffHidesTheStripDisablesPositionsAndIsKeptOverARestart)
+{
+    ASSERT_TRUE(Frame()->AreTabsShown());
+    EXPECT_EQ(Update(ID_MDI_TABS).GetText(), wxString::FromUTF8(platform::LoadStringById(IDS_HIDE_TABS)));
+    Command(ID_MDI_TABS);
+    EXPECT_FALSE(Frame()->AreTabsShown());
+    EXPECT_EQ(Frame()->GetNotebook()->GetTabCtrlHeight(), 0);
+    EXPECT_EQ(Update(ID_MDI_TABS).GetText(), wxString::FromUTF8(platform::LoadStringById(IDS_SHOW_TABS)));
+    for (int id : {ID_TAB_POSITION_TOP, ID_TAB_POSITION_BOTTOM, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ,
+                   ID_WINDOW_ARRANGE}) {
+        const wxUpdateUIEvent update = Update(id);
+        EXPECT_TRUE(update.GetSetEnabled() && !update.GetEnabled()) << id;
+    }
+
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+    EXPECT_FALSE(Frame()->AreTabsShown());
+    EXPECT_EQ(Frame()->GetNotebook()->GetTabCtrlHeight(), 0);
+
+    Command(ID_MDI_TABS);
+    EXPECT_TRUE(Frame()->AreTabsShown());
+    EXPECT_GT(Frame()->GetNotebook()->GetTabCtrlHeight(), 0);
+    EXPECT_TRUE(Update(ID_TAB_POSITION_TOP).GetEnabled());
+}
+
+TEST_F(WindowCommandsTest, ARightClickOnATabActivatesItAndShowsTheTabMenu)
+{
+    const auto p = OpenFour();
+    wxAuiNotebook* book = Frame()->GetNotebook();
+    ASSERT_EQ(book->GetPageCount(), 4u);
+    std::vector<int> ids;
+    Frame()->SetPopupHook([&](wxMenu& menu) {
+        for (wxMenuItem* item : menu.GetMenuItems())
+            if (!item->IsSeparator())
+                ids.push_back(platform::FromWxId(item->GetId()));
+    });
+    EXPECT_TRUE(Frame()->OnTabContextMenu(0));
+    PumpEvents(20);
+    EXPECT_EQ(ActivePath(), PathOf(book->GetPage(0)));
+    EXPECT_THAT(ids, ::testing::ElementsAre(ID_FILE_CLOSE, ID_CLOSE_OTHERS, ID_CLOSE_ALL, ID_FILE_SAVE, 28000, 28001));
+    // Outside every tab nothing happens.
+    const int shown = Frame()->GetTabMenuCount();
+    EXPECT_FALSE(Frame()->OnTabContextMenu(7));
+    EXPECT_EQ(Frame()->GetTabMenuCount(), shown);
+    Frame()->SetPopupHook(nullptr);
+}
+
+TEST_F(WindowCommandsTest, ATabsTooltipIsItsPathOrForAnUntitledDocumentItsCaption)
+{
+    const std::string path = m_dir.Write("tip.txt", "x\n");
+    ASSERT_NE(wxGetApp().OpenDocumentFile(path), nullptr);
+    Command(ID_FILE_NEW);
+    PumpEvents(50);
+    wxAuiNotebook* book = Frame()->GetNotebook();
+    ASSERT_EQ(book->GetPageCount(), 2u);
+    Frame()->RefreshTabToolTips();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string expected = PathOf(book->GetPage(i)).empty() ? book->GetPageText(i).utf8_string() : path;
+        EXPECT_EQ(book->GetPageToolTip(i).utf8_string(), expected) << i;
+    }
+    EXPECT_THAT(book->GetPageToolTip(1).utf8_string(), ::testing::StartsWith("Untitled"));
+}
+
+TEST_F(WindowCommandsTest, FullScreenHidesPanesAndClosingInItKeepsTheNormalLayout)
+{
+    Frame()->ShowPane(CMainFrame::kPaneFunctionList, true);
+    ASSERT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFunctionList));
+    Command(ID_FULL_SCREEN);
+    EXPECT_TRUE(Frame()->IsFullScreen());
+    EXPECT_TRUE(Update(ID_FULL_SCREEN).GetChecked());
+    EXPECT_FALSE(Frame()->IsPaneShown(CMainFrame::kPaneFunctionList));
+    EXPECT_NE(Frame()->GetMenuBar(), nullptr);
+    Command(ID_FULL_SCREEN);
+    EXPECT_FALSE(Frame()->IsFullScreen());
+    EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFunctionList));
+
+    // Closed while in full screen: the next window has the panes back.
+    Command(ID_FULL_SCREEN);
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+    EXPECT_FALSE(Frame()->IsFullScreenOn());
+    EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFunctionList));
+}
+
+TEST_F(WindowCommandsTest, WebCommandsOpenTheUpdateAndHomeAddresses)
+{
+    std::vector<std::string> opened;
+    Frame()->SetBrowserOpener([&](const std::string& address) { opened.push_back(address); });
+    Command(ID_CHECK_FOR_UPDATES);
+    Command(ID_HOME_PAGE);
+    Frame()->SetBrowserOpener(nullptr);
+    EXPECT_THAT(opened, ::testing::ElementsAre(app::GetUpdateAddress(Frame()->GetSettingsStore()),
+                                               platform::LoadStringById(IDS_HOME_PAGE)));
+    EXPECT_THAT(opened[1], ::testing::StartsWith("https://"));
+}
+
+TEST_F(WindowCommandsTest, MessageRestoreSessionReopensTheLastSessionAndAnswersZero)
+{
+    const std::string path = m_dir.Write("session.txt", "s\n");
+    ASSERT_NE(wxGetApp().OpenDocumentFile(path), nullptr);
+    PumpEvents(20);
+    wxGetApp().SaveSession();
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    PumpEvents(20);
+    EXPECT_EQ(platform::SendMessage(Frame(), WM_RESTORE_SESSION), 0);
+    PumpEvents(20);
+    EXPECT_EQ(ActivePath(), path);
+    wxGetApp().ClearSession();
+}
+
+TEST_F(WindowCommandsTest, MatchBracketToggles)
+{
+    const bool before = Frame()->GetViewSettings().MatchBracket;
+    Command(ID_MATCH_BRACKET);
+    EXPECT_NE(Frame()->GetViewSettings().MatchBracket, before);
+    EXPECT_EQ(Update(ID_MATCH_BRACKET).GetChecked(), !before);
+    Command(ID_MATCH_BRACKET);
+}
+
+}  // namespace
