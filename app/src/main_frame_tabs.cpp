@@ -1,5 +1,6 @@
 /// @file Document tabs of the main window: on or off, their menu and tooltips, and the Ctrl+Tab walk.
 #include "app/command_ids.h"
+#include "app/control_view_as_parser.h"
 #include "app/main_frame.h"
 #include "app/wispen_app.h"
 #include "editor/wispen_doc.h"
@@ -66,6 +67,8 @@ void CMainFrame::InstallTabCommands()
         event.Skip();
         RefreshTabToolTips();
     });
+    m_languageList = std::make_unique<CControlViewAsParser>(
+        [this] { return CControlViewAsParser::Entries(m_languages, wxGetApp().GetLastActiveFrame()); });
     // A first start shows the tabs; a stored choice to hide them is kept.
     SetTabsShown(m_records.MDITabsActive);
 }

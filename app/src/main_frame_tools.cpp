@@ -133,6 +133,8 @@ void CMainFrame::RefreshMenuLists(wxMenu* menu)
 {
     if (m_toolState && m_toolState->toolsList)
         m_toolState->toolsList->Refresh(menu);
+    if (m_languageList)
+        m_languageList->Refresh(menu);
 }
 
 void CMainFrame::RefreshAllMenuLists()

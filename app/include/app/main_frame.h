@@ -1,6 +1,7 @@
 /// @file CMainFrame: the program's main window (MDI over wxAUI with the document manager).
 #pragma once
 
+#include "app/control_view_as_parser.h"
 #include "app/external_tool.h"
 #include "app/settings/settings_records.h"
 #include "app/settings/settings_store.h"
@@ -318,6 +319,7 @@ private:
     wxWindow* m_statusEditor = nullptr;  ///< the editor the position panes show
     wxRect m_normalRect;                 ///< the window's rectangle when neither maximised nor minimised
     void InstallTabCommands();
+    std::unique_ptr<CControlViewAsParser> m_languageList;  ///< the View menu's languages (25102)
     std::vector<wxWindow*> m_ctrlTabWalk;  ///< the order walked since the first Ctrl+Tab
     int m_ctrlTabIndex = 0;
     bool m_fullScreen = false;

@@ -1,6 +1,8 @@
 /// @file The main window's tabs, Ctrl+Tab walk, full screen, web, help and session commands.
 #include "app/command_ids.h"
+#include "app/control_view_as_parser.h"
 #include "app/main_frame.h"
+#include "app/settings_folder.h"
 #include "app/settings/settings_records.h"
 #include "app/wispen_app.h"
 #include "editor/wispen_doc.h"
@@ -9,6 +11,9 @@
 #include "platform/resources.h"
 #include "platform/testing/test_env.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <wx/aui/auibook.h>
 #include <wx/docview.h>
@@ -261,6 +266,68 @@ TEST_F(WindowCommandsTest, MatchBracketToggles)
     EXPECT_NE(Frame()->GetViewSettings().MatchBracket, before);
     EXPECT_EQ(Update(ID_MATCH_BRACKET).GetChecked(), !before);
     Command(ID_MATCH_BRACKET);
+}
+
+}  // namespace
+
+namespace {
+
+/// The View menu's language sub-menu (the one holding 25102 or its entries).
+wxMenu* LanguageMenu(CMainFrame* frame)
+{
+    wxMenu* found = nullptr;
+    frame->GetMenuBar()->FindItem(platform::ToWxId(CControlViewAsParser::kPlaceholderId), &found);
+    return found;
+}
+
+TEST_F(WindowCommandsTest, TheLanguageListShowsAtMost21LanguagesOnceWithTheActiveOneChecked)
+{
+    const std::string folder = GetConfigFolder();
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 25; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "lang%02d", i);
+        std::ofstream(folder + "/" + name + ".config")
+            << "<?xml version=\"1.0\"?>\n<PROPERTIES><MENU>" << name << "</MENU><EXTENSION>." << name
+            << "</EXTENSION><LEXER>cpp</LEXER><LEXERID>3</LEXERID><COLOURS>"
+               "<COLOUR STYLE=\"10\" HEXFORE=\"#000000\">Operator</COLOUR></COLOURS></PROPERTIES>\n";
+    }
+    Frame()->ReloadLanguages(false);
+    ASSERT_EQ(Frame()->GetLanguageCount(), 25);
+    wxMenu* menu = LanguageMenu(Frame());
+    ASSERT_NE(menu, nullptr);
+
+    // No text window was active since the documents closed: the placeholder alone.
+    ASSERT_EQ(wxGetApp().GetLastActiveFrame(), nullptr);
+    Frame()->RefreshMenuLists(menu);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Language List");
+
+    ASSERT_NE(wxGetApp().OpenDocumentFile(m_dir.Write("x.lang03", "x\n")), nullptr);
+    PumpEvents(20);
+    for (int opening = 0; opening < 2; ++opening) {
+        Frame()->RefreshMenuLists(menu);
+        ASSERT_EQ(menu->GetMenuItemCount(), 21u) << opening;
+        EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "lang00");
+        EXPECT_EQ(menu->FindItemByPosition(20)->GetItemLabelText(), "lang20");
+        int checked = -1;
+        for (std::size_t i = 0; i < 21; ++i)
+            if (menu->FindItemByPosition(i)->IsCheckable() && menu->FindItemByPosition(i)->IsChecked())
+                checked = int(i);
+        EXPECT_EQ(checked, 3);
+    }
+    // The window closed: back to the placeholder alone.
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    PumpEvents(20);
+    Frame()->RefreshMenuLists(menu);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Language List");
+    for (int i = 0; i < 25; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "/lang%02d.config", i);
+        std::filesystem::remove(folder + name);
+    }
+    Frame()->ReloadLanguages(false);
 }
 
 }  // namespace
