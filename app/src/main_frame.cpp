@@ -283,6 +283,11 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     return true;
 }
 
+std::vector<wxAcceleratorEntry> CMainFrame::AcceleratorEntriesOf128()
+{
+    return AcceleratorEntries(IDR_MAINFRAME);
+}
+
 void CMainFrame::CreateStatusBarPanes()
 {
     // The message pane, then HEX, position, INS, CAP, NUM, SCRL and progress.

@@ -53,8 +53,9 @@ protected:
     static void SetUpTestSuite()
     {
         wxGetApp().SetExitOnFrameDelete(false);
-        if (!wxGetApp().GetMainFrame())
+        if (!wxGetApp().GetMainFrame()) {
             ASSERT_TRUE(wxGetApp().OnInit());
+        }
     }
     static void TearDownTestSuite()
     {

@@ -234,6 +234,26 @@ public:
     void SetBrowserOpener(std::function<void(const std::string&)> opener) { m_browserOpener = std::move(opener); }
     /// The help topic of a help id (0: the contents).
     void ShowHelp(int helpId);
+    // The user's command bars (main_frame_window.cpp): keys over table 128,
+    // which bars show and the icon size, kept under the registry key
+    // ...\CommandBars.
+    void LoadCommandBarsState();
+    void SaveCommandBarsState();
+    /// Menu items show the keys the user gave their commands.
+    void ShowUserKeysInMenus();
+    void SetBarShown(int barId, bool shown);
+    bool IsBarShown(int barId) const;
+    const std::map<int, bool>& GetBarsShown() const { return m_barsShown; }
+    /// Table 128's keys again and every bar shown.
+    void ResetCommandBars();
+    /// Toolbar art at 24 (large) or 16 pixels; the options and customise sheets call it.
+    void SetLargeToolbarIcons(bool large);
+    wxSize GetToolbarIconSize() const;
+    /// Tooltips on the toolbar buttons (kept with the bars).
+    void SetToolbarToolTips(bool shown);
+    bool AreToolbarToolTipsShown() const { return m_toolbarToolTips; }
+    /// The keys of accelerator table 128 as the resource library has them.
+    static std::vector<wxAcceleratorEntry> AcceleratorEntriesOf128();
     /// Numbered messages to the main window: 0x501 reopens the last session.
     std::intptr_t OnMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -327,6 +347,8 @@ private:
     std::function<void(const std::string&)> m_browserOpener;
     std::function<void(wxMenu&)> m_popupHook;
     int m_tabMenuCount = 0;
+    std::map<int, bool> m_barsShown;  ///< toolbar id -> shown
+    bool m_toolbarToolTips = true;
 
     wxDECLARE_EVENT_TABLE();
 };

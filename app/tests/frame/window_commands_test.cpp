@@ -1,5 +1,8 @@
 /// @file The main window's tabs, Ctrl+Tab walk, full screen, web, help and session commands.
+#include "app/about_dlg.h"
+#include "app/command_bars_state.h"
 #include "app/command_ids.h"
+#include "app/shortcut_table.h"
 #include "app/control_view_as_parser.h"
 #include "app/main_frame.h"
 #include "app/settings_folder.h"
@@ -8,9 +11,12 @@
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
 #include "platform/message_window.h"
+#include "platform/registry_store.h"
 #include "platform/resources.h"
 #include "platform/testing/test_env.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +24,9 @@
 #include <wx/aui/auibook.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
 
 namespace {
 
@@ -33,8 +42,9 @@ protected:
     static void SetUpTestSuite()
     {
         wxGetApp().SetExitOnFrameDelete(false);
-        if (!wxGetApp().GetMainFrame())
+        if (!wxGetApp().GetMainFrame()) {
             ASSERT_TRUE(wxGetApp().OnInit());
+        }
     }
     static void TearDownTestSuite()
     {
@@ -328,6 +338,105 @@ TEST_F(WindowCommandsTest, TheLanguageListShowsAtMost21LanguagesOnceWithTheActiv
         std::filesystem::remove(folder + name);
     }
     Frame()->ReloadLanguages(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowCommandsTest, TheAboutBoxShowsItsSmallPrintInASevenPointFont)
+{
+    CAboutDlg about(Frame());
+    auto* smallPrint = dynamic_cast<wxStaticText*>(about.FindWindow(CAboutDlg::kSmallPrintId));
+    ASSERT_NE(smallPrint, nullptr);
+    EXPECT_EQ(smallPrint->GetFont().GetPointSize(), 7);
+    EXPECT_EQ(smallPrint->GetFont().GetFaceName(), wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName());
+}
+
+}  // namespace
+
+namespace {
+
+using ShortcutKey = app::CShortcutTable::Key;
+
+TEST_F(WindowCommandsTest, KeysBarsAndIconSizesOutliveARestart)
+{
+    const ShortcutKey key{wxACCEL_CTRL | wxACCEL_ALT, 'U'};
+    ASSERT_EQ(Frame()->GetShortcutTable().FindCommand(key), -1);
+    ASSERT_TRUE(Frame()->GetShortcutTable().AssignUserKey(platform::ToWxId(ID_FULL_SCREEN), key));
+    Frame()->ApplyShortcuts();
+    Frame()->SetBarShown(app::kMainToolbarId, false);
+    for (const auto& [large, pixels] : {std::pair{false, 16}, std::pair{true, 24}}) {
+        Frame()->SetLargeToolbarIcons(large);
+        EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(pixels, pixels)) << large;
+    }
+
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+    EXPECT_FALSE(Frame()->IsBarShown(app::kMainToolbarId));
+    EXPECT_FALSE(Frame()->GetToolBar()->IsShown());
+    EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(24, 24));
+    // The key runs full screen, and the menu shows it.
+    const int command = Frame()->GetShortcutTable().FindCommand(key);
+    ASSERT_EQ(command, platform::ToWxId(ID_FULL_SCREEN));
+    const auto& entries = Frame()->GetAcceleratorEntries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const wxAcceleratorEntry& e) {
+        return e.GetFlags() == key.flags && e.GetKeyCode() == key.code && e.GetCommand() == command;
+    }));
+    EXPECT_THAT(Frame()->GetMenuBar()->FindItem(command)->GetItemLabel().utf8_string(),
+                ::testing::AllOf(::testing::HasSubstr("\t"), ::testing::HasSubstr("Alt+"), ::testing::EndsWith("Ctrl+U")));
+    Command(platform::FromWxId(command));
+    EXPECT_TRUE(Frame()->IsFullScreenOn());
+    Command(platform::FromWxId(command));
+    EXPECT_FALSE(Frame()->IsFullScreenOn());
+
+    Frame()->ResetCommandBars();
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(key), -1);
+    EXPECT_TRUE(Frame()->IsBarShown(app::kMainToolbarId));
+    Frame()->SaveCommandBarsState();
+}
+
+TEST_F(WindowCommandsTest, StoredBarStateThatCannotBeUnderstoodGivesTheDefaults)
+{
+    auto& store = platform::RegistryStore::Instance();
+    const std::vector<std::array<std::string, 3>> cases = {
+        {"57600=Ctrl+Q\n", "", "311=maybe\n"},
+        {"not a line\n", "", "311=0\n"},
+        {"57600=Ctrl+Q\n", "Ctrl+Nothing\n", "311=0\n"},
+    };
+    for (const auto& [keys, removed, bars] : cases) {
+        store.SetString(platform::Hive::CurrentUser, app::CommandBarsKey(), "Keys", keys);
+        store.SetString(platform::Hive::CurrentUser, app::CommandBarsKey(), "RemovedKeys", removed);
+        store.SetString(platform::Hive::CurrentUser, app::CommandBarsKey(), "Bars", bars);
+        app::CommandBarsState state;
+        EXPECT_FALSE(app::LoadCommandBars(state)) << keys << bars;
+        // The frame reads them as it is made: nothing of them applies.
+        Frame()->LoadCommandBarsState();
+        EXPECT_TRUE(Frame()->IsBarShown(app::kMainToolbarId));
+        EXPECT_EQ(Frame()->GetShortcutTable().FindCommand({wxACCEL_CTRL, 'Q'}), -1);
+        EXPECT_EQ(Frame()->GetShortcutTable().FindCommand({wxACCEL_CTRL, 'N'}), platform::ToWxId(ID_FILE_NEW));
+    }
+    store.DeleteKey(platform::Hive::CurrentUser, app::CommandBarsKey());
+}
+
+TEST_F(WindowCommandsTest, ToolAndMacroKeysNeverGoIntoTheStoredKeys)
+{
+    app::CShortcutTable table;
+    table.SetBaseKeys(CMainFrame::AcceleratorEntriesOf128());
+    table.AssignUserKey(platform::ToWxId(ID_HOME_PAGE), {wxACCEL_CTRL, WXK_F9});
+    table.AssignUserKey(1229, {wxACCEL_CTRL, WXK_F10});
+    table.AssignUserKey(6100, {wxACCEL_CTRL, WXK_F11});
+    const auto state = app::CommandBarsState::FromTable(table, {{app::kMainToolbarId, true}});
+    EXPECT_EQ(state.KeysText(), "8600=Ctrl+F9\n");
+    app::CommandBarsState parsed;
+    ASSERT_TRUE(app::CommandBarsState::Parse("8600=Ctrl+F9\n1229=Ctrl+F10\n", "", state.BarsText(), parsed));
+    app::CShortcutTable fresh;
+    fresh.SetBaseKeys(CMainFrame::AcceleratorEntriesOf128());
+    parsed.ApplyTo(fresh);
+    EXPECT_EQ(fresh.FindCommand({wxACCEL_CTRL, WXK_F9}), platform::ToWxId(ID_HOME_PAGE));
+    EXPECT_EQ(fresh.FindCommand({wxACCEL_CTRL, WXK_F10}), -1);
 }
 
 }  // namespace
