@@ -2,6 +2,8 @@
 #include "app/about_dlg.h"
 #include "app/command_bars_state.h"
 #include "app/command_ids.h"
+#include "app/customize_pages.h"
+#include "app/customize_sheet.h"
 #include "app/shortcut_table.h"
 #include "app/control_view_as_parser.h"
 #include "app/main_frame.h"
@@ -26,7 +28,10 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
+#include <wx/checklst.h>
+#include <wx/listbox.h>
 #include <wx/toolbar.h>
+#include <wx/treectrl.h>
 
 namespace {
 
@@ -437,6 +442,93 @@ TEST_F(WindowCommandsTest, ToolAndMacroKeysNeverGoIntoTheStoredKeys)
     parsed.ApplyTo(fresh);
     EXPECT_EQ(fresh.FindCommand({wxACCEL_CTRL, WXK_F9}), platform::ToWxId(ID_HOME_PAGE));
     EXPECT_EQ(fresh.FindCommand({wxACCEL_CTRL, WXK_F10}), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowCommandsTest, EachCustomiseCommandOpensItsOwnPage)
+{
+    const std::pair<int, int> commands[] = {{34000, 4}, {35001, 4}, {34020, 0}, {34021, 3}, {34022, 2}, {34023, 5}};
+    for (const auto& [command, page] : commands) {
+        CCustomizeSheet sheet(Frame(), page);
+        EXPECT_EQ(sheet.GetSelectedNumber(), page) << command;
+    }
+    CCustomizeSheet sheet(Frame(), 1);
+    auto* commandsPage = dynamic_cast<CCommandsPage*>(sheet.GetPageByNumber(1));
+    ASSERT_NE(commandsPage, nullptr);
+    // One category per menu of the bar, then the kit's three.
+    const unsigned menus = unsigned(Frame()->GetMenuBar()->GetMenuCount());
+    ASSERT_EQ(commandsPage->GetCategories()->GetCount(), menus + 3);
+    EXPECT_EQ(commandsPage->GetCategories()->GetString(menus), "All Commands");
+    EXPECT_EQ(commandsPage->GetCategories()->GetString(menus + 1), "Built-in Menus");
+    EXPECT_EQ(commandsPage->GetCategories()->GetString(menus + 2), "New Menu");
+    commandsPage->SelectCategory(0);
+    EXPECT_EQ(commandsPage->GetCommands()->GetString(0), "New");
+}
+
+TEST_F(WindowCommandsTest, TheKeyboardPageNamesATakenKeyAndMovesItOnlyOnYes)
+{
+    CCustomizeSheet sheet(Frame(), 2);
+    auto* page = dynamic_cast<CKeyboardPage*>(sheet.GetPageByNumber(2));
+    ASSERT_NE(page, nullptr);
+    page->SelectCategory(0);  // File
+    ASSERT_TRUE(page->SelectCommand(ID_FILE_CLOSE));
+    EXPECT_THAT(page->GetCurrentKeys(), ::testing::Contains("Ctrl+W"));
+    const ShortcutKey ctrlN{wxACCEL_CTRL, 'N'};
+
+    m_boxes.Answer(wxNO);
+    EXPECT_FALSE(page->AssignKey(ctrlN));
+    ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{9190});
+    EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::AllOf(::testing::HasSubstr("Ctrl+N"), ::testing::HasSubstr("New"),
+                                                          ::testing::HasSubstr("Close")));
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(ctrlN), platform::ToWxId(ID_FILE_NEW));
+
+    m_boxes.Answer(wxYES);
+    EXPECT_TRUE(page->AssignKey(ctrlN));
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(ctrlN), platform::ToWxId(ID_FILE_CLOSE));
+    EXPECT_THAT(page->GetCurrentKeys(), ::testing::Contains("Ctrl+N"));
+    EXPECT_THAT(Frame()->GetMenuBar()->FindItem(platform::ToWxId(ID_FILE_CLOSE))->GetItemLabel().utf8_string(),
+                ::testing::EndsWith("Ctrl+N"));
+
+    // Removing a key of table 128 takes it away from the frame's keys.
+    const auto keys = page->GetCurrentKeys();
+    const int w = int(std::find(keys.begin(), keys.end(), "Ctrl+W") - keys.begin());
+    page->GetKeyList()->SetSelection(w);
+    page->RemoveSelectedKey();
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand({wxACCEL_CTRL, 'W'}), -1);
+
+    page->ResetAll();
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(ctrlN), platform::ToWxId(ID_FILE_NEW));
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand({wxACCEL_CTRL, 'W'}), platform::ToWxId(ID_FILE_CLOSE));
+}
+
+TEST_F(WindowCommandsTest, TheToolbarsAndOptionsPagesHideBarsAndSwitchIconSizes)
+{
+    CCustomizeSheet sheet(Frame(), 0);
+    auto* bars = dynamic_cast<CToolbarsPage*>(sheet.GetPageByNumber(0));
+    auto* options = dynamic_cast<CBarOptionsPage*>(sheet.GetPageByNumber(5));
+    auto* menus = dynamic_cast<CMenusPage*>(sheet.GetPageByNumber(3));
+    ASSERT_TRUE(bars && options && menus);
+    ASSERT_EQ(bars->GetList()->GetCount(), 1u);
+    bars->SetBarShown(0, false);
+    EXPECT_FALSE(Frame()->IsBarShown(app::kMainToolbarId));
+    bars->Reset();
+    EXPECT_TRUE(Frame()->IsBarShown(app::kMainToolbarId));
+    options->SetLargeIcons(false);
+    EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(16, 16));
+    EXPECT_FALSE(Frame()->GetViewSettings().LargeTBIcons);
+    options->SetLargeIcons(true);
+    EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(24, 24));
+    // The menu tree shows the menus with their keys.
+    wxTreeCtrl* tree = menus->GetTree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId file = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(file.IsOk());
+    EXPECT_EQ(tree->GetItemText(file), "File");
+    wxTreeItemIdValue inner;
+    EXPECT_EQ(tree->GetItemText(tree->GetFirstChild(file, inner)), "New\tCtrl+N");
 }
 
 }  // namespace
