@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -95,9 +96,10 @@ void BM_QorvproHandOver100(benchmark::State& state)
     // The running editor publishes its socket once its window is shown.
     for (int i = 0; i < 500 && socket.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (const auto out = bench::RunPeer(bench::PeerCommand({"/bin/sh", "-c", "ls " + in.folder.File("run") + "/*.sock"}).CaptureStdout());
-            out.exitCode == 0)
-            socket = out.output;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(in.folder.File("run"), ec))
+            if (entry.path().extension() == ".sock")
+                socket = entry.path().string();
     }
     if (socket.empty()) {
         state.SkipWithError("the first editor did not publish its socket");
@@ -114,9 +116,7 @@ void BM_QorvproHandOver100(benchmark::State& state)
             }
         }
     }
-    state.counters["per_file_ms"] =
-        benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
+    state.counters["files"] = kFiles;
 }
 
 void BM_GeanyHandOver100(benchmark::State& state)
@@ -143,9 +143,7 @@ void BM_GeanyHandOver100(benchmark::State& state)
             }
         }
     }
-    state.counters["per_file_ms"] =
-        benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
+    state.counters["files"] = kFiles;
 }
 
 }  // namespace

@@ -423,6 +423,9 @@ void CWispenApp::OnIdleFirst(wxIdleEvent& event)
 int RunWispenApp(int argc, char** argv)
 {
     SetRawCommandLine(argc, argv);
+    // A running instance takes this start's files: nothing else starts.
+    if (HandOverBeforeStart(argc, argv))
+        return 0;
     wxApp::SetInstance(new CWispenApp);
     if (!wxEntryStart(argc, argv))
         return 1;

@@ -25,25 +25,30 @@ std::string AbsoluteName(const std::string& path)
     return ec ? path : absolute.lexically_normal().string();
 }
 
-}  // namespace
-
-bool CWispenApp::HandOverToRunningInstance()
+/// A checker that holds the start-up lock, made before wx started (see
+/// HandOverBeforeStart); the application object takes it over.
+std::unique_ptr<platform::CInstanceChecker>& PendingChecker()
 {
-    // Tests start the application object again in the same process: the
-    // instance already published stays this process's own.
-    if (m_instanceChecker)
-        return false;
+    static std::unique_ptr<platform::CInstanceChecker> checker;
+    return checker;
+}
+
+/// Waits for the start-up lock; when an instance runs, hands it the files
+/// and answers true. Otherwise the locked checker is kept in `kept` (null
+/// when the runtime folder cannot be used).
+bool LockOrHandOver(const std::vector<std::string>& files, std::unique_ptr<platform::CInstanceChecker>& kept)
+{
     auto checker = std::make_unique<platform::CInstanceChecker>(kInstanceName);
     // Without a safe runtime folder this start runs on its own.
     if (!checker->LockExecute())
         return false;
     if (!checker->IsOtherInstanceRunning()) {
         // The lock is held until the main window is published.
-        m_instanceChecker = std::move(checker);
+        kept = std::move(checker);
         return false;
     }
     platform::HandOverRequest request;
-    for (const std::string& file : m_commandLineFiles)
+    for (const std::string& file : files)
         request.paths.push_back(AbsoluteName(file));
     request.activationToken = platform::GetEnv("XDG_ACTIVATION_TOKEN");
     if (request.activationToken.empty())
@@ -51,8 +56,48 @@ bool CWispenApp::HandOverToRunningInstance()
     // A running instance that does not answer in time: this start ends all
     // the same, without a message.
     (void)checker->ActivateRunningInstance(request, kHandOverTimeoutMs);
-    m_handedOver = true;
     return true;
+}
+
+}  // namespace
+
+bool HandOverBeforeStart(int argc, char** argv)
+{
+    // Before the GUI toolkit starts, so that a second start costs little
+    // more than a process start. The names are the raw bytes of the arguments.
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (arg.empty())
+            continue;
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg[0] == '-')
+            continue;
+        files.push_back(arg);
+    }
+    return LockOrHandOver(files, PendingChecker());
+}
+
+bool CWispenApp::HandOverToRunningInstance()
+{
+    // Tests start the application object again in the same process: the
+    // instance already published stays this process's own.
+    if (m_instanceChecker)
+        return false;
+    // The program's main already waited for the lock.
+    if (PendingChecker()) {
+        m_instanceChecker = std::move(PendingChecker());
+        return false;
+    }
+    if (LockOrHandOver(m_commandLineFiles, m_instanceChecker)) {
+        m_handedOver = true;
+        return true;
+    }
+    return false;
 }
 
 void CWispenApp::PublishMainWindow()

@@ -248,5 +248,9 @@ void SetRawCommandLine(int argc, char** argv);
 /// The file names among the arguments (options starting with "-" left out):
 /// the raw bytes when they were kept for these arguments, else wx's strings.
 std::vector<std::string> CommandLineFiles(int argc, const wxCmdLineArgsArray& argv);
+/// Start-up step 5 before the GUI toolkit starts: waits for the start-up
+/// lock and, when an instance already runs, hands it the files of argv and
+/// answers true (the program then ends with status 0).
+bool HandOverBeforeStart(int argc, char** argv);
 /// True for a path that names nothing yet inside an existing folder.
 bool IsNewFileName(const std::string& path);
