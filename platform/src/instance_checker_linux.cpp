@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <filesystem>
 #include <thread>
 #include <unistd.h>
 
@@ -359,6 +360,85 @@ void CInstanceChecker::Serve(int fd)
     if (m_receiver)
         m_receiver(std::move(request));
     WriteAll(fd, &kAccepted, 1, deadline);
+}
+
+namespace {
+
+constexpr int kHandOverTimeoutMs = 30000;  ///< how long a second start waits for the running one
+
+std::unique_ptr<CInstanceChecker>& StartupChecker()
+{
+    static std::unique_ptr<CInstanceChecker> checker;
+    return checker;
+}
+
+/// A command-line name as the running instance must see it: relative names
+/// are taken from this start's working folder.
+std::string AbsoluteName(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+bool HandOverFiles(const std::string& name, const std::vector<std::string>& files)
+{
+    // Already decided in this process (the program's first step, or a test
+    // starting the application again): nothing to wait for.
+    if (StartupChecker())
+        return false;
+    auto checker = std::make_unique<CInstanceChecker>(name);
+    // Without a safe runtime folder this start runs on its own.
+    if (!checker->LockExecute())
+        return false;
+    if (!checker->IsOtherInstanceRunning()) {
+        // The lock is held until the main window is published.
+        StartupChecker() = std::move(checker);
+        return false;
+    }
+    HandOverRequest request;
+    for (const std::string& file : files)
+        request.paths.push_back(AbsoluteName(file));
+    request.activationToken = GetEnv("XDG_ACTIVATION_TOKEN");
+    if (request.activationToken.empty())
+        request.activationToken = GetEnv("DESKTOP_STARTUP_ID");
+    // A running instance that does not answer in time: this start ends all
+    // the same, without a message.
+    (void)checker->ActivateRunningInstance(request, kHandOverTimeoutMs);
+    return true;
+}
+
+bool HandOverCommandLine(const std::string& name, int argc, char** argv)
+{
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (arg.empty())
+            continue;
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg[0] == '-')
+            continue;
+        files.push_back(arg);
+    }
+    return HandOverFiles(name, files);
+}
+
+std::unique_ptr<CInstanceChecker> TakeStartupChecker()
+{
+    return std::move(StartupChecker());
+}
+
+bool HasStartupChecker()
+{
+    return StartupChecker() != nullptr;
 }
 
 }  // namespace platform

@@ -25,6 +25,9 @@ struct HandOverRequest {
     std::string activationToken;
 };
 
+/// The name the editor's lock and socket go by.
+inline constexpr const char* kPlumoraInstanceName = "Kettlewick Plumora Pro";
+
 /// The limits a receiver checks before it believes a request.
 inline constexpr std::size_t kHandOverMaxPath = 4095;       ///< bytes of one path (PATH_MAX - 1)
 inline constexpr std::size_t kHandOverMaxPaths = 10000;     ///< paths in one request
@@ -93,6 +96,20 @@ private:
     struct Thread;
     std::unique_ptr<Thread> m_thread;
 };
+
+/// Start-up's first step, before any GUI library is loaded: waits for the
+/// start-up lock and, when an instance already runs, hands it the files of
+/// argv (made absolute; arguments starting with '-' are options until "--")
+/// with the desktop's activation token, and answers true: the program then
+/// ends with status 0. Otherwise the checker holding the lock is kept for
+/// TakeStartupChecker (none when the runtime folder cannot be used).
+bool HandOverCommandLine(const std::string& name, int argc, char** argv);
+/// As HandOverCommandLine, for files already picked from a command line.
+bool HandOverFiles(const std::string& name, const std::vector<std::string>& files);
+/// The checker the first step kept, holding the lock (null when none).
+std::unique_ptr<CInstanceChecker> TakeStartupChecker();
+/// True while a first step's checker waits to be taken.
+bool HasStartupChecker();
 
 /// Encodes a request as it travels on the socket (tests speak it directly).
 std::string EncodeHandOver(const HandOverRequest& request);
