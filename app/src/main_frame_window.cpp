@@ -4,6 +4,8 @@
 #include "app/builtin_resources.h"
 #include "app/command_bars_state.h"
 #include "app/command_ids.h"
+#include "app/html_table_control.h"
+#include "editor/wispen_view.h"
 #include "app/options/properties_sheet.h"
 #include "app/shortcut_table.h"
 #include "app/wispen_app.h"
@@ -88,6 +90,10 @@ void CMainFrame::InstallWindowCommands()
         event.Skip();
     });
     LoadCommandBarsState();
+    // The table picker drops down below its toolbar button.
+    if (wxToolBar* toolbar = GetToolBar())
+        toolbar->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ShowHtmlTablePicker(true); },
+                      platform::ToWxId(CHTMLTableControl::kCommand));
     // The options sheet's large-icon choice redraws the bars.
     wxWeakRef<CMainFrame> self(this);
     app::SetToolbarIconsHandler([self](bool large) {
@@ -240,4 +246,25 @@ void CMainFrame::OpenWebPage(const std::string& address)
 void CMainFrame::ShowHelp(int helpId)
 {
     wxGetApp().ShowHelpContext(helpId);
+}
+
+CHTMLTableControl* CMainFrame::ShowHtmlTablePicker(bool popup)
+{
+    // The chosen size goes to the text view active when it is chosen.
+    auto* picker = new CHTMLTableControl(this, [](int columns, int rows) {
+        if (auto* view = dynamic_cast<editor::CWispenView*>(wxGetApp().GetActiveView()))
+            view->InsertHtmlTable(columns, rows);
+    });
+    wxPoint at = wxGetMousePosition();
+    if (wxToolBar* toolbar = GetToolBar())
+        if (const wxToolBarToolBase* tool = toolbar->FindById(platform::ToWxId(CHTMLTableControl::kCommand))) {
+            (void)tool;
+            at = toolbar->ClientToScreen(wxPoint(0, toolbar->GetSize().y));
+        }
+    picker->Position(at, wxSize(0, 0));
+    if (popup) {
+        picker->SetDestroyOnDismiss(true);
+        picker->Popup();
+    }
+    return picker;
 }

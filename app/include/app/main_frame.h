@@ -20,6 +20,7 @@
 #include <wx/accel.h>
 #include <wx/timer.h>
 
+class CHTMLTableControl;
 class wxGauge;
 class wxTextCtrl;
 class CProcessOutputView;
@@ -254,6 +255,9 @@ public:
     bool AreToolbarToolTipsShown() const { return m_toolbarToolTips; }
     /// The keys of accelerator table 128 as the resource library has them.
     static std::vector<wxAcceleratorEntry> AcceleratorEntriesOf128();
+    /// The HTML table picker (6056) below its toolbar button; the size chosen
+    /// goes into the active text view. The picker destroys itself.
+    CHTMLTableControl* ShowHtmlTablePicker(bool popup);
     /// Numbered messages to the main window: 0x501 reopens the last session.
     std::intptr_t OnMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
 

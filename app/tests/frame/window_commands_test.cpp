@@ -4,12 +4,14 @@
 #include "app/command_ids.h"
 #include "app/customize_pages.h"
 #include "app/customize_sheet.h"
+#include "app/html_table_control.h"
 #include "app/shortcut_table.h"
 #include "app/control_view_as_parser.h"
 #include "app/main_frame.h"
 #include "app/settings_folder.h"
 #include "app/settings/settings_records.h"
 #include "app/wispen_app.h"
+#include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
 #include "platform/message_window.h"
@@ -529,6 +531,42 @@ TEST_F(WindowCommandsTest, TheToolbarsAndOptionsPagesHideBarsAndSwitchIconSizes)
     EXPECT_EQ(tree->GetItemText(file), "File");
     wxTreeItemIdValue inner;
     EXPECT_EQ(tree->GetItemText(tree->GetFirstChild(file, inner)), "New\tCtrl+N");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowCommandsTest, TheTablePickerGrowsWithTheMouseAndInsertsTheChosenSize)
+{
+    const std::string path = m_dir.Write("page.html", "");
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    PumpEvents(20);
+    CHTMLTableControl* picker = Frame()->ShowHtmlTablePicker(false);
+    EXPECT_EQ(picker->GetGridColumns(), 5);
+    EXPECT_EQ(picker->GetGridRows(), 4);
+    // Reaching the last column or row opens one more, never past 12 x 12.
+    picker->HoverCell(5, 4);
+    EXPECT_EQ(picker->GetGridColumns(), 6);
+    EXPECT_EQ(picker->GetGridRows(), 5);
+    picker->HoverCell(40, 40);
+    EXPECT_EQ(picker->GetGridColumns(), 12);
+    EXPECT_EQ(picker->GetLabelText(), "12 x 12 Table");
+    picker->HoverCell(3, 2);
+    EXPECT_EQ(picker->GetLabelText(), "3 x 2 Table");
+    picker->Choose();
+    picker->Destroy();
+    PumpEvents(20);
+    const std::string text = doc->GetEditor()->wxStyledTextCtrl::GetText().utf8_string();
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<tr>"), 2u) << text;
+    EXPECT_EQ(count("<td></td>"), 6u) << text;
 }
 
 }  // namespace
