@@ -131,6 +131,10 @@ bool CMainFrame::WalkCtrlTab(const wxKeyEvent& event)
     }
     if (event.GetEventType() != wxEVT_KEY_DOWN || event.GetKeyCode() != WXK_TAB || m_ctrlTabCount == 0)
         return false;
+    // Ctrl+Tab in a dialog (a sheet's pages) stays the dialog's.
+    if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+        if (wxGetTopLevelParent(window) != this)
+            return false;
     CWispenApp& app = wxGetApp();
     if (m_ctrlTabCount == 1 || m_ctrlTabWalk.empty()) {
         // The order as it stands at the first Tab is the one walked, so that

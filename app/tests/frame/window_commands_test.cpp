@@ -26,6 +26,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <wx/aui/auibook.h>
+#include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -153,6 +154,20 @@ TEST_F(WindowCommandsTest, CtrlTabWalksTheMostRecentlyUsedOrderAsItStoodAtTheFir
     PumpEvents(20);
     EXPECT_EQ(ActivePath(), p[1]);
     EXPECT_EQ(ZOrder().front(), p[1]);
+
+    // Ctrl+Tab in a dialog is the dialog's own.
+    {
+        wxDialog dialog(Frame(), wxID_ANY, "sheet");
+        Key(wxEVT_KEY_DOWN, WXK_CONTROL, kLeftCtrl);
+        wxKeyEvent tab(wxEVT_KEY_DOWN);
+        tab.m_keyCode = WXK_TAB;
+        tab.m_rawCode = kTab;
+        tab.SetEventObject(&dialog);
+        EXPECT_NE(wxGetApp().FilterEvent(tab), 1);
+        Key(wxEVT_KEY_UP, WXK_CONTROL, kLeftCtrl);
+        PumpEvents(10);
+        EXPECT_EQ(ActivePath(), p[1]);
+    }
 
     // The right Ctrl key never walks.
     Key(wxEVT_KEY_DOWN, WXK_CONTROL, kRightCtrl);
