@@ -122,6 +122,8 @@ const ToolbarButton kToolbar311[] = {
     {57636, wxART_FIND, "Find"},
     {57641, wxART_FIND_AND_REPLACE, "Replace"},
     {0, nullptr, nullptr},
+    {6056, wxART_REPORT_VIEW, "Insert Table"},
+    {0, nullptr, nullptr},
 };
 
 // The "Database" toolbar (7613; 7614 is its set of images): new SQL query,

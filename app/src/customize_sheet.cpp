@@ -1,6 +1,7 @@
 /// @file CCustomizeSheet: pages by number, one Close button.
 #include "app/customize_sheet.h"
 
+#include "app/customize_pages.h"
 #include "app/external_tools_page.h"
 #include "app/main_frame.h"
 #include "platform/resources.h"
@@ -17,7 +18,13 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame* frame, int page)
         book->AddPage(window, wxString::FromUTF8(platform::LoadStringById(titleId)));
         m_pages.emplace_back(number, window);
     };
+    // The pages in the kit's order, so that each command opens its own.
+    add(0, 34011, new CToolbarsPage(book, *frame));
+    add(1, 34012, new CCommandsPage(book, *frame));
+    add(2, 34013, new CKeyboardPage(book, *frame));
+    add(3, 34014, new CMenusPage(book, *frame));
     add(kToolsPage, 1226, new CExternalToolsPage(book, *frame));
+    add(5, 34015, new CBarOptionsPage(book, *frame));
 
     CreateButtons(wxCLOSE);
     SetAffirmativeId(wxID_CLOSE);
@@ -34,4 +41,10 @@ wxWindow* CCustomizeSheet::GetPageByNumber(int number) const
         if (n == number)
             return window;
     return nullptr;
+}
+
+int CCustomizeSheet::GetSelectedNumber() const
+{
+    const int selection = GetBookCtrl()->GetSelection();
+    return selection < 0 || std::size_t(selection) >= m_pages.size() ? -1 : m_pages[std::size_t(selection)].first;
 }

@@ -281,6 +281,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     // After the tools: 1302 and 1309 lie inside the tools' command range.
     app::InstallSpellAndTidyCommands(*this);
     SetTabPosition(m_records.MDITabPosition);
+    InstallWindowCommands();
     ApplyTheme(m_records.View.Theme);
 
     Centre();
@@ -288,6 +289,11 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     m_maximizeRequested = true;
     m_indicatorTimer.Start(250);
     return true;
+}
+
+std::vector<wxAcceleratorEntry> CMainFrame::AcceleratorEntriesOf128()
+{
+    return AcceleratorEntries(IDR_MAINFRAME);
 }
 
 void CMainFrame::CreateStatusBarPanes()
@@ -771,7 +777,7 @@ void CMainFrame::OnUpdateTabPosition(wxUpdateUIEvent& event)
 {
     // Tabs are always on; wxAUI draws them only at the top or the bottom.
     const int position = TabPositionOf(platform::FromWxId(event.GetId()));
-    event.Enable(position == 0 || position == 2);
+    event.Enable(m_records.MDITabsActive && (position == 0 || position == 2));
     event.Check((m_records.MDITabPosition == 2 ? 2 : 0) == position);
 }
 

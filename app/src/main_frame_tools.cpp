@@ -137,6 +137,8 @@ void CMainFrame::RefreshMenuLists(wxMenu* menu)
         m_toolState->toolsList->Refresh(menu);
     if (m_macroState && m_macroState->list)
         m_macroState->list->Refresh(menu);
+    if (m_languageList)
+        m_languageList->Refresh(menu);
 }
 
 void CMainFrame::RefreshAllMenuLists()
@@ -358,6 +360,8 @@ void CMainFrame::OnFileChangedOnDisk(const std::string& path)
 
 void CMainFrame::OpenHandedOverFile(const std::string& path)
 {
+    // A name that does not exist yet in an existing folder makes a new
+    // document there, as on the command line.
     if (!path.empty())
-        wxGetApp().OpenDocumentFile(path);
+        wxGetApp().OpenOrCreateFile(path);
 }

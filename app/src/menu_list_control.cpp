@@ -43,7 +43,9 @@ bool CMenuListControl::Refresh(wxMenu* menu)
     // Remove the placeholder (kept) and the old entries that follow it.
     while (std::size_t(position) < menu->GetMenuItemCount()) {
         wxMenuItem* item = menu->FindItemByPosition(std::size_t(position));
-        if (item->GetId() == placeholderWx) {
+        // While the placeholder is out of its menu, an entry may carry its
+        // id (the languages list starts at its placeholder's id).
+        if (item->GetId() == placeholderWx && !m_placeholder) {
             m_placeholder = menu->Remove(item);
         } else if (inRange(item)) {
             menu->Destroy(item);

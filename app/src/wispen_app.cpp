@@ -1,5 +1,6 @@
 /// @file CWispenApp: start-up in its fixed order, shut-down, application commands.
 #include "app/wispen_app.h"
+#include "platform/instance_checker.h"
 
 #include "database/background_closer.h"
 
@@ -128,10 +129,12 @@ bool CWispenApp::OnInit()
     }
     SetAppDisplayName(wxString::FromUTF8(platform::LoadStringById(IDS_APP_TITLE)));
     // 3-4, 6-7: the GUI kit's resources, common controls, OLE and the control
-    // container have no counterpart here. 5: the single-instance hand-over
-    // comes with its own change; this start proceeds as the first instance.
-    PrepareSettingsFolder();
+    // container have no counterpart here.
     ParseCommandLine();
+    // 5. A running instance takes this start's files, and this start ends.
+    if (HandOverToRunningInstance())
+        return false;
+    PrepareSettingsFolder();
 
     // 8. Recent files (four) kept under the application's registry key.
     m_docManager = std::make_unique<CDocManager>();
@@ -155,7 +158,11 @@ bool CWispenApp::OnInit()
     // The text editor asks the application for its open request, settings
     // and frame list.
     editor::SetWispenHost(this);
-    return StartMainWindow();
+    if (!StartMainWindow())
+        return false;
+    // 19. Later starts hand their files to this window.
+    PublishMainWindow();
+    return true;
 }
 
 bool CWispenApp::CreateTemplates()
@@ -259,6 +266,7 @@ bool CWispenApp::ProcessShellCommand(bool sessionRestored)
 
 int CWispenApp::OnExit()
 {
+    UnpublishMainWindow();
     if (m_docManager) {
         platform::RegistryConfig config(platform::RegistryStore::Instance(), platform::kAppRegistryKey);
         config.SetPath(kRecentFilesPath);
@@ -288,8 +296,12 @@ int CWispenApp::OnExit()
 int CWispenApp::FilterEvent(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
-    if (m_mainFrame && (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP))
+    if (m_mainFrame && (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP)) {
         m_mainFrame->CountCtrlTab(static_cast<wxKeyEvent&>(event));
+        // Ctrl+Tab walks the documents before wxAUI's own navigation sees the key.
+        if (m_mainFrame->WalkCtrlTab(static_cast<wxKeyEvent&>(event)))
+            return true;
+    }
     return -1;
 }
 
@@ -387,6 +399,13 @@ void CWispenApp::OnHelpContents(wxCommandEvent&)
     Help()->DisplayContents();
 }
 
+void CWispenApp::ShowHelpContext(int helpId)
+{
+    // The help book's map ties help ids to topics; an unmapped id shows the contents.
+    if (helpId == 0 || !Help()->DisplaySection(helpId))
+        Help()->DisplayContents();
+}
+
 void CWispenApp::OnHelpIndex(wxCommandEvent&)
 {
     Help()->DisplayIndex();
@@ -413,6 +432,9 @@ void CWispenApp::OnIdleFirst(wxIdleEvent& event)
 int RunWispenApp(int argc, char** argv)
 {
     SetRawCommandLine(argc, argv);
+    // A running instance takes this start's files: nothing else starts.
+    if (HandOverBeforeStart(argc, argv))
+        return 0;
     wxApp::SetInstance(new CWispenApp);
     if (!wxEntryStart(argc, argv))
         return 1;
@@ -421,9 +443,10 @@ int RunWispenApp(int argc, char** argv)
         status = wxTheApp->OnRun();
         wxTheApp->OnExit();
     } else {
-        // wx would skip the clean-up and end with 255: run it and end with 1.
+        // wx would skip the clean-up and end with 255: run it and end with 1,
+        // or 0 when a running instance took this start's files.
         wxTheApp->OnExit();
-        status = 1;
+        status = wxGetApp().HasHandedOver() ? 0 : 1;
     }
     wxEntryCleanup();
     return status;

@@ -5,5 +5,6 @@
 
 class CAboutDlg : public wxDialog {
 public:
+    static constexpr int kSmallPrintId = 1042;  ///< the small print, in a 7-point font
     explicit CAboutDlg(wxWindow* parent);
 };

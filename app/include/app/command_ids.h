@@ -80,3 +80,20 @@ constexpr int ID_PAGE_SETUP = 32800;
 constexpr int ID_FILE_PRINT = 57607;
 constexpr int ID_FILE_PRINT_DIRECT = 57608;
 constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+
+// Window, help and web commands of the main frame
+constexpr int ID_MDI_TABS = 32805;          ///< document tabs on or off
+constexpr int ID_FULL_SCREEN = 6091;
+constexpr int ID_MATCH_BRACKET = 32789;
+constexpr int ID_CHECK_FOR_UPDATES = 250;
+constexpr int ID_HOME_PAGE = 8600;
+constexpr int ID_HELP_FINDER = 57667;
+constexpr int ID_CONTEXT_HELP = 57669;
+constexpr int ID_HELP = 57670;
+constexpr int ID_DEFAULT_HELP = 57671;
+constexpr int IDR_TAB_MENU = 142;           ///< context menu of a document tab
+constexpr int IDS_HIDE_TABS = 6095;         ///< the tabs command's text while tabs are on
+constexpr int IDS_SHOW_TABS = 6096;         ///< ... and while they are off
+constexpr int IDS_HOME_PAGE = 134;          ///< the maker's home page address
+/// Message to the main frame: reopen the files of the last session.
+constexpr unsigned WM_RESTORE_SESSION = 0x501;

@@ -14,6 +14,8 @@ public:
 
     CCustomizeSheet(CMainFrame* frame, int page);
 
+    /// The number of the page shown.
+    int GetSelectedNumber() const;
     /// The page of a number, null when the sheet has none.
     wxWindow* GetPageByNumber(int number) const;
 

@@ -1,10 +1,12 @@
 /// @file CMainFrame: the program's main window (MDI over wxAUI with the document manager).
 #pragma once
 
+#include "app/control_view_as_parser.h"
 #include "app/external_tool.h"
 #include "app/settings/settings_records.h"
 #include "app/settings/settings_store.h"
 #include "editor/language_config.h"
+#include "platform/message_window.h"
 
 #include <functional>
 #include <map>
@@ -18,6 +20,7 @@
 #include <wx/accel.h>
 #include <wx/timer.h>
 
+class CHTMLTableControl;
 class wxGauge;
 class wxPageSetupDialogData;
 class wxPrintData;
@@ -47,7 +50,7 @@ using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 /// the status bar with its indicators and progress gauge, and the docking
 /// panes (one wxAUI notebook per pane group). Lives on the main thread for the
 /// whole run.
-class CMainFrame : public CMainFrameBase {
+class CMainFrame : public CMainFrameBase, public platform::MessageTarget {
 public:
     /// The workspace panes by command id.
     enum PaneId : int {
@@ -205,6 +208,62 @@ public:
     }
     /// A second instance's file: opened (or its window brought forward).
     void OpenHandedOverFile(const std::string& path);
+    /// Restores the window and brings it to the front (an open modal dialog
+    /// above it), presented with the desktop's activation token when given.
+    void PresentWindow(const std::string& activationToken);
+
+    // Document tabs, Ctrl+Tab, full screen, web pages and help
+    // (main_frame_tabs.cpp, main_frame_window.cpp).
+    /// Binds the tabs, full-screen, bracket, web and help commands.
+    void InstallWindowCommands();
+    /// Tabs on (the strip shows) or off (only Ctrl+Tab and the menus switch documents).
+    void SetTabsShown(bool shown);
+    bool AreTabsShown() const { return m_records.MDITabsActive; }
+    /// A tab's tooltip: its document's full path, else the tab's caption.
+    static std::string TabToolTip(wxWindow* child, const std::string& caption);
+    void RefreshTabToolTips();
+    /// A right click on tab `page`: activates it, focuses its view and pops
+    /// up the tab menu (142). False when there is no such tab.
+    bool OnTabContextMenu(int page);
+    /// Tests see the tab menu instead of a real popup.
+    void SetPopupHook(std::function<void(wxMenu&)> hook) { m_popupHook = std::move(hook); }
+    int GetTabMenuCount() const { return m_tabMenuCount; }
+    /// While the left Ctrl key is held, each Tab activates the next window of
+    /// the most-recently-used order as it stood at the first Tab (Shift+Tab
+    /// the previous one). True when the key was used.
+    bool WalkCtrlTab(const wxKeyEvent& event);
+    void SetFullScreen(bool on);
+    bool IsFullScreenOn() const { return m_fullScreen; }
+    /// Opens an address in the user's web browser (or the opener tests set).
+    void OpenWebPage(const std::string& address);
+    void SetBrowserOpener(std::function<void(const std::string&)> opener) { m_browserOpener = std::move(opener); }
+    /// The help topic of a help id (0: the contents).
+    void ShowHelp(int helpId);
+    // The user's command bars (main_frame_window.cpp): keys over table 128,
+    // which bars show and the icon size, kept under the registry key
+    // ...\CommandBars.
+    void LoadCommandBarsState();
+    void SaveCommandBarsState();
+    /// Menu items show the keys the user gave their commands.
+    void ShowUserKeysInMenus();
+    void SetBarShown(int barId, bool shown);
+    bool IsBarShown(int barId) const;
+    const std::map<int, bool>& GetBarsShown() const { return m_barsShown; }
+    /// Table 128's keys again and every bar shown.
+    void ResetCommandBars();
+    /// Toolbar art at 24 (large) or 16 pixels; the options and customise sheets call it.
+    void SetLargeToolbarIcons(bool large);
+    wxSize GetToolbarIconSize() const;
+    /// Tooltips on the toolbar buttons (kept with the bars).
+    void SetToolbarToolTips(bool shown);
+    bool AreToolbarToolTipsShown() const { return m_toolbarToolTips; }
+    /// The keys of accelerator table 128 as the resource library has them.
+    static std::vector<wxAcceleratorEntry> AcceleratorEntriesOf128();
+    /// The HTML table picker (6056) below its toolbar button; the size chosen
+    /// goes into the active text view. The picker destroys itself.
+    CHTMLTableControl* ShowHtmlTablePicker(bool popup);
+    /// Numbered messages to the main window: 0x501 reopens the last session.
+    std::intptr_t OnMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     // Macros (macro_commands.cpp).
     editor::CMacroStore& GetMacroStore() { return *m_macroStore; }
@@ -315,6 +374,17 @@ private:
     wxWindow* m_statusEditor = nullptr;  ///< the editor the position panes show
     wxRect m_normalRect;                 ///< the window's rectangle when neither maximised nor minimised
     std::shared_ptr<wxPrintData> m_printData;  ///< made on first use (shared: its type stays out of this header)
+    void InstallTabCommands();
+    std::unique_ptr<CControlViewAsParser> m_languageList;  ///< the View menu's languages (25102)
+    std::vector<wxWindow*> m_ctrlTabWalk;  ///< the order walked since the first Ctrl+Tab
+    int m_ctrlTabIndex = 0;
+    bool m_fullScreen = false;
+    std::string m_fullScreenLayout;        ///< "FullScreenLayout": the layout to return to
+    std::function<void(const std::string&)> m_browserOpener;
+    std::function<void(wxMenu&)> m_popupHook;
+    int m_tabMenuCount = 0;
+    std::map<int, bool> m_barsShown;  ///< toolbar id -> shown
+    bool m_toolbarToolTips = true;
 
     wxDECLARE_EVENT_TABLE();
 };

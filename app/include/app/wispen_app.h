@@ -13,6 +13,10 @@
 #include <wx/docview.h>
 
 class CMainFrame;
+namespace platform {
+class CInstanceChecker;
+struct HandOverRequest;
+}
 class wxDocument;
 class wxDocManager;
 class wxDocTemplate;
@@ -168,6 +172,26 @@ public:
     /// made as a new empty document with that path.
     wxDocument* OpenOrCreateFile(const std::string& path);
 
+    // --- One instance per user and display
+    /// Start-up step 5: waits for the start-up lock; when an instance already
+    /// runs, hands it this start's files (made absolute, in order) and the
+    /// desktop's activation token, and answers true: this start then ends
+    /// with status 0. Answers false when this start is the first.
+    bool HandOverToRunningInstance();
+    /// Start-up step 19: later starts find this instance from now on, and
+    /// the start-up lock is released.
+    void PublishMainWindow();
+    /// A second start's request on the main thread: its files open in the
+    /// main window, which comes to the front.
+    void ReceiveHandOver(const platform::HandOverRequest& request);
+    bool HasHandedOver() const { return m_handedOver; }
+    /// Shows the help topic mapped to a help id in the help book, the
+    /// contents when the id is 0 or not mapped.
+    void ShowHelpContext(int helpId);
+    bool IsPublished() const;
+    /// Stops answering second starts (at exit).
+    void UnpublishMainWindow();
+
 private:
     bool LoadStartupLibraries();
     void ParseCommandLine();
@@ -222,6 +246,8 @@ private:
     std::string m_commandLineFile;
     std::vector<std::string> m_commandLineFiles;
     std::unique_ptr<wxHtmlHelpController> m_help;
+    std::unique_ptr<platform::CInstanceChecker> m_instanceChecker;
+    bool m_handedOver = false;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -238,5 +264,9 @@ void SetRawCommandLine(int argc, char** argv);
 /// The file names among the arguments (options starting with "-" left out):
 /// the raw bytes when they were kept for these arguments, else wx's strings.
 std::vector<std::string> CommandLineFiles(int argc, const wxCmdLineArgsArray& argv);
+/// Start-up step 5 before the GUI toolkit starts: waits for the start-up
+/// lock and, when an instance already runs, hands it the files of argv and
+/// answers true (the program then ends with status 0).
+bool HandOverBeforeStart(int argc, char** argv);
 /// True for a path that names nothing yet inside an existing folder.
 bool IsNewFileName(const std::string& path);

@@ -74,7 +74,7 @@ TEST(SettingsRecords, FirstStartUsesEveryDefault)
         {"OutputSettings/ReuseWindows", "1"}, {"EditSettings/ResetUndoOnSave", "1"},
         {"GenSettings/RememberOpenFiles", "1"}, {"GenSettings/DictionaryPath", std::string(kFolder) + "/Aspell"},
         {"GenSettings/Dictionary", "en_US"}, {"GenSettings/FileModification", "0"},
-        {"GenSettings/AutoFinishHtml", "1"}, {"GenSettings/AutoComplete", "1"}, {"GenSettings/MDITabsActive", "0"},
+        {"GenSettings/AutoFinishHtml", "1"}, {"GenSettings/AutoComplete", "1"}, {"GenSettings/MDITabsActive", "1"},
         {"GenSettings/MDITabPosition", "0"}, {"Settings/UseTransactions", "0"},
     };
     EXPECT_EQ(AsStoredText(records), expected);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -51,6 +52,9 @@ const std::string& TestRootFolder()
         std::string r = MakeTemp("plumora-tests-");
         for (const char* sub : {"/settings", "/registry", "/runtime", "/home", "/home/.config"})
             std::filesystem::create_directories(r + sub);
+        // The runtime folder holds the single-instance lock and socket: the
+        // user's own, closed to everyone else.
+        std::filesystem::permissions(r + "/runtime", std::filesystem::perms::owner_all);
         setenv(kEnvSettingsDir, (r + "/settings").c_str(), 1);
         setenv(kEnvRegistryDir, (r + "/registry").c_str(), 1);
         setenv(kEnvRuntimeDir, (r + "/runtime").c_str(), 1);
@@ -115,6 +119,79 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     return result;
+}
+
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
+                                     const std::map<std::string, std::string>& env, const std::string& workDir)
+{
+    static int counter = 0;
+    m_outputFile = TestRootFolder() + "/background-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".log";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = ::open(m_outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        for (const auto& [k, v] : env)
+            setenv(k.c_str(), v.c_str(), 1);
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    m_pid = pid;
+}
+
+BackgroundProcess::~BackgroundProcess()
+{
+    if (IsRunning()) {
+        Kill(SIGKILL);
+        Wait(5000);
+    }
+    std::error_code ec;
+    std::filesystem::remove(m_outputFile, ec);
+}
+
+bool BackgroundProcess::IsRunning()
+{
+    if (m_pid <= 0 || m_status)
+        return false;
+    int status = 0;
+    const pid_t r = waitpid(m_pid, &status, WNOHANG);
+    if (r == m_pid) {
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        return false;
+    }
+    return r == 0;
+}
+
+std::optional<int> BackgroundProcess::Wait(int timeoutMs, const std::function<void()>& whileWaiting)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (IsRunning() && std::chrono::steady_clock::now() < end) {
+        if (whileWaiting)
+            whileWaiting();
+        else
+            usleep(5000);
+    }
+    return m_status;
+}
+
+void BackgroundProcess::Kill(int signal)
+{
+    if (m_pid > 0 && !m_status)
+        ::kill(m_pid, signal);
+}
+
+std::string BackgroundProcess::Output() const
+{
+    std::ifstream in(m_outputFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace platform::testing

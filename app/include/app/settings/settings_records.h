@@ -60,7 +60,7 @@ struct SettingsRecords {
     OutputSettingsRec Output;
     EditSettingsRec Edit;
     GeneralSettingsRec General;
-    bool MDITabsActive = false;  ///< GenSettings\MDITabsActive
+    bool MDITabsActive = true;   ///< GenSettings\MDITabsActive (a first start shows the tabs)
     int MDITabPosition = 0;      ///< GenSettings\MDITabPosition: 0 top, 1 left, 2 bottom, 3 right
 
     bool operator==(const SettingsRecords&) const = default;

@@ -4,7 +4,9 @@
 #include "platform/message_box.h"
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,33 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
                          int timeoutMs = 30000);
 
+/// A child process that runs beside the test (argv, no shell), its output
+/// going to a file. Killed and reaped when the object dies.
+class BackgroundProcess {
+public:
+    /// Starts argv with extra environment variables in `workDir` ("" keeps the test's).
+    BackgroundProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+                      const std::string& workDir = {});
+    ~BackgroundProcess();
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+
+    int Pid() const { return m_pid; }
+    /// True while the process has not ended (reaps it when it has).
+    bool IsRunning();
+    /// Waits at most timeoutMs for the end, calling `whileWaiting` (for
+    /// example to pump events) between looks; the exit status (-signal when
+    /// killed), or nothing when it still runs.
+    std::optional<int> Wait(int timeoutMs, const std::function<void()>& whileWaiting = {});
+    void Kill(int signal);
+    /// Everything it wrote to stdout and stderr so far.
+    std::string Output() const;
+
+private:
+    int m_pid = -1;
+    std::optional<int> m_status;
+    std::string m_outputFile;
+};
 
 template <class Pred>
 bool PumpUntil(Pred done, int timeoutMs)

@@ -1,0 +1,270 @@
+/// @file The main window's own presentation: coming to the front for a second start.
+#include "app/main_frame.h"
+
+#include "app/builtin_resources.h"
+#include "app/command_bars_state.h"
+#include "app/command_ids.h"
+#include "app/html_table_control.h"
+#include "editor/wispen_view.h"
+#include "app/options/properties_sheet.h"
+#include "app/shortcut_table.h"
+#include "app/wispen_app.h"
+#include "platform/id_table.h"
+#include "platform/registry_store.h"
+#include "platform/resources.h"
+
+#include <dlfcn.h>
+#include <wx/artprov.h>
+#include <wx/cshelp.h>
+#include <wx/menu.h>
+#include <wx/dialog.h>
+#include <wx/toolbar.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+namespace {
+
+/// GTK's call that presents a window with a startup-notification id or an
+/// activation token; looked up at run time from the GTK the program runs on.
+using SetStartupIdFn = void (*)(void* window, const char* startupId);
+
+SetStartupIdFn StartupIdFunction()
+{
+    static const auto fn = reinterpret_cast<SetStartupIdFn>(::dlsym(RTLD_DEFAULT, "gtk_window_set_startup_id"));
+    return fn;
+}
+
+}  // namespace
+
+void CMainFrame::PresentWindow(const std::string& activationToken)
+{
+    if (IsIconized())
+        Iconize(false);
+    if (!IsShown())
+        Show();
+    // The desktop lets a window take the focus only with the token it gave
+    // the start that asked for it.
+    if (!activationToken.empty() && GetHandle())
+        if (SetStartupIdFn fn = StartupIdFunction())
+            fn(GetHandle(), activationToken.c_str());
+    Raise();
+    // A modal dialog stays above its frame: it is what the user must see.
+    for (wxWindow* top : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(top);
+        if (dialog && dialog->IsModal() && dialog->IsShown())
+            dialog->Raise();
+    }
+}
+
+// --- Full screen, web pages, help and small toggles --------------------------
+
+void CMainFrame::InstallWindowCommands()
+{
+    InstallTabCommands();
+    const int fullScreen = platform::ToWxId(ID_FULL_SCREEN);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFullScreen(!m_fullScreen); }, fullScreen);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_fullScreen); }, fullScreen);
+    const int match = platform::ToWxId(ID_MATCH_BRACKET);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_records.View.MatchBracket = !m_records.View.MatchBracket; }, match);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_records.View.MatchBracket); }, match);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenWebPage(app::GetUpdateAddress(*m_store)); },
+         platform::ToWxId(ID_CHECK_FOR_UPDATES));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenWebPage(platform::LoadStringById(IDS_HOME_PAGE)); },
+         platform::ToWxId(ID_HOME_PAGE));
+    for (int id : {ID_HELP_FINDER, ID_DEFAULT_HELP, ID_HELP})
+        Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(0); }, platform::ToWxId(id));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { wxContextHelp help(this); }, platform::ToWxId(ID_CONTEXT_HELP));
+    // What's This: a click on a window asks for the help of the command it
+    // stands for (its id + 0x10000 in the help book's map), else the contents.
+    Bind(wxEVT_HELP, [this](wxHelpEvent& event) {
+        const int id = platform::FromWxId(event.GetId());
+        ShowHelp(id > 0 ? id + 0x10000 : 0);
+    });
+    // Closing in full screen stores the normal layout and placement: the
+    // full-screen state is left before the close sequence writes them.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (m_fullScreen)
+            SetFullScreen(false);
+        SaveCommandBarsState();
+        event.Skip();
+    });
+    LoadCommandBarsState();
+    // The table picker drops down below its toolbar button.
+    if (wxToolBar* toolbar = GetToolBar())
+        toolbar->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ShowHtmlTablePicker(true); },
+                      platform::ToWxId(CHTMLTableControl::kCommand));
+    // The options sheet's large-icon choice redraws the bars.
+    wxWeakRef<CMainFrame> self(this);
+    app::SetToolbarIconsHandler([self](bool large) {
+        if (self)
+            self->SetLargeToolbarIcons(large);
+    });
+}
+
+// --- The user's command bars ---------------------------------------------------
+
+void CMainFrame::LoadCommandBarsState()
+{
+    app::CommandBarsState state;
+    // Choices that cannot be understood are dropped as a whole: the
+    // defaults (table 128, every bar shown) hold.
+    app::LoadCommandBars(state);
+    m_barsShown = {{app::kMainToolbarId, true}};
+    for (const auto& [bar, shown] : state.barsShown)
+        if (m_barsShown.count(bar))
+            m_barsShown[bar] = shown;
+    if (m_shortcuts) {
+        state.ApplyTo(*m_shortcuts);
+        ApplyShortcuts();
+        ShowUserKeysInMenus();
+    }
+    SetLargeToolbarIcons(m_records.View.LargeTBIcons);
+    for (const auto& [bar, shown] : m_barsShown)
+        SetBarShown(bar, shown);
+    const auto tips = platform::RegistryStore::Instance().GetInt(platform::Hive::CurrentUser, app::CommandBarsKey(),
+                                                                 "ScreenTips");
+    SetToolbarToolTips(!tips || *tips != 0);
+}
+
+void CMainFrame::SetToolbarToolTips(bool shown)
+{
+    m_toolbarToolTips = shown;
+    wxToolTip::Enable(shown);
+}
+
+void CMainFrame::SaveCommandBarsState()
+{
+    if (m_shortcuts)
+        app::SaveCommandBars(app::CommandBarsState::FromTable(*m_shortcuts, m_barsShown));
+    platform::RegistryStore::Instance().SetInt(platform::Hive::CurrentUser, app::CommandBarsKey(), "ScreenTips",
+                                               m_toolbarToolTips ? 1 : 0);
+}
+
+void CMainFrame::ShowUserKeysInMenus()
+{
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar || !m_shortcuts)
+        return;
+    for (const wxAcceleratorEntry& entry : m_shortcuts->GetUserKeys())
+        if (wxMenuItem* item = bar->FindItem(entry.GetCommand()))
+            if (m_shortcuts->FindCommand({entry.GetFlags(), entry.GetKeyCode()}) == entry.GetCommand())
+                item->SetAccel(const_cast<wxAcceleratorEntry*>(&entry));
+}
+
+void CMainFrame::SetBarShown(int barId, bool shown)
+{
+    if (!m_barsShown.count(barId))
+        return;
+    m_barsShown[barId] = shown;
+    if (barId == app::kMainToolbarId)
+        if (wxToolBar* toolbar = GetToolBar()) {
+            // In full screen the bar stays hidden until the normal view returns.
+            toolbar->Show(shown && !m_fullScreen);
+            SendSizeEvent();
+        }
+}
+
+bool CMainFrame::IsBarShown(int barId) const
+{
+    auto found = m_barsShown.find(barId);
+    return found != m_barsShown.end() && found->second;
+}
+
+void CMainFrame::ResetCommandBars()
+{
+    if (m_shortcuts) {
+        *m_shortcuts = app::CShortcutTable();
+        m_shortcuts->SetBaseKeys(AcceleratorEntriesOf128());
+        ApplyShortcuts();
+    }
+    for (auto& [bar, shown] : m_barsShown)
+        SetBarShown(bar, true);
+}
+
+void CMainFrame::SetLargeToolbarIcons(bool large)
+{
+    m_records.View.LargeTBIcons = large;
+    wxToolBar* toolbar = GetToolBar();
+    if (!toolbar)
+        return;
+    const wxSize size = large ? wxSize(24, 24) : wxSize(16, 16);
+    toolbar->SetToolBitmapSize(size);
+    for (const ToolbarButton& button : GetToolbarButtons(app::kMainToolbarId))
+        if (button.command != 0)
+            toolbar->SetToolNormalBitmap(platform::ToWxId(button.command),
+                                         wxArtProvider::GetBitmap(button.art, wxART_TOOLBAR, size));
+    toolbar->Realize();
+    SendSizeEvent();
+}
+
+wxSize CMainFrame::GetToolbarIconSize() const
+{
+    wxToolBar* toolbar = GetToolBar();
+    return toolbar ? toolbar->GetToolBitmapSize() : wxSize();
+}
+
+void CMainFrame::SetFullScreen(bool on)
+{
+    if (on == m_fullScreen)
+        return;
+    if (on) {
+        // Toolbars and panes go; the menu bar stays. The layout to come back
+        // to is kept in memory only.
+        m_fullScreenLayout = m_aui.SavePerspective().utf8_string();
+        wxAuiPaneInfoArray& panes = m_aui.GetAllPanes();
+        for (std::size_t i = 0; i < panes.GetCount(); ++i)
+            if (panes[i].dock_direction != wxAUI_DOCK_CENTER)
+                panes[i].Hide();
+        m_aui.Update();
+        if (wxToolBar* bar = GetToolBar())
+            bar->Hide();
+        m_fullScreen = true;
+        ShowFullScreen(true, wxFULLSCREEN_NOTOOLBAR | wxFULLSCREEN_NOSTATUSBAR | wxFULLSCREEN_NOBORDER |
+                                 wxFULLSCREEN_NOCAPTION);
+    } else {
+        ShowFullScreen(false);
+        if (wxToolBar* bar = GetToolBar())
+            bar->Show(IsBarShown(app::kMainToolbarId));
+        m_aui.LoadPerspective(wxString::FromUTF8(m_fullScreenLayout), true);
+        m_fullScreenLayout.clear();
+        m_fullScreen = false;
+        SendSizeEvent();
+    }
+}
+
+void CMainFrame::OpenWebPage(const std::string& address)
+{
+    if (address.empty())
+        return;
+    if (m_browserOpener)
+        m_browserOpener(address);
+    else
+        wxLaunchDefaultBrowser(wxString::FromUTF8(address));
+}
+
+void CMainFrame::ShowHelp(int helpId)
+{
+    wxGetApp().ShowHelpContext(helpId);
+}
+
+CHTMLTableControl* CMainFrame::ShowHtmlTablePicker(bool popup)
+{
+    // The chosen size goes to the text view active when it is chosen.
+    auto* picker = new CHTMLTableControl(this, [](int columns, int rows) {
+        if (auto* view = dynamic_cast<editor::CWispenView*>(wxGetApp().GetActiveView()))
+            view->InsertHtmlTable(columns, rows);
+    });
+    wxPoint at = wxGetMousePosition();
+    if (wxToolBar* toolbar = GetToolBar())
+        if (const wxToolBarToolBase* tool = toolbar->FindById(platform::ToWxId(CHTMLTableControl::kCommand))) {
+            (void)tool;
+            at = toolbar->ClientToScreen(wxPoint(0, toolbar->GetSize().y));
+        }
+    picker->Position(at, wxSize(0, 0));
+    if (popup) {
+        picker->SetDestroyOnDismiss(true);
+        picker->Popup();
+    }
+    return picker;
+}

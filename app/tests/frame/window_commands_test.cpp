@@ -1,0 +1,587 @@
+/// @file The main window's tabs, Ctrl+Tab walk, full screen, web, help and session commands.
+#include "app/about_dlg.h"
+#include "app/command_bars_state.h"
+#include "app/command_ids.h"
+#include "app/customize_pages.h"
+#include "app/customize_sheet.h"
+#include "app/html_table_control.h"
+#include "app/shortcut_table.h"
+#include "app/control_view_as_parser.h"
+#include "app/main_frame.h"
+#include "app/settings_folder.h"
+#include "app/settings/settings_records.h"
+#include "app/wispen_app.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/wispen_doc.h"
+#include "platform/id_table.h"
+#include "platform/message_window.h"
+#include "platform/registry_store.h"
+#include "platform/resources.h"
+#include "platform/testing/test_env.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <wx/aui/auibook.h>
+#include <wx/dialog.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/checklst.h>
+#include <wx/listbox.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
+
+namespace {
+
+using editor::CWispenDoc;
+using platform::testing::PumpEvents;
+using platform::testing::PumpUntil;
+using platform::testing::TempDir;
+
+constexpr unsigned kLeftCtrl = 0xFFE3, kRightCtrl = 0xFFE4, kTab = 0xFF09;
+
+class WindowCommandsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        wxGetApp().SetExitOnFrameDelete(false);
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().OnInit());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
+            wxGetApp().GetDocManager()->CloseDocuments(true);
+            PumpEvents(20);
+            delete frame;
+        }
+        wxGetApp().OnExit();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(Frame(), nullptr);
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        PumpEvents(20);
+    }
+
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static void Command(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, platform::ToWxId(id));
+        command.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(command);
+    }
+    static wxUpdateUIEvent Update(int id)
+    {
+        wxUpdateUIEvent update(platform::ToWxId(id));
+        update.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(update);
+        return update;
+    }
+    /// A key as the program sees it first (the application's event filter).
+    static bool Key(wxEventType type, int code, unsigned raw, bool shift = false)
+    {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.m_rawCode = raw;
+        event.m_shiftDown = shift;
+        return wxGetApp().FilterEvent(event) == 1;
+    }
+    static std::string ActivePath()
+    {
+        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        return doc ? doc->GetPath() : std::string();
+    }
+    static std::string PathOf(wxWindow* frame)
+    {
+        auto* child = dynamic_cast<wxDocChildFrameAnyBase*>(frame);
+        auto* doc = child ? dynamic_cast<CWispenDoc*>(child->GetDocument()) : nullptr;
+        return doc ? doc->GetPath() : std::string();
+    }
+    static std::vector<std::string> ZOrder()
+    {
+        std::vector<std::string> paths;
+        for (wxWindow* frame : wxGetApp().GetFrameZOrder())
+            paths.push_back(PathOf(frame));
+        return paths;
+    }
+    /// Opens files a, b, c, d, each used in turn: d is the newest.
+    std::vector<std::string> OpenFour()
+    {
+        std::vector<std::string> paths;
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+            paths.push_back(m_dir.Write(name, std::string(name) + "\n"));
+            EXPECT_NE(wxGetApp().OpenDocumentFile(paths.back()), nullptr);
+            PumpEvents(10);
+        }
+        return paths;
+    }
+
+    TempDir m_dir;
+    platform::testing::ScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(WindowCommandsTest, CtrlTabWalksTheMostRecentlyUsedOrderAsItStoodAtTheFirstTab)
+{
+    const auto p = OpenFour();
+    ASSERT_EQ(ZOrder(), (std::vector<std::string>{p[3], p[2], p[1], p[0]}));
+
+    // One Tab and the release of Ctrl swap the two newest.
+    Key(wxEVT_KEY_DOWN, WXK_CONTROL, kLeftCtrl);
+    EXPECT_TRUE(Key(wxEVT_KEY_DOWN, WXK_TAB, kTab));
+    Key(wxEVT_KEY_UP, WXK_CONTROL, kLeftCtrl);
+    PumpEvents(20);
+    EXPECT_EQ(ActivePath(), p[2]);
+    EXPECT_EQ(ZOrder(), (std::vector<std::string>{p[2], p[3], p[1], p[0]}));
+
+    // Two Tabs reach the third window of that order; Shift+Tab goes back one.
+    Key(wxEVT_KEY_DOWN, WXK_CONTROL, kLeftCtrl);
+    Key(wxEVT_KEY_DOWN, WXK_TAB, kTab);
+    Key(wxEVT_KEY_DOWN, WXK_TAB, kTab);
+    PumpEvents(10);
+    EXPECT_EQ(ActivePath(), p[1]);
+    Key(wxEVT_KEY_DOWN, WXK_TAB, kTab, true);
+    PumpEvents(10);
+    EXPECT_EQ(ActivePath(), p[3]);
+    Key(wxEVT_KEY_DOWN, WXK_TAB, kTab);
+    Key(wxEVT_KEY_UP, WXK_CONTROL, kLeftCtrl);
+    PumpEvents(20);
+    EXPECT_EQ(ActivePath(), p[1]);
+    EXPECT_EQ(ZOrder().front(), p[1]);
+
+    // Ctrl+Tab in a dialog is the dialog's own.
+    {
+        wxDialog dialog(Frame(), wxID_ANY, "sheet");
+        Key(wxEVT_KEY_DOWN, WXK_CONTROL, kLeftCtrl);
+        wxKeyEvent tab(wxEVT_KEY_DOWN);
+        tab.m_keyCode = WXK_TAB;
+        tab.m_rawCode = kTab;
+        tab.SetEventObject(&dialog);
+        EXPECT_NE(wxGetApp().FilterEvent(tab), 1);
+        Key(wxEVT_KEY_UP, WXK_CONTROL, kLeftCtrl);
+        PumpEvents(10);
+        EXPECT_EQ(ActivePath(), p[1]);
+    }
+
+    // The right Ctrl key never walks.
+    Key(wxEVT_KEY_DOWN, WXK_CONTROL, kRightCtrl);
+    EXPECT_FALSE(Key(wxEVT_KEY_DOWN, WXK_TAB, kTab));
+    Key(wxEVT_KEY_UP, WXK_CONTROL, kRightCtrl);
+    PumpEvents(10);
+    EXPECT_EQ(ActivePath(), p[1]);
+}
+
+TEST_F(WindowCommandsTest, TabsOffHidesTheStripDisablesPositionsAndIsKeptOverARestart)
+{
+    ASSERT_TRUE(Frame()->AreTabsShown());
+    EXPECT_EQ(Update(ID_MDI_TABS).GetText(), wxString::FromUTF8(platform::LoadStringById(IDS_HIDE_TABS)));
+    Command(ID_MDI_TABS);
+    EXPECT_FALSE(Frame()->AreTabsShown());
+    EXPECT_EQ(Frame()->GetNotebook()->GetTabCtrlHeight(), 0);
+    EXPECT_EQ(Update(ID_MDI_TABS).GetText(), wxString::FromUTF8(platform::LoadStringById(IDS_SHOW_TABS)));
+    for (int id : {ID_TAB_POSITION_TOP, ID_TAB_POSITION_BOTTOM, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ,
+                   ID_WINDOW_ARRANGE}) {
+        const wxUpdateUIEvent update = Update(id);
+        EXPECT_TRUE(update.GetSetEnabled() && !update.GetEnabled()) << id;
+    }
+
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+    EXPECT_FALSE(Frame()->AreTabsShown());
+    EXPECT_EQ(Frame()->GetNotebook()->GetTabCtrlHeight(), 0);
+
+    Command(ID_MDI_TABS);
+    EXPECT_TRUE(Frame()->AreTabsShown());
+    EXPECT_GT(Frame()->GetNotebook()->GetTabCtrlHeight(), 0);
+    EXPECT_TRUE(Update(ID_TAB_POSITION_TOP).GetEnabled());
+}
+
+TEST_F(WindowCommandsTest, ARightClickOnATabActivatesItAndShowsTheTabMenu)
+{
+    const auto p = OpenFour();
+    wxAuiNotebook* book = Frame()->GetNotebook();
+    ASSERT_EQ(book->GetPageCount(), 4u);
+    std::vector<int> ids;
+    Frame()->SetPopupHook([&](wxMenu& menu) {
+        for (wxMenuItem* item : menu.GetMenuItems())
+            if (!item->IsSeparator())
+                ids.push_back(platform::FromWxId(item->GetId()));
+    });
+    EXPECT_TRUE(Frame()->OnTabContextMenu(0));
+    PumpEvents(20);
+    EXPECT_EQ(ActivePath(), PathOf(book->GetPage(0)));
+    EXPECT_THAT(ids, ::testing::ElementsAre(ID_FILE_CLOSE, ID_CLOSE_OTHERS, ID_CLOSE_ALL, ID_FILE_SAVE, 28000, 28001));
+    // Outside every tab nothing happens.
+    const int shown = Frame()->GetTabMenuCount();
+    EXPECT_FALSE(Frame()->OnTabContextMenu(7));
+    EXPECT_EQ(Frame()->GetTabMenuCount(), shown);
+    Frame()->SetPopupHook(nullptr);
+}
+
+TEST_F(WindowCommandsTest, ATabsTooltipIsItsPathOrForAnUntitledDocumentItsCaption)
+{
+    const std::string path = m_dir.Write("tip.txt", "x\n");
+    ASSERT_NE(wxGetApp().OpenDocumentFile(path), nullptr);
+    Command(ID_FILE_NEW);
+    PumpEvents(50);
+    wxAuiNotebook* book = Frame()->GetNotebook();
+    ASSERT_EQ(book->GetPageCount(), 2u);
+    Frame()->RefreshTabToolTips();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string expected = PathOf(book->GetPage(i)).empty() ? book->GetPageText(i).utf8_string() : path;
+        EXPECT_EQ(book->GetPageToolTip(i).utf8_string(), expected) << i;
+    }
+    EXPECT_THAT(book->GetPageToolTip(1).utf8_string(), ::testing::StartsWith("Untitled"));
+}
+
+TEST_F(WindowCommandsTest, FullScreenHidesPanesAndClosingInItKeepsTheNormalLayout)
+{
+    Frame()->ShowPane(CMainFrame::kPaneFunctionList, true);
+    ASSERT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFunctionList));
+    Command(ID_FULL_SCREEN);
+    EXPECT_TRUE(Frame()->IsFullScreen());
+    EXPECT_TRUE(Update(ID_FULL_SCREEN).GetChecked());
+    EXPECT_FALSE(Frame()->IsPaneShown(CMainFrame::kPaneFunctionList));
+    EXPECT_NE(Frame()->GetMenuBar(), nullptr);
+    Command(ID_FULL_SCREEN);
+    EXPECT_FALSE(Frame()->IsFullScreen());
+    EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFunctionList));
+
+    // Closed while in full screen: the next window has the panes back.
+    Command(ID_FULL_SCREEN);
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+    EXPECT_FALSE(Frame()->IsFullScreenOn());
+    EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFunctionList));
+}
+
+TEST_F(WindowCommandsTest, WebCommandsOpenTheUpdateAndHomeAddresses)
+{
+    std::vector<std::string> opened;
+    Frame()->SetBrowserOpener([&](const std::string& address) { opened.push_back(address); });
+    Command(ID_CHECK_FOR_UPDATES);
+    Command(ID_HOME_PAGE);
+    Frame()->SetBrowserOpener(nullptr);
+    EXPECT_THAT(opened, ::testing::ElementsAre(app::GetUpdateAddress(Frame()->GetSettingsStore()),
+                                               platform::LoadStringById(IDS_HOME_PAGE)));
+    EXPECT_THAT(opened[1], ::testing::StartsWith("https://"));
+}
+
+TEST_F(WindowCommandsTest, MessageRestoreSessionReopensTheLastSessionAndAnswersZero)
+{
+    const std::string path = m_dir.Write("session.txt", "s\n");
+    ASSERT_NE(wxGetApp().OpenDocumentFile(path), nullptr);
+    PumpEvents(20);
+    wxGetApp().SaveSession();
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    PumpEvents(20);
+    EXPECT_EQ(platform::SendMessage(Frame(), WM_RESTORE_SESSION), 0);
+    PumpEvents(20);
+    EXPECT_EQ(ActivePath(), path);
+    wxGetApp().ClearSession();
+}
+
+TEST_F(WindowCommandsTest, MatchBracketToggles)
+{
+    const bool before = Frame()->GetViewSettings().MatchBracket;
+    Command(ID_MATCH_BRACKET);
+    EXPECT_NE(Frame()->GetViewSettings().MatchBracket, before);
+    EXPECT_EQ(Update(ID_MATCH_BRACKET).GetChecked(), !before);
+    Command(ID_MATCH_BRACKET);
+}
+
+}  // namespace
+
+namespace {
+
+/// The View menu's language sub-menu (the one holding 25102 or its entries).
+wxMenu* LanguageMenu(CMainFrame* frame)
+{
+    wxMenu* found = nullptr;
+    frame->GetMenuBar()->FindItem(platform::ToWxId(CControlViewAsParser::kPlaceholderId), &found);
+    return found;
+}
+
+TEST_F(WindowCommandsTest, TheLanguageListShowsAtMost21LanguagesOnceWithTheActiveOneChecked)
+{
+    const std::string folder = GetConfigFolder();
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 25; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "lang%02d", i);
+        std::ofstream(folder + "/" + name + ".config")
+            << "<?xml version=\"1.0\"?>\n<PROPERTIES><MENU>" << name << "</MENU><EXTENSION>." << name
+            << "</EXTENSION><LEXER>cpp</LEXER><LEXERID>3</LEXERID><COLOURS>"
+               "<COLOUR STYLE=\"10\" HEXFORE=\"#000000\">Operator</COLOUR></COLOURS></PROPERTIES>\n";
+    }
+    Frame()->ReloadLanguages(false);
+    ASSERT_EQ(Frame()->GetLanguageCount(), 25);
+    wxMenu* menu = LanguageMenu(Frame());
+    ASSERT_NE(menu, nullptr);
+
+    // No text window was active since the documents closed: the placeholder alone.
+    ASSERT_EQ(wxGetApp().GetLastActiveFrame(), nullptr);
+    Frame()->RefreshMenuLists(menu);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Language List");
+
+    ASSERT_NE(wxGetApp().OpenDocumentFile(m_dir.Write("x.lang03", "x\n")), nullptr);
+    PumpEvents(20);
+    for (int opening = 0; opening < 2; ++opening) {
+        Frame()->RefreshMenuLists(menu);
+        ASSERT_EQ(menu->GetMenuItemCount(), 21u) << opening;
+        EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "lang00");
+        EXPECT_EQ(menu->FindItemByPosition(20)->GetItemLabelText(), "lang20");
+        int checked = -1;
+        for (std::size_t i = 0; i < 21; ++i)
+            if (menu->FindItemByPosition(i)->IsCheckable() && menu->FindItemByPosition(i)->IsChecked())
+                checked = int(i);
+        EXPECT_EQ(checked, 3);
+    }
+    // The window closed: back to the placeholder alone.
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    PumpEvents(20);
+    Frame()->RefreshMenuLists(menu);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Language List");
+    for (int i = 0; i < 25; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "/lang%02d.config", i);
+        std::filesystem::remove(folder + name);
+    }
+    Frame()->ReloadLanguages(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowCommandsTest, TheAboutBoxShowsItsSmallPrintInASevenPointFont)
+{
+    CAboutDlg about(Frame());
+    auto* smallPrint = dynamic_cast<wxStaticText*>(about.FindWindow(CAboutDlg::kSmallPrintId));
+    ASSERT_NE(smallPrint, nullptr);
+    EXPECT_EQ(smallPrint->GetFont().GetPointSize(), 7);
+    EXPECT_EQ(smallPrint->GetFont().GetFaceName(), wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName());
+}
+
+}  // namespace
+
+namespace {
+
+using ShortcutKey = app::CShortcutTable::Key;
+
+TEST_F(WindowCommandsTest, KeysBarsAndIconSizesOutliveARestart)
+{
+    const ShortcutKey key{wxACCEL_CTRL | wxACCEL_ALT, 'U'};
+    ASSERT_EQ(Frame()->GetShortcutTable().FindCommand(key), -1);
+    ASSERT_TRUE(Frame()->GetShortcutTable().AssignUserKey(platform::ToWxId(ID_FULL_SCREEN), key));
+    Frame()->ApplyShortcuts();
+    Frame()->SetBarShown(app::kMainToolbarId, false);
+    for (const auto& [large, pixels] : {std::pair{false, 16}, std::pair{true, 24}}) {
+        Frame()->SetLargeToolbarIcons(large);
+        EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(pixels, pixels)) << large;
+    }
+
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+    EXPECT_FALSE(Frame()->IsBarShown(app::kMainToolbarId));
+    EXPECT_FALSE(Frame()->GetToolBar()->IsShown());
+    EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(24, 24));
+    // The key runs full screen, and the menu shows it.
+    const int command = Frame()->GetShortcutTable().FindCommand(key);
+    ASSERT_EQ(command, platform::ToWxId(ID_FULL_SCREEN));
+    const auto& entries = Frame()->GetAcceleratorEntries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const wxAcceleratorEntry& e) {
+        return e.GetFlags() == key.flags && e.GetKeyCode() == key.code && e.GetCommand() == command;
+    }));
+    EXPECT_THAT(Frame()->GetMenuBar()->FindItem(command)->GetItemLabel().utf8_string(),
+                ::testing::AllOf(::testing::HasSubstr("\t"), ::testing::HasSubstr("Alt+"), ::testing::EndsWith("Ctrl+U")));
+    Command(platform::FromWxId(command));
+    EXPECT_TRUE(Frame()->IsFullScreenOn());
+    Command(platform::FromWxId(command));
+    EXPECT_FALSE(Frame()->IsFullScreenOn());
+
+    Frame()->ResetCommandBars();
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(key), -1);
+    EXPECT_TRUE(Frame()->IsBarShown(app::kMainToolbarId));
+    Frame()->SaveCommandBarsState();
+}
+
+TEST_F(WindowCommandsTest, StoredBarStateThatCannotBeUnderstoodGivesTheDefaults)
+{
+    auto& store = platform::RegistryStore::Instance();
+    const std::vector<std::array<std::string, 3>> cases = {
+        {"57600=Ctrl+Q\n", "", "311=maybe\n"},
+        {"not a line\n", "", "311=0\n"},
+        {"57600=Ctrl+Q\n", "Ctrl+Nothing\n", "311=0\n"},
+    };
+    for (const auto& [keys, removed, bars] : cases) {
+        store.SetString(platform::Hive::CurrentUser, app::CommandBarsKey(), "Keys", keys);
+        store.SetString(platform::Hive::CurrentUser, app::CommandBarsKey(), "RemovedKeys", removed);
+        store.SetString(platform::Hive::CurrentUser, app::CommandBarsKey(), "Bars", bars);
+        app::CommandBarsState state;
+        EXPECT_FALSE(app::LoadCommandBars(state)) << keys << bars;
+        // The frame reads them as it is made: nothing of them applies.
+        Frame()->LoadCommandBarsState();
+        EXPECT_TRUE(Frame()->IsBarShown(app::kMainToolbarId));
+        EXPECT_EQ(Frame()->GetShortcutTable().FindCommand({wxACCEL_CTRL, 'Q'}), -1);
+        EXPECT_EQ(Frame()->GetShortcutTable().FindCommand({wxACCEL_CTRL, 'N'}), platform::ToWxId(ID_FILE_NEW));
+    }
+    store.DeleteKey(platform::Hive::CurrentUser, app::CommandBarsKey());
+}
+
+TEST_F(WindowCommandsTest, ToolAndMacroKeysNeverGoIntoTheStoredKeys)
+{
+    app::CShortcutTable table;
+    table.SetBaseKeys(CMainFrame::AcceleratorEntriesOf128());
+    table.AssignUserKey(platform::ToWxId(ID_HOME_PAGE), {wxACCEL_CTRL, WXK_F9});
+    table.AssignUserKey(1229, {wxACCEL_CTRL, WXK_F10});
+    table.AssignUserKey(6100, {wxACCEL_CTRL, WXK_F11});
+    const auto state = app::CommandBarsState::FromTable(table, {{app::kMainToolbarId, true}});
+    EXPECT_EQ(state.KeysText(), "8600=Ctrl+F9\n");
+    app::CommandBarsState parsed;
+    ASSERT_TRUE(app::CommandBarsState::Parse("8600=Ctrl+F9\n1229=Ctrl+F10\n", "", state.BarsText(), parsed));
+    app::CShortcutTable fresh;
+    fresh.SetBaseKeys(CMainFrame::AcceleratorEntriesOf128());
+    parsed.ApplyTo(fresh);
+    EXPECT_EQ(fresh.FindCommand({wxACCEL_CTRL, WXK_F9}), platform::ToWxId(ID_HOME_PAGE));
+    EXPECT_EQ(fresh.FindCommand({wxACCEL_CTRL, WXK_F10}), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowCommandsTest, EachCustomiseCommandOpensItsOwnPage)
+{
+    const std::pair<int, int> commands[] = {{34000, 4}, {35001, 4}, {34020, 0}, {34021, 3}, {34022, 2}, {34023, 5}};
+    for (const auto& [command, page] : commands) {
+        CCustomizeSheet sheet(Frame(), page);
+        EXPECT_EQ(sheet.GetSelectedNumber(), page) << command;
+    }
+    CCustomizeSheet sheet(Frame(), 1);
+    auto* commandsPage = dynamic_cast<CCommandsPage*>(sheet.GetPageByNumber(1));
+    ASSERT_NE(commandsPage, nullptr);
+    // One category per menu of the bar, then the kit's three.
+    const unsigned menus = unsigned(Frame()->GetMenuBar()->GetMenuCount());
+    ASSERT_EQ(commandsPage->GetCategories()->GetCount(), menus + 3);
+    EXPECT_EQ(commandsPage->GetCategories()->GetString(menus), "All Commands");
+    EXPECT_EQ(commandsPage->GetCategories()->GetString(menus + 1), "Built-in Menus");
+    EXPECT_EQ(commandsPage->GetCategories()->GetString(menus + 2), "New Menu");
+    commandsPage->SelectCategory(0);
+    EXPECT_EQ(commandsPage->GetCommands()->GetString(0), "New");
+}
+
+TEST_F(WindowCommandsTest, TheKeyboardPageNamesATakenKeyAndMovesItOnlyOnYes)
+{
+    CCustomizeSheet sheet(Frame(), 2);
+    auto* page = dynamic_cast<CKeyboardPage*>(sheet.GetPageByNumber(2));
+    ASSERT_NE(page, nullptr);
+    page->SelectCategory(0);  // File
+    ASSERT_TRUE(page->SelectCommand(ID_FILE_CLOSE));
+    EXPECT_THAT(page->GetCurrentKeys(), ::testing::Contains("Ctrl+W"));
+    const ShortcutKey ctrlN{wxACCEL_CTRL, 'N'};
+
+    m_boxes.Answer(wxNO);
+    EXPECT_FALSE(page->AssignKey(ctrlN));
+    ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{9190});
+    EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::AllOf(::testing::HasSubstr("Ctrl+N"), ::testing::HasSubstr("New"),
+                                                          ::testing::HasSubstr("Close")));
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(ctrlN), platform::ToWxId(ID_FILE_NEW));
+
+    m_boxes.Answer(wxYES);
+    EXPECT_TRUE(page->AssignKey(ctrlN));
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(ctrlN), platform::ToWxId(ID_FILE_CLOSE));
+    EXPECT_THAT(page->GetCurrentKeys(), ::testing::Contains("Ctrl+N"));
+    EXPECT_THAT(Frame()->GetMenuBar()->FindItem(platform::ToWxId(ID_FILE_CLOSE))->GetItemLabel().utf8_string(),
+                ::testing::EndsWith("Ctrl+N"));
+
+    // Removing a key of table 128 takes it away from the frame's keys.
+    const auto keys = page->GetCurrentKeys();
+    const int w = int(std::find(keys.begin(), keys.end(), "Ctrl+W") - keys.begin());
+    page->GetKeyList()->SetSelection(w);
+    page->RemoveSelectedKey();
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand({wxACCEL_CTRL, 'W'}), -1);
+
+    page->ResetAll();
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(ctrlN), platform::ToWxId(ID_FILE_NEW));
+    EXPECT_EQ(Frame()->GetShortcutTable().FindCommand({wxACCEL_CTRL, 'W'}), platform::ToWxId(ID_FILE_CLOSE));
+}
+
+TEST_F(WindowCommandsTest, TheToolbarsAndOptionsPagesHideBarsAndSwitchIconSizes)
+{
+    CCustomizeSheet sheet(Frame(), 0);
+    auto* bars = dynamic_cast<CToolbarsPage*>(sheet.GetPageByNumber(0));
+    auto* options = dynamic_cast<CBarOptionsPage*>(sheet.GetPageByNumber(5));
+    auto* menus = dynamic_cast<CMenusPage*>(sheet.GetPageByNumber(3));
+    ASSERT_TRUE(bars && options && menus);
+    ASSERT_EQ(bars->GetList()->GetCount(), 1u);
+    bars->SetBarShown(0, false);
+    EXPECT_FALSE(Frame()->IsBarShown(app::kMainToolbarId));
+    bars->Reset();
+    EXPECT_TRUE(Frame()->IsBarShown(app::kMainToolbarId));
+    options->SetLargeIcons(false);
+    EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(16, 16));
+    EXPECT_FALSE(Frame()->GetViewSettings().LargeTBIcons);
+    options->SetLargeIcons(true);
+    EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(24, 24));
+    // The menu tree shows the menus with their keys.
+    wxTreeCtrl* tree = menus->GetTree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId file = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(file.IsOk());
+    EXPECT_EQ(tree->GetItemText(file), "File");
+    wxTreeItemIdValue inner;
+    EXPECT_EQ(tree->GetItemText(tree->GetFirstChild(file, inner)), "New\tCtrl+N");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowCommandsTest, TheTablePickerGrowsWithTheMouseAndInsertsTheChosenSize)
+{
+    const std::string path = m_dir.Write("page.html", "");
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    PumpEvents(20);
+    CHTMLTableControl* picker = Frame()->ShowHtmlTablePicker(false);
+    EXPECT_EQ(picker->GetGridColumns(), 5);
+    EXPECT_EQ(picker->GetGridRows(), 4);
+    // Reaching the last column or row opens one more, never past 12 x 12.
+    picker->HoverCell(5, 4);
+    EXPECT_EQ(picker->GetGridColumns(), 6);
+    EXPECT_EQ(picker->GetGridRows(), 5);
+    picker->HoverCell(40, 40);
+    EXPECT_EQ(picker->GetGridColumns(), 12);
+    EXPECT_EQ(picker->GetLabelText(), "12 x 12 Table");
+    picker->HoverCell(3, 2);
+    EXPECT_EQ(picker->GetLabelText(), "3 x 2 Table");
+    picker->Choose();
+    picker->Destroy();
+    PumpEvents(20);
+    const std::string text = doc->GetEditor()->wxStyledTextCtrl::GetText().utf8_string();
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<tr>"), 2u) << text;
+    EXPECT_EQ(count("<td></td>"), 6u) << text;
+}
+
+}  // namespace

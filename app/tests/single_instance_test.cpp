@@ -1,0 +1,222 @@
+/// @file A second start of the real program hands its files to the running editor.
+#include "app/main_frame.h"
+#include "app/wispen_app.h"
+#include "editor/wispen_doc.h"
+#include "platform/folders.h"
+#include "platform/instance_checker.h"
+#include "platform/testing/test_env.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <wx/docview.h>
+
+namespace {
+
+using editor::CWispenDoc;
+using platform::testing::BackgroundProcess;
+using platform::testing::PumpEvents;
+using platform::testing::PumpUntil;
+using platform::testing::TempDir;
+
+const std::string kProgram = std::string(PLUMORA_BIN_DIR) + "/qorvpro";
+
+std::vector<std::string> OpenPaths()
+{
+    std::vector<std::string> paths;
+    for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector())
+        if (auto* text = dynamic_cast<CWispenDoc*>(doc))
+            paths.push_back(text->GetPath());
+    return paths;
+}
+
+std::string ActivePath()
+{
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+    return doc ? doc->GetPath() : std::string();
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// This process is the running editor; the real program is started beside it.
+class HandOverTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        wxGetApp().SetExitOnFrameDelete(false);
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().OnInit());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
+            wxGetApp().GetDocManager()->CloseDocuments(true);
+            PumpEvents(20);
+            delete frame;
+        }
+        wxGetApp().OnExit();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxGetApp().IsPublished());
+        wxGetApp().GetDocManager()->CloseDocuments(true);
+        PumpEvents(20);
+    }
+
+    /// Starts the program with args in `folder` and waits for its end while
+    /// this editor keeps handling events; its exit status.
+    int StartSecond(const std::vector<std::string>& args, const std::string& folder = {})
+    {
+        std::vector<std::string> argv{kProgram};
+        argv.insert(argv.end(), args.begin(), args.end());
+        BackgroundProcess second(argv, {{"XDG_ACTIVATION_TOKEN", "test-token"}}, folder);
+        const auto status = second.Wait(30000, [] { PumpEvents(5); });
+        PumpEvents(50);
+        EXPECT_TRUE(status.has_value()) << second.Output();
+        return status.value_or(-1);
+    }
+
+    TempDir m_dir;
+    platform::testing::ScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(HandOverTest, ARelativeNameFromAnotherFolderOpensWithItsAbsolutePath)
+{
+    const std::string file = m_dir.Write("sub/rel.txt", "relative\n");
+    EXPECT_EQ(StartSecond({"rel.txt"}, m_dir.File("sub")), 0);
+    EXPECT_TRUE(PumpUntil([&] { return OpenPaths() == std::vector<std::string>{file}; }, 3000))
+        << ::testing::PrintToString(OpenPaths());
+    // The same file again only brings its window forward.
+    EXPECT_EQ(StartSecond({file}), 0);
+    EXPECT_EQ(OpenPaths().size(), 1u);
+}
+
+TEST_F(HandOverTest, SeveralFilesOpenInOrderAndTheLastIsActive)
+{
+    const std::string a = m_dir.Write("a.txt", "a\n");
+    const std::string b = m_dir.Write("b.txt", "b\n");
+    const std::string c = m_dir.Write("c.txt", "c\n");
+    EXPECT_EQ(StartSecond({a, b, c}), 0);
+    EXPECT_TRUE(PumpUntil([] { return OpenPaths().size() == 3; }, 3000));
+    EXPECT_THAT(OpenPaths(), ::testing::ElementsAre(a, b, c));
+    EXPECT_EQ(ActivePath(), c);
+}
+
+TEST_F(HandOverTest, WithoutAFileNothingOpensAndGarbageOnTheSocketHarmsNothing)
+{
+    // Something that is not a second start writes to the socket first.
+    platform::CInstanceChecker probe("Kettlewick Plumora Pro");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string socketPath = probe.GetMappingName();
+    std::copy(socketPath.begin(), socketPath.end(), addr.sun_path);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string garbage(100, '\xff');
+    (void)!::write(fd, garbage.data(), garbage.size());
+    ::close(fd);
+
+    EXPECT_EQ(StartSecond({}), 0);
+    EXPECT_TRUE(OpenPaths().empty());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(wxGetApp().GetMainFrame()->IsShown());
+}
+
+TEST_F(HandOverTest, AMissingFileInAnExistingFolderBecomesANewDocumentWithThatPath)
+{
+    const std::string path = m_dir.File("new.txt");
+    EXPECT_EQ(StartSecond({path}), 0);
+    EXPECT_TRUE(PumpUntil([&] { return OpenPaths() == std::vector<std::string>{path}; }, 3000));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(HandOverTest, APathThatIsNotARegularFileIsReported)
+{
+    const std::string folder = m_dir.File("folder");
+    std::filesystem::create_directory(folder);
+    const std::string fifo = m_dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {folder, fifo}) {
+        m_boxes.Clear();
+        EXPECT_EQ(StartSecond({path}), 0) << path;
+        EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Shown().empty(); }, 3000)) << path;
+        ASSERT_EQ(m_boxes.Shown().size(), 1u) << path;
+        EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::HasSubstr(path));
+        EXPECT_TRUE(OpenPaths().empty()) << path;
+    }
+}
+
+// Both editors are real programs, with a runtime folder of their own.
+class TwoProgramsTest : public ::testing::Test {
+protected:
+    TempDir m_home;
+    std::string m_runtime = m_home.File("run");
+    std::string m_log = m_home.File("messages.log");
+
+    std::unique_ptr<BackgroundProcess> Start(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv{kProgram};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return std::make_unique<BackgroundProcess>(
+            argv, std::map<std::string, std::string>{{platform::kEnvRuntimeDir, m_runtime},
+                                                     {platform::kEnvSettingsDir, m_home.File("settings")},
+                                                     {platform::kEnvRegistryDir, m_home.File("registry")},
+                                                     {"PLUMORA_MESSAGE_LOG", m_log}});
+    }
+    /// True once an editor answers on this runtime folder's socket.
+    bool EditorAnswers()
+    {
+        const std::string saved = platform::GetEnv(platform::kEnvRuntimeDir);
+        setenv(platform::kEnvRuntimeDir, m_runtime.c_str(), 1);
+        platform::CInstanceChecker probe("Kettlewick Plumora Pro");
+        setenv(platform::kEnvRuntimeDir, saved.c_str(), 1);
+        return platform::CInstanceChecker::IsSafeFolder(m_runtime) && probe.IsOtherInstanceRunning();
+    }
+};
+
+TEST_F(TwoProgramsTest, TwoStartsAtOnceLeaveOneEditorHoldingBothFiles)
+{
+    // Folders cannot be opened: each one the editor is handed is reported,
+    // which names it in the message log. A start that opens none of its
+    // files ends, so each one names a file as well.
+    const std::string first = m_home.File("first");
+    const std::string second = m_home.File("second");
+    std::filesystem::create_directory(first);
+    std::filesystem::create_directory(second);
+    auto a = Start({first, m_home.Write("a.txt", "a\n")});
+    auto b = Start({second, m_home.Write("b.txt", "b\n")});
+    ASSERT_TRUE(PumpUntil([&] { return !a->IsRunning() || !b->IsRunning(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::string log = ReadFile(m_log);
+        return log.find(first) != std::string::npos && log.find(second) != std::string::npos;
+    }, 20000)) << ReadFile(m_log);
+    BackgroundProcess* ended = a->IsRunning() ? b.get() : a.get();
+    BackgroundProcess* running = a->IsRunning() ? a.get() : b.get();
+    EXPECT_EQ(ended->Wait(0), 0) << ended->Output();
+    EXPECT_TRUE(running->IsRunning());
+}
+
+TEST_F(TwoProgramsTest, AfterTheEditorIsKilledTheNextStartIsTheFirst)
+{
+    auto a = Start({});
+    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << a->Output();
+    a->Kill(SIGKILL);
+    a->Wait(5000);
+    EXPECT_FALSE(EditorAnswers());
+
+    auto b = Start({m_home.Write("b.txt", "b\n")});
+    EXPECT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << b->Output();
+    EXPECT_TRUE(b->IsRunning());
+}
+
+}  // namespace

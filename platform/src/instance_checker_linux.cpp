@@ -1,0 +1,444 @@
+/// @file The single-instance lock and hand-over socket on Linux.
+#include "platform/instance_checker.h"
+
+#include "platform/folders.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr char kMagic[4] = {'P', 'L', 'M', 'R'};
+constexpr std::uint32_t kVersion = 1;
+constexpr int kServeTimeoutMs = 5000;  ///< a client that stalls longer is dropped
+constexpr char kAccepted = 1;
+
+using Clock = std::chrono::steady_clock;
+
+/// A name usable as part of a file name: letters and digits kept, the rest '_'.
+std::string FileNamePart(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') ? c : '_';
+    return out;
+}
+
+void AppendU32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+/// Reads exactly n bytes before the deadline.
+bool ReadAll(int fd, void* buf, std::size_t n, Clock::time_point deadline)
+{
+    auto* p = static_cast<char*>(buf);
+    while (n > 0) {
+        pollfd pfd{fd, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, MillisecondsLeft(deadline));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        const ssize_t got = ::read(fd, p, n);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n, Clock::time_point deadline)
+{
+    while (n > 0) {
+        pollfd pfd{fd, POLLOUT, 0};
+        const int r = ::poll(&pfd, 1, MillisecondsLeft(deadline));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        const ssize_t put = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        p += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool ReadU32(int fd, std::uint32_t& v, Clock::time_point deadline)
+{
+    unsigned char b[4];
+    if (!ReadAll(fd, b, 4, deadline))
+        return false;
+    v = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    return true;
+}
+
+/// The peer of a connected local socket runs as this user.
+bool PeerIsThisUser(int fd)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un& addr)
+{
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+/// A connected socket to path, or -1 (errno tells why).
+int Connect(const std::string& path)
+{
+    sockaddr_un addr{};
+    if (!MakeAddress(path, addr)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    int r;
+    do
+        r = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    while (r < 0 && errno == EINTR);
+    if (r < 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+/// A path as the receiver accepts it: not empty, no NUL, not too long.
+bool IsAcceptablePath(const std::string& path)
+{
+    return !path.empty() && path[0] == '/' && path.size() <= kHandOverMaxPath &&
+           path.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+struct CInstanceChecker::Thread {
+    std::thread thread;
+};
+
+std::string EncodeHandOver(const HandOverRequest& request)
+{
+    std::string out(kMagic, sizeof kMagic);
+    AppendU32(out, kVersion);
+    AppendU32(out, request.dataItem);
+    AppendU32(out, static_cast<std::uint32_t>(request.activationToken.size()));
+    out += request.activationToken;
+    AppendU32(out, static_cast<std::uint32_t>(request.paths.size()));
+    for (const std::string& path : request.paths) {
+        AppendU32(out, static_cast<std::uint32_t>(path.size()));
+        out += path;
+    }
+    return out;
+}
+
+CInstanceChecker::CInstanceChecker(const std::string& name) : m_name(name), m_folder(GetRuntimeFolder())
+{
+    // One instance per display: a program started on another display (or
+    // another Wayland socket) is a session of its own.
+    m_display = GetEnv("WAYLAND_DISPLAY");
+    if (m_display.empty())
+        m_display = GetEnv("DISPLAY");
+}
+
+CInstanceChecker::~CInstanceChecker()
+{
+    Unpublish();
+    UnlockExecute();
+}
+
+std::string CInstanceChecker::GetMappingName() const
+{
+    return m_folder + "/" + FileNamePart(m_name) + "-" + FileNamePart(m_display) + ".sock";
+}
+
+std::string CInstanceChecker::GetLockName() const
+{
+    return m_folder + "/" + FileNamePart(m_name) + "-" + FileNamePart(m_display) + ".lock";
+}
+
+bool CInstanceChecker::IsSafeFolder(const std::string& folder)
+{
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+bool CInstanceChecker::LockExecute()
+{
+    if (m_lockFd >= 0)
+        return true;
+    MakeFolders(m_folder, 0700);
+    if (!IsSafeFolder(m_folder))
+        return false;
+    const int fd = ::open(GetLockName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    int r;
+    do
+        r = ::flock(fd, LOCK_EX);
+    while (r < 0 && errno == EINTR);
+    if (r < 0) {
+        ::close(fd);
+        return false;
+    }
+    m_lockFd = fd;
+    return true;
+}
+
+void CInstanceChecker::UnlockExecute()
+{
+    if (m_lockFd < 0)
+        return;
+    ::flock(m_lockFd, LOCK_UN);
+    ::close(m_lockFd);
+    m_lockFd = -1;
+}
+
+bool CInstanceChecker::IsOtherInstanceRunning()
+{
+    if (!IsSafeFolder(m_folder))
+        return false;
+    const std::string path = GetMappingName();
+    const int fd = Connect(path);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    // Nobody listens: its instance ended without removing the socket.
+    if (errno == ECONNREFUSED && m_lockFd >= 0)
+        ::unlink(path.c_str());
+    return false;
+}
+
+bool CInstanceChecker::ActivateRunningInstance(const HandOverRequest& request, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool ok = false;
+    if (IsSafeFolder(m_folder)) {
+        const int fd = Connect(GetMappingName());
+        if (fd >= 0) {
+            if (PeerIsThisUser(fd)) {
+                const std::string bytes = EncodeHandOver(request);
+                char answer = 0;
+                ok = WriteAll(fd, bytes.data(), bytes.size(), deadline) && ReadAll(fd, &answer, 1, deadline) &&
+                     answer == kAccepted;
+            }
+            ::close(fd);
+        }
+    }
+    UnlockExecute();
+    return ok;
+}
+
+bool CInstanceChecker::PublishMainWindow(Receiver receiver)
+{
+    if (m_listenFd >= 0)
+        return true;
+    bool published = false;
+    const std::string path = GetMappingName();
+    sockaddr_un addr{};
+    if (IsSafeFolder(m_folder) && MakeAddress(path, addr) && !IsOtherInstanceRunning()) {
+        ::unlink(path.c_str());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::chmod(path.c_str(), 0600) == 0 &&
+            ::listen(fd, 64) == 0 && ::pipe2(m_wakeFd, O_CLOEXEC) == 0) {
+            m_listenFd = fd;
+            m_receiver = std::move(receiver);
+            m_thread = std::make_unique<Thread>();
+            m_thread->thread = std::thread([this] { Listen(); });
+            published = true;
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    // A waiting second start may go on now: it finds the socket bound.
+    UnlockExecute();
+    return published;
+}
+
+void CInstanceChecker::Unpublish()
+{
+    if (m_listenFd < 0)
+        return;
+    const char stop = 0;
+    (void)!::write(m_wakeFd[1], &stop, 1);
+    if (m_thread && m_thread->thread.joinable())
+        m_thread->thread.join();
+    m_thread.reset();
+    ::close(m_listenFd);
+    ::close(m_wakeFd[0]);
+    ::close(m_wakeFd[1]);
+    m_wakeFd[0] = m_wakeFd[1] = -1;
+    m_listenFd = -1;
+    ::unlink(GetMappingName().c_str());
+}
+
+void CInstanceChecker::Listen()
+{
+    for (;;) {
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd[0], POLLIN, 0}};
+        const int r = ::poll(fds, 2, -1);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (fds[1].revents & (POLLIN | POLLHUP)))
+            return;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        Serve(client);
+        ::close(client);
+    }
+}
+
+void CInstanceChecker::Serve(int fd)
+{
+    // Another user's program never steers this one.
+    if (!PeerIsThisUser(fd))
+        return;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kServeTimeoutMs);
+    char magic[4];
+    std::uint32_t version = 0, count = 0, length = 0;
+    HandOverRequest request;
+    if (!ReadAll(fd, magic, 4, deadline) || std::memcmp(magic, kMagic, 4) != 0 || !ReadU32(fd, version, deadline) ||
+        version != kVersion || !ReadU32(fd, request.dataItem, deadline) || !ReadU32(fd, length, deadline) ||
+        length > kHandOverMaxToken)
+        return;
+    request.activationToken.resize(length);
+    if (!ReadAll(fd, request.activationToken.data(), length, deadline) ||
+        request.activationToken.find('\0') != std::string::npos || !ReadU32(fd, count, deadline) ||
+        count > kHandOverMaxPaths)
+        return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!ReadU32(fd, length, deadline) || length == 0 || length > kHandOverMaxPath)
+            return;
+        std::string path(length, '\0');
+        if (!ReadAll(fd, path.data(), length, deadline) || !IsAcceptablePath(path))
+            return;
+        request.paths.push_back(std::move(path));
+    }
+    if (m_receiver)
+        m_receiver(std::move(request));
+    WriteAll(fd, &kAccepted, 1, deadline);
+}
+
+namespace {
+
+constexpr int kHandOverTimeoutMs = 30000;  ///< how long a second start waits for the running one
+
+std::unique_ptr<CInstanceChecker>& StartupChecker()
+{
+    static std::unique_ptr<CInstanceChecker> checker;
+    return checker;
+}
+
+/// A command-line name as the running instance must see it: relative names
+/// are taken from this start's working folder.
+std::string AbsoluteName(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+bool HandOverFiles(const std::string& name, const std::vector<std::string>& files)
+{
+    // Already decided in this process (the program's first step, or a test
+    // starting the application again): nothing to wait for.
+    if (StartupChecker())
+        return false;
+    auto checker = std::make_unique<CInstanceChecker>(name);
+    // Without a safe runtime folder this start runs on its own.
+    if (!checker->LockExecute())
+        return false;
+    if (!checker->IsOtherInstanceRunning()) {
+        // The lock is held until the main window is published.
+        StartupChecker() = std::move(checker);
+        return false;
+    }
+    HandOverRequest request;
+    for (const std::string& file : files)
+        request.paths.push_back(AbsoluteName(file));
+    request.activationToken = GetEnv("XDG_ACTIVATION_TOKEN");
+    if (request.activationToken.empty())
+        request.activationToken = GetEnv("DESKTOP_STARTUP_ID");
+    // A running instance that does not answer in time: this start ends all
+    // the same, without a message.
+    (void)checker->ActivateRunningInstance(request, kHandOverTimeoutMs);
+    return true;
+}
+
+bool HandOverCommandLine(const std::string& name, int argc, char** argv)
+{
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (arg.empty())
+            continue;
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg[0] == '-')
+            continue;
+        files.push_back(arg);
+    }
+    return HandOverFiles(name, files);
+}
+
+std::unique_ptr<CInstanceChecker> TakeStartupChecker()
+{
+    return std::move(StartupChecker());
+}
+
+bool HasStartupChecker()
+{
+    return StartupChecker() != nullptr;
+}
+
+}  // namespace platform
