@@ -40,7 +40,7 @@ bool EachLine(const std::string& text, Fn fn)
 
 std::string CommandBarsKey()
 {
-    return std::string(platform::kAppRegistryKey) + "\\CommandBars";
+    return platform::AppRegistrySubKey("CommandBars");
 }
 
 CommandBarsState CommandBarsState::FromTable(const CShortcutTable& table, std::map<int, bool> barsShown)

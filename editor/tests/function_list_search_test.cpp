@@ -148,8 +148,9 @@ TEST_F(FunctionListSearchTest, CopySearchFindsWhatScintillaFinds)
                 copy.SetTargetEnd(end);
                 ++compared;
                 ASSERT_EQ(copy.SearchInTarget(expression), sciPos) << "expression " << expression << " line " << line;
-                if (sciPos != -1)
+                if (sciPos != -1) {
                     ASSERT_EQ(copy.GetTargetEnd(), sciEnd) << "expression " << expression << " line " << line;
+                }
             }
         }
         for (intptr_t pos = 0; pos <= length; ++pos)

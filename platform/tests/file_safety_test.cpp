@@ -92,8 +92,9 @@ TEST(SharedWriter, WriteFaultsLeaveTheOldFileAndNoTemporary)
         EXPECT_EQ(ok, c.succeeds) << error;
         EXPECT_EQ(Read(path), c.succeeds ? "new contents" : "old contents");
         EXPECT_THAT(Names(dir.Path()), ::testing::ElementsAre("AppSettings.xml"));
-        if (!c.succeeds)
+        if (!c.succeeds) {
             EXPECT_FALSE(error.empty());
+        }
     }
     EXPECT_LT(g_calls.load(), 10);  // zero-length writes were given up on, not spun on
 }
@@ -259,8 +260,9 @@ TEST(XmlShape, RefusesDeepNestingAndCrowdedElements)
         SCOPED_TRACE(c.name);
         std::string why;
         EXPECT_EQ(platform::CheckXmlShape(c.xml, &why, tight), c.ok) << why;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_THAT(why, ::testing::HasSubstr("line 1"));
+        }
     }
 }
 

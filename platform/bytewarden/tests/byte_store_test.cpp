@@ -181,8 +181,9 @@ TEST(ByteStore, SaveKeepsOwnerAndModeAndWritesInPlaceWhenNoSiblingCanBeMade)
         const std::string path = dir.Write(std::string(250, 'n'), "0123456789abcdefghij");
         ASSERT_EQ(chmod(path.c_str(), 0604), 0);
         const bool root = geteuid() == 0;
-        if (root)
+        if (root) {
             ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+        }
         struct stat before {};
         ASSERT_EQ(stat(path.c_str(), &before), 0);
         ByteStore store({threshold, 16});
