@@ -120,12 +120,19 @@ const ToolbarButton kToolbar311[] = {
     {0, nullptr, nullptr},
 };
 
+// The Folders pane's tool bar: refresh from the root.
+const ToolbarButton kToolbar260[] = {
+    {6007, wxART_REFRESH, "Refresh"},
+};
+
 }  // namespace
 
 std::vector<ToolbarButton> GetToolbarButtons(int toolbarId)
 {
     if (toolbarId == 311)
         return {std::begin(kToolbar311), std::end(kToolbar311)};
+    if (toolbarId == 260)
+        return {std::begin(kToolbar260), std::end(kToolbar260)};
     return {};
 }
 
