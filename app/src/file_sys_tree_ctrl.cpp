@@ -153,6 +153,13 @@ void CFileSysTreeCtrl::SetRootFolders(std::vector<std::string> roots)
     DeleteAllItems();
     m_roots = std::move(roots);
     m_filled = false;
+    m_watchRefreshes = 0;
+    m_watchedItem = wxTreeItemId();
+    if (!m_watchedFolder.empty()) {
+        m_watchedFolder.clear();
+        if (m_watchRequest)
+            m_watchRequest(m_watchedFolder);
+    }
 }
 
 void CFileSysTreeCtrl::FillRoot()

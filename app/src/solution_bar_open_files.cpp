@@ -87,8 +87,25 @@ bool CSolutionBarOpenFiles::IsLiveFrame(wxWindow* window) const
     return window && client && client->GetPageIndex(window) != wxNOT_FOUND;
 }
 
+void CSolutionBarOpenFiles::FollowWindow(wxWindow* window)
+{
+    if (!m_followed.insert(window).second)
+        return;
+    wxWeakRef<CSolutionBarOpenFiles> self(this);
+    window->Bind(wxEVT_DESTROY, [self, window](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != window || !self || self->IsBeingDeleted())
+            return;
+        self->m_followed.erase(window);
+        if (!self->m_mdiParent.IsBeingDeleted())
+            self->Refill(window);
+    });
+}
+
 void CSolutionBarOpenFiles::Refill(wxWindow* skip)
 {
+    if (m_mdiParent.IsBeingDeleted())
+        return;
     Freeze();
     Clear();
     if (wxAuiMDIClientWindow* client = m_mdiParent.GetClientWindow()) {
@@ -102,6 +119,7 @@ void CSolutionBarOpenFiles::Refill(wxWindow* skip)
                 if (wxDocument* doc = DocumentOf(window))
                     title = doc->GetUserReadableName();
             Append(title, new LineWindow(window));
+            FollowWindow(window);
         }
     }
     Thaw();

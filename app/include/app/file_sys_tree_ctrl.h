@@ -51,7 +51,8 @@ public:
     /// The roots of this machine: home, desktop (XDG), "/" and the folders
     /// under /media/$USER, /run/media/$USER and /mnt; each once, existing ones only.
     static std::vector<std::string> DefaultRootFolders();
-    /// Replaces the roots and empties the tree; the next FillRoot shows them.
+    /// Replaces the roots and empties the tree (nothing watched, the refresh
+    /// count back to 0); the next FillRoot shows them.
     void SetRootFolders(std::vector<std::string> roots);
 
     /// Fills the roots once, expands the first and selects it.

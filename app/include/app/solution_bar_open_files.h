@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 #include <wx/listbox.h>
 
@@ -41,12 +42,15 @@ public:
 
 private:
     bool IsLiveFrame(wxWindow* window) const;
+    /// A listed window's destruction refills the list without it.
+    void FollowWindow(wxWindow* window);
     void OnSelected(wxCommandEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
 
     wxAuiMDIParentFrame& m_mdiParent;
+    std::unordered_set<wxWindow*> m_followed;  ///< windows whose destruction refills the list
 };
 
 }  // namespace app
