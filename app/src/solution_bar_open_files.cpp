@@ -55,6 +55,8 @@ CSolutionBarOpenFiles::CSolutionBarOpenFiles(wxWindow* parent, wxWindowID id, wx
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     Bind(wxEVT_LISTBOX, &CSolutionBarOpenFiles::OnSelected, this, GetId());
     Bind(wxEVT_RIGHT_DOWN, &CSolutionBarOpenFiles::OnRightDown, this);
+    Bind(wxEVT_LEFT_DOWN, &CSolutionBarOpenFiles::OnUserInput, this);
+    Bind(wxEVT_KEY_DOWN, &CSolutionBarOpenFiles::OnUserInput, this);
     for (int command : kCommands) {
         Bind(wxEVT_MENU, &CSolutionBarOpenFiles::OnMenuCommand, this, platform::ToWxId(command));
         Bind(wxEVT_UPDATE_UI, &CSolutionBarOpenFiles::OnUpdateCommand, this, platform::ToWxId(command));
@@ -143,9 +145,18 @@ void CSolutionBarOpenFiles::ActivateLine(int line)
     }
 }
 
+void CSolutionBarOpenFiles::OnUserInput(wxEvent& event)
+{
+    event.Skip();
+    m_userInput = true;
+    CallAfter([this] { m_userInput = false; });
+}
+
 void CSolutionBarOpenFiles::OnSelected(wxCommandEvent& event)
 {
-    ActivateLine(event.GetSelection());
+    // Showing the pane or giving it the focus must not switch documents.
+    if (m_userInput)
+        ActivateLine(event.GetSelection());
 }
 
 bool CSolutionBarOpenFiles::IsCommandEnabled(int command) const

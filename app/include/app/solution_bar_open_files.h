@@ -45,11 +45,15 @@ private:
     /// A listed window's destruction refills the list without it.
     void FollowWindow(wxWindow* window);
     void OnSelected(wxCommandEvent& event);
+    void OnUserInput(wxEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
 
     wxAuiMDIParentFrame& m_mdiParent;
+    /// A click or key is being handled: only then does a selection change
+    /// activate a window (GTK also selects a line when the list takes the focus).
+    bool m_userInput = false;
     std::unordered_set<wxWindow*> m_followed;  ///< windows whose destruction refills the list
 };
 

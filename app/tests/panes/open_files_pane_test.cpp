@@ -123,7 +123,17 @@ TEST_F(OpenFilesPaneTest, SelectingALineActivatesItsWindow)
     wxDocument* first = Open("one.txt");
     wxDocument* second = Open("two.txt");
     ASSERT_EQ(Frame()->GetActiveChild(), FrameOf(second));
+    // The pane's showing and focus do not switch documents.
+    Frame()->ShowPane(CMainFrame::kPaneOpenFiles, false);
+    Frame()->ShowPane(CMainFrame::kPaneOpenFiles, true);
+    Pane()->SetFocus();
+    PumpEvents(20);
+    EXPECT_EQ(Frame()->GetActiveChild(), FrameOf(second));
+    // A click on a line does.
     Select(FrameOf(first));
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetEventObject(Pane());
+    Pane()->ProcessWindowEvent(click);
     wxCommandEvent selected(wxEVT_LISTBOX, Pane()->GetId());
     selected.SetInt(Pane()->GetSelection());
     selected.SetEventObject(Pane());
