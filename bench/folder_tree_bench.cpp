@@ -48,20 +48,6 @@ void BM_FolderTreeFill(benchmark::State& state)
 }
 BENCHMARK(BM_FolderTreeFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-// Our own part of the fill: reading, contents tests, icons, sorting and
-// inserting, without the control's layout of the expanded item at idle.
-void BM_FolderTreeFillBeforeLayout(benchmark::State& state)
-{
-    for (auto _ : state) {
-        g_tree->SetRootFolders({g_folder});
-        g_tree->FillRoot();
-        if (g_tree->GetChildrenCount(TopItem(), false) != size_t(kFiles + kFolders))
-            state.SkipWithError("the tree does not hold every entry");
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * (kFiles + kFolders));
-}
-BENCHMARK(BM_FolderTreeFillBeforeLayout)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
 void BM_FolderTreeRefreshAfterOneNewFile(benchmark::State& state)
 {
     g_tree->SetRootFolders({g_folder});

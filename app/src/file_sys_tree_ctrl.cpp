@@ -269,16 +269,18 @@ void CFileSysTreeCtrl::FillChildren(const wxTreeItemId& item)
         SetItemHasChildren(item, false);
         return;
     }
-    std::vector<std::unique_ptr<ShellItemData>> keys;
-    std::vector<std::pair<const ShellItemData*, const Entry*>> order;
-    keys.reserve(entries.size());
+    // Sorted as CompareShellItems orders the records, each key computed once.
+    std::vector<std::pair<std::string, const Entry*>> order;
     order.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        keys.push_back(std::make_unique<ShellItemData>(std::string(), entry.name, entry.folder));
-        order.emplace_back(keys.back().get(), &entry);
-    }
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return CompareShellItems(*a.first, *b.first) < 0; });
+    for (const Entry& entry : entries)
+        order.emplace_back(SortKeyOf(entry.name), &entry);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        if (a.second->folder != b.second->folder)
+            return a.second->folder;
+        if (const int c = a.first.compare(b.first))
+            return c < 0;
+        return a.second->name < b.second->name;
+    });
     Freeze();
     for (const auto& [key, entry] : order)
         AppendEntry(item, record->GetPath(), *entry);
