@@ -7,13 +7,17 @@
 #include "app/workspace_pane_ids.h"
 #include "editor/hosts/hex_document.h"
 #include "editor/wispen_doc.h"
+#include "platform/id_table.h"
 #include "platform/testing/test_env.h"
+#include "platform/wx_resources.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <memory>
+#include <wx/menu.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -233,6 +237,7 @@ TEST_F(FolderTreePaneTest, RefreshCommandRereadsEveryExpandedFolder)
     EXPECT_THAT(Children(Item("closed")), ElementsAre("x.txt", "y.txt"));
 
     // The pane's own button does the same.
+    ASSERT_NE(Pane()->GetToolBar()->FindById(platform::ToWxId(panes::kCmdRefreshFolders)), nullptr);
     m_dir.Write("one/two/third.txt", "");
     wxCommandEvent tool(wxEVT_TOOL, platform::ToWxId(panes::kCmdRefreshFolders));
     tool.SetEventObject(Pane()->GetToolBar());
@@ -295,6 +300,27 @@ TEST_F(FolderTreePaneTest, RefreshOfAVanishedFolderEmptiesIt)
     NotifyChanged();  // nothing left to refresh: no crash, no message
     PumpEvents(CFileSysTreeCtrl::kBurstDelayMs * 2);
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(FolderTreePaneTest, ContextMenusHoldTheirCommands)
+{
+    struct Menu {
+        int id;
+        std::vector<int> commands;
+    };
+    const Menu menus[] = {
+        {panes::kMenuFolderTree,
+         {panes::kCmdOpen, panes::kCmdOpenHex, panes::kCmdCopyPath, panes::kCmdOpenFolder, panes::kCmdFileInfo}},
+        {panes::kMenuOpenFiles,
+         {panes::kCmdClose, panes::kCmdCloseOthers, panes::kCmdCopyPath, panes::kCmdOpenFolder, panes::kCmdTerminal,
+          panes::kCmdReload}},
+    };
+    for (const Menu& menu : menus) {
+        std::unique_ptr<wxMenu> popup(platform::MakePopupMenu(menu.id));
+        ASSERT_NE(popup, nullptr) << menu.id;
+        for (int command : menu.commands)
+            EXPECT_NE(popup->FindItem(platform::ToWxId(command)), nullptr) << menu.id << " " << command;
+    }
 }
 
 }  // namespace
