@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/filename.h>
+#include <wx/fswatcher.h>
 #include <memory>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -300,6 +302,59 @@ TEST_F(FolderTreePaneTest, RefreshOfAVanishedFolderEmptiesIt)
     NotifyChanged();  // nothing left to refresh: no crash, no message
     PumpEvents(CFileSysTreeCtrl::kBurstDelayMs * 2);
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+/// Stands in for the program's folder-watch service: watches the folder the
+/// tree asks for through inotify on the main loop and tells the tree.
+class InotifyWatch : public wxEvtHandler {
+public:
+    explicit InotifyWatch(CFileSysTreeCtrl& tree) : m_tree(tree)
+    {
+        Bind(wxEVT_FSWATCHER, [this](wxFileSystemWatcherEvent& event) {
+            if (event.GetChangeType() & (wxFSW_EVENT_CREATE | wxFSW_EVENT_DELETE | wxFSW_EVENT_RENAME))
+                m_tree.OnWatchedFolderChanged();
+        });
+    }
+    void Watch(const std::string& folder)
+    {
+        m_watcher.reset();
+        if (folder.empty())
+            return;
+        m_watcher = std::make_unique<wxFileSystemWatcher>();
+        m_watcher->SetOwner(this);
+        m_watcher->Add(wxFileName::DirName(wxString::FromUTF8(folder)),
+                       wxFSW_EVENT_CREATE | wxFSW_EVENT_DELETE | wxFSW_EVENT_RENAME);
+    }
+
+private:
+    CFileSysTreeCtrl& m_tree;
+    std::unique_ptr<wxFileSystemWatcher> m_watcher;
+};
+
+TEST_F(FolderTreePaneTest, RealFolderChangesReachTheTreeThroughInotify)
+{
+    InotifyWatch watch(*Tree());
+    Tree()->SetWatchRequest([&watch](const std::string& folder) { watch.Watch(folder); });
+    m_dir.Write("a.txt", "");
+    m_dir.Write("c.txt", "");
+    Tree()->FillRoot();
+    Tree()->SelectItem(Item("a.txt"));
+    PumpEvents(50);
+
+    m_dir.Write("b.txt", "");
+    EXPECT_TRUE(PumpUntil([&] { return Tree()->FindChild(TopItem(), "b.txt").IsOk(); }, 5000));
+    EXPECT_THAT(Children(TopItem()), ElementsAre("a.txt", "b.txt", "c.txt"));
+    fs::remove(m_dir.File("c.txt"));
+    EXPECT_TRUE(PumpUntil([&] { return !Tree()->FindChild(TopItem(), "c.txt").IsOk(); }, 5000));
+
+    // A hundred new files at once: a few refreshes at most, not one each.
+    const int before = Tree()->GetWatchRefreshCount();
+    for (int i = 0; i < 100; ++i)
+        m_dir.Write("n" + std::to_string(1000 + i) + ".txt", "");
+    EXPECT_TRUE(PumpUntil([&] { return Tree()->GetChildrenCount(TopItem(), false) == 102u; }, 5000));
+    PumpEvents(CFileSysTreeCtrl::kBurstDelayMs * 2);
+    EXPECT_LE(Tree()->GetWatchRefreshCount() - before, 3);
+    Tree()->SetWatchRequest(nullptr);
 }
 
 TEST_F(FolderTreePaneTest, ContextMenusHoldTheirCommands)
