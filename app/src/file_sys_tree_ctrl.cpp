@@ -106,6 +106,9 @@ CFileSysTreeCtrl::CFileSysTreeCtrl(wxWindow* parent, wxWindowID id)
 CFileSysTreeCtrl::~CFileSysTreeCtrl()
 {
     m_burstTimer.Stop();
+    // Whoever watches for the tree stops before the tree is gone.
+    if (m_watchRequest && !m_watchedFolder.empty())
+        m_watchRequest(std::string());
     // Items deleted with the window must not reach the handlers of a half-destroyed tree.
     Unbind(wxEVT_TREE_DELETE_ITEM, &CFileSysTreeCtrl::OnDeleteItem, this, GetId());
     Unbind(wxEVT_TREE_SEL_CHANGED, &CFileSysTreeCtrl::OnSelChanged, this, GetId());

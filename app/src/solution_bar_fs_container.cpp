@@ -7,6 +7,7 @@
 #include "app/workspace_pane_ids.h"
 #include "platform/id_table.h"
 
+#include <algorithm>
 #include <wx/toolbar.h>
 
 namespace app {

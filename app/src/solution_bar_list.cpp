@@ -8,6 +8,8 @@
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/settings.h>

@@ -81,7 +81,8 @@ public:
     std::vector<std::string> GetChildNames(const wxTreeItemId& parent) const;
 
     // --- The watched folder
-    /// Told the folder to watch ("" for none) whenever it changes.
+    /// Told the folder to watch ("" for none) whenever it changes, at once
+    /// when set, and "" when the tree is destroyed.
     using WatchRequest = std::function<void(const std::string& folder)>;
     void SetWatchRequest(WatchRequest request);
     /// The item whose folder is watched (the selection, or a selected
