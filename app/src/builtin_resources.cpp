@@ -140,6 +140,11 @@ const ToolbarButton kToolbar7613[] = {
     {7620, wxART_LIST_VIEW, "Transactions"},
 };
 
+// The Folders pane's tool bar: refresh from the root.
+const ToolbarButton kToolbar260[] = {
+    {6007, wxART_REFRESH, "Refresh"},
+};
+
 }  // namespace
 
 std::vector<ToolbarButton> GetToolbarButtons(int toolbarId)
@@ -148,6 +153,8 @@ std::vector<ToolbarButton> GetToolbarButtons(int toolbarId)
         return {std::begin(kToolbar311), std::end(kToolbar311)};
     if (toolbarId == 7613)
         return {std::begin(kToolbar7613), std::end(kToolbar7613)};
+    if (toolbarId == 260)
+        return {std::begin(kToolbar260), std::end(kToolbar260)};
     return {};
 }
 

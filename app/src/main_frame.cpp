@@ -12,6 +12,9 @@
 #include "app/process_output_view.h"
 #include "app/shortcut_table.h"
 #include "app/solution_bar_project.h"
+#include "app/solution_bar_fs_container.h"
+#include "app/solution_bar_list.h"
+#include "app/solution_bar_open_files.h"
 #include "app/layout_check.h"
 #include "app/pane_notebook.h"
 #include "app/spell_tidy_commands.h"
@@ -544,6 +547,7 @@ void CMainFrame::CreatePanes()
     m_aui.AddPane(functionList, wxAuiPaneInfo().Name(kFunctionListName).Right().BestSize(200, 120)
                                     .Caption(wxString::FromUTF8(PaneTitle(kPaneFunctionList))).CloseButton(true));
     ApplyDefaultLayout();
+    app::BindFolderPaneCommands(*this);
 
     std::string text;
     if (platform::ReadWholeFile(m_records.General.LayoutFilePath, text))
@@ -587,6 +591,12 @@ wxWindow* CMainFrame::MakePaneWindow(int paneId)
         auto* project = new app::CSolutionBarProject(parent, platform::ToWxId(paneId), *m_store);
         app::BindProjectPaneCommands(*this, *project);
         window = project;
+    } else if (paneId == kPaneFolderTree) {
+        window = new app::CSolutionBarFSContainer(parent, platform::ToWxId(paneId));
+    } else if (paneId == kPaneHtmlList) {
+        window = new app::CSolutionBarList(parent, platform::ToWxId(paneId));
+    } else if (paneId == kPaneOpenFiles) {
+        window = new app::CSolutionBarOpenFiles(parent, platform::ToWxId(paneId), *this);
     } else {
         // The pane's own content arrives with its module; until then an empty panel.
         window = new wxPanel(parent, platform::ToWxId(paneId));

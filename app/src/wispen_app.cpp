@@ -20,6 +20,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
 #include "app/settings_folder.h"
+#include "app/solution_bar_fs_container.h"
 #include "platform/folders.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
@@ -420,11 +421,14 @@ void CWispenApp::OnFileNew(wxCommandEvent&)
 {
     if (m_textTemplate && m_docManager)
         m_docManager->CreateDocument(wxString(), wxDOC_NEW);
+    RefreshOpenFilesPane(nullptr);
 }
 
 void CWispenApp::OnIdleFirst(wxIdleEvent& event)
 {
-    // The folder tree fills itself at the first idle once its pane exists.
+    // The folder tree fills itself at the first idle when its pane is shown.
+    if (m_firstIdle && m_mainFrame)
+        app::FillFolderTreeAtFirstIdle(*m_mainFrame);
     m_firstIdle = false;
     event.Skip();
 }

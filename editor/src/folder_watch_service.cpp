@@ -79,7 +79,10 @@ bool CFolderWatchService::EnsureWatcher()
 
 void CFolderWatchService::AddSystemWatch(const std::string& folder, Folder& state)
 {
-    if (state.watched || !EnsureWatcher())
+    // wx expands "$NAME" and "$(...)" in the paths it is given, so such a
+    // folder would be watched under another name (or not at all, with a
+    // warning box): it is not watched.
+    if (state.watched || folder.find('$') != std::string::npos || !EnsureWatcher())
         return;
     // A missing or unreadable folder is not watched; wx would log an error box.
     wxLogNull quiet;
@@ -117,6 +120,7 @@ void CFolderWatchService::RemoveSystemWatch(const std::string& folder)
 {
     if (!m_watcher)
         return;
+    wxLogNull quiet;
     // wx drops the watch of a folder that was deleted by itself, and asserts
     // when asked to remove a watch it no longer has.
     const wxFileName name = wxFileName::DirName(platform::PathToWx(folder));
@@ -124,7 +128,6 @@ void CFolderWatchService::RemoveSystemWatch(const std::string& folder)
     m_watcher->GetWatchedPaths(&paths);
     for (const wxString& path : paths) {
         if (wxFileName::DirName(path) == name) {
-            wxLogNull quiet;
             m_watcher->Remove(name);
             return;
         }

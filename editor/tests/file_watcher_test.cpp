@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 #include <wx/evtloop.h>
+#include <wx/log.h>
 
 using namespace editor;
 using platform::testing::PumpEvents;
@@ -295,3 +296,40 @@ TEST_F(WatchedDocumentTest, FileModificationAndTheAnswerDecideTheReaction)
 }
 
 }  // namespace
+
+namespace {
+
+/// Counts what wx logs while it lives (wx shows such messages in a box).
+class LogCounter : public wxLog {
+public:
+    LogCounter() : m_old(wxLog::SetActiveTarget(this)) {}
+    ~LogCounter() override { wxLog::SetActiveTarget(m_old); }
+    int count = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++count; }
+
+private:
+    wxLog* m_old;
+};
+
+}  // namespace
+
+TEST(CFolderWatchService, FolderNamesThatLookLikeVariablesAreNeverExpandedNorLogged)
+{
+    // wx expands $NAME and $(...) in the paths it watches: such a folder would
+    // be watched under another name, or a warning box would pop up.
+    platform::testing::TempDir dir;
+    for (const char* name : {"q \"x\" $(touch pwned)", "$HOME", "a${USER}b"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = dir.File(name);
+        std::filesystem::create_directory(folder);
+        LogCounter log;
+        CFolderWatchService service;
+        const auto id = service.Watch(folder, [](const FolderChange&) {});
+        EXPECT_FALSE(service.IsWatching(folder));
+        service.Unwatch(id);
+        PumpEvents(20);
+        EXPECT_EQ(log.count, 0);
+    }
+}

@@ -22,7 +22,8 @@ struct ToolbarButton {
     const char* tooltip;
 };
 
-/// The buttons of a built-in toolbar (311 the main toolbar), empty for an
+/// The buttons of a built-in toolbar (311 the main toolbar, 260 the Folders
+/// pane's), empty for an
 /// unknown id.
 std::vector<ToolbarButton> GetToolbarButtons(int toolbarId);
 /// Add a built-in toolbar's buttons to a toolbar (ids through the id table).

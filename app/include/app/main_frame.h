@@ -106,8 +106,9 @@ public:
     /// Brings forward the text frame whose document has this path (compared
     /// exactly after making both canonical); false when none has.
     bool ActivateDocument(const std::string& path, wxDocument** out = nullptr);
-    /// The open-files pane is not built yet: nothing to refill.
-    void RefreshOpenFilesPane(wxWindow* leaveOut) { (void)leaveOut; }
+    /// Refills the open-files pane (when it exists), leaving out a window
+    /// that is being closed.
+    void RefreshOpenFilesPane(wxWindow* leaveOut);
     /// Reload the language files; with restyle every text frame applies its language again.
     void ReloadLanguages(bool restyle);
     /// Close every text frame (or every one but the active frame).

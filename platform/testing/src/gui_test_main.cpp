@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <string>
 #include <sys/wait.h>
+#include <wx/log.h>
 #include <thread>
 #include <unistd.h>
 #include <wx/app.h>
@@ -130,6 +131,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot initialise wx (is DISPLAY set? run under xvfb-run)\n");
         return 1;
     }
+    // wx's own error log would open a modal dialog at the next idle time and
+    // wait: tests print it instead.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     // A failed wx assertion would open a dialog and wait for a click that
     // never comes: it fails the running test instead.
     wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,

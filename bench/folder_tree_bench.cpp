@@ -1,0 +1,128 @@
+/// @file Benchmarks of the Folders pane's tree: a folder of 10,000 files and 1,000 sub-folders.
+///
+/// Our side, in a shown frame: filling the tree with that folder as its only
+/// root (read the folder, look at every sub-folder's contents for its expand
+/// button, icons, sort, insert 11,000 items and lay out the expanded item),
+/// and refreshing it after one new file (read the folder once, check every
+/// item and sub-folder, insert and sort). The peer, in the same run:
+/// `ls -1 --group-directories-first` on the same folder, a whole process from
+/// start to exit with its output to a file; `/bin/true` gives the floor of a
+/// process start. Run under xvfb-run -a.
+#include "app/file_sys_tree_ctrl.h"
+
+#include "bench_support.h"
+#include "bench_wx.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+
+namespace {
+
+constexpr int kFiles = 10000;
+constexpr int kFolders = 1000;
+wxFrame* g_frame = nullptr;
+app::CFileSysTreeCtrl* g_tree = nullptr;
+std::string g_folder;
+std::string g_output;
+
+wxTreeItemId TopItem()
+{
+    wxTreeItemIdValue cookie;
+    return g_tree->GetFirstChild(g_tree->GetRootItem(), cookie);
+}
+
+void BM_FolderTreeFill(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g_tree->SetRootFolders({g_folder});
+        g_tree->FillRoot();
+        wxTheApp->ProcessIdle();  // the tree lays out its items at idle
+        if (g_tree->GetChildrenCount(TopItem(), false) != size_t(kFiles + kFolders))
+            state.SkipWithError("the tree does not hold every entry");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kFiles + kFolders));
+}
+BENCHMARK(BM_FolderTreeFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_FolderTreeRefreshAfterOneNewFile(benchmark::State& state)
+{
+    g_tree->SetRootFolders({g_folder});
+    g_tree->FillRoot();
+    const std::string added = g_folder + "/added.txt";
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::WriteFile(added, "x");
+        state.ResumeTiming();
+        g_tree->RefreshItem(TopItem(), false);
+        wxTheApp->ProcessIdle();
+        state.PauseTiming();
+        const bool ok = g_tree->GetChildrenCount(TopItem(), false) == size_t(kFiles + kFolders + 1);
+        std::remove(added.c_str());
+        g_tree->RefreshItem(TopItem(), false);
+        wxTheApp->ProcessIdle();
+        state.ResumeTiming();
+        if (!ok)
+            state.SkipWithError("the new file is not in the tree");
+    }
+}
+BENCHMARK(BM_FolderTreeRefreshAfterOneNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_LsGroupDirectoriesFirst(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const bench::PeerResult result =
+            bench::RunPeer(bench::PeerCommand({"ls", "-1", "--group-directories-first", g_folder}).Stdout(g_output));
+        if (!result.started || result.exitCode != 0)
+            state.SkipWithError("ls failed");
+        state.SetIterationTime(result.seconds);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kFiles + kFolders));
+}
+BENCHMARK(BM_LsGroupDirectoriesFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_ProcessStartFloor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const bench::PeerResult result = bench::RunPeer(bench::PeerCommand({"/bin/true"}));
+        state.SetIterationTime(result.seconds);
+    }
+}
+BENCHMARK(BM_ProcessStartFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    bench::WxSession wx;
+    if (!wx.Start(argv[0]))
+        return 1;
+    {
+        bench::TempFolder folder("folder-tree-bench-");
+        g_folder = folder.File("tree");
+        g_output = folder.File("ls.txt");
+        ::mkdir(g_folder.c_str(), 0755);
+        // Mixed case, so that the case-blind sort has work to do; every
+        // tenth sub-folder holds a file, so both expand-button answers occur.
+        for (int i = 0; i < kFolders; ++i) {
+            const std::string sub = g_folder + (i % 2 ? "/Folder" : "/folder") + std::to_string(i);
+            ::mkdir(sub.c_str(), 0755);
+            if (i % 10 == 0)
+                bench::WriteFile(sub + "/inner.txt", "x");
+        }
+        for (int i = 0; i < kFiles; ++i)
+            bench::WriteFile(g_folder + (i % 3 ? "/file" : "/File") + std::to_string(i) + ".txt", "x");
+        g_frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 900));
+        g_tree = new app::CFileSysTreeCtrl(g_frame, wxID_ANY);
+        g_frame->Show();
+        benchmark::RunSpecifiedBenchmarks();
+        g_frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    benchmark::Shutdown();
+    return 0;
+}
