@@ -857,6 +857,33 @@ int Connection::TransactionCapability() const
     return value;
 }
 
+unsigned Connection::CatalogUsage() const
+{
+    SQLUINTEGER value = 0;
+    if (!m_open || !SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_CATALOG_USAGE, &value, sizeof value, nullptr)))
+        return 0;
+    return value;
+}
+
+unsigned Connection::SchemaUsage() const
+{
+    SQLUINTEGER value = 0;
+    if (!m_open || !SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_SCHEMA_USAGE, &value, sizeof value, nullptr)))
+        return 0;
+    return value;
+}
+
+std::string Connection::SearchPatternEscape() const
+{
+    if (!m_open)
+        return {};
+    SQLWCHAR buf[16] = {};
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_SEARCH_PATTERN_ESCAPE, buf, sizeof buf, &len)))
+        return {};
+    return FromWide(buf, WideLength(buf, sizeof buf / sizeof buf[0]));
+}
+
 std::string Connection::CurrentCatalog() const
 {
     if (!m_open)

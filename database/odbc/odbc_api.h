@@ -124,6 +124,11 @@ public:
     int TransactionCapability() const;
     /// The current catalog attribute; empty when the driver has none.
     std::string CurrentCatalog() const;
+    /// SQL_CATALOG_USAGE and SQL_SCHEMA_USAGE bit masks; 0 when unknown.
+    unsigned CatalogUsage() const;
+    unsigned SchemaUsage() const;
+    /// The escape of "_" and "%" in catalog pattern arguments; empty when none.
+    std::string SearchPatternEscape() const;
     bool SetAutoCommit(bool on, Diagnostic* error);
     bool EndTransaction(bool commit, Diagnostic* error);
 
