@@ -14,7 +14,7 @@ namespace database_explorer {
 CDBExplorerContainer::CDBExplorerContainer(wxWindow* parent, wxWindowID id) : wxPanel(parent, id)
 {
     // Toolbar 7612: its one button shows icon and caption.
-    m_toolBar = new wxToolBar(this, 59392, wxDefaultPosition, wxDefaultSize,
+    m_toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
     m_toolBar->AddTool(platform::ToWxId(ID_DB_NEW_CONNECTION), "New Connection",
                        wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR, wxSize(16, 16)), "New Connection");
