@@ -1,0 +1,29 @@
+/// @file The database explorer pane in the main frame.
+#include "app/database_pane.h"
+
+#include "app/main_frame.h"
+#include "database_explorer/db_explorer_container.h"
+#include "database_explorer/explorer_ids.h"
+#include "platform/id_table.h"
+
+namespace app {
+
+wxWindow* MakeDatabasePane(wxWindow* parent, int wxId)
+{
+    return new database_explorer::CDBExplorerContainer(parent, wxId);
+}
+
+void BindDatabaseExplorerCommands(CMainFrame& frame)
+{
+    frame.Bind(
+        wxEVT_MENU,
+        [&frame](wxCommandEvent&) {
+            frame.ShowPane(CMainFrame::kPaneDatabase, true);
+            if (auto* pane = dynamic_cast<database_explorer::CDBExplorerContainer*>(
+                    frame.GetPaneWindow(CMainFrame::kPaneDatabase)))
+                pane->NewConnection();
+        },
+        platform::ToWxId(database_explorer::ID_DB_NEW_CONNECTION));
+}
+
+}  // namespace app
