@@ -2,6 +2,7 @@
 #include "app/database_pane.h"
 
 #include "app/main_frame.h"
+#include "database_explorer/conn_mgr_dialog.h"
 #include "database_explorer/db_explorer_container.h"
 #include "database_explorer/explorer_ids.h"
 #include "platform/id_table.h"
@@ -15,6 +16,7 @@ wxWindow* MakeDatabasePane(wxWindow* parent, int wxId)
 
 void BindDatabaseExplorerCommands(CMainFrame& frame)
 {
+    database_explorer::InstallConnectionManager();
     frame.Bind(
         wxEVT_MENU,
         [&frame](wxCommandEvent&) {

@@ -9,8 +9,8 @@ namespace app {
 /// Makes the database explorer pane window.
 wxWindow* MakeDatabasePane(wxWindow* parent, int wxId);
 
-/// Binds the frame's new-connection command (7615): the pane is shown, then
-/// the connection manager runs from it.
+/// Installs the connection manager and binds the frame's new-connection
+/// command (7615): the pane is shown, then the connection manager runs from it.
 void BindDatabaseExplorerCommands(CMainFrame& frame);
 
 }  // namespace app

@@ -152,8 +152,16 @@ std::string PortForServerText(const std::string& server, const std::string& curr
 
 bool NeedsBlankPasswordQuestion(const std::string& connectionString)
 {
+    // A string that names no user at all (a SQLite file) has no password to forget.
     database::CConnectionString parsed(connectionString);
-    return parsed.m_integratedSecurity == 0 && parsed.m_password.empty();
+    bool user = !parsed.m_userId.empty();
+    bool password = !parsed.m_password.empty();
+    for (const auto& pair : database::SplitConnectionString(connectionString)) {
+        const std::string key = Lower(pair.key);
+        user = user || ((key == "uid" || key == "user") && !pair.value.empty());
+        password = password || (key == "pwd" && !pair.value.empty());
+    }
+    return parsed.m_integratedSecurity == 0 && user && !password;
 }
 
 }  // namespace database_explorer

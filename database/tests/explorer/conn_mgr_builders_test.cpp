@@ -100,4 +100,7 @@ TEST(ConnMgrBuilders, TheBlankPasswordQuestion)
     EXPECT_TRUE(NeedsBlankPasswordQuestion("Provider=SQLOLEDB;Data Source=s;User ID=u;Password="));
     EXPECT_FALSE(NeedsBlankPasswordQuestion("Provider=SQLOLEDB;Data Source=s;Integrated Security=SSPI;Password="));
     EXPECT_FALSE(NeedsBlankPasswordQuestion("Provider=SQLOLEDB;Data Source=s;User ID=u;Password=p"));
+    EXPECT_TRUE(NeedsBlankPasswordQuestion("Driver={PostgreSQL Unicode};Server=h;UID=u;PWD="));
+    EXPECT_FALSE(NeedsBlankPasswordQuestion("Driver={PostgreSQL Unicode};Server=h;UID=u;PWD=p"));
+    EXPECT_FALSE(NeedsBlankPasswordQuestion("Driver=SQLite3;Database=/d/a.db"));
 }

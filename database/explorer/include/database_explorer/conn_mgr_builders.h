@@ -54,8 +54,8 @@ std::string BuildMySqlString(const std::string& driver, const std::string& serve
 /// first); the digits after the last comma; else `current` unchanged.
 std::string PortForServerText(const std::string& server, const std::string& current);
 
-/// True when the OLE DB page's string asks the blank-password question:
-/// no integrated security and an empty password.
+/// True when the other-connection page's string asks the blank-password
+/// question: no integrated security, a user and an empty password.
 bool NeedsBlankPasswordQuestion(const std::string& connectionString);
 
 }  // namespace database_explorer

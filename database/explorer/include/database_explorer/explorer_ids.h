@@ -29,5 +29,7 @@ constexpr unsigned WM_ADD_CONNECTION = 3025;
 // Strings.
 constexpr int IDS_DB_TABLES_SCHEMA_FAILED = 8870;  ///< the TABLES list could not be read
 constexpr int IDS_DB_NO_SQL_CODE = 8871;           ///< a definition came back empty
+constexpr int IDS_DB_CONNECTION_CREATED = 8872;    ///< the connection manager's Test succeeded
+constexpr int IDS_DB_BLANK_PASSWORD = 8873;        ///< go on with a blank password?
 
 }  // namespace database_explorer
