@@ -280,6 +280,27 @@ bool DriverLibraryExists(const std::string& library)
     return !library.empty() && FileExists(ResolveDriverLibrary(library));
 }
 
+std::vector<DataSourceInfo> InstalledDataSources()
+{
+    std::vector<DataSourceInfo> sources;
+    SQLHENV env = Environment();
+    if (env == SQL_NULL_HENV)
+        return sources;
+    std::vector<SQLWCHAR> name(256), desc(512);
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLSMALLINT nameLen = 0, descLen = 0;
+        SQLRETURN rc = SQLDataSourcesW(env, direction, name.data(), static_cast<SQLSMALLINT>(name.size()), &nameLen,
+                                       desc.data(), static_cast<SQLSMALLINT>(desc.size()), &descLen);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        direction = SQL_FETCH_NEXT;
+        sources.push_back({FromWide(name.data(), WideLength(name.data(), name.size())),
+                           FromWide(desc.data(), WideLength(desc.data(), desc.size()))});
+    }
+    return sources;
+}
+
 std::vector<DriverInfo> InstalledDrivers()
 {
     std::vector<DriverInfo> drivers;

@@ -34,6 +34,12 @@ struct DriverInfo {
 /// resolves a bare file name in the driver manager's own odbc folder, because
 /// Debian registers entries whose library is not installed.
 std::vector<DriverInfo> InstalledDrivers();
+/// A data source name (user and system DSNs) with its driver's description.
+struct DataSourceInfo {
+    std::string name;
+    std::string driver;
+};
+std::vector<DataSourceInfo> InstalledDataSources();
 /// True when the registered library of a driver can be found on disk.
 bool DriverLibraryExists(const std::string& library);
 /// The full path the driver manager loads for a registered library entry.

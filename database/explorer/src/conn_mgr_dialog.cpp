@@ -2,6 +2,7 @@
 #include "database_explorer/conn_mgr_dialog.h"
 
 #include "database_explorer/conn_mgr_pages.h"
+#include "database_explorer/connection_dialog.h"
 #include "database_explorer/explorer_ids.h"
 
 #include "database/ado_data_source.h"
@@ -184,6 +185,7 @@ bool CConnMgrDialog::OnTest()
 
 void InstallConnectionManager()
 {
+    InstallConnectionDialog();
     database::CDatabaseConnection::SetConnectionManagerRunner(
         [](std::string& text, database::DbConnectionType& type) {
             CConnMgrDialog dialog(nullptr);
