@@ -60,6 +60,10 @@ const QorvResAccel kAccel128[] = {
     {QORVRES_CTRL, WXK_SPACE, editor::cmd::kCompleteWord},
     {QORVRES_ALT, WXK_LEFT, ID_NAVIGATE_BACK},
     {QORVRES_ALT, WXK_RIGHT, ID_NAVIGATE_FORWARD},
+    // The database commands (F5 and Alt+X belong to the SQL window's own table).
+    {QORVRES_CTRL | QORVRES_SHIFT, 'C', 7615},  // new connection
+    {QORVRES_CTRL | QORVRES_SHIFT, 'Q', ID_NEW_SQL_DOCUMENT},
+    {QORVRES_CTRL | QORVRES_SHIFT, 'U', 7625},  // new query on the same connection
 };
 
 const QorvResAccelTable kBuiltinAccels[] = {
@@ -120,12 +124,28 @@ const ToolbarButton kToolbar311[] = {
     {0, nullptr, nullptr},
 };
 
+// The "Database" toolbar (7613; 7614 is its set of images): new SQL query,
+// then run and stop, then commit, rollback and the transactions switch. New
+// connection (7615) joins it with the database explorer.
+const ToolbarButton kToolbar7613[] = {
+    {ID_NEW_SQL_DOCUMENT, wxART_NEW, "New SQL Query"},
+    {0, nullptr, nullptr},
+    {7616, wxART_GO_FORWARD, "Execute Query"},
+    {7617, wxART_CROSS_MARK, "Stop Query"},
+    {0, nullptr, nullptr},
+    {7618, wxART_TICK_MARK, "Commit"},
+    {7619, wxART_UNDO, "Rollback"},
+    {7620, wxART_LIST_VIEW, "Transactions"},
+};
+
 }  // namespace
 
 std::vector<ToolbarButton> GetToolbarButtons(int toolbarId)
 {
     if (toolbarId == 311)
         return {std::begin(kToolbar311), std::end(kToolbar311)};
+    if (toolbarId == 7613)
+        return {std::begin(kToolbar7613), std::end(kToolbar7613)};
     return {};
 }
 

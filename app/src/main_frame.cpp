@@ -492,6 +492,9 @@ void CMainFrame::CreateToolbar()
     m_findBox->AddAccelerator(m_keys, ID_FIND_NEXT_BUTTON);
     AddToolbarButtons(*toolbar, IDR_MAIN_TOOLBAR);
     toolbar->AddControl(m_findBox);
+    // The database buttons (toolbar 7613) share the one toolbar of the frame.
+    toolbar->AddSeparator();
+    AddToolbarButtons(*toolbar, 7613);
     toolbar->Realize();
     m_findService->SetFindBox(m_findBox);
 }
@@ -847,6 +850,21 @@ bool CMainFrame::ActivateDocument(const std::string& path, wxDocument** out)
             child->Activate();
         if (wxView* view = doc->GetFirstView())
             view->Activate(true);
+        if (out)
+            *out = doc;
+        return true;
+    }
+    // SQL windows stay out of the frame list, yet a file opens in one window only.
+    for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector()) {
+        auto* text = dynamic_cast<editor::CWispenDoc*>(doc);
+        wxView* view = text ? text->GetFirstView() : nullptr;
+        wxWindow* window = view ? view->GetFrame() : nullptr;
+        if (!window || wxGetApp().IsFrameRegistered(window) || !text->GetDocumentSaved() || text->GetPath().empty() ||
+            CanonicalPath(text->GetPath()) != wanted)
+            continue;
+        if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(window))
+            child->Activate();
+        view->Activate(true);
         if (out)
             *out = doc;
         return true;

@@ -42,9 +42,6 @@ void CMainFrame::InstallDocumentFollowers()
     for (int id : {ID_NEXT_WINDOW, ID_PREVIOUS_WINDOW})
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(wxGetApp().GetFrames().size() >= 2); },
              platform::ToWxId(id));
-    // The SQL window is not part of this build yet: its command stays disabled.
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); },
-         platform::ToWxId(ID_NEW_SQL_DOCUMENT));
     // Leaving the program closes the editors' popups.
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();

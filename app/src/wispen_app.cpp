@@ -1,6 +1,8 @@
 /// @file CWispenApp: start-up in its fixed order, shut-down, application commands.
 #include "app/wispen_app.h"
 
+#include "database/background_closer.h"
+
 #include "app/about_dlg.h"
 #include "app/app_helpers.h"
 #include "app/builtin_resources.h"
@@ -168,6 +170,7 @@ bool CWispenApp::CreateTemplates()
     m_textTemplate = new wxDocTemplate(m_docManager.get(), "Text", "*", "", "", "Text Document", "Text View",
                                        wxCLASSINFO(editor::CWispenDoc), wxCLASSINFO(editor::CWispenView));
     CreateHostTemplates(false);
+    CreateSqlTemplate();
     return m_textTemplate != nullptr;
 }
 
@@ -268,6 +271,9 @@ int CWispenApp::OnExit()
     editor::SetWispenHost(nullptr);
     m_docManager.reset();
     m_textTemplate = nullptr;
+    m_sqlTemplate = nullptr;
+    // Statements still ending in the background get a moment, not more.
+    database::WaitForBackgroundClosers(2000);
     // Compare window, then hex control, then the resource library.
     while (!m_libraries.empty())
         m_libraries.erase(m_libraries.begin());
@@ -612,7 +618,9 @@ void CWispenApp::BroadcastViewUpdate(wxView* sender, int hint)
 {
     editor::CViewHint object(hint);
     for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
-        const bool text = doc->GetDocumentTemplate() == m_textTemplate;
+        // SQL query documents are text documents too.
+        const bool text = doc->GetDocumentTemplate() == m_textTemplate ||
+                          (m_sqlTemplate && doc->GetDocumentTemplate() == m_sqlTemplate);
         const bool hex = m_hexTemplate && doc->GetDocumentTemplate() == m_hexTemplate;
         if (text || (hex && hint == editor::kHintLanguage))
             doc->UpdateAllViews(sender, &object);

@@ -371,6 +371,113 @@ bool Statement::Execute(const std::string& sql, Diagnostic* error)
     return false;
 }
 
+bool Statement::ExecuteWithParameters(const std::string& sql, const std::vector<BoundParameter>& parameters,
+                                      Diagnostic* error)
+{
+    SQLRETURN rc;
+    if (m_narrowText) {
+        std::string copy = sql;
+        rc = SQLPrepare(m_handle, reinterpret_cast<SQLCHAR*>(copy.data()), static_cast<SQLINTEGER>(copy.size()));
+    } else {
+        std::u16string wide = ToWide(sql);
+        rc = SQLPrepareW(m_handle, WidePtr(wide), static_cast<SQLINTEGER>(wide.size()));
+    }
+    if (!SQL_SUCCEEDED(rc)) {
+        SetError(error, SQL_HANDLE_STMT, m_handle);
+        return false;
+    }
+    // The buffers live until the statement has run.
+    struct Buffer {
+        std::string bytes;
+        std::u16string wide;
+        long long integer = 0;
+        double real = 0;
+        unsigned char bit = 0;
+        SQLLEN indicator = 0;
+    };
+    std::vector<Buffer> buffers(parameters.size());
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const COwnedValue& v = parameters[i].value;
+        Buffer& b = buffers[i];
+        SQLSMALLINT sqlType = static_cast<SQLSMALLINT>(parameters[i].sqlType ? parameters[i].sqlType : SQL_VARCHAR);
+        SQLSMALLINT cType = SQL_C_CHAR;
+        SQLPOINTER data = nullptr;
+        SQLLEN length = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        if (v.state != COwnedValue::State::Value || v.kind == ValueKind::Null) {
+            b.indicator = SQL_NULL_DATA;
+            cType = SQL_C_CHAR;
+            size = 1;
+        } else {
+            switch (v.kind) {
+            case ValueKind::Bool:
+                b.bit = v.integer ? 1 : 0;
+                cType = SQL_C_BIT;
+                data = &b.bit;
+                b.indicator = 0;
+                break;
+            case ValueKind::Integer:
+                b.integer = v.integer;
+                cType = SQL_C_SBIGINT;
+                data = &b.integer;
+                b.indicator = 0;
+                size = 19;
+                break;
+            case ValueKind::Real:
+            case ValueKind::Double:
+                b.real = v.real;
+                cType = SQL_C_DOUBLE;
+                data = &b.real;
+                b.indicator = 0;
+                size = 15;
+                break;
+            case ValueKind::Binary:
+                b.bytes = v.bytes;
+                cType = SQL_C_BINARY;
+                data = b.bytes.data();
+                length = static_cast<SQLLEN>(b.bytes.size());
+                b.indicator = length;
+                size = std::max<SQLULEN>(1, b.bytes.size());
+                break;
+            default: {
+                // Decimals, dates and texts go as text: the driver converts
+                // exactly what the user typed.
+                if (v.kind == ValueKind::Decimal) {
+                    const std::size_t dot = v.bytes.find('.');
+                    digits = static_cast<SQLSMALLINT>(dot == std::string::npos ? 0 : v.bytes.size() - dot - 1);
+                }
+                if (m_narrowText) {
+                    b.bytes = v.bytes;
+                    cType = SQL_C_CHAR;
+                    data = b.bytes.data();
+                    length = static_cast<SQLLEN>(b.bytes.size());
+                } else {
+                    b.wide = ToWide(v.bytes);
+                    cType = SQL_C_WCHAR;
+                    data = WidePtr(b.wide);
+                    length = static_cast<SQLLEN>(b.wide.size() * sizeof(SQLWCHAR));
+                }
+                b.indicator = length;
+                size = std::max<SQLULEN>(1, v.bytes.size());
+                break;
+            }
+            }
+        }
+        rc = SQLBindParameter(m_handle, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType, size, digits,
+                              data, length, &b.indicator);
+        if (!SQL_SUCCEEDED(rc)) {
+            SetError(error, SQL_HANDLE_STMT, m_handle);
+            return false;
+        }
+    }
+    rc = SQLExecute(m_handle);
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+        return true;
+    SetError(error, SQL_HANDLE_STMT, m_handle);
+    return false;
+}
+
 bool Statement::OpenCatalog(CatalogKind kind, const CatalogRestrictions& r, Diagnostic* error)
 {
     std::u16string cat = ToWide(r.catalog), sch = ToWide(r.schema), obj = ToWide(r.object), typ = ToWide(r.type);
@@ -747,6 +854,18 @@ bool Statement::DescribeColumns(std::vector<ColumnInfo>& columns, Diagnostic* er
         info.decimals = decimals;
         info.nullable = nullable != SQL_NO_NULLS;
         info.kind = KindOfSqlType(type);
+        auto attribute = [&](SQLUSMALLINT field) {
+            SQLWCHAR text[512] = {};
+            SQLSMALLINT bytes = 0;
+            if (!SQL_SUCCEEDED(SQLColAttributeW(m_handle, static_cast<SQLUSMALLINT>(c), field, text, sizeof text,
+                                                &bytes, nullptr)))
+                return std::string();
+            return FromWide(text, WideLength(text, sizeof text / sizeof text[0]));
+        };
+        info.baseCatalog = attribute(SQL_DESC_CATALOG_NAME);
+        info.baseSchema = attribute(SQL_DESC_SCHEMA_NAME);
+        info.baseTable = attribute(SQL_DESC_BASE_TABLE_NAME);
+        info.baseColumn = attribute(SQL_DESC_BASE_COLUMN_NAME);
         if (info.kind == ValueKind::Integer && type == SQL_BIGINT) {
             // An unsigned BIGINT does not fit a signed 64-bit value: keep its text.
             SQLLEN isUnsigned = SQL_FALSE;
@@ -860,6 +979,7 @@ std::string Connection::GetInfo(InfoItem item) const
     case InfoItem::UserName: code = SQL_USER_NAME; break;
     case InfoItem::DatabaseName: code = SQL_DATABASE_NAME; break;
     case InfoItem::DriverName: code = SQL_DRIVER_NAME; break;
+    case InfoItem::IdentifierQuote: code = SQL_IDENTIFIER_QUOTE_CHAR; break;
     }
     SQLWCHAR buf[1024] = {};
     SQLSMALLINT len = 0;

@@ -5,6 +5,7 @@
 /// through the wide API as UTF-16.
 #pragma once
 
+#include "database/keyed_variant_list.h"
 #include "database/result_set.h"
 
 #include <atomic>
@@ -46,7 +47,14 @@ bool DriverLibraryExists(const std::string& library);
 std::string ResolveDriverLibrary(const std::string& library);
 
 /// Items read from the driver's info call.
-enum class InfoItem { DataSourceName, DbmsName, DbmsVersion, ServerName, UserName, DatabaseName, DriverName };
+enum class InfoItem { DataSourceName, DbmsName, DbmsVersion, ServerName, UserName, DatabaseName, DriverName,
+                      IdentifierQuote };
+
+/// A value bound to a parameter marker, sent as the given ODBC SQL type.
+struct BoundParameter {
+    COwnedValue value;
+    int sqlType = 0;
+};
 
 /// The driver's catalog functions, as the explorer reads them.
 enum class CatalogKind {
@@ -85,6 +93,11 @@ public:
     void SetQueryTimeout(int seconds);
     /// Runs the text. A statement that affects no row (SQL_NO_DATA) succeeds.
     bool Execute(const std::string& sql, Diagnostic* error);
+    /// Prepares a text with "?" markers and runs it with the values bound
+    /// (texts as UTF-8 or UTF-16 as the driver takes them, numbers as numbers,
+    /// decimals as their exact text, NULL as NULL).
+    bool ExecuteWithParameters(const std::string& sql, const std::vector<BoundParameter>& parameters,
+                               Diagnostic* error);
     /// Runs a catalog function; its rows are then read like a result.
     bool OpenCatalog(CatalogKind kind, const CatalogRestrictions& restrictions, Diagnostic* error);
     /// Number of result columns of the current result (0 for none).

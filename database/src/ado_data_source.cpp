@@ -1,12 +1,15 @@
 /// @file CAdoDataSource: connection, statements on a worker thread, cancel, and the hand-over of results.
 #include "database/ado_data_source.h"
 
+#include "database/background_closer.h"
 #include "database/database_connection.h"
 #include "database/sql_splitter.h"
 #include "grid/grid_core.h"
 #include "odbc/odbc_api.h"
 #include "platform/resources.h"
 #include "statement_runner.h"
+
+#include <system_error>
 
 namespace database {
 
@@ -32,9 +35,15 @@ std::string LowerAscii(std::string s)
 
 }  // namespace
 
-CAdoDataSource::CAdoDataSource() = default;
+CAdoDataSource::CAdoDataSource() : m_run(std::make_shared<RunShared>()) {}
 
-CAdoDataSource::~CAdoDataSource() { Close(); }
+CAdoDataSource::~CAdoDataSource()
+{
+    // Edits still pending are written; a failed write drops them.
+    if (m_pending.GetCount() > 0 && !IsExecuting())
+        WritePendingEdits();
+    Close();
+}
 
 // ---- connection ------------------------------------------------------------------
 
@@ -45,7 +54,7 @@ int CAdoDataSource::OpenConnection(const std::string* connectionString, int time
     m_connectionString = *connectionString;
     const int seconds = timeout == -1 ? m_connectionTimeout : timeout;
     if (!m_connection) {
-        auto connection = std::make_unique<odbc::Connection>();
+        auto connection = std::make_shared<odbc::Connection>();
         if (!OpenStoredConnectionString(*connection, m_connectionString, m_userName, m_password, seconds,
                                         m_lastError))
             return 1;
@@ -79,10 +88,41 @@ int CAdoDataSource::SetPassword(const std::string& user, const std::string& pass
     return 0;
 }
 
+void CAdoDataSource::AbandonRunningWorker()
+{
+    // The worker, its statement and the connection go to the background
+    // closer, which cancels, joins and frees them; this source starts afresh.
+    std::shared_ptr<RunShared> run = std::move(m_run);
+    m_run = std::make_shared<RunShared>();
+    {
+        std::lock_guard<std::mutex> lock(run->sinkMutex);
+        m_run->sink = std::move(run->sink);  // the abandoned run reports nothing
+    }
+    run->cancelRequested = true;
+    auto worker = std::make_shared<std::thread>(std::move(m_worker));
+    std::shared_ptr<odbc::Connection> connection = std::move(m_connection);
+    const bool inTransaction = m_inTransaction;
+    CloseInBackground([run, worker, connection, inTransaction] {
+        {
+            std::lock_guard<std::mutex> lock(run->statementMutex);
+            if (run->activeStatement)
+                run->activeStatement->Cancel();
+        }
+        if (worker->joinable())
+            worker->join();
+        if (connection && inTransaction) {
+            connection->EndTransaction(false, nullptr);
+            connection->SetAutoCommit(true, nullptr);
+        }
+    });
+}
+
 int CAdoDataSource::Close()
 {
-    Cancel();
-    JoinWorker();
+    if (IsExecuting())
+        AbandonRunningWorker();
+    else
+        JoinWorker();  // done already: it only had its completion to post
     CloseRecordset();
     if (m_connection && m_inTransaction) {
         // Disconnecting with an open transaction fails; what was not
@@ -100,7 +140,7 @@ int CAdoDataSource::IsOpen() { return IsRecordsetOpen() ? 1 : 0; }
 
 int CAdoDataSource::BeginTransaction()
 {
-    if (m_running || !IsConnected())
+    if (IsExecuting() || !IsConnected())
         return 1;
     odbc::Diagnostic diag;
     if (!m_connection->SetAutoCommit(false, &diag)) {
@@ -113,7 +153,7 @@ int CAdoDataSource::BeginTransaction()
 
 int CAdoDataSource::CommitTransaction()
 {
-    if (m_running || !IsConnected())
+    if (IsExecuting() || !IsConnected())
         return 1;
     odbc::Diagnostic diag;
     bool ok = m_connection->EndTransaction(true, &diag);
@@ -126,7 +166,7 @@ int CAdoDataSource::CommitTransaction()
 
 int CAdoDataSource::RollbackTransaction()
 {
-    if (m_running || !IsConnected())
+    if (IsExecuting() || !IsConnected())
         return 1;
     odbc::Diagnostic diag;
     bool ok = m_connection->EndTransaction(false, &diag);
@@ -144,7 +184,7 @@ std::string CAdoDataSource::GetConnectionProperty(const std::string& name)
     const std::string key = LowerAscii(name);
     // The worker owns the connection while a statement runs: answer with the
     // value last read.
-    if (m_running) {
+    if (IsExecuting()) {
         auto it = m_propertyCache.find(key);
         return it == m_propertyCache.end() ? std::string() : it->second;
     }
@@ -242,7 +282,7 @@ void CAdoDataSource::WaitForCompletion() { JoinWorker(); }
 
 int CAdoDataSource::Execute(bool async)
 {
-    if (m_running) {
+    if (IsExecuting()) {
         m_lastError = platform::LoadStringById(IDS_DB_QUERY_RUNNING);
         return 1;
     }
@@ -253,15 +293,33 @@ int CAdoDataSource::Execute(bool async)
     std::vector<SqlStatement> statements =
         SplitSqlStatements(m_commandText, dialect, dialect == SqlDialect::SQLite);
     const std::uint64_t generation = ++m_generation;
+    std::shared_ptr<RunShared> run = m_run;
     // A cancel that came after the previous statement ended must not reach this one.
-    m_cancelRequested = false;
+    run->cancelRequested = false;
     {
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        m_finished.reset();
+        std::lock_guard<std::mutex> lock(run->resultMutex);
+        run->finished.reset();
     }
+    auto runStatements = [](odbc::Connection& connection, const std::vector<SqlStatement>& list, RunShared& shared,
+                            int timeout, std::uint64_t gen) {
+        StatementRunResult result =
+            RunStatements(connection, list, shared.cancelRequested, timeout, [&shared](odbc::Statement* s) {
+                std::lock_guard<std::mutex> lock(shared.statementMutex);
+                shared.activeStatement = s;
+            });
+        RunOutcome out;
+        out.generation = gen;
+        out.success = result.success;
+        out.cancelled = result.cancelled;
+        out.errorText = std::move(result.errorText);
+        out.sqlState = std::move(result.sqlState);
+        out.sets = std::move(result.sets);
+        out.affected = result.affected;
+        return out;
+    };
     if (!async) {
-        RunOutcome outcome = Run(std::move(statements), generation);
-        m_cancelRequested = false;
+        RunOutcome outcome = runStatements(*m_connection, statements, *run, m_commandTimeout, generation);
+        run->cancelRequested = false;
         Adopt(outcome);
         if (!outcome.success) {
             m_lastError = outcome.errorText;
@@ -271,68 +329,79 @@ int CAdoDataSource::Execute(bool async)
         TellGrid(DSE_COMMAND_EXECUTED, m_recordset.IsOpen() ? 1 : 0);
         return 0;
     }
-    m_running = true;
-    m_worker = std::thread([this, statements = std::move(statements), generation]() mutable {
-        RunOutcome outcome = Run(std::move(statements), generation);
-        QueryCompletion completion;
-        completion.generation = generation;
-        completion.success = outcome.success;
-        completion.errorText = outcome.errorText;
-        completion.sqlState = outcome.sqlState;
-        completion.recordsAffected = outcome.affected;
-        completion.resultSets = static_cast<int>(outcome.sets.size());
-        const bool cancelled = m_cancelRequested.exchange(false) || outcome.cancelled;
-        completion.message = cancelled ? WM_QUERY_CANCELLED : WM_QUERY_FINISHED;
-        {
-            std::lock_guard<std::mutex> lock(m_resultMutex);
-            m_finished = std::make_unique<RunOutcome>(std::move(outcome));
-        }
-        // Idle before the message goes out, so its handler may start the next run.
-        m_running = false;
-        if (auto sink = GetNotifySink())
-            sink->PostQueryCompletion(std::move(completion));
-    });
+    // The worker holds the shared state and the connection, never this
+    // source: closing the source hands a running worker to the background
+    // closer instead of waiting for it.
+    run->running = true;
+    std::shared_ptr<odbc::Connection> connection = m_connection;
+    const int timeout = m_commandTimeout;
+    try {
+        m_worker = std::thread([run, connection, statements = std::move(statements), generation, timeout,
+                                runStatements]() mutable {
+            RunOutcome outcome = runStatements(*connection, statements, *run, timeout, generation);
+            QueryCompletion completion;
+            completion.generation = generation;
+            completion.success = outcome.success;
+            completion.errorText = outcome.errorText;
+            completion.sqlState = outcome.sqlState;
+            completion.recordsAffected = outcome.affected;
+            completion.resultSets = static_cast<int>(outcome.sets.size());
+            const bool cancelled = run->cancelRequested.exchange(false) || outcome.cancelled;
+            completion.message = cancelled ? WM_QUERY_CANCELLED : WM_QUERY_FINISHED;
+            {
+                std::lock_guard<std::mutex> lock(run->resultMutex);
+                run->finished = std::make_unique<RunOutcome>(std::move(outcome));
+            }
+            std::shared_ptr<IQueryNotifySink> sink;
+            {
+                std::lock_guard<std::mutex> lock(run->sinkMutex);
+                sink = run->sink;
+            }
+            // Idle before the message goes out, so its handler may start the next run.
+            run->running = false;
+            if (sink)
+                sink->PostQueryCompletion(std::move(completion));
+        });
+    } catch (const std::system_error& error) {
+        run->running = false;
+        m_lastError = error.what();
+        return 1;
+    }
     // A result is on its way, as ADO's executing recordset says.
     TellGrid(DSE_COMMAND_EXECUTED, 1);
     return 0;
 }
 
-CAdoDataSource::RunOutcome CAdoDataSource::Run(std::vector<SqlStatement> statements, std::uint64_t generation)
-{
-    StatementRunResult result =
-        RunStatements(*m_connection, statements, m_cancelRequested, m_commandTimeout, [this](odbc::Statement* s) {
-            std::lock_guard<std::mutex> lock(m_statementMutex);
-            m_activeStatement = s;
-        });
-    RunOutcome out;
-    out.generation = generation;
-    out.success = result.success;
-    out.cancelled = result.cancelled;
-    out.errorText = std::move(result.errorText);
-    out.sqlState = std::move(result.sqlState);
-    out.sets = std::move(result.sets);
-    out.affected = result.affected;
-    return out;
-}
-
 void CAdoDataSource::Cancel()
 {
-    m_cancelRequested = true;
-    std::lock_guard<std::mutex> lock(m_statementMutex);
-    if (m_activeStatement)
-        m_activeStatement->Cancel();
+    std::shared_ptr<RunShared> run = m_run;
+    run->cancelRequested = true;
+    if (!run->running)
+        return;
+    // The driver's cancel may block (and the worker holds the statement
+    // lock briefly while it publishes): a short thread of its own calls it.
+    auto cancel = [run] {
+        std::lock_guard<std::mutex> lock(run->statementMutex);
+        if (run->activeStatement)
+            run->activeStatement->Cancel();
+    };
+    try {
+        std::thread(cancel).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the flag alone stops the fetch loop.
+    }
 }
 
 void CAdoDataSource::SetNotifySink(std::shared_ptr<IQueryNotifySink> sink)
 {
-    std::lock_guard<std::mutex> lock(m_sinkMutex);
-    m_sink = std::move(sink);
+    std::lock_guard<std::mutex> lock(m_run->sinkMutex);
+    m_run->sink = std::move(sink);
 }
 
 std::shared_ptr<IQueryNotifySink> CAdoDataSource::GetNotifySink() const
 {
-    std::lock_guard<std::mutex> lock(m_sinkMutex);
-    return m_sink;
+    std::lock_guard<std::mutex> lock(m_run->sinkMutex);
+    return m_run->sink;
 }
 
 void CAdoDataSource::TellGrid(int code, std::intptr_t param)
@@ -347,8 +416,8 @@ void CAdoDataSource::TakeFinishedRun()
 {
     std::unique_ptr<RunOutcome> finished;
     {
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        finished = std::move(m_finished);
+        std::lock_guard<std::mutex> lock(m_run->resultMutex);
+        finished = std::move(m_run->finished);
     }
     if (finished && finished->generation == m_generation.load())
         Adopt(*finished);
@@ -362,18 +431,20 @@ void CAdoDataSource::Adopt(RunOutcome& outcome)
     m_recordset = m_sets.empty() ? CRecordset() : CRecordset(m_sets.front());
     if (!m_sortText.empty())
         m_recordset.SetSort(m_sortText);
+    ResetGridState();
 }
 
 void CAdoDataSource::CloseRecordset()
 {
-    if (!m_running) {
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        m_finished.reset();
+    if (!IsExecuting()) {
+        std::lock_guard<std::mutex> lock(m_run->resultMutex);
+        m_run->finished.reset();
     }
     m_sets.clear();
     m_setIndex = 0;
     m_recordset = CRecordset();
     m_recordsAffected = -1;
+    ResetGridState();
 }
 
 bool CAdoDataSource::IsRecordsetOpen()
@@ -407,7 +478,9 @@ bool CAdoDataSource::NextRecordset(CRecordset& out)
         return false;
     ++m_setIndex;
     m_recordset = CRecordset(m_sets[m_setIndex]);
+    ResetGridState();
     out = m_recordset.Clone();
+    out.SetReadOnly(true);
     return true;
 }
 
@@ -417,6 +490,7 @@ bool CAdoDataSource::CloneRecordset(CRecordset& out)
     if (!m_recordset.IsOpen())
         return false;
     out = m_recordset.Clone();
+    out.SetReadOnly(true);
     return true;
 }
 
@@ -424,6 +498,7 @@ void CAdoDataSource::AttachRecordset(CRecordset recordset)
 {
     Close();
     m_recordset = std::move(recordset);
+    ResetGridState();
 }
 
 bool CAdoDataSource::SaveAsXml(const std::string& path, std::string* error)

@@ -218,12 +218,20 @@ std::string Reassemble(const std::vector<ConnectionPair>& pairs)
 // handed on reassembled from the pairs we parsed, never as the text it came
 // as: the driver manager knows only {...} quoting, so a value quoted with
 // "..." could otherwise hide a key (a DRIVER naming any library) from us.
-OdbcTranslation PassThrough(std::vector<ConnectionPair> pairs, const std::vector<OdbcDriver>& drivers)
+OdbcTranslation PassThrough(std::vector<ConnectionPair> pairs, const std::vector<OdbcDriver>& drivers,
+                            const std::string& sqliteLibrary)
 {
     for (ConnectionPair& p : pairs) {
         if (Lower(p.key) != "driver" || p.value.find('/') != std::string::npos)
             continue;
         auto it = std::find_if(drivers.begin(), drivers.end(), [&](const OdbcDriver& d) { return d.name == p.value; });
+        // SQLite needs no server: a SQLite driver that is not registered, or
+        // whose library is missing (Debian registers "[SQLite]" for a library
+        // it does not ship), is opened through the SQLite 3 library by path.
+        if ((it == drivers.end() || !it->available) && ContainsNoCase(p.value, "sqlite") && !sqliteLibrary.empty()) {
+            p.value = sqliteLibrary;
+            continue;
+        }
         if (it != drivers.end() && !it->available && !ContainsNoCase(p.value, "mysql") &&
             !ContainsNoCase(p.value, "mariadb"))
             return Fail(platform::FormatStringById(IDS_DB_DRIVER_LIBRARY_MISSING, {p.value, it->library}));
@@ -243,7 +251,8 @@ OdbcTranslation PassThrough(std::vector<ConnectionPair> pairs, const std::vector
 
 }  // namespace
 
-OdbcTranslation TranslateConnectionString(const std::string& text, const std::vector<OdbcDriver>& drivers)
+OdbcTranslation TranslateConnectionString(const std::string& text, const std::vector<OdbcDriver>& drivers,
+                                         const std::string& sqliteLibrary)
 {
     if (Trimmed(text).empty())
         return Fail(platform::LoadStringById(IDS_DB_EMPTY_CONNECTION_STRING));
@@ -257,7 +266,7 @@ OdbcTranslation TranslateConnectionString(const std::string& text, const std::ve
             extended = p.value;
     }
     if (provider.empty())
-        return PassThrough(std::move(pairs), drivers);
+        return PassThrough(std::move(pairs), drivers, sqliteLibrary);
 
     const std::string prov = Lower(provider);
     CConnectionString cs(text);
@@ -270,12 +279,12 @@ OdbcTranslation TranslateConnectionString(const std::string& text, const std::ve
         // The ODBC provider: its ODBC string is either the extended
         // properties or the string itself without the provider.
         if (!extended.empty())
-            return PassThrough(SplitConnectionString(extended), drivers);
+            return PassThrough(SplitConnectionString(extended), drivers, sqliteLibrary);
         std::vector<ConnectionPair> rest;
         for (const ConnectionPair& p : pairs)
             if (Lower(Trimmed(p.key)) != "provider")
                 rest.push_back(p);
-        return PassThrough(std::move(rest), drivers);
+        return PassThrough(std::move(rest), drivers, sqliteLibrary);
     }
     if (prov.rfind("microsoft.jet.oledb", 0) == 0 || prov.rfind("microsoft.ace.oledb", 0) == 0) {
         const OdbcDriver* d = FindDriver(drivers, {"mdbtools"});

@@ -36,7 +36,12 @@ bool OpenStoredConnectionString(odbc::Connection& connection, const std::string&
                                 const std::string& user, const std::string& password, int loginTimeoutSeconds,
                                 std::string& error)
 {
-    OdbcTranslation t = TranslateConnectionString(connectionString, RegisteredOdbcDrivers());
+    // SQLite's ODBC library in the driver manager's own folder, for strings
+    // naming a SQLite driver that is not usable as registered.
+    std::string sqliteLibrary = odbc::ResolveDriverLibrary("libsqlite3odbc.so");
+    if (!odbc::DriverLibraryExists(sqliteLibrary))
+        sqliteLibrary.clear();
+    OdbcTranslation t = TranslateConnectionString(connectionString, RegisteredOdbcDrivers(), sqliteLibrary);
     if (!t.ok) {
         error = t.error;
         return false;

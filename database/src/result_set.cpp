@@ -55,18 +55,79 @@ int CompareCells(const CellValue& a, const CellValue& b)
     case ValueKind::Real:
     case ValueKind::Double:
         return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
-    case ValueKind::Decimal: {
-        // Ordering only; the stored text stays exact.
-        long double x = std::strtold(std::string(a.bytes).c_str(), nullptr);
-        long double y = std::strtold(std::string(b.bytes).c_str(), nullptr);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    case ValueKind::Decimal:
+        return CompareDecimalText(a.bytes, b.bytes);
     default:
         return a.bytes.compare(b.bytes) < 0 ? -1 : (a.bytes == b.bytes ? 0 : 1);
     }
 }
 
+// A plain decimal split into sign, integer digits without leading zeros and
+// fraction digits without trailing zeros.
+struct DecimalParts {
+    bool negative = false;
+    std::string_view whole;
+    std::string_view fraction;
+};
+
+bool SplitDecimal(std::string_view s, DecimalParts& out)
+{
+    s = Trim(s);
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        out.negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    std::size_t dot = s.find('.');
+    std::string_view whole = s.substr(0, dot);
+    std::string_view fraction = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    if (whole.empty() && fraction.empty())
+        return false;
+    for (char c : whole)
+        if (c < '0' || c > '9')
+            return false;
+    for (char c : fraction)
+        if (c < '0' || c > '9')
+            return false;
+    while (!whole.empty() && whole.front() == '0')
+        whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    out.whole = whole;
+    out.fraction = fraction;
+    if (whole.empty() && fraction.empty())
+        out.negative = false;  // -0 equals 0
+    return true;
+}
+
+int CompareMagnitude(const DecimalParts& a, const DecimalParts& b)
+{
+    if (a.whole.size() != b.whole.size())
+        return a.whole.size() < b.whole.size() ? -1 : 1;
+    if (int c = a.whole.compare(b.whole); c != 0)
+        return c < 0 ? -1 : 1;
+    // Fractions compare digit by digit; a missing digit is a zero.
+    int c = a.fraction.compare(b.fraction);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 }  // namespace
+
+int CompareDecimalText(std::string_view a, std::string_view b)
+{
+    DecimalParts x, y;
+    const bool okX = SplitDecimal(a, x);
+    const bool okY = SplitDecimal(b, y);
+    if (!okX || !okY) {
+        if (okX != okY)
+            return okX ? -1 : 1;
+        int c = a.compare(b);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (x.negative != y.negative)
+        return x.negative ? -1 : 1;
+    int c = CompareMagnitude(x, y);
+    return x.negative ? -c : c;
+}
 
 std::string CellValue::ToText() const
 {
@@ -289,59 +350,90 @@ long CRecordset::GetRows(long count, std::vector<CellValue>& cells)
     return n;
 }
 
+namespace {
+
+// The end of a bracketed name that starts at item[0] == '[': the index of its
+// closing "]" ("]]" inside stands for one "]"), npos when it is not closed.
+std::size_t ClosingBracket(std::string_view item, std::string* name)
+{
+    for (std::size_t i = 1; i < item.size(); ++i) {
+        if (item[i] != ']') {
+            if (name)
+                *name += item[i];
+            continue;
+        }
+        if (i + 1 < item.size() && item[i + 1] == ']') {
+            if (name)
+                *name += ']';
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 bool CRecordset::SetSort(const std::string& sortText)
 {
     if (!m_result)
         return false;
-    struct Key {
-        int column;
-        bool descending;
-    };
-    std::vector<Key> keys;
+    std::vector<SortKey> keys;
     std::string_view rest(sortText);
     while (!Trim(rest).empty()) {
-        std::size_t comma = std::string_view::npos;
         // A bracketed name may hold a comma: find the comma after the bracket.
         std::string_view item = Trim(rest);
         std::size_t scanFrom = 0;
         if (!item.empty() && item.front() == '[') {
-            std::size_t close = item.find(']');
+            std::size_t close = ClosingBracket(item, nullptr);
             scanFrom = close == std::string_view::npos ? item.size() : close;
         }
-        comma = item.find(',', scanFrom);
-        std::string_view part = item.substr(0, comma);
+        std::size_t comma = item.find(',', scanFrom);
+        std::string_view part = Trim(item.substr(0, comma));
         rest = comma == std::string_view::npos ? std::string_view() : item.substr(comma + 1);
-        part = Trim(part);
         bool descending = false;
-        std::string_view name = part;
+        std::string name;
         if (!part.empty() && part.front() == '[') {
-            std::size_t close = part.find(']');
+            std::size_t close = ClosingBracket(part, &name);
             if (close == std::string_view::npos)
                 return false;
-            name = part.substr(1, close - 1);
             std::string_view dir = Trim(part.substr(close + 1));
             if (EqualsNoCase(dir, "DESC"))
                 descending = true;
             else if (!dir.empty() && !EqualsNoCase(dir, "ASC"))
                 return false;
         } else {
+            std::string_view bare = part;
             std::size_t space = part.find_last_of(" \t");
             if (space != std::string_view::npos) {
                 std::string_view dir = part.substr(space + 1);
                 if (EqualsNoCase(dir, "DESC") || EqualsNoCase(dir, "ASC")) {
                     descending = EqualsNoCase(dir, "DESC");
-                    name = Trim(part.substr(0, space));
+                    bare = Trim(part.substr(0, space));
                 }
             }
+            name = std::string(bare);
         }
         int column = m_result->FindColumn(name);
         if (column < 0)
             return false;
         keys.push_back({column, descending});
     }
+    return SetSortColumns(keys, sortText);
+}
+
+bool CRecordset::SetSortColumns(const std::vector<SortKey>& keys, const std::string& sortText)
+{
+    if (!m_result)
+        return false;
+    for (const SortKey& k : keys)
+        if (k.column < 0 || k.column >= m_result->ColumnCount())
+            return false;
     if (keys.empty()) {
         m_order.reset();
         m_sortText.clear();
+        m_position = 0;
         return true;
     }
     auto order = std::make_shared<std::vector<std::uint32_t>>(m_result->RowCount());
@@ -349,7 +441,7 @@ bool CRecordset::SetSort(const std::string& sortText)
         (*order)[i] = static_cast<std::uint32_t>(i);
     const CResultSet& rs = *m_result;
     std::stable_sort(order->begin(), order->end(), [&](std::uint32_t x, std::uint32_t y) {
-        for (const Key& k : keys) {
+        for (const SortKey& k : keys) {
             int c = CompareCells(rs.Value(x, k.column), rs.Value(y, k.column));
             if (c != 0)
                 return k.descending ? c > 0 : c < 0;
@@ -362,12 +454,20 @@ bool CRecordset::SetSort(const std::string& sortText)
     return true;
 }
 
+long CRecordset::BaseRow(long row) const
+{
+    if (!m_result || row < 0 || row >= RecordCount())
+        return -1;
+    return static_cast<long>(RowIndex(row));
+}
+
 CRecordset CRecordset::Clone() const
 {
     CRecordset copy;
     copy.m_result = m_result;
     copy.m_order = m_order;
     copy.m_sortText = m_sortText;
+    copy.m_readOnly = m_readOnly;
     return copy;
 }
 

@@ -73,6 +73,8 @@ public:
     // that follows (upper case, may be empty).
     void Word(const std::string& word, const std::string& next, bool declareBeforeBegin)
     {
+        const std::string previous = std::move(m_previous);
+        m_previous = word;
         ++m_words;
         if (m_words == 1) {
             m_create = word == "CREATE";
@@ -104,7 +106,9 @@ public:
                 m_sawBegin = true;
             }
         } else if (word == "CASE") {
-            ++m_depth;
+            // "END CASE" closes the level its CASE opened; that CASE opens none.
+            if (previous != "END")
+                ++m_depth;
         } else if (word == "END") {
             if (next != "IF" && next != "LOOP" && next != "WHILE" && next != "REPEAT" && next != "FOR" && m_depth > 0)
                 --m_depth;
@@ -131,6 +135,7 @@ private:
     int m_depth = 0;
     bool m_sawBegin = false;
     bool m_awaitBegin = false;
+    std::string m_previous;  // the word before this one
 };
 
 }  // namespace

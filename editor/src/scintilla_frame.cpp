@@ -11,10 +11,12 @@
 
 namespace editor {
 
-CScintillaFrame::CScintillaFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title)
+CScintillaFrame::CScintillaFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title,
+                                 bool inFrameList)
     : CScintillaFrameBase(doc, view, parent, wxID_ANY, title)
 {
-    GetWispenHost().RegisterFrame(this, true);
+    if (inFrameList)
+        GetWispenHost().RegisterFrame(this, true);
 }
 
 CScintillaFrame::~CScintillaFrame()
@@ -96,8 +98,9 @@ void CScintillaFrame::ApplyTabSettings(bool tabsAsSpaces, bool tabGuides, int ta
         view->ApplyTabSettings(tabsAsSpaces, tabGuides, tabWidth, caretLineColour, caretLineTransparency);
 }
 
-CWispenFrame::CWispenFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title)
-    : CScintillaFrame(doc, view, parent, title)
+CWispenFrame::CWispenFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title,
+                           bool inFrameList)
+    : CScintillaFrame(doc, view, parent, title, inFrameList)
 {
     // wx has no split box: the splitter starts with one pane and the Split
     // and Unsplit commands add and remove the second. The frame lays out its

@@ -32,7 +32,7 @@ TEST(IdTable, MovesEveryReservedIdOutOfWxsRangeAndBack)
 
 TEST(IdTable, MovesIdsAboveWxsMenuLimitBelowIt)
 {
-    for (int id : {32768, 32806, 32900, 34023, 35001, 38806, 57344, 57600, 57671, 59137, 59598, 59648, 61705}) {
+    for (int id : {32768, 32806, 32900, 34023, 35001, 38806, 57344, 57600, 57671, 59137, 59598, 59648, 61705, 234752, 234753}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(UsableByWx(platform::ToWxId(id)));
         EXPECT_EQ(platform::FromWxId(platform::ToWxId(id)), id);

@@ -110,6 +110,9 @@ public:
     wxDocTemplate* GetHexTemplate() const { return m_hexTemplate; }
     wxDocTemplate* GetCompareTemplate() const { return m_compareTemplate; }
     wxDocTemplate* GetPreviewTemplate() const { return m_previewTemplate; }
+    wxDocTemplate* GetSqlTemplate() const { return m_sqlTemplate; }
+    /// A new SQL document (command 7624); it connects with the pending connection.
+    wxDocument* OnNewSqlDocument();
 
     /// Sends a view-update hint to every text document (101 also to hex).
     void BroadcastViewUpdate(wxView* sender, int hint) override;
@@ -179,6 +182,8 @@ private:
     /// The compare and hex templates (before the text one) or the preview template.
     void CreateHostTemplates(bool beforeText);
     void OnCompareFiles(wxCommandEvent& event);
+    /// The SQL query template (510), its host and its new-document command.
+    void CreateSqlTemplate();
     void OnIdleFirst(wxIdleEvent& event);
 
     std::string m_lastFolder;

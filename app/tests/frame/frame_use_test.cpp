@@ -267,12 +267,12 @@ TEST_F(FrameUseTest, TabKeysCloseAndWalkTheDocumentsAndMenusShowThem)
     EXPECT_EQ(wxGetApp().GetFrames().size(), 2u);
 }
 
-TEST_F(FrameUseTest, TheSqlCommandIsOffUntilItsWindowExistsAndCompareIsOn)
+TEST_F(FrameUseTest, TheSqlAndCompareCommandsAreOn)
 {
     const struct {
         int id;
         bool enabled;
-    } cases[] = {{ID_NEW_SQL_DOCUMENT, false}, {ID_COMPARE_FILES, true}};
+    } cases[] = {{ID_NEW_SQL_DOCUMENT, true}, {ID_COMPARE_FILES, true}};
     for (const auto& c : cases) {
         wxUpdateUIEvent update(platform::ToWxId(c.id));
         Frame()->ProcessWindowEvent(update);

@@ -66,9 +66,8 @@ protected:
 
 TEST_F(MainFrameTest, TextFilesOpenAsTextAndBinaryFilesAsHex)
 {
-    // Without the SQL module a .sql file opens as text; a file with a NUL
-    // byte and no encoding goes to the hex window, which is not in the
-    // frame list.
+    // A .sql file in any case opens in the SQL window; a file with a NUL
+    // byte and no encoding goes to the hex window. Neither is in the frame list.
     struct Row {
         const char* name;
         std::string bytes;
@@ -84,13 +83,14 @@ TEST_F(MainFrameTest, TextFilesOpenAsTextAndBinaryFilesAsHex)
         wxDocument* doc = wxGetApp().OpenDocumentFile(m_dir.Write(row.name, row.bytes));
         auto* text = dynamic_cast<CWispenDoc*>(doc);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->GetDocumentTemplate(), wxGetApp().GetTextTemplate());
+        EXPECT_EQ(text->GetDocumentTemplate(), std::string(row.name) == "Query.SQL" ? wxGetApp().GetSqlTemplate()
+                                                                                  : wxGetApp().GetTextTemplate());
         EXPECT_EQ(text->GetEncoding(), row.encoding);
     }
     wxDocument* binary = wxGetApp().OpenDocumentFile(m_dir.Write("nul.bin", std::string("ab\0cd", 5)));
     ASSERT_NE(binary, nullptr);
     EXPECT_EQ(binary->GetDocumentTemplate(), wxGetApp().GetHexTemplate());
-    EXPECT_EQ(wxGetApp().GetFrames().size(), 3u);
+    EXPECT_EQ(wxGetApp().GetFrames().size(), 2u);
 }
 
 TEST_F(MainFrameTest, AnOpenFileIsActivatedAndPathsCompareExactly)

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "database/database_ids.h"
+#include "database/keyed_variant_list.h"
 #include "database/result_set.h"
 #include "database/sql_splitter.h"
 #include "grid/grid_data_source.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +44,25 @@ class IQueryNotifySink {
 public:
     virtual ~IQueryNotifySink() = default;
     virtual void PostQueryCompletion(QueryCompletion completion) = 0;
+};
+
+/// An updatable rowset: writes rows of a result back to the table they came
+/// from. `current` is the row as the grid shows it (earlier writes applied);
+/// `values` the changed columns. Each call changes exactly one row or fails
+/// with the reason in `error`.
+class IRowWriter {
+public:
+    virtual ~IRowWriter() = default;
+    /// Whether rows of `result` can be written; the reason when not.
+    virtual bool CanUpdate(const CResultSet& result, std::string* reason) = 0;
+    virtual bool CanAdd(const CResultSet& result) = 0;
+    /// Whether a column maps to a column of the base table.
+    virtual bool IsColumnUpdatable(const CResultSet& result, int column) = 0;
+    virtual bool UpdateRow(const CResultSet& result, const std::vector<COwnedValue>& current,
+                           const std::vector<std::pair<int, COwnedValue>>& values, std::string* error) = 0;
+    virtual bool InsertRow(const CResultSet& result, const std::vector<std::pair<int, COwnedValue>>& values,
+                           std::string* error) = 0;
+    virtual bool DeleteRow(const CResultSet& result, const std::vector<COwnedValue>& current, std::string* error) = 0;
 };
 
 /// One connection with its statements and results. All operations are for
@@ -78,6 +99,61 @@ public:
     int ExecuteSqlNow(const std::string& text);
     bool IsConnected() const;
 
+    // ---- grid data, sorting and row edits
+    long GetRowCount() override;
+    int GetCell(int col, long row, grid::CGridCellInfo* cell) override;
+    int SetCell(int col, long row, grid::CGridCellInfo* cell) override;
+    int SortBy(int* cols, int count, int flags) override;
+    int SetOption(int option, long value, long value2) override;
+    int GetOption(int option, long* value, long* value2) override;
+    int OnReachedLastRow(long rowCount, long rowsPastEnd, long* rowsFound) override;
+    void OnRowChanged(long oldRow, long newRow) override;
+    /// Leaving a row with pending edits writes them first; a refusal keeps
+    /// the grid on the row.
+    int CanMoveTo(int oldCol, long oldRow, int newCol, long newRow) override;
+    int AppendNewRow() override;
+    int DeleteRow(long row) override;
+    bool OnBeginEdit(int col, long row, wxWindow** editor) override;
+    bool OnValidateEditKey(int col, long row, wxWindow* editor, unsigned int* key) override;
+    bool OnFinishEdit(int col, long row, wxWindow* editor, const std::string& text, bool cancelled) override;
+
+    /// A cell's value as text: empty for NULL, never trimmed; false when the
+    /// cell has no value (outside the result).
+    bool GetCellText(int col, long row, std::string* text);
+    /// A cell's value as a 32-bit integer (booleans 1 or 0); false when none.
+    bool GetCellInt(int col, long row, int* value);
+    /// The value of a cell: a pending edit, else the written row, else the
+    /// result's; Error outside the result.
+    COwnedValue GetCellVariant(int col, long row);
+    /// Fills a grid cell from a value by its kind.
+    static void VariantToCell(const CellValue& value, grid::CGridCellInfo* cell);
+    /// Converts an edited cell by its column's kind; Error when it cannot.
+    COwnedValue CellToVariant(grid::CGridCellInfo* cell, int col);
+    /// Reads the block of rows around `row` into the cache: 0, or 1 without rows.
+    int FetchRowBlock(long row);
+    long GetCacheFirstRow() const { return m_cacheFirst; }
+    long GetRowsInCache() const { return m_rowsInCache; }
+    long GetCacheSize() const { return m_cacheSize; }
+    /// Writes the pending edits: 0 written, 1 nothing to write or failed
+    /// (reason in GetLastError).
+    int WritePendingEdits();
+    const CKeyedVariantList& PendingEdits() const { return m_pending; }
+    long GetAppendRow() const { return m_appendRow; }
+    long GetNewRow() const { return m_newRow; }
+    /// Rows as the grid sees them: the result's, less deleted, plus added.
+    long VisibleRowCount() const;
+    /// The writer of this source's rows; the source writes through its own
+    /// connection (while idle) when none is given and its result is not read-only.
+    void SetRowWriter(std::shared_ptr<IRowWriter> writer);
+    /// Why edits are refused (empty while they are allowed).
+    const std::string& GetEditRefusal() const { return m_editRefusal; }
+
+    /// The Yes/No question after a failed write-back (text, caption, owner
+    /// grid) -> true for Yes. The wx side installs the message box; without
+    /// one the answer is No (edits kept).
+    using WriteBackQuestion = std::function<bool(const std::string&, const std::string&, grid::CGridCore*)>;
+    static WriteBackQuestion SetWriteBackQuestion(WriteBackQuestion question);
+
     /// Opens a connection string as the program stores it: 0 success, 1
     /// failure (reason in GetLastError; the caller shows it). A second call
     /// while connected opens nothing. `timeout` -1 takes the connection time-out.
@@ -85,12 +161,14 @@ public:
     /// Closes the results and the running statement, then starts the stored
     /// text synchronously or on the worker thread. 0 started (or done), 1 not.
     int Execute(bool async);
-    /// Asks the running statement to stop: the driver's cancel call plus a
-    /// flag the fetch loop checks. Harmless when nothing runs.
+    /// Asks the running statement to stop: a flag the fetch loop checks, and
+    /// the driver's cancel call on a short thread of its own (the caller
+    /// never waits for the driver). Harmless when nothing runs.
     void Cancel();
     /// True while a statement runs on the worker thread.
-    bool IsExecuting() const { return m_running.load(); }
-    /// Blocks until the worker thread is done (tests, shutdown).
+    bool IsExecuting() const { return m_run->running.load(); }
+    /// Blocks until the worker thread is done (tests only: the program never
+    /// waits for a statement on the main thread).
     void WaitForCompletion();
 
     void SetNotifySink(std::shared_ptr<IQueryNotifySink> sink);
@@ -137,14 +215,28 @@ private:
     void TakeFinishedRun();
     void Adopt(RunOutcome& outcome);
     bool EnsureConnected();
-    RunOutcome Run(std::vector<SqlStatement> statements, std::uint64_t generation);
     void JoinWorker();
+    /// Hands a running worker with its connection to the background closer.
+    void AbandonRunningWorker();
     void TellGrid(int code, std::intptr_t param);
     std::string ReadConnectionProperty(const std::string& lowerName);
+    void ResetGridState();
+    void RunUpdateTest();
+    IRowWriter* Writer();
+    long CursorRow(long gridRow) const;
+    void RebuildVisibleRows();
+    std::vector<COwnedValue> CurrentRow(long gridRow);
+    int VisibleRows() const;
+    void RemoveGridRow();
+    bool AskAfterFailedWrite();
+    bool LeaveEditedRow(long oldRow);
+    void AddGridRow();
 
-    // Connection; used by the main thread, and by the worker only while
-    // m_running is true (the main thread does not touch it then).
-    std::unique_ptr<odbc::Connection> m_connection;
+    // Connection; used by the main thread, and by the worker only while a
+    // statement runs (the main thread does not touch it then). Shared, so
+    // that a worker still running when the source closes keeps it alive in
+    // the background closer.
+    std::shared_ptr<odbc::Connection> m_connection;
     std::string m_connectionString;
     std::string m_userName;
     std::string m_password;
@@ -157,25 +249,58 @@ private:
     std::string m_commandText;
     std::string m_sortText;
 
+    // What the worker and the cancel thread share with the main thread. The
+    // worker holds it, never `this`: a source may close (and die) while its
+    // worker still runs.
+    struct RunShared {
+        std::atomic<bool> running{false};
+        std::atomic<bool> cancelRequested{false};
+        std::mutex statementMutex;       // guards activeStatement
+        odbc::Statement* activeStatement = nullptr;
+        std::mutex sinkMutex;            // guards sink
+        std::shared_ptr<IQueryNotifySink> sink;
+        std::mutex resultMutex;          // guards finished
+        std::unique_ptr<RunOutcome> finished;
+    };
+    std::shared_ptr<RunShared> m_run;  // never null
     std::thread m_worker;
-    std::atomic<bool> m_running{false};
-    std::atomic<bool> m_cancelRequested{false};
     std::atomic<std::uint64_t> m_generation{0};
-
-    std::mutex m_statementMutex;          // guards m_activeStatement
-    odbc::Statement* m_activeStatement = nullptr;
-
-    mutable std::mutex m_sinkMutex;       // guards m_sink
-    std::shared_ptr<IQueryNotifySink> m_sink;
-
-    std::mutex m_resultMutex;             // guards m_finished
-    std::unique_ptr<RunOutcome> m_finished;
 
     // Main thread only: the results taken from the last run.
     std::vector<std::shared_ptr<const CResultSet>> m_sets;
     std::size_t m_setIndex = 0;
     CRecordset m_recordset;
     long long m_recordsAffected = -1;
+
+    // Main thread only: the grid side (row cache, options, edits).
+    long m_cacheFirst = 0;
+    long m_cacheSize = 0;
+    long m_rowsInCache = 0;
+    bool m_cacheValid = false;
+    std::vector<CellValue> m_cache;  // views into the result, row by row
+    long m_rowsPerFetch = 50;
+    int m_updatingAllowed = 1;
+    int m_updateTested = 0;
+    int m_appendMode = 1;
+    // The options as set: each new result starts from them (the update test
+    // of one result does not switch editing off for the next).
+    int m_updatingOption = 1;
+    int m_appendOption = 1;
+    int m_addingAllowed = 1;
+    unsigned m_marker = 0xBB;  // the current-row marker, a code point
+    long m_appendRow = -1;
+    long m_newRow = -1;
+    CKeyedVariantList m_pending;
+    int m_pendingCount = 0;
+    std::string m_editRefusal;
+    std::shared_ptr<IRowWriter> m_writer;
+    std::shared_ptr<IRowWriter> m_ownWriter;  // over m_connection
+    // Rows written back: by the result's row, the whole row as written.
+    std::map<long, std::vector<COwnedValue>> m_written;
+    std::vector<std::vector<COwnedValue>> m_added;  // new rows after the result's
+    std::vector<long> m_deletedBase;                // deleted rows of the result
+    std::vector<long> m_visible;                    // cursor rows shown, when rows were deleted
+    bool m_leavingRow = false;                      // inside LeaveEditedRow or its move back
 };
 
 }  // namespace database

@@ -78,8 +78,11 @@ struct OdbcTranslation {
 /// a MariaDB or MySQL driver; MSDASQL and plain DRIVER=/DSN=/FILEDSN= strings
 /// pass through as written (a string that has to be rebuilt braces only the
 /// values that need it). Values of strings built for a provider are braced.
+/// A DRIVER naming a SQLite driver that is not registered or whose library
+/// is missing opens `sqliteLibrary` (a full path) instead, when given.
 /// Anything else fails.
-OdbcTranslation TranslateConnectionString(const std::string& text, const std::vector<OdbcDriver>& drivers);
+OdbcTranslation TranslateConnectionString(const std::string& text, const std::vector<OdbcDriver>& drivers,
+                                          const std::string& sqliteLibrary = {});
 
 /// Braces a value for an ODBC connection string: {value} with "}" doubled.
 std::string BraceOdbcValue(const std::string& value);

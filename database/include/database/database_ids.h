@@ -15,6 +15,11 @@ constexpr int IDS_DB_SAVE_FAILED = 8837;             ///< saving results as XML 
 constexpr int IDS_DB_DRIVER_ERROR = 8838;            ///< a driver's message with its SQLSTATE
 constexpr int IDS_DB_UNKNOWN_DRIVER_ERROR = 8839;    ///< a failure the driver did not describe
 constexpr int IDS_DB_STATEMENT_HOLDS_NUL = 8840;     ///< refused before any driver sees it
+constexpr int IDS_DB_EDIT_NOT_ONE_TABLE = 8841;      ///< result rows cannot be written back: several tables or none
+constexpr int IDS_DB_EDIT_NO_PRIMARY_KEY = 8842;     ///< the base table has no primary key
+constexpr int IDS_DB_EDIT_KEY_NOT_IN_RESULT = 8843;  ///< the result lacks a primary-key column
+constexpr int IDS_DB_EDIT_CONNECTION_BUSY = 8844;    ///< a statement runs on the connection
+constexpr int IDS_DB_EDIT_NOT_ONE_ROW = 8845;        ///< the write would change another number of rows
 
 // Completion messages to the notify window.
 constexpr unsigned WM_QUERY_FINISHED = 2024;

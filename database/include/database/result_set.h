@@ -37,6 +37,12 @@ struct ColumnInfo {
     int decimals = 0;
     bool nullable = true;
     ValueKind kind = ValueKind::Text;
+    // Where the column comes from, as the driver tells (empty for computed
+    // columns and drivers that do not say).
+    std::string baseCatalog;
+    std::string baseSchema;
+    std::string baseTable;
+    std::string baseColumn;
 };
 
 /// One cell, a view valid while its result set lives.
@@ -141,6 +147,20 @@ public:
     /// result's order. False, and the order unchanged, for an unknown column.
     bool SetSort(const std::string& sortText);
     const std::string& GetSort() const { return m_sortText; }
+    /// One column of a sort by position.
+    struct SortKey {
+        int column = 0;
+        bool descending = false;
+    };
+    /// Sorts by column positions (two columns of one name stay apart);
+    /// `sortText` is what GetSort answers afterwards. False for a bad column.
+    bool SetSortColumns(const std::vector<SortKey>& keys, const std::string& sortText);
+    /// The row of the result behind a row of the cursor's order (-1 outside).
+    long BaseRow(long row) const;
+
+    /// A read-only cursor refuses every write-back (clones for result grids).
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool IsReadOnly() const { return m_readOnly; }
 
     CRecordset Clone() const;
 
@@ -156,6 +176,12 @@ private:
     std::shared_ptr<const std::vector<std::uint32_t>> m_order;  // null: the result's order
     std::string m_sortText;
     long m_position = 0;
+    bool m_readOnly = false;
 };
+
+/// Orders two exact decimal texts ("-12.50", "3", "+.5") by value, digit by
+/// digit: -1, 0 or 1. Independent of the locale; text that is not a plain
+/// decimal compares after every number, byte by byte.
+int CompareDecimalText(std::string_view a, std::string_view b);
 
 }  // namespace database

@@ -1,5 +1,6 @@
 /// @file The data source against a PostgreSQL server the tests start: result sets, routines, cancel, transactions.
 #include "database/ado_data_source.h"
+#include "database/background_closer.h"
 #include "database/database_connection.h"
 #include "db_test_env.h"
 #include "odbc/odbc_api.h"
@@ -212,4 +213,56 @@ TEST(PostgresConnection, DeadServerGivesAReason)
     EXPECT_EQ(conn.Open(&text, DB_CONN_OLEDB), DB_E_FAIL);
     EXPECT_FALSE(conn.GetLastError().empty());
     EXPECT_EQ(conn.GetLastError().find("hunter2"), std::string::npos);
+}
+
+// A statement that ignores the driver's cancel: a loop of short sleeps that
+// swallows query_canceled, ending by itself after about `seconds`.
+std::string StubbornStatement(double seconds)
+{
+    return "DO $$ DECLARE t0 timestamptz := clock_timestamp(); BEGIN "
+           "WHILE clock_timestamp() - t0 < interval '" + std::to_string(seconds) + " seconds' LOOP "
+           "BEGIN PERFORM pg_sleep(0.05); EXCEPTION WHEN query_canceled THEN NULL; END; "
+           "END LOOP; END $$";
+}
+
+// Neither the cancel nor closing the source waits for a statement that will
+// not stop: the worker and its connection end in the background closer, and
+// nothing of the abandoned run is reported.
+TEST_F(PostgresSource, StubbornStatementNeitherCancelNorCloseWaits)
+{
+    ASSERT_EQ(m_source.ExecuteSql(StubbornStatement(3)), 0) << m_source.GetLastError();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    m_source.Cancel();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_TRUE(m_source.IsExecuting());
+
+    start = Clock::now();
+    m_source.Close();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_FALSE(m_source.IsExecuting());
+    EXPECT_FALSE(m_source.IsConnected());
+    EXPECT_GE(PendingBackgroundClosers(), 1);
+    EXPECT_TRUE(WaitForBackgroundClosers(15000));
+    EXPECT_FALSE(m_sink->WaitFor(1, 300)) << "the abandoned run reported a completion";
+
+    // The source opens again and runs normally.
+    ASSERT_EQ(m_source.OpenConnection(&m_connectionString, -1), 0) << m_source.GetLastError();
+    QueryCompletion next = Run(m_source, "SELECT 7");
+    EXPECT_TRUE(next.success) << next.errorText;
+    EXPECT_EQ(m_source.GetFieldText(0), "7");
+}
+
+// Destroying a source while its statement runs does not wait either.
+TEST_F(PostgresSource, DestroyingARunningSourceDoesNotWait)
+{
+    auto source = std::make_unique<CAdoDataSource>();
+    ASSERT_EQ(source->OpenConnection(&m_connectionString, -1), 0) << source->GetLastError();
+    ASSERT_EQ(source->ExecuteSql(StubbornStatement(2)), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    source.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_TRUE(WaitForBackgroundClosers(15000));
 }

@@ -115,3 +115,42 @@ TEST(DialectForDbms, NamesFromDrivers)
     EXPECT_EQ(DialectForDbms("Oracle"), SqlDialect::Oracle);
     EXPECT_EQ(DialectForDbms("Firebird"), SqlDialect::Generic);
 }
+
+// Each routine of the table is followed by "SELECT 2;", which must come out
+// as a statement of its own: the blocks inside the body close what they open.
+TEST(SplitSqlStatements, BlocksInsideRoutinesCloseWhatTheyOpen)
+{
+    struct Case {
+        const char* name;
+        const char* routine;
+        SqlDialect dialect;
+    };
+    const Case cases[] = {
+        {"IF", "CREATE PROCEDURE p() BEGIN IF x > 1 THEN SET x = 1; ELSEIF x < 0 THEN SET x = 0; END IF; END",
+         SqlDialect::MySQL},
+        {"labelled LOOP", "CREATE PROCEDURE p() BEGIN l1: LOOP SET x = x + 1; IF x > 9 THEN LEAVE l1; END IF; "
+                          "END LOOP l1; END",
+         SqlDialect::MySQL},
+        {"WHILE", "CREATE PROCEDURE p() BEGIN WHILE x < 9 DO SET x = x + 1; END WHILE; END", SqlDialect::MySQL},
+        {"REPEAT", "CREATE PROCEDURE p() BEGIN REPEAT SET x = x + 1; UNTIL x > 9 END REPEAT; END",
+         SqlDialect::MySQL},
+        {"CASE statement", "CREATE PROCEDURE p() BEGIN CASE x WHEN 1 THEN SET y = 1; ELSE SET y = 2; END CASE; END",
+         SqlDialect::MySQL},
+        {"CASE expression", "CREATE PROCEDURE p() BEGIN SET y = CASE WHEN x = 1 THEN 1 ELSE 2 END; END",
+         SqlDialect::MySQL},
+        {"labelled BEGIN", "CREATE PROCEDURE p() lbl: BEGIN SET x = 1; LEAVE lbl; END lbl", SqlDialect::MySQL},
+        {"nested CASE", "CREATE PROCEDURE p() BEGIN CASE WHEN x = 1 THEN CASE y WHEN 2 THEN SET z = 1; "
+                        "ELSE SET z = CASE WHEN w THEN 1 END; END CASE; ELSE SET z = 3; END CASE; SET q = 1; END",
+         SqlDialect::MySQL},
+        {"Oracle CASE", "CREATE OR REPLACE PROCEDURE p IS n NUMBER; BEGIN CASE n WHEN 1 THEN n := 2; "
+                        "ELSE n := 3; END CASE; END",
+         SqlDialect::Oracle},
+        {"Oracle FOR LOOP", "CREATE OR REPLACE PROCEDURE p IS BEGIN FOR i IN 1..3 LOOP NULL; END LOOP; END",
+         SqlDialect::Oracle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sql = std::string(c.routine) + ";\nSELECT 2;";
+        EXPECT_EQ(Texts(sql, c.dialect), (std::vector<std::string>{c.routine, "SELECT 2"}));
+    }
+}

@@ -382,11 +382,56 @@ TEST_F(SqliteSource, ValuesThatDoNotFitTheDeclaredTypeKeepTheirText)
 {
     // SQLite keeps any value in any column: text in an INTEGER column and an
     // integer beyond 64 bits must come back, not fail the whole result.
-    Run("CREATE TABLE loose (n INTEGER, r REAL); INSERT INTO loose VALUES (1, 2.5), ('abc', 'x y'), (3, NULL)");
+    Run("CREATE TABLE loose (n INTEGER, r REAL); INSERT INTO loose VALUES (1, 2.5), ('abc', 'x y'), (3, NULL),"
+        " ('caf\xC3\xA9', '\xC3\xBC 1')");
     ASSERT_EQ(m_source.ExecuteSqlNow("SELECT n, r FROM loose"), 0) << m_source.GetLastError();
     CRecordset& rs = m_source.Recordset();
     std::string got;
     for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext())
         got += rs.GetFieldText(0) + "|" + rs.GetFieldText(1) + ";";
-    EXPECT_EQ(got, "1|2.5;abc|x y;3|;");
+    EXPECT_EQ(got, "1|2.5;abc|x y;3|;caf\xC3\xA9|\xC3\xBC 1;") << "text beyond ASCII keeps its exact bytes";
+}
+
+// SQLite needs no server, so a string naming a SQLite driver that cannot be
+// loaded as registered (Debian's "[SQLite]" names a library it does not ship)
+// opens SQLite 3's library by path; usable drivers and other kinds are kept.
+TEST(SqliteConnection, UnusableSqliteDriverOpensTheSqlite3Library)
+{
+    const std::vector<OdbcDriver> drivers = {{"SQLite", "libsqliteodbc.so", false},
+                                             {"SQLite3", "/lib/libsqlite3odbc.so", true},
+                                             {"Broken", "libbroken.so", false}};
+    const std::string lib = "/odbc/libsqlite3odbc.so";
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* driver;  // the DRIVER value handed on
+    };
+    const Case cases[] = {
+        {"Driver={SQLite};Database=/tmp/a.db", true, "/odbc/libsqlite3odbc.so"},  // registered, library missing
+        {"Driver=SQLite ODBC;Database=/tmp/a.db", true, "/odbc/libsqlite3odbc.so"},  // not registered
+        {"Driver={SQLite3};Database=/tmp/a.db", true, "SQLite3"},                   // usable as registered
+        {"Driver={Broken};Database=/tmp/a.db", false, ""},                           // no SQLite: refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        OdbcTranslation t = TranslateConnectionString(c.text, drivers, lib);
+        ASSERT_EQ(t.ok, c.ok) << t.error;
+        if (c.ok) {
+            EXPECT_EQ(t.odbcString, std::string("Driver=") + c.driver + ";Database=/tmp/a.db;");
+        }
+    }
+    // Without the library there is nothing to substitute.
+    EXPECT_FALSE(TranslateConnectionString("Driver={SQLite};Database=/tmp/a.db", drivers).ok);
+}
+
+TEST(SqliteConnection, OpensWithADriverNameThatIsNotRegistered)
+{
+    database::testing::EnsureOdbcTestConfig();
+    platform::testing::TempDir dir;
+    const std::string text = "Driver={SQLite};Database=" + dir.File("s.db") + ";";
+    CAdoDataSource source;
+    ASSERT_EQ(source.OpenConnection(&text, -1), 0) << source.GetLastError();
+    EXPECT_EQ(source.ExecuteSqlNow("SELECT 3"), 0) << source.GetLastError();
+    EXPECT_EQ(source.GetFieldText(0), "3");
+    EXPECT_EQ(source.GetConnectionString(), text);  // the stored string is unchanged
 }

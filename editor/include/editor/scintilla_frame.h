@@ -20,7 +20,10 @@ using CScintillaFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParen
 /// in the host's frame list from creation to destruction. Main thread only.
 class CScintillaFrame : public CScintillaFrameBase {
 public:
-    CScintillaFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+    /// `inFrameList` false keeps the frame out of the host's frame list (the
+    /// SQL window, which closing all documents leaves open).
+    CScintillaFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title,
+                    bool inFrameList = true);
     ~CScintillaFrame() override;
 
     virtual void ApplyWordWrap(int mode);
@@ -53,7 +56,8 @@ private:
 /// document, and the document's HTML preview.
 class CWispenFrame : public CScintillaFrame {
 public:
-    CWispenFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+    CWispenFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title,
+                 bool inFrameList = true);
     ~CWispenFrame() override;
 
     wxSplitterWindow* GetSplitter() const { return m_splitter; }

@@ -407,9 +407,13 @@ int CGridCore::GetCell(int col, long row, CGridCellInfo* out)
         return 0;
     CGridDataSource* src = SourceForColumn(col);
     const int sourceCol = dataCol ? s.m_columns[static_cast<std::size_t>(col)].dataColumn : col;
-    if (src && sourceCol != kNoDataColumn)
-        src->GetCell(sourceCol, row, out);
-    OnFetchCell(sourceCol, row, out);
+    // A column whose data was deleted shows its defaults: neither the source
+    // nor the fetch notification hears of it.
+    if (sourceCol != kNoDataColumn) {
+        if (src)
+            src->GetCell(sourceCol, row, out);
+        OnFetchCell(sourceCol, row, out);
+    }
     if (CGridCellFormatter* f = out->GetFormatter())
         f->Format(*out);
     if (CGridCellInfo* style = out->GetStyleCell(); style && style != out)

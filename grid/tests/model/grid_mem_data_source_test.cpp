@@ -362,3 +362,31 @@ TEST(CGridMemDataSource, SortKeysGiveThePairwiseOrder)
         EXPECT_GT(pairwiseGrid.calls, 0) << "an overriding grid is asked";
     }
 }
+
+TEST(CGridMemDataSource, ColumnWithDeletedDataShowsItsDefaultsWithoutAFetchNotification)
+{
+    // A grid that tints whatever it is told to fetch, as the result grids do.
+    struct FetchWatchingGrid : CGridCore {
+        void OnFetchCell(int dataCol, long /*row*/, CGridCellInfo* cell) override
+        {
+            fetched.push_back(dataCol);
+            cell->SetBackColor(0x123456);
+        }
+        std::vector<int> fetched;
+    } grid;
+    Fill(grid, "a,b,c;d,e,f");
+    CGridCellInfo def = Text("");
+    def.SetPropertyMask(0);
+    def.SetBackColor(0xABCDEF);
+    grid.SetColumnDefaultCell(1, def);
+    ASSERT_EQ(grid.GetDataSource(0)->DeleteCol(1), 0);
+    ASSERT_EQ(grid.GetDataColumn(1), kNoDataColumn);
+
+    CGridCellInfo cell;
+    ASSERT_EQ(grid.GetCell(1, 0, &cell), 0);
+    EXPECT_EQ(cell.GetBackColor(), 0xABCDEFu) << "the column's default, untouched";
+    EXPECT_EQ(cell.GetText(), nullptr);
+    EXPECT_EQ(std::count(grid.fetched.begin(), grid.fetched.end(), kNoDataColumn), 0);
+    ASSERT_EQ(grid.GetCell(2, 0, &cell), 0);
+    EXPECT_EQ(grid.fetched.back(), 1);
+}

@@ -41,6 +41,7 @@ inline constexpr IdBlock kMovedIdBlocks[] = {
     {57344, 57999, 17000},  // application, file, edit and window commands
     {59136, 59999, 18000},  // indicators, panes
     {61440, 61999, 19000},  // system commands
+    {234752, 234753, 24300},  // the result grids' top and side headings
 };
 
 /// The program's id -> the id given to wx (menus, controls, events).

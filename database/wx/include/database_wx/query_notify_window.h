@@ -22,3 +22,11 @@ std::shared_ptr<database::IQueryNotifySink> MakeWindowNotifySink(wxWindow* windo
 wxWindow* GetNotifyWindow(database::CAdoDataSource& source);
 
 }  // namespace database_wx
+
+namespace database_wx {
+
+/// Lets data sources ask their Yes/No question after a failed write-back
+/// with the program's message box, owned by the grid. Idempotent.
+void InstallWriteBackQuestion();
+
+}  // namespace database_wx

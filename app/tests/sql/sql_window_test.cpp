@@ -1,0 +1,516 @@
+/// @file The SQL query window in the running program: template, F5 on SQLite,
+/// transactions, stop and close against PostgreSQL, the blank-password question.
+#include "../support/running_app_test.h"
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/settings/settings_store.h"
+#include "app/wispen_app.h"
+#include "database/background_closer.h"
+#include "database/database_connection.h"
+#include "database_sql/database_doc.h"
+#include "database_sql/database_frame.h"
+#include "database_sql/database_view.h"
+#include "database_sql/results_tab_ctrl.h"
+#include "database_sql/sql_window_ids.h"
+#include "database_wx/grid_results.h"
+#include "db_test_env.h"
+#include "editor/mfc_scintilla.h"
+#include "editor/view_hint.h"
+#include "platform/id_table.h"
+#include "platform/message_box.h"
+#include "platform/message_window.h"
+#include "platform/registry_store.h"
+#include "platform/testing/test_env.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+
+wxApp* PlumoraCreateTestApp()
+{
+    return new CWispenApp;
+}
+
+namespace {
+
+using namespace database_sql;
+using platform::testing::PumpEvents;
+using platform::testing::PumpUntil;
+
+class SqlWindowTest : public app_testing::RunningAppTest {
+protected:
+    void SetUp() override
+    {
+        RunningAppTest::SetUp();
+        database::testing::EnsureOdbcTestConfig();
+        m_previousBox = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
+            m_messages.push_back(request.text);
+            return wxOK;
+        });
+        *Frame()->GetUseTransactionsPtr() = 0;
+    }
+    void TearDown() override
+    {
+        CloseSqlDocuments();
+        platform::SetMessageBoxHandler(m_previousBox);
+        CDatabaseDoc::SetBlankPasswordPrompt({});
+        database::CDatabaseConnection::SetConnectionManagerRunner({});
+    }
+
+    // SQL documents survive "close all": they go one by one.
+    static void CloseSqlDocuments()
+    {
+        for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector())
+            if (dynamic_cast<CDatabaseDoc*>(doc)) {
+                doc->Modify(false);
+                doc->Close();
+                doc->DeleteAllViews();
+            }
+        PumpEvents(20);
+    }
+
+    std::string SqliteString(const std::string& name) { return database::testing::SqliteConnectionString(m_dir.File(name)); }
+
+    CDatabaseDoc* NewSql(const std::string& connection)
+    {
+        wxGetApp().SetPendingConnection(connection);
+        auto* doc = dynamic_cast<CDatabaseDoc*>(wxGetApp().OnNewSqlDocument());
+        PumpEvents(20);  // the initial update comes after creation
+        return doc;
+    }
+    static CDatabaseView* ViewOf(CDatabaseDoc* doc) { return dynamic_cast<CDatabaseView*>(doc->GetFirstView()); }
+    static CDatabaseFrame* FrameOf(CDatabaseDoc* doc) { return ViewOf(doc)->GetDatabaseFrame(); }
+    static CResultsTabCtrl* TabOf(CDatabaseDoc* doc) { return FrameOf(doc)->GetResultsTab(); }
+    static int GridCount(CDatabaseDoc* doc) { return TabOf(doc)->GetContainer()->GetResults()->GetGridCount(); }
+    static std::string MessagesOf(CDatabaseDoc* doc) { return TabOf(doc)->GetMessages()->GetValue().utf8_string(); }
+
+    // F5 in the window with `text` in the editor; waits for the end.
+    static bool RunF5(CDatabaseDoc* doc, const std::string& text, int timeoutMs = 10000)
+    {
+        ViewOf(doc)->GetScintilla()->SetText(wxString::FromUTF8(text));
+        Command(ID_QUERY_EXECUTE, FrameOf(doc));
+        return PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, timeoutMs);
+    }
+
+    platform::testing::TempDir m_dir;
+    std::vector<std::string> m_messages;
+    platform::MessageBoxHandler m_previousBox;
+};
+
+// First in the suite: the template's count starts here.
+TEST_F(SqlWindowTest, NewQueriesAreNumberedAndSqlFilesOpenInTheSqlWindowOnce)
+{
+    Command(ID_NEW_SQL_DOCUMENT);
+    Command(ID_NEW_SQL_DOCUMENT);
+    std::vector<std::string> titles;
+    for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector())
+        if (dynamic_cast<CDatabaseDoc*>(doc)) {
+            titles.push_back(doc->GetUserReadableName().utf8_string());
+            EXPECT_EQ(doc->GetDocumentTemplate(), wxGetApp().GetSqlTemplate());
+            // Not a text frame: the frame list does not hold it.
+            EXPECT_FALSE(wxGetApp().IsFrameRegistered(doc->GetFirstView()->GetFrame()));
+        }
+    EXPECT_EQ(titles, (std::vector<std::string>{"SQL Query1", "SQL Query2"}));
+
+    // An ".sql" file in any case opens in the SQL window, once.
+    const std::string path = m_dir.Write("Query.SQL", "SELECT 1;\n");
+    auto* opened = dynamic_cast<CDatabaseDoc*>(wxGetApp().OpenDocumentFile(path));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(ViewOf(opened)->GetScintilla()->wxStyledTextCtrl::GetText(), "SELECT 1;\n");
+    const std::size_t count = wxGetApp().GetDocManager()->GetDocumentsVector().size();
+    EXPECT_EQ(wxGetApp().OpenDocumentFile(path), opened);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), count);
+
+    // Closing every document keeps the SQL windows.
+    Command(ID_FILE_NEW);
+    Frame()->CloseAllDocuments(false);
+    PumpEvents(50);
+    int sql = 0, other = 0;
+    for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector())
+        ++(dynamic_cast<CDatabaseDoc*>(doc) ? sql : other);
+    EXPECT_EQ(sql, 3);
+    EXPECT_EQ(other, 0);
+
+    // Opened from disk there is no connection: the panes say so and 7625 is off.
+    EXPECT_EQ(FrameOf(opened)->GetPaneIcon(ID_PANE_STATE), IDI_NOT_CONNECTED);
+    EXPECT_FALSE(CommandEnabled(ID_NEW_QUERY_SAME_CONNECTION, FrameOf(opened)));
+}
+
+TEST_F(SqlWindowTest, F5RunsTheTextOrTheSelectionOnSqlite)
+{
+    CDatabaseDoc* doc = NewSql(SqliteString("f5.db"));
+    ASSERT_NE(doc, nullptr);
+    CDatabaseFrame* frame = FrameOf(doc);
+    ASSERT_TRUE(doc->GetDataSource().IsConnected());
+    EXPECT_EQ(frame->GetPaneIcon(ID_PANE_STATE), IDI_CONNECTED);
+    EXPECT_EQ(TabOf(doc)->GetSelection(), CResultsTabCtrl::kMessagesPage);
+
+    // F5 and Alt+X are the SQL window's own keys; the main table leaves F5 free.
+    wxKeyEvent f5(wxEVT_KEY_DOWN);
+    f5.m_keyCode = WXK_F5;
+    EXPECT_EQ(frame->GetAcceleratorTable()->GetCommand(f5), platform::ToWxId(ID_QUERY_EXECUTE));
+    for (const wxAcceleratorEntry& entry : Frame()->GetAcceleratorEntries())
+        EXPECT_FALSE(entry.GetKeyCode() == WXK_F5 && entry.GetFlags() == wxACCEL_NORMAL);
+
+    ASSERT_TRUE(RunF5(doc, "SELECT 1 AS a; SELECT 2 AS b"));
+    EXPECT_EQ(GridCount(doc), 2);
+    EXPECT_EQ(TabOf(doc)->GetSelection(), CResultsTabCtrl::kResultsPage);
+    EXPECT_EQ(frame->GetPaneText(ID_PANE_ROWS), "1 rows");
+    EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query executed successfully.");
+    EXPECT_EQ(frame->GetPaneIcon(ID_PANE_STATE), IDI_QUERY_SUCCESS);
+    EXPECT_EQ(frame->GetPaneText(ID_PANE_ELAPSED), "00:00:00");
+    EXPECT_EQ(MessagesOf(doc), "The command(s) executed successfully.");
+    // Copy in Messages needs a selection; select all makes one of the whole text.
+    CDBEdit* messages = TabOf(doc)->GetMessages();
+    messages->SetSelection(0, 0);
+    EXPECT_FALSE(CommandEnabled(ID_EDIT_COPY, messages));
+    Command(ID_EDIT_SELECT_ALL, messages);
+    EXPECT_TRUE(CommandEnabled(ID_EDIT_COPY, messages));
+    EXPECT_EQ(messages->GetStringSelection(), messages->GetValue());
+
+    // A selection runs alone.
+    editor::CMFCScintilla* editor = ViewOf(doc)->GetScintilla();
+    editor->SetText("SELECT 5 AS c; SELECT 6 AS d, 7 AS e");
+    editor->SetSelection(0, 13);
+    Command(ID_QUERY_EXECUTE, frame);
+    ASSERT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }));
+    EXPECT_EQ(GridCount(doc), 1);
+    EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "5");
+
+    // No result set: the Messages tab and no rows.
+    ASSERT_TRUE(RunF5(doc, "CREATE TABLE t (x INTEGER); UPDATE t SET x = 1"));
+    EXPECT_EQ(TabOf(doc)->GetSelection(), CResultsTabCtrl::kMessagesPage);
+    EXPECT_EQ(frame->GetPaneText(ID_PANE_ROWS), "0 rows");
+
+    // An error: the server's text, the errors line, the grids cleared.
+    ASSERT_TRUE(RunF5(doc, "SELECT 1; SELECT * FROM no_such_table"));
+    const std::string text = MessagesOf(doc);
+    EXPECT_NE(text.find("no_such_table"), std::string::npos) << text;
+    const std::string tail = "\r\nThe command(s) executed with errors.";
+    ASSERT_GT(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query executed with errors.");
+    EXPECT_EQ(frame->GetPaneIcon(ID_PANE_STATE), IDI_QUERY_ERROR);
+    EXPECT_EQ(TabOf(doc)->GetSelection(), CResultsTabCtrl::kMessagesPage);
+    EXPECT_LE(GridCount(doc), 1);  // at most the empty grid
+    if (GridCount(doc) == 1) {
+        EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0), nullptr);
+    }
+}
+
+TEST_F(SqlWindowTest, TransactionsCommitRollBackAndEndWhenSwitchedOff)
+{
+    const std::string connection = SqliteString("tx.db");
+    CDatabaseDoc* doc = NewSql(connection);
+    ASSERT_NE(doc, nullptr);
+    CDatabaseFrame* frame = FrameOf(doc);
+    ASSERT_TRUE(RunF5(doc, "CREATE TABLE t (x INTEGER)"));
+    ASSERT_TRUE(doc->IsTransactionDdlSupported());
+
+    // A second connection counts the committed rows.
+    database::CAdoDataSource reader;
+    ASSERT_EQ(reader.OpenConnection(&connection, -1), 0) << reader.GetLastError();
+    auto committed = [&] {
+        EXPECT_EQ(reader.ExecuteSqlNow("SELECT count(*) FROM t"), 0) << reader.GetLastError();
+        return reader.GetFieldText(0);
+    };
+
+    EXPECT_FALSE(CommandEnabled(ID_QUERY_COMMIT, frame));
+    Command(ID_QUERY_TRANSACTIONS, frame);
+    EXPECT_TRUE(doc->GetUseTransactions());
+    ASSERT_TRUE(RunF5(doc, "INSERT INTO t VALUES (1)"));
+    EXPECT_TRUE(doc->IsInTransaction());
+    EXPECT_EQ(committed(), "0");
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_COMMIT, frame));
+    Command(ID_QUERY_COMMIT, frame);
+    EXPECT_EQ(MessagesOf(doc), "Commit completed successfully.");
+    EXPECT_EQ(committed(), "1");
+
+    ASSERT_TRUE(RunF5(doc, "INSERT INTO t VALUES (2)"));
+    Command(ID_QUERY_ROLLBACK, frame);
+    EXPECT_EQ(MessagesOf(doc), "Rollback completed successfully.");
+    EXPECT_EQ(committed(), "1");
+
+    // A statement that cannot start leaves no transaction begun for it.
+    ViewOf(doc)->GetScintilla()->SetText("");
+    Command(ID_QUERY_EXECUTE, frame);
+    EXPECT_FALSE(ViewOf(doc)->IsRunning());
+    EXPECT_FALSE(doc->IsInTransaction());
+
+    // Switching transactions off commits the open one.
+    ASSERT_TRUE(RunF5(doc, "INSERT INTO t VALUES (3)"));
+    EXPECT_EQ(committed(), "1");
+    Command(ID_QUERY_TRANSACTIONS, frame);
+    EXPECT_FALSE(doc->GetUseTransactions());
+    EXPECT_FALSE(doc->IsInTransaction());
+    EXPECT_EQ(committed(), "2");
+
+    // While a statement runs the setting stays as it is.
+    ViewOf(doc)->GetScintilla()->SetText(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 200000000) SELECT count(*) FROM c");
+    Command(ID_QUERY_EXECUTE, frame);
+    ASSERT_TRUE(ViewOf(doc)->IsRunning());
+    EXPECT_FALSE(CommandEnabled(ID_QUERY_EXECUTE, frame));
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_STOP, frame));
+    Command(ID_QUERY_TRANSACTIONS, frame);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "The Transaction setting cannot be changed whilst a query is running.");
+    EXPECT_FALSE(doc->GetUseTransactions());
+    Command(ID_QUERY_STOP, frame);
+    EXPECT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 10000));
+    EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query cancelled by user.");
+}
+
+TEST_F(SqlWindowTest, TheDatabaseToolbarRunsTheActiveQuery)
+{
+    wxToolBar* toolbar = Frame()->GetToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    for (int id : {ID_NEW_SQL_QUERY, ID_QUERY_EXECUTE, ID_QUERY_STOP, ID_QUERY_COMMIT, ID_QUERY_ROLLBACK,
+                   ID_QUERY_TRANSACTIONS})
+        EXPECT_NE(toolbar->FindById(platform::ToWxId(id)), nullptr) << id;
+
+    // The main window's commands reach the active SQL window's view.
+    CDatabaseDoc* doc = NewSql(SqliteString("bar.db"));
+    ASSERT_NE(doc, nullptr);
+    static_cast<wxAuiMDIChildFrame*>(FrameOf(doc))->Activate();
+    PumpEvents(20);
+    ViewOf(doc)->GetScintilla()->SetText("SELECT 9 AS n");
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_EXECUTE));
+    EXPECT_FALSE(CommandEnabled(ID_QUERY_STOP));
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }));
+    ASSERT_EQ(GridCount(doc), 1);
+    EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "9");
+}
+
+TEST_F(SqlWindowTest, ABeginThatFailsLeavesNoTransaction)
+{
+    // A document opened from disk has no connection: the begin fails.
+    auto* doc = dynamic_cast<CDatabaseDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("nc.sql", "SELECT 1")));
+    ASSERT_NE(doc, nullptr);
+    doc->SetUseTransactions(true);
+    EXPECT_FALSE(doc->BeginTransactionIfEnabled());
+    EXPECT_FALSE(doc->IsInTransaction());
+    EXPECT_FALSE(doc->Commit());
+    doc->SetUseTransactions(false);
+}
+
+TEST_F(SqlWindowTest, NewQueryOnTheSameConnection)
+{
+    const std::string connection = SqliteString("same.db");
+    CDatabaseDoc* doc = NewSql(connection);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(CommandEnabled(ID_NEW_QUERY_SAME_CONNECTION, FrameOf(doc)));
+    const std::size_t before = wxGetApp().GetDocManager()->GetDocumentsVector().size();
+    Command(ID_NEW_QUERY_SAME_CONNECTION, FrameOf(doc));
+    PumpEvents(20);
+    const auto docs = wxGetApp().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), before + 1);
+    auto* second = dynamic_cast<CDatabaseDoc*>(docs.back());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->GetDataSource().IsConnected());
+    EXPECT_EQ(second->GetConnectionString(), connection);
+    EXPECT_TRUE(wxGetApp().TakePendingConnection().empty());
+}
+
+TEST_F(SqlWindowTest, ViewSettingsReachTheSqlWindow)
+{
+    CDatabaseDoc* doc = NewSql(std::string());
+    ASSERT_NE(doc, nullptr);
+    Frame()->GetRecords().View.Whitespace = true;
+    wxGetApp().BroadcastViewUpdate(nullptr, editor::kHintWhitespace);
+    EXPECT_EQ(ViewOf(doc)->GetScintilla()->GetViewWhiteSpace(), 1);
+    Frame()->GetRecords().View.Whitespace = false;
+    wxGetApp().BroadcastViewUpdate(nullptr, editor::kHintWhitespace);
+    EXPECT_EQ(ViewOf(doc)->GetScintilla()->GetViewWhiteSpace(), 0);
+}
+
+TEST_F(SqlWindowTest, AFailedConnectionStillOpensTheWindow)
+{
+    CDatabaseDoc* doc = NewSql("Driver={Missing Driver};Database=" + m_dir.File("x.db") + ";");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->GetDataSource().IsConnected());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("Failed to open database.\nReason: ", 0), 0u) << m_messages[0];
+    EXPECT_EQ(FrameOf(doc)->GetPaneIcon(ID_PANE_STATE), IDI_NOT_CONNECTED);
+    // F5 asks the connection manager, which is not there yet: nothing runs.
+    ASSERT_TRUE(RunF5(doc, "SELECT 1"));
+    EXPECT_EQ(MessagesOf(doc), "");
+    EXPECT_EQ(FrameOf(doc)->GetPaneIcon(ID_PANE_STATE), IDI_NOT_CONNECTED);
+}
+
+TEST_F(SqlWindowTest, TheResultsPaneKeepsItsHeightUnderResultLayout)
+{
+    auto& registry = platform::RegistryStore::Instance();
+    const struct {
+        const char* stored;
+        int height;
+    } cases[] = {{"Height=200", 200}, {"garbage", 120}, {"Height=-5", 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        registry.SetString(platform::Hive::CurrentUser, platform::kAppRegistryKey, "ResultLayout", c.stored);
+        CDatabaseDoc* doc = NewSql(std::string());
+        ASSERT_NE(doc, nullptr);
+        PumpEvents(50);
+        EXPECT_NEAR(FrameOf(doc)->GetResultsHeight(), c.height, 6);  // within a sash width
+        CloseSqlDocuments();
+    }
+    // Closing the window keeps its height.
+    auto stored = registry.GetString(platform::Hive::CurrentUser, platform::kAppRegistryKey, "ResultLayout");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->rfind("Height=", 0), 0u);
+}
+
+TEST_F(SqlWindowTest, BlankPasswordQuestion)
+{
+    app::CSettingsStore& store = Frame()->GetSettingsStore();
+    const std::string file = m_dir.File("pw.db");
+    const std::string base = database::testing::SqliteConnectionString(file);
+    std::string next;
+    database::CDatabaseConnection::SetConnectionManagerRunner(
+        [&next](std::string& text, database::DbConnectionType&) {
+            text = next;
+            return true;
+        });
+    int asked = 0;
+    bool answer = true, tick = false;
+    CDatabaseDoc::SetBlankPasswordPrompt([&](bool* doNotAsk) {
+        ++asked;
+        *doNotAsk = tick;
+        return answer;
+    });
+    auto* doc = dynamic_cast<CDatabaseDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("pw.sql", "")));
+    ASSERT_NE(doc, nullptr);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        int verifySetting;
+        bool answer;
+        int asks;
+        bool connected;
+    };
+    const Case cases[] = {
+        {"integrated security never asks", base + "Integrated Security=SSPI;", 0, false, 0, true},
+        {"an empty password asks", base + "Password=;", 0, true, 1, true},
+        {"a refusal does not connect", base, 0, false, 1, false},
+        {"the setting answers yes", base, 1, false, 0, true},
+        {"a password does not ask", base + "Password=secret;", 0, false, 0, true},
+        // The record keeps "secret" from the case before: the new text decides.
+        {"a later string without password asks", base, 0, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.WriteInt("Settings", "VerifyPasswordDialog", c.verifySetting);
+        doc->GetDataSource().Close();
+        next = c.text;
+        answer = c.answer;
+        asked = 0;
+        EXPECT_EQ(doc->EnsureConnected(false), c.connected);
+        EXPECT_EQ(asked, c.asks);
+    }
+
+    // "Do not ask again" writes 1 under Settings/VerifyPasswordDialog.
+    store.WriteInt("Settings", "VerifyPasswordDialog", 0);
+    doc->GetDataSource().Close();
+    tick = true;
+    EXPECT_TRUE(doc->EnsureConnected(false));
+    EXPECT_EQ(store.GetInt("Settings", "VerifyPasswordDialog", 0), 1);
+    store.WriteInt("Settings", "VerifyPasswordDialog", 0);
+}
+
+TEST(SqlElapsedTime, DropsWholeDays)
+{
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "00:00:00"}, {59, "00:00:59"}, {3661, "01:01:01"}, {86399, "23:59:59"}, {90061, "01:01:01"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(CDatabaseView::FormatElapsed(seconds), text) << seconds;
+}
+
+// ---- PostgreSQL ------------------------------------------------------------------------
+
+std::string StubbornStatement(double seconds)
+{
+    return "DO $$ DECLARE t0 timestamptz := clock_timestamp(); BEGIN "
+           "WHILE clock_timestamp() - t0 < interval '" + std::to_string(seconds) + " seconds' LOOP "
+           "BEGIN PERFORM pg_sleep(0.05); EXCEPTION WHEN query_canceled THEN NULL; END; "
+           "END LOOP; END $$";
+}
+
+TEST_F(SqlWindowTest, StopCancelsAtOnceAndKeepsTheGrids)
+{
+    REQUIRE_POSTGRES();
+    CDatabaseDoc* doc = NewSql(database::testing::PostgresServer::Instance().ConnectionString());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->GetDataSource().IsConnected());
+    CDatabaseFrame* frame = FrameOf(doc);
+    ASSERT_TRUE(RunF5(doc, "SELECT 1 AS a"));
+    ASSERT_EQ(GridCount(doc), 1);
+    const std::uint64_t before = doc->GetDataSource().GetGeneration();
+
+    ViewOf(doc)->GetScintilla()->SetText("SELECT pg_sleep(30)");
+    Command(ID_QUERY_EXECUTE, frame);
+    ASSERT_TRUE(ViewOf(doc)->IsRunning());
+    EXPECT_EQ(frame->GetPaneIcon(ID_PANE_STATE), IDI_QUERY_RUNNING);
+    PumpEvents(300);
+    const auto start = std::chrono::steady_clock::now();
+    Command(ID_QUERY_STOP, frame);
+    ASSERT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query cancelled by user.");
+    EXPECT_EQ(MessagesOf(doc), "The command(s) was cancelled by the user.");
+    EXPECT_EQ(GridCount(doc), 1);
+
+    // A completion of an older run changes nothing.
+    database::QueryCompletion stale;
+    stale.generation = before;
+    stale.success = false;
+    stale.errorText = "stale";
+    platform::SendMessage(TabOf(doc), database::WM_QUERY_FINISHED, 0, reinterpret_cast<std::intptr_t>(&stale));
+    EXPECT_EQ(MessagesOf(doc), "The command(s) was cancelled by the user.");
+
+    // The next statement is not cancelled.
+    ASSERT_TRUE(RunF5(doc, "SELECT 42 AS answer"));
+    EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query executed successfully.");
+    EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "42");
+}
+
+TEST_F(SqlWindowTest, AStatementThatIgnoresTheCancelNeverFreezesTheWindow)
+{
+    REQUIRE_POSTGRES();
+    CDatabaseDoc* doc = NewSql(database::testing::PostgresServer::Instance().ConnectionString());
+    ASSERT_NE(doc, nullptr);
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
+    timer.Start(50);
+
+    ViewOf(doc)->GetScintilla()->SetText(StubbornStatement(3));
+    Command(ID_QUERY_EXECUTE, FrameOf(doc));
+    ASSERT_TRUE(ViewOf(doc)->IsRunning());
+    PumpEvents(300);
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    Command(ID_QUERY_STOP, FrameOf(doc));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
+    ticks = 0;
+    PumpEvents(500);
+    EXPECT_GE(ticks, 4) << "the timer stopped firing after Stop";
+
+    // Closing the document returns at once too.
+    start = Clock::now();
+    doc->Close();
+    doc->DeleteAllViews();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300));
+    ticks = 0;
+    PumpEvents(500);
+    EXPECT_GE(ticks, 4) << "the timer stopped firing after closing";
+    timer.Stop();
+    // The statement ends in the background; exit would wait at most 2 s.
+    EXPECT_TRUE(database::WaitForBackgroundClosers(15000));
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+/// @file Painting a result grid whose selection runs from (0,0) to (50,100000), against wxGrid with the same block.
+///
+/// Both grids show a virtual table of 1,000,000 rows by 60 columns of short
+/// texts, a view of 60 columns of 30 pixels by 20 rows of 20 pixels, the same
+/// font, and the same selected block from column 0, row 0 to column 50, row
+/// 100,000. Every painted cell of the result grid is tinted when it shares a
+/// row or column with the selection, so each paint asks the selection for
+/// every cell. Painting goes into a memory DC of the view's size on both sides.
+#include "database_wx/results_grid.h"
+
+#include "bench_support.h"
+#include "bench_wx.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+
+namespace {
+
+constexpr long kRows = 1000000;
+constexpr int kCols = 60;
+constexpr int kViewRows = 20;
+constexpr int kColWidth = 30;
+constexpr int kRowHeight = 20;
+constexpr int kViewWidth = kCols * kColWidth;
+constexpr int kViewHeight = kViewRows * kRowHeight;
+constexpr int kSelRight = 50;
+constexpr long kSelBottom = 100000;
+
+std::string CellText(int col, long row) { return std::to_string(row % 1000) + "." + std::to_string(col); }
+
+class BenchSource : public grid::CGridDataSource {
+public:
+    long GetRowCount() override { return kRows; }
+    int GetColCount() override { return kCols; }
+    int GetCell(int col, long row, grid::CGridCellInfo* cell) override
+    {
+        if (col < 0 || row < 0 || row >= kRows || col >= kCols)
+            return 1;
+        cell->SetText(CellText(col, row));
+        return 0;
+    }
+};
+
+class BenchTable : public wxGridTableBase {
+public:
+    int GetNumberRows() override { return static_cast<int>(kRows); }
+    int GetNumberCols() override { return kCols; }
+    wxString GetValue(int row, int col) override { return wxString::FromUTF8(CellText(col, row)); }
+    void SetValue(int, int, const wxString&) override {}
+};
+
+void Pump()
+{
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        while (loop->Pending())
+            loop->Dispatch();
+}
+
+struct Fixture {
+    Fixture()
+    {
+        const wxSize frameSize(kViewWidth + 120, kViewHeight + 140);
+        ourFrame = new wxFrame(nullptr, wxID_ANY, "results", wxDefaultPosition, frameSize);
+        ours = new database_wx::CResultsGrid();
+        ours->CreateGrid(0, wxRect(0, 0, kViewWidth + 70, kViewHeight + 50), ourFrame, wxID_ANY);
+        const int id = ours->AddDataSource(&source);
+        ours->SetDefaultDataSource(id);
+        ours->SetDefaultColumnWidth(kColWidth);
+        ours->SetGridFromDataSource(id);
+        ours->SetUniformRowHeight(true);
+        ours->SetDefaultRowHeight(kRowHeight);
+        ours->SelectRange(0, 0, kSelRight, kSelBottom);
+        ourFrame->Show();
+
+        peerFrame = new wxFrame(nullptr, wxID_ANY, "wxGrid", wxDefaultPosition, frameSize);
+        peer = new wxGrid(peerFrame, wxID_ANY, wxPoint(0, 0), wxSize(kViewWidth + 70, kViewHeight + 50));
+        peer->SetTable(new BenchTable, true);
+        peer->SetDefaultColSize(kColWidth, true);
+        peer->SetDefaultRowSize(kRowHeight, true);
+        peer->SetDefaultCellFont(ours->ResultFont().m_font);
+        peer->SelectBlock(0, 0, static_cast<int>(kSelBottom), kSelRight);
+        peerFrame->Show();
+        for (int i = 0; i < 20; ++i)
+            Pump();
+    }
+    ~Fixture()
+    {
+        ourFrame->Destroy();
+        peerFrame->Destroy();
+        Pump();
+    }
+    BenchSource source;
+    wxFrame* ourFrame;
+    database_wx::CResultsGrid* ours;
+    wxFrame* peerFrame;
+    wxGrid* peer;
+};
+
+Fixture& TheFixture()
+{
+    static Fixture* f = new Fixture();
+    return *f;
+}
+
+void BM_PaintSelected_ResultGrid(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    wxBitmap bmp(kViewWidth, kViewHeight, 24);
+    wxMemoryDC dc(bmp);
+    f.ours->GetView()->ResetCellsPainted();
+    for (auto _ : state) {
+        f.ours->GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
+        f.ours->GetView()->PaintCells(dc);
+    }
+    state.counters["cells"] =
+        static_cast<double>(f.ours->GetView()->CellsPainted()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PaintSelected_ResultGrid)->Unit(benchmark::kMillisecond);
+
+void BM_PaintSelected_WxGrid(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    wxBitmap bmp(kViewWidth, kViewHeight, 24);
+    wxMemoryDC dc(bmp);
+    wxGridWindow* win = reinterpret_cast<wxGridWindow*>(f.peer->GetGridWindow());
+    const wxRegion region(0, 0, kViewWidth, kViewHeight);
+    std::size_t cellCount = 0;
+    for (auto _ : state) {
+        const wxGridCellCoordsArray cells = f.peer->CalcCellsExposed(region, win);
+        cellCount = cells.size();
+        f.peer->DrawGridCellArea(dc, cells);
+        f.peer->DrawGridSpace(dc, win);
+        f.peer->DrawAllGridWindowLines(dc, region, win);
+        f.peer->DrawHighlight(dc, cells);
+    }
+    state.counters["cells"] = static_cast<double>(cellCount);
+}
+BENCHMARK(BM_PaintSelected_WxGrid)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bench::WxSession wx;
+    if (!wx.Start(argv[0]))
+        return 1;
+    {
+        wxEventLoop loop;
+        wxEventLoopBase::SetActive(&loop);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        wxEventLoopBase::SetActive(nullptr);
+    }
+    return 0;
+}

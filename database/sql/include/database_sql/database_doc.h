@@ -1,0 +1,62 @@
+/// @file CDatabaseDoc: a text document with a database connection behind it.
+#pragma once
+
+#include "database/ado_data_source.h"
+#include "database/connection_string.h"
+#include "editor/wispen_doc.h"
+
+#include <functional>
+#include <string>
+
+namespace database_sql {
+
+/// The SQL query document: the text, its connection record, the data source
+/// its statements run on and the transaction state. Main thread only.
+class CDatabaseDoc : public editor::CWispenDoc {
+public:
+    CDatabaseDoc();
+    ~CDatabaseDoc() override;
+
+    /// Connects with a string, or with the connection manager when empty.
+    bool Connect(const std::string& connectionString);
+    /// Whether the data source is connected; when not and not `testOnly`,
+    /// Connect with the connection manager.
+    bool EnsureConnected(bool testOnly);
+    std::string GetConnectionString() const { return m_connection.m_text; }
+    const database::CConnectionString& GetConnection() const { return m_connection; }
+    bool IsTransactionDdlSupported();
+    std::string GetServerName();
+    std::string GetUserName();
+    std::string GetCatalogName();
+    /// Begins a transaction when the shared flag is on and none is open;
+    /// true when one began.
+    bool BeginTransactionIfEnabled();
+    bool Commit();
+    bool Rollback();
+    void SetUseTransactions(bool on);
+    bool GetUseTransactions() const;
+    bool IsInTransaction() const { return m_inTransaction != 0; }
+    database::CAdoDataSource& GetDataSource() { return m_dataSource; }
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnCloseDocument() override;
+
+    /// The blank-password question: true to connect. Asks through the prompt
+    /// (the dialog unless a test installed one) unless the settings say not to.
+    bool AskBlankPassword();
+    /// Replaces the dialog of the blank-password question: answers OK or
+    /// not and whether "do not ask again" was ticked. Returns the previous one.
+    using BlankPasswordPrompt = std::function<bool(bool* doNotAskAgain)>;
+    static BlankPasswordPrompt SetBlankPasswordPrompt(BlankPasswordPrompt prompt);
+
+private:
+    database::CConnectionString m_connection;
+    database::CAdoDataSource m_dataSource;
+    int m_inTransaction = 0;
+    int* m_useTransactions = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(CDatabaseDoc);
+};
+
+}  // namespace database_sql

@@ -1,0 +1,175 @@
+/// @file CDatabaseDoc: connecting, the blank-password question and transactions.
+#include "database_sql/database_doc.h"
+
+#include "database/database_connection.h"
+#include "database/database_ids.h"
+#include "database_sql/blank_password_dialog.h"
+#include "database_sql/sql_doc_template.h"
+#include "database_sql/sql_window_host.h"
+#include "platform/message_box.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+
+namespace database_sql {
+
+wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseDoc, editor::CWispenDoc);
+
+namespace {
+
+CDatabaseDoc::BlankPasswordPrompt& Prompt()
+{
+    static CDatabaseDoc::BlankPasswordPrompt prompt;
+    return prompt;
+}
+
+}  // namespace
+
+CDatabaseDoc::CDatabaseDoc() : m_useTransactions(GetSqlWindowHost().GetUseTransactionsFlag()) {}
+
+CDatabaseDoc::~CDatabaseDoc() = default;
+
+CDatabaseDoc::BlankPasswordPrompt CDatabaseDoc::SetBlankPasswordPrompt(BlankPasswordPrompt prompt)
+{
+    BlankPasswordPrompt previous = std::move(Prompt());
+    Prompt() = std::move(prompt);
+    return previous;
+}
+
+bool CDatabaseDoc::AskBlankPassword()
+{
+    ISqlWindowHost& host = GetSqlWindowHost();
+    if (host.GetSettingInt("Settings", "VerifyPasswordDialog", 0) != 0)
+        return true;
+    bool doNotAsk = false;
+    bool ok = false;
+    if (Prompt()) {
+        ok = Prompt()(&doNotAsk);
+    } else {
+        CBlankPasswordDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        ok = dialog.ShowModal() == wxID_OK;
+        doNotAsk = dialog.GetDoNotAskAgain();
+    }
+    if (doNotAsk)
+        host.SetSettingInt("Settings", "VerifyPasswordDialog", 1);
+    return ok;
+}
+
+bool CDatabaseDoc::Connect(const std::string& connectionString)
+{
+    if (!connectionString.empty()) {
+        m_connection.Assign(connectionString);
+    } else {
+        database::CDatabaseConnection manager;
+        if (manager.OpenWithConnectionManager() != database::DB_S_OK)
+            return false;
+        const std::string chosen = manager.GetConnectionString();
+        manager.Close();
+        m_connection.Assign(chosen);
+        // Decided on the string as chosen: Assign keeps a password an
+        // earlier string of this document had.
+        const database::CConnectionString fresh(chosen);
+        if (!fresh.m_integratedSecurity && fresh.m_password.empty() && !AskBlankPassword())
+            return false;
+    }
+    const std::string text = m_connection.m_text;
+    if (m_dataSource.OpenConnection(&text, -1) != 0) {
+        platform::ShowMessageBox(database::IDS_DB_OPEN_FAILED, wxOK | wxICON_ERROR, {m_dataSource.GetLastError()});
+        return false;
+    }
+    return true;
+}
+
+bool CDatabaseDoc::EnsureConnected(bool testOnly)
+{
+    if (m_dataSource.IsConnected())
+        return true;
+    if (testOnly)
+        return false;
+    return Connect(std::string());
+}
+
+bool CDatabaseDoc::IsTransactionDdlSupported()
+{
+    return !m_dataSource.GetConnectionProperty("Transaction DDL").empty();
+}
+
+std::string CDatabaseDoc::GetServerName() { return m_dataSource.GetConnectionProperty("Server Name"); }
+
+std::string CDatabaseDoc::GetUserName() { return m_dataSource.GetConnectionProperty("User Name"); }
+
+std::string CDatabaseDoc::GetCatalogName()
+{
+    std::string catalog = m_dataSource.GetConnectionProperty("Current Catalog");
+    return catalog.empty() ? m_dataSource.GetConnectionProperty("Data Source Name") : catalog;
+}
+
+bool CDatabaseDoc::BeginTransactionIfEnabled()
+{
+    if (!GetUseTransactions() || m_inTransaction)
+        return false;
+    // In a transaction only when it began: a failed begin leaves none open
+    // that commit or rollback could end.
+    if (m_dataSource.BeginTransaction() != 0)
+        return false;
+    m_inTransaction = 1;
+    return true;
+}
+
+bool CDatabaseDoc::Commit()
+{
+    if (!m_inTransaction)
+        return false;
+    m_inTransaction = 0;
+    return m_dataSource.CommitTransaction() == 0;
+}
+
+bool CDatabaseDoc::Rollback()
+{
+    if (!m_inTransaction)
+        return false;
+    m_inTransaction = 0;
+    return m_dataSource.RollbackTransaction() == 0;
+}
+
+bool CDatabaseDoc::GetUseTransactions() const { return m_useTransactions && *m_useTransactions != 0; }
+
+void CDatabaseDoc::SetUseTransactions(bool on)
+{
+    if (!on && m_inTransaction)
+        Commit();
+    *m_useTransactions = on ? 1 : 0;
+}
+
+bool CDatabaseDoc::OnNewDocument()
+{
+    if (!editor::CWispenDoc::OnNewDocument())
+        return false;
+    // Titled by the template's document name and its own count.
+    if (auto* sqlTemplate = dynamic_cast<CSqlDocTemplate*>(GetDocumentTemplate())) {
+        const wxString name = wxString::FromUTF8(sqlTemplate->NextDocumentName());
+        SetTitle(name);
+        SetFilename(name, true);
+    }
+    Connect(GetSqlWindowHost().TakePendingConnection());
+    SetLanguageByExtension("sql");
+    return true;
+}
+
+bool CDatabaseDoc::OnOpenDocument(const wxString& path)
+{
+    if (!editor::CWispenDoc::OnOpenDocument(path))
+        return false;
+    SetLanguageByExtension("sql");
+    return true;
+}
+
+bool CDatabaseDoc::OnCloseDocument()
+{
+    // Never waits: a running statement ends in the background closer.
+    if (m_dataSource.IsConnected() || m_dataSource.IsExecuting())
+        m_dataSource.Close();
+    return editor::CWispenDoc::OnCloseDocument();
+}
+
+}  // namespace database_sql

@@ -1,0 +1,39 @@
+/// @file The background closer: jobs run off the caller's thread; waiting for them is bounded.
+#include "database/background_closer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace database;
+
+TEST(BackgroundCloser, RunsJobsElsewhereAndBoundsTheWait)
+{
+    ASSERT_TRUE(WaitForBackgroundClosers(5000));
+    std::atomic<bool> release{false}, ran{false};
+    std::thread::id jobThread;
+    const auto start = std::chrono::steady_clock::now();
+    CloseInBackground([&] {
+        jobThread = std::this_thread::get_id();
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ran = true;
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(PendingBackgroundClosers(), 1);
+
+    // A job that does not end: the wait gives up after its bound.
+    const auto waitStart = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WaitForBackgroundClosers(200));
+    const auto waited = std::chrono::steady_clock::now() - waitStart;
+    EXPECT_GE(waited, std::chrono::milliseconds(190));
+    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+
+    release = true;
+    EXPECT_TRUE(WaitForBackgroundClosers(5000));
+    EXPECT_TRUE(ran);
+    EXPECT_NE(jobThread, std::this_thread::get_id());
+    EXPECT_EQ(PendingBackgroundClosers(), 0);
+}

@@ -1,0 +1,226 @@
+/// @file CResultsGrid: read-only cells with row numbers, the result menu, the lasting font, status text and exports.
+#include "database_wx/results_grid.h"
+
+#include "database/ado_data_source.h"
+#include "database/database_ids.h"
+#include "database/result_export.h"
+#include "database_wx/query_notify_window.h"
+#include "database_wx/result_export_dialog.h"
+#include "platform/message_box.h"
+#include "platform/message_window.h"
+#include "platform/registry_store.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace database_wx {
+
+namespace {
+
+CResultsGrid::SaveFileChooser& SaveChooserSeam()
+{
+    static CResultsGrid::SaveFileChooser chooser;
+    return chooser;
+}
+
+GridLogFont DefaultResultFont()
+{
+    GridLogFont f;
+    f.height = -13;
+    f.weight = 200;
+    f.faceName = "Arial";
+    return f;
+}
+
+}  // namespace
+
+CResultsGrid::CResultsGrid(const char* name) : m_name(name ? name : "Results")
+{
+    // The font of the last Choose Font; anything but our text form (such as
+    // another program's binary font record) gives the default.
+    auto& store = platform::RegistryStore::Instance();
+    const std::string key = SettingsKey(kResultSettingsSection);
+    std::optional<GridLogFont> stored;
+    if (auto text = store.GetString(platform::Hive::CurrentUser, key, "Font"))
+        stored = GridLogFont::FromText(*text);
+    m_resultLogFont = stored ? *stored : DefaultResultFont();
+    if (stored)
+        m_fontColour = store.GetInt(platform::Hive::CurrentUser, key, "FontColour").value_or(0);
+    m_resultFont.m_font = m_resultLogFont.ToWxFont();
+}
+
+CResultsGrid::~CResultsGrid() = default;
+
+database::CAdoDataSource* CResultsGrid::ResultSource() const
+{
+    return dynamic_cast<database::CAdoDataSource*>(GetDataSource(GetDefaultDataSourceIndex()));
+}
+
+void CResultsGrid::OnGridSetup()
+{
+    CGridCtrlEx::OnGridSetup();
+    grid::CGridCellInfo cell;
+    GetGridDefaultCell(&cell);
+    cell.SetFont(&m_resultFont);
+    SetGridDefaultCell(cell);
+}
+
+void CResultsGrid::OnSheetSetup(int /*sheet*/)
+{
+    EnablePopupMenu(true);
+    SetMultiSelectMode(1);
+}
+
+void CResultsGrid::OnFetchCell(int dataCol, long row, grid::CGridCellInfo* cell)
+{
+    if (cell && dataCol == -1 && row >= 0) {
+        cell->SetDecimals(0);
+        cell->SetNumber(static_cast<double>(row + 1));
+    }
+    CGridCtrlEx::OnFetchCell(dataCol, row, cell);
+}
+
+void CResultsGrid::OnReachedLastRow(long rowCount, long /*rowsPastEnd*/, long rowsFound)
+{
+    if (rowsFound > 0)
+        SetRowCount(rowCount + rowsFound, false);
+}
+
+bool CResultsGrid::OnBeginEdit(int /*col*/, long /*row*/, wxWindow** /*editor*/) { return false; }
+
+void CResultsGrid::OnGridSetFocus(int /*section*/)
+{
+    if (!m_statusRead) {
+        m_statusRead = true;
+        if (database::CAdoDataSource* source = ResultSource()) {
+            m_rowCount = source->GetRecordCount();
+            m_statusWindow = GetNotifyWindow(*source);
+        }
+    }
+    if (m_statusWindow) {
+        const std::string text = std::to_string(m_rowCount) + " rows";
+        platform::SendMessage(m_statusWindow, WM_SET_STATUS_TEXT, ID_PANE_ROWS,
+                              reinterpret_cast<std::intptr_t>(text.c_str()));
+    }
+}
+
+bool CResultsGrid::OnPopupMenuStart(int col, long row, int section)
+{
+    if (col == -1 && row == -1)
+        return false;  // no menu on the corner
+    ClearPopupMenu();
+    AddPopupMenuItem(kCmdCopy, "Copy");
+    AddPopupMenuItem(kCmdCopyWithNames, "Copy With Column Names");
+    AddPopupMenuItem(kCmdSelectAll, "Select All");
+    AddPopupMenuItem(kCmdSeparator, "");
+    AddPopupMenuItem(kCmdChooseFont, "Choose Font");
+    AddPopupMenuItem(kCmdSeparator, "");
+    AddPopupMenuItem(kCmdExportText, "Export...");
+    AddPopupMenuItem(kCmdExportXml, "Export As XML...");
+    if (section == grid::kSectionTopHeading) {
+        AddPopupMenuItem(kCmdSeparator, "");
+        AddPopupMenuItem(kCmdSortAscending, "Sort Ascending");
+        AddPopupMenuItem(kCmdSortDescending, "Sort Descending");
+    }
+    return true;
+}
+
+void CResultsGrid::OnPopupMenuCommand(int col, long /*row*/, int /*section*/, int id)
+{
+    switch (id) {
+    case kCmdCopy: CopySelection(); break;
+    case kCmdCopyWithNames: CopySelectionWithHeadings(); break;
+    case kCmdSelectAll: SelectAll(); break;
+    case kCmdSortAscending:
+    case kCmdSortDescending: {
+        const int dataCol = col >= 0 && col < GetColCount() ? GetDataColumn(col) : col;
+        SortByDataColumn(dataCol, id == kCmdSortAscending ? 1 : grid::kSortDescending);
+        RedrawAll();
+        break;
+    }
+    case kCmdChooseFont: ChooseResultFont(); break;
+    case kCmdExportText: ExportText(); break;
+    case kCmdExportXml: ExportXml(); break;
+    default: break;
+    }
+}
+
+void CResultsGrid::ChooseResultFont()
+{
+    GridLogFont font = m_resultLogFont;
+    if (!ChooseFont(this, font))
+        return;
+    // Every cell names this one font object: re-created in place, it reaches them all.
+    m_resultLogFont = font;
+    m_fontColour = 0;
+    m_resultFont.m_font = font.ToWxFont();
+    auto& store = platform::RegistryStore::Instance();
+    const std::string key = SettingsKey(kResultSettingsSection);
+    store.SetString(platform::Hive::CurrentUser, key, "Font", font.ToText());
+    store.SetInt(platform::Hive::CurrentUser, key, "FontColour", 0);
+    RedrawAll();
+}
+
+CResultsGrid::SaveFileChooser CResultsGrid::SetSaveFileChooser(SaveFileChooser chooser)
+{
+    SaveFileChooser old = std::move(SaveChooserSeam());
+    SaveChooserSeam() = std::move(chooser);
+    return old;
+}
+
+bool CResultsGrid::ChooseSaveFile(wxWindow* owner, const std::string& defaultExtension, const std::string& defaultName,
+                                  const std::string& filter, std::string& path)
+{
+    if (SaveChooserSeam())
+        return SaveChooserSeam()(owner, defaultExtension, path);
+    wxFileDialog dialog(owner, wxFileSelectorPromptStr, wxEmptyString, wxString::FromUTF8(defaultName),
+                        wxString::FromUTF8(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    wxFileName name(dialog.GetPath());
+    if (!name.HasExt())
+        name.SetExt(wxString::FromUTF8(defaultExtension));
+    path = name.GetFullPath().utf8_string();
+    return true;
+}
+
+bool CResultsGrid::ExportText()
+{
+    database::CAdoDataSource* source = ResultSource();
+    if (!source || source->GetRecordCount() < 1)
+        return false;
+    CResultDataExportDialog dialog(this);
+    if (dialog.Run() != wxID_OK)
+        return false;
+    wxBusyCursor wait;
+    database::DelimitedTextOptions options;
+    options.delimiter = dialog.GetDelimiter();
+    options.includeHeaders = dialog.GetIncludeHeaders() != 0;
+    options.quoteFields = dialog.GetQuoteFields() != 0;
+    std::string error;
+    if (!database::ExportDelimitedText(*source, dialog.GetFileName(), options, &error)) {
+        platform::ShowMessageBox(database::IDS_DB_SAVE_FAILED, wxOK | wxICON_STOP, {error}, this);
+        return false;
+    }
+    return true;
+}
+
+bool CResultsGrid::ExportXml()
+{
+    database::CAdoDataSource* source = ResultSource();
+    if (!source || source->GetRecordCount() < 1)
+        return false;
+    std::string path;
+    if (!ChooseSaveFile(this, "xml", "", "XML Files (*.xml)|*.xml|All Files (*.*)|*.*", path))
+        return false;
+    wxBusyCursor wait;
+    std::string error;
+    if (!source->SaveAsXml(path, &error)) {
+        platform::ShowMessageBox(database::IDS_DB_SAVE_FAILED, wxOK | wxICON_STOP, {error}, this);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace database_wx
