@@ -2,6 +2,7 @@
 #include "app/database_pane.h"
 
 #include "app/main_frame.h"
+#include "app/wispen_app.h"
 #include "database_explorer/conn_mgr_dialog.h"
 #include "database_explorer/db_explorer_container.h"
 #include "database_explorer/explorer_ids.h"
@@ -17,6 +18,12 @@ wxWindow* MakeDatabasePane(wxWindow* parent, int wxId)
 void BindDatabaseExplorerCommands(CMainFrame& frame)
 {
     database_explorer::InstallConnectionManager();
+    // New query on a node: the node's connection becomes the pending one of
+    // the new SQL document, which connects with it.
+    database_explorer::SetNewQueryHandler([](const std::string& connection, database::DbConnectionType) {
+        wxGetApp().SetPendingConnection(connection);
+        wxGetApp().OnNewSqlDocument();
+    });
     frame.Bind(
         wxEVT_MENU,
         [&frame](wxCommandEvent&) {

@@ -41,6 +41,21 @@ TEST_F(DatabasePaneTest, NewConnectionShowsThePaneAndAddsTheManagersConnectionOn
     pane->GetToolBar()->ProcessWindowEvent(click);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(tree.Connections().size(), 1u);
+    wxTreeItemIdValue cookie;
+
+    // New query on the root opens a SQL window connected to it.
+    const std::size_t documents = wxGetApp().GetDocManager()->GetDocumentsVector().size();
+    tree.SelectItem(wxTreeItemId(tree.GetFirstChild(tree.GetRootItem(), cookie)));
+    tree.RunCommand(7601);
+    platform::testing::PumpEvents(50);
+    auto docs = wxGetApp().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), documents + 1);
+    EXPECT_EQ(docs.back()->GetDocumentTemplate(), wxGetApp().GetSqlTemplate());
+    EXPECT_TRUE(wxGetApp().TakePendingConnection().empty());
+    docs.back()->Modify(false);
+    docs.back()->Close();
+    docs.back()->DeleteAllViews();
+    platform::testing::PumpEvents(20);
 
     // A cancelled manager adds nothing.
     database::CDatabaseConnection::SetConnectionManagerRunner([](std::string&, database::DbConnectionType&) { return false; });
