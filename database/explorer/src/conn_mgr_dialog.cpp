@@ -22,6 +22,7 @@ namespace database_explorer {
 namespace {
 
 BlankPasswordAsker g_asker;
+HelpContextShower g_help;
 
 const char* CaptionOf(int index)
 {
@@ -41,6 +42,7 @@ const char* CaptionOf(int index)
 }  // namespace
 
 void SetBlankPasswordAsker(BlankPasswordAsker asker) { g_asker = std::move(asker); }
+void SetConnMgrHelp(HelpContextShower shower) { g_help = std::move(shower); }
 
 CConnMgrDialog::CConnMgrDialog(wxWindow* parent, const std::vector<DetectedDriver>& drivers)
     : wxDialog(parent, platform::ToWxId(7700), "Connection Manager", wxDefaultPosition, wxDefaultSize,
@@ -87,6 +89,10 @@ CConnMgrDialog::CConnMgrDialog(wxWindow* parent, const std::vector<DetectedDrive
     m_back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBack(); });
     m_next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNext(); });
     m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
+    help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+        if (g_help)
+            g_help(kConnMgrHelpContext);
+    });
     ShowPage(8);
     SetButtons(true);
 }

@@ -20,6 +20,11 @@ class CConnMgrChildDialog;
 using BlankPasswordAsker = std::function<bool(wxWindow* parent, bool& dontAskAgain)>;
 void SetBlankPasswordAsker(BlankPasswordAsker asker);
 
+/// Shows a help topic by context number (the program's help installs itself).
+using HelpContextShower = std::function<void(int context)>;
+void SetConnMgrHelp(HelpContextShower shower);
+constexpr int kConnMgrHelpContext = 133073;
+
 class CConnMgrDialog : public wxDialog {
 public:
     explicit CConnMgrDialog(wxWindow* parent, const std::vector<DetectedDriver>& drivers = InstalledDriversForDetection());
