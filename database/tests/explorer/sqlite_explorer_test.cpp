@@ -5,6 +5,7 @@
 
 #include "database/database_connection.h"
 #include "database_explorer/explorer_ids.h"
+#include "platform/message_window.h"
 
 #include <wx/clipbrd.h>
 
@@ -176,4 +177,20 @@ TEST_F(SqliteExplorer, SelectAndInsertScriptsGoToTheClipboard)
     tree.RunCommand(database_explorer::ID_DB_COPY_DEFINITION);
     EXPECT_EQ(boxes.ShownIds(), (std::vector<int>{database_explorer::IDS_DB_NO_SQL_CODE}));
     EXPECT_EQ(Clipboard(), "INSERT INTO t\n(id, a, b, c)\nVALUES\n(0, '', 0, 0)");
+}
+
+TEST_F(SqliteExplorer, TheAddConnectionMessageAddsANonEmptyString)
+{
+    ExplorerWindow window;
+    auto& tree = window.Tree();
+    const std::string empty;
+    EXPECT_EQ(platform::SendMessage(window.pane, database_explorer::WM_ADD_CONNECTION, database::DB_CONN_OLEDB,
+                                    reinterpret_cast<std::intptr_t>(&empty)),
+              0);
+    EXPECT_TRUE(tree.Connections().empty());
+    platform::SendMessage(window.pane, database_explorer::WM_ADD_CONNECTION, database::DB_CONN_OLEDB,
+                          reinterpret_cast<std::intptr_t>(&m_text));
+    ASSERT_TRUE(WaitIdle(tree));
+    ASSERT_EQ(tree.Connections().size(), 1u);
+    EXPECT_EQ(ChildLabels(tree, FirstRoot(tree)).size(), 4u);
 }
