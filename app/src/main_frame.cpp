@@ -7,6 +7,7 @@
 
 #include "app/builtin_resources.h"
 #include "app/command_ids.h"
+#include "app/database_pane.h"
 #include "app/find_service.h"
 #include "app/options/properties_sheet.h"
 #include "app/process_output_view.h"
@@ -240,6 +241,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     // The close sequence must run before the document manager's own close
     // handler, which the base bound at creation (later bindings run first).
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    app::BindDatabaseExplorerCommands(*this);
 
     // The settings store and every record, then the language list.
     m_records.General.SettingsFilePath = GetAppSettingsPath();
@@ -587,6 +589,8 @@ wxWindow* CMainFrame::MakePaneWindow(int paneId)
         window = new CProcessOutputView(parent, platform::ToWxId(paneId));
     } else if (paneId == kPaneFunctionList) {
         window = new editor::CFunctionList(parent, platform::ToWxId(paneId));
+    } else if (paneId == kPaneDatabase) {
+        window = app::MakeDatabasePane(parent, platform::ToWxId(paneId));
     } else if (paneId == kPaneProject) {
         auto* project = new app::CSolutionBarProject(parent, platform::ToWxId(paneId), *m_store);
         app::BindProjectPaneCommands(*this, *project);

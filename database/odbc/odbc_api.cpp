@@ -280,6 +280,27 @@ bool DriverLibraryExists(const std::string& library)
     return !library.empty() && FileExists(ResolveDriverLibrary(library));
 }
 
+std::vector<DataSourceInfo> InstalledDataSources()
+{
+    std::vector<DataSourceInfo> sources;
+    SQLHENV env = Environment();
+    if (env == SQL_NULL_HENV)
+        return sources;
+    std::vector<SQLWCHAR> name(256), desc(512);
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLSMALLINT nameLen = 0, descLen = 0;
+        SQLRETURN rc = SQLDataSourcesW(env, direction, name.data(), static_cast<SQLSMALLINT>(name.size()), &nameLen,
+                                       desc.data(), static_cast<SQLSMALLINT>(desc.size()), &descLen);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        direction = SQL_FETCH_NEXT;
+        sources.push_back({FromWide(name.data(), WideLength(name.data(), name.size())),
+                           FromWide(desc.data(), WideLength(desc.data(), desc.size()))});
+    }
+    return sources;
+}
+
 std::vector<DriverInfo> InstalledDrivers()
 {
     std::vector<DriverInfo> drivers;
@@ -975,6 +996,33 @@ int Connection::TransactionCapability() const
     if (!SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_TXN_CAPABLE, &value, sizeof value, nullptr)))
         return -1;
     return value;
+}
+
+unsigned Connection::CatalogUsage() const
+{
+    SQLUINTEGER value = 0;
+    if (!m_open || !SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_CATALOG_USAGE, &value, sizeof value, nullptr)))
+        return 0;
+    return value;
+}
+
+unsigned Connection::SchemaUsage() const
+{
+    SQLUINTEGER value = 0;
+    if (!m_open || !SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_SCHEMA_USAGE, &value, sizeof value, nullptr)))
+        return 0;
+    return value;
+}
+
+std::string Connection::SearchPatternEscape() const
+{
+    if (!m_open)
+        return {};
+    SQLWCHAR buf[16] = {};
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_SEARCH_PATTERN_ESCAPE, buf, sizeof buf, &len)))
+        return {};
+    return FromWide(buf, WideLength(buf, sizeof buf / sizeof buf[0]));
 }
 
 std::string Connection::CurrentCatalog() const

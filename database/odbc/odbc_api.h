@@ -35,6 +35,12 @@ struct DriverInfo {
 /// resolves a bare file name in the driver manager's own odbc folder, because
 /// Debian registers entries whose library is not installed.
 std::vector<DriverInfo> InstalledDrivers();
+/// A data source name (user and system DSNs) with its driver's description.
+struct DataSourceInfo {
+    std::string name;
+    std::string driver;
+};
+std::vector<DataSourceInfo> InstalledDataSources();
 /// True when the registered library of a driver can be found on disk.
 bool DriverLibraryExists(const std::string& library);
 /// The full path the driver manager loads for a registered library entry.
@@ -137,6 +143,11 @@ public:
     int TransactionCapability() const;
     /// The current catalog attribute; empty when the driver has none.
     std::string CurrentCatalog() const;
+    /// SQL_CATALOG_USAGE and SQL_SCHEMA_USAGE bit masks; 0 when unknown.
+    unsigned CatalogUsage() const;
+    unsigned SchemaUsage() const;
+    /// The escape of "_" and "%" in catalog pattern arguments; empty when none.
+    std::string SearchPatternEscape() const;
     bool SetAutoCommit(bool on, Diagnostic* error);
     bool EndTransaction(bool commit, Diagnostic* error);
 

@@ -93,6 +93,7 @@ long CDatabaseConnection::Open(const std::string* connectionString, DbConnection
     m_connection = std::move(connection);
     m_type = type;
     m_connectionString = *connectionString;
+    m_initializationString = *connectionString;
     return DB_S_OK;
 }
 
@@ -110,6 +111,36 @@ long CDatabaseConnection::OpenWithConnectionManager()
     m_connectionString = text;
     m_type = type;
     return Open(&text, type);
+}
+
+namespace {
+std::mutex g_dataLinksMutex;  // guards g_dataLinks
+DataLinksRunner g_dataLinks;
+}  // namespace
+
+void CDatabaseConnection::SetDataLinksRunner(DataLinksRunner runner)
+{
+    std::lock_guard<std::mutex> lock(g_dataLinksMutex);
+    g_dataLinks = std::move(runner);
+}
+
+long CDatabaseConnection::OpenWithDataLinks()
+{
+    DataLinksRunner runner;
+    {
+        std::lock_guard<std::mutex> lock(g_dataLinksMutex);
+        runner = g_dataLinks;
+    }
+    std::string text;
+    if (!runner || !runner(text))
+        return DB_E_CANCELED;
+    Close();
+    auto connection = std::make_unique<odbc::Connection>();
+    if (!OpenStoredConnectionString(*connection, text, {}, {}, kLoginTimeoutSeconds, m_lastError))
+        return DB_E_FAIL;
+    m_connection = std::move(connection);
+    m_initializationString = text;
+    return DB_S_OK;
 }
 
 odbc::Connection* CDatabaseConnection::GetSession() const { return m_connection.get(); }

@@ -45,6 +45,8 @@ protected:
     {
         RunningAppTest::SetUp();
         database::testing::EnsureOdbcTestConfig();
+        // The program installs the real connection manager; these tests choose theirs (none: cancelled).
+        database::CDatabaseConnection::SetConnectionManagerRunner({});
         m_previousBox = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
             m_messages.push_back(request.text);
             return wxOK;

@@ -26,6 +26,9 @@ constexpr long DB_E_CANCELED = static_cast<long>(0x80040E4EL);
 /// returns true on OK. Installed by the GUI; without one the manager counts
 /// as cancelled.
 using ConnectionManagerRunner = std::function<bool(std::string& connectionString, DbConnectionType& type)>;
+/// Runs the connection dialog (driver, keywords) in place of the Data Link
+/// dialog: fills the built string and returns true on OK. Installed by the GUI.
+using DataLinksRunner = std::function<bool(std::string& connectionString)>;
 
 /// One connection, used on one thread for one operation (a node expansion, a
 /// script, adding a connection). Opening never shows a message: a failure
@@ -43,6 +46,13 @@ public:
     long Open(const std::string* connectionString, DbConnectionType type);
     long OpenWithConnectionManager();
     static void SetConnectionManagerRunner(ConnectionManagerRunner runner);
+    /// Runs the connection dialog and opens what it built (type and string
+    /// are not stored as the connection manager's are).
+    long OpenWithDataLinks();
+    static void SetDataLinksRunner(DataLinksRunner runner);
+    /// The string the open connection was made from, password included; this
+    /// is what the connection dialog built.
+    std::string GetInitializationString() const { return IsOpen() ? m_initializationString : std::string(); }
 
     const std::string& GetConnectionString() const { return m_connectionString; }
     DbConnectionType GetConnectionType() const { return m_type; }
@@ -76,6 +86,7 @@ private:
     std::unique_ptr<odbc::Connection> m_connection;
     DbConnectionType m_type = DB_CONN_UNKNOWN;
     std::string m_connectionString;
+    std::string m_initializationString;
     std::string m_lastError;
 };
 
