@@ -69,4 +69,45 @@ TEST(RealEditor, TheCommandStartsTheEditorDetachedWithTheFileOpen)
     SetEditorPath("");
 }
 
+TEST(RealEditor, SeveralFilesEndUpInOneRunningEditor)
+{
+    platform::testing::TempDir dir;
+    const std::vector<std::string> files = {dir.Write("one.txt", "1\n"), dir.Write("two.txt", "2\n"),
+                                            dir.Write("three.txt", "3\n")};
+    const std::string editor = std::string(PLUMORA_BIN_DIR) + "/qorvpro";
+    SetEditorPath(editor);
+    MenuObject object;
+    ASSERT_TRUE(Succeeded(object.created));
+    ASSERT_EQ(object.Initialize({{files[0], files[0]}, {files[1], files[1]}, {files[2], files[2]}}), S_OK);
+    ASSERT_EQ(object.Invoke(), S_OK);
+
+    // One start per file; the first to take the lock stays, the others hand
+    // their file over and end.
+    auto running = [&] {
+        std::vector<std::pair<pid_t, pid_t>> all;
+        for (const std::string& file : files)
+            for (const auto& process : FindProcesses({editor, file}))
+                all.push_back(process);
+        return all;
+    };
+    bool shown = false;
+    std::vector<std::pair<pid_t, pid_t>> editors;
+    for (int waited = 0; waited < 30000; waited += 200) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        editors = running();
+        const auto windows = platform::testing::RunProcess({"/usr/bin/xwininfo", "-root", "-tree"});
+        shown = windows.output.find("\"Plumora Pro - ") != std::string::npos;
+        if (shown && editors.size() == 1)
+            break;
+    }
+    EXPECT_TRUE(shown);
+    // The starts that handed over stay gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    editors = running();
+    EXPECT_EQ(editors.size(), 1u);
+    for (const auto& process : editors)
+        kill(process.first, SIGKILL);
+    SetEditorPath("");
+}
+
 }  // namespace
