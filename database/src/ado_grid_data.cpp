@@ -2,6 +2,7 @@
 #include "database/ado_data_source.h"
 
 #include "grid/grid_core.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,25 +18,6 @@ constexpr long long kExactDoubleLimit = 9007199254740992LL;  // 2^53
 constexpr std::uint16_t kAlignLeftCentre = grid::kAlignLeft | grid::kAlignVCenter;
 constexpr std::uint16_t kAlignRightCentre = grid::kAlignRight | grid::kAlignVCenter;
 constexpr std::uint16_t kAlignCentreBoth = grid::kAlignCenter | grid::kAlignVCenter;
-
-void AppendUtf8(std::string& out, unsigned cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 std::string BracketName(const std::string& name)
 {
@@ -274,7 +256,7 @@ int CAdoDataSource::GetCell(int col, long row, grid::CGridCellInfo* cell)
     if (col == -1) {
         if (row >= 0 && g && row == g->GetCurrentRow()) {
             std::string marker;
-            AppendUtf8(marker, m_marker);
+            platform::AppendUtf8(marker, char32_t(m_marker));
             cell->SetText(marker);
         }
         return 0;

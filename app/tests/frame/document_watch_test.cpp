@@ -1,4 +1,5 @@
 /// @file Documents in the real main window: files restored at start are watched, and captions carry the title marks.
+#include "../support/running_app_test.h"
 #include "app/main_frame.h"
 #include "app/wispen_app.h"
 #include "editor/mfc_scintilla.h"
@@ -16,29 +17,13 @@ using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 using platform::testing::TempDir;
 
-class DocumentWatchTest : public ::testing::Test {
+class DocumentWatchTest : public app_testing::RunningAppTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxGetApp().SetExitOnFrameDelete(false);
-        if (!wxGetApp().GetMainFrame()) {
-            ASSERT_TRUE(wxGetApp().OnInit());
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
     void SetUp() override
     {
-        ASSERT_NE(Frame(), nullptr);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
-        PumpEvents(20);
+        RunningAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_setting = Frame()->GetRecords().General.FileModification;
     }
     void TearDown() override
@@ -47,7 +32,6 @@ protected:
         wxGetApp().GetDocManager()->CloseDocuments(true);
         PumpEvents(20);
     }
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static std::string Text(CWispenDoc& doc)
     {
         editor::CMFCScintilla& editor = *doc.GetEditor();

@@ -1,4 +1,5 @@
 /// @file The main window's tabs, Ctrl+Tab walk, full screen, web, help and session commands.
+#include "../support/running_app_test.h"
 #include "app/about_dlg.h"
 #include "app/command_bars_state.h"
 #include "app/command_ids.h"
@@ -45,32 +46,8 @@ using platform::testing::TempDir;
 
 constexpr unsigned kLeftCtrl = 0xFFE3, kRightCtrl = 0xFFE4, kTab = 0xFF09;
 
-class WindowCommandsTest : public ::testing::Test {
+class WindowCommandsTest : public app_testing::RunningAppTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxGetApp().SetExitOnFrameDelete(false);
-        if (!wxGetApp().GetMainFrame()) {
-            ASSERT_TRUE(wxGetApp().OnInit());
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        if (CMainFrame* frame = wxGetApp().GetMainFrame()) {
-            wxGetApp().GetDocManager()->CloseDocuments(true);
-            PumpEvents(20);
-            delete frame;
-        }
-        wxGetApp().OnExit();
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(Frame(), nullptr);
-        wxGetApp().GetDocManager()->CloseDocuments(true);
-        PumpEvents(20);
-    }
-
-    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static void Command(int id)
     {
         wxCommandEvent command(wxEVT_MENU, platform::ToWxId(id));

@@ -21,6 +21,7 @@ struct Gate {
     std::mutex mutex;
     std::condition_variable cv;
     bool open = false;
+    std::atomic<int> jobsEntered{0};  ///< jobs the worker has begun
     std::atomic<int> jobsRun{0};
     void Open()
     {
@@ -52,6 +53,7 @@ protected:
         ++prepared;
         std::string label = GetItemText(item).ToStdString();
         return [gate = m_gate, label]() -> ApplyStep {
+            ++gate->jobsEntered;
             gate->Wait();
             ++gate->jobsRun;
             return [label](CThreadTreeCtrl& tree, const wxTreeItemId& target) {
@@ -161,6 +163,8 @@ TEST_F(TreeFixture, ClosingDuringABlockedExpansionReturnsAtOnceAndDropsTheLateRe
 {
     tree->StartExpand(first);
     ASSERT_TRUE(tree->IsBusy());
+    // The worker is inside the job (a job still queued would be dropped).
+    ASSERT_TRUE(PumpUntil([&] { return gate->jobsEntered == 1; }));
     const auto start = std::chrono::steady_clock::now();
     frame->Destroy();
     platform::testing::PumpEvents(20);
