@@ -35,7 +35,7 @@ SpinEditResult ApplySpinEditRule(const std::string& text, int digitLimit, int la
     result.value = value < 1 ? 1 : int(value);
     if (value < 1) {
         result.replaceText = true;
-        result.text = "1";
+        result.text.assign(1, '1');
     }
     return result;
 }
