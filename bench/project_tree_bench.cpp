@@ -40,13 +40,8 @@ BENCHMARK(BM_ProjectTreeExpand)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 void BM_LsGroupDirectoriesFirst(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const bench::PeerResult result =
-            bench::RunPeer(bench::PeerCommand({"ls", "-1", "--group-directories-first", g_folder}).Stdout(g_output));
-        if (!result.started || result.exitCode != 0)
-            state.SkipWithError("ls failed");
-        state.SetIterationTime(result.seconds);
-    }
+    bench::TimePeerRuns(state, bench::PeerCommand({"ls", "-1", "--group-directories-first", g_folder}).Stdout(g_output),
+                        "ls failed");
     state.SetItemsProcessed(int64_t(state.iterations()) * (kFiles + kFolders));
 }
 BENCHMARK(BM_LsGroupDirectoriesFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

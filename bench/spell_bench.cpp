@@ -86,12 +86,7 @@ bench::PeerCommand AspellList()
 
 void BM_AspellList(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const bench::PeerResult result = bench::RunPeer(AspellList());
-        if (!result.started || result.exitCode != 0)
-            state.SkipWithError("aspell failed");
-        state.SetIterationTime(result.seconds);
-    }
+    bench::TimePeerRuns(state, AspellList(), "aspell failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_textBytes));
 }
 BENCHMARK(BM_AspellList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

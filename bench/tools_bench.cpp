@@ -110,12 +110,7 @@ BENCHMARK(BM_CaptureIntoOutputPane)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void BM_EdReadsCommandOutput(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const bench::PeerResult result = bench::RunPeer(bench::PeerCommand({"ed", "-s"}).Stdin(g_edScript));
-        if (!result.started || result.exitCode != 0)
-            state.SkipWithError("ed failed");
-        state.SetIterationTime(result.seconds);
-    }
+    bench::TimePeerRuns(state, bench::PeerCommand({"ed", "-s"}).Stdin(g_edScript), "ed failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSeqBytes));
 }
 BENCHMARK(BM_EdReadsCommandOutput)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

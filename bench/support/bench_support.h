@@ -78,6 +78,20 @@ struct PeerResult {
 /// Runs the command and waits for it.
 PeerResult RunPeer(const PeerCommand& command);
 
+/// Times one whole run of the peer per iteration (for benchmarks that use
+/// manual time); a run that fails or cannot start marks the benchmark with
+/// the error `what`.
+template <class State>
+void TimePeerRuns(State& state, const PeerCommand& command, const char* what)
+{
+    for (auto _ : state) {
+        const PeerResult result = RunPeer(command);
+        if (!result.started || result.exitCode != 0)
+            state.SkipWithError(what);
+        state.SetIterationTime(result.seconds);
+    }
+}
+
 /// The peak resident size of this process so far, in MiB.
 double PeakRssMiB();
 
