@@ -19,13 +19,13 @@ public:
 
     int Add(const std::string& text, int kind, int under = -1)
     {
-        ChildSpec spec;
-        spec.text = text;
-        spec.info = m_parent;  // database, owner, connection and server type are inherited
-        spec.info.kind = kind;
-        spec.info.name = text;
-        spec.under = under;
-        m_result.children.push_back(std::move(spec));
+        ChildNode node;
+        node.text = text;
+        node.info = m_parent;  // database, owner, connection and server type are inherited
+        node.info.kind = kind;
+        node.info.name = text;
+        node.under = under;
+        m_result.children.push_back(std::move(node));
         return static_cast<int>(m_result.children.size()) - 1;
     }
     DbNodeInfo& Last() { return m_result.children.back().info; }

@@ -192,10 +192,10 @@ CThreadTreeCtrl::ExpandJob CSolutionBarDatabase::PrepareExpand(const wxTreeItemI
 void CSolutionBarDatabase::InsertExpansion(const wxTreeItemId& item, const ExpansionResult& result)
 {
     std::vector<wxTreeItemId> made;
-    for (const auto& spec : result.children) {
-        wxTreeItemId parent = spec.under >= 0 && spec.under < static_cast<int>(made.size()) ? made[spec.under] : item;
-        wxTreeItemId child = InsertNode(spec.text, spec.info.kind, ImageOf(spec.info.kind), parent, true);
-        SetNodeData(child, spec.info);
+    for (const auto& node : result.children) {
+        wxTreeItemId parent = node.under >= 0 && node.under < static_cast<int>(made.size()) ? made[node.under] : item;
+        wxTreeItemId child = InsertNode(node.text, node.info.kind, ImageOf(node.info.kind), parent, true);
+        SetNodeData(child, node.info);
         made.push_back(child);
         if (parent != item)  // filled in this pass (System Procedures)
             GetRecord(parent)->SetExpandedOnce(true);

@@ -21,13 +21,13 @@ namespace database_sql {
 
 namespace {
 
-struct PaneSpec {
+struct PaneLayout {
     int id;
     const char* initial;
 };
 
 // The panes in order with their initial texts (the widths follow from them).
-const PaneSpec kPanes[] = {
+const PaneLayout kPanes[] = {
     {ID_PANE_STATE, "                 "},   {ID_PANE_SERVER, "                 "},
     {ID_PANE_USER, "                 "},    {ID_PANE_CATALOG, "                 "},
     {ID_PANE_ELAPSED, " 00:00:00 "},         {ID_PANE_ROWS, "               "},
@@ -88,7 +88,7 @@ void CDatabaseFrame::CreateStatusStrip()
 {
     m_status = new wxPanel(this, platform::ToWxId(ID_STATUS_STRIP));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (const PaneSpec& pane : kPanes) {
+    for (const PaneLayout& pane : kPanes) {
         auto* text = new wxStaticText(m_status, platform::ToWxId(pane.id), wxString::FromUTF8(pane.initial),
                                       wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE | wxBORDER_SUNKEN);
         text->SetMinSize(text->GetBestSize());

@@ -10,14 +10,14 @@
 namespace database_explorer {
 
 /// One node to insert.
-struct ChildSpec {
+struct ChildNode {
     std::string text;
     DbNodeInfo info;
-    int under = -1;  ///< -1: a child of the expanded node; else the index of an earlier spec
+    int under = -1;  ///< -1: a child of the expanded node; else the index of an earlier node
 };
 
 struct ExpansionResult {
-    std::vector<ChildSpec> children;
+    std::vector<ChildNode> children;
     /// The TABLES list could not be read: the main thread says so.
     bool tablesFailed = false;
 };
