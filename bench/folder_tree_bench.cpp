@@ -100,17 +100,8 @@ int main(int argc, char** argv)
         bench::TempFolder folder("folder-tree-bench-");
         g_folder = folder.File("tree");
         g_output = folder.File("ls.txt");
-        ::mkdir(g_folder.c_str(), 0755);
-        // Mixed case, so that the case-blind sort has work to do; every
-        // tenth sub-folder holds a file, so both expand-button answers occur.
-        for (int i = 0; i < kFolders; ++i) {
-            const std::string sub = g_folder + (i % 2 ? "/Folder" : "/folder") + std::to_string(i);
-            ::mkdir(sub.c_str(), 0755);
-            if (i % 10 == 0)
-                bench::WriteFile(sub + "/inner.txt", "x");
-        }
-        for (int i = 0; i < kFiles; ++i)
-            bench::WriteFile(g_folder + (i % 3 ? "/file" : "/File") + std::to_string(i) + ".txt", "x");
+        // Every tenth sub-folder holds a file, so both expand-button answers occur.
+        bench::MakeMixedCaseFolder(g_folder, kFolders, kFiles, 10);
         g_frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 900));
         g_tree = new app::CFileSysTreeCtrl(g_frame, wxID_ANY);
         g_frame->Show();

@@ -67,12 +67,7 @@ int main(int argc, char** argv)
         bench::TempFolder folder("project-tree-bench-");
         g_folder = folder.File("project");
         g_output = folder.File("ls.txt");
-        ::mkdir(g_folder.c_str(), 0755);
-        // Mixed case, so that the case-blind sort has work to do.
-        for (int i = 0; i < kFolders; ++i)
-            ::mkdir((g_folder + (i % 2 ? "/Folder" : "/folder") + std::to_string(i)).c_str(), 0755);
-        for (int i = 0; i < kFiles; ++i)
-            bench::WriteFile(g_folder + (i % 3 ? "/file" : "/File") + std::to_string(i) + ".txt", "x");
+        bench::MakeMixedCaseFolder(g_folder, kFolders, kFiles);
         g_frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 900));
         g_tree = new app::CSolutionBarProjectTree(g_frame, wxID_ANY);
         g_frame->Show();

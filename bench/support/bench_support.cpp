@@ -87,6 +87,19 @@ std::string WriteFile(const std::string& path, std::string_view bytes)
     return path;
 }
 
+void MakeMixedCaseFolder(const std::string& path, int folders, int files, int innerEvery)
+{
+    std::filesystem::create_directories(path);
+    for (int i = 0; i < folders; ++i) {
+        const std::string sub = path + (i % 2 ? "/Folder" : "/folder") + std::to_string(i);
+        std::filesystem::create_directory(sub);
+        if (innerEvery > 0 && i % innerEvery == 0)
+            WriteFile(sub + "/inner.txt", "x");
+    }
+    for (int i = 0; i < files; ++i)
+        WriteFile(path + (i % 3 ? "/file" : "/File") + std::to_string(i) + ".txt", "x");
+}
+
 PeerResult RunPeer(const PeerCommand& command)
 {
     PeerResult result;

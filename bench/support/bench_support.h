@@ -34,6 +34,11 @@ private:
 /// path. Throws std::runtime_error naming the file when the write fails.
 std::string WriteFile(const std::string& path, std::string_view bytes);
 
+/// Makes `path` holding `folders` sub-folders and `files` one-byte files,
+/// names in mixed case (so that a case-blind sort has work to do); with
+/// `innerEvery` above 0, every such sub-folder holds a file of its own.
+void MakeMixedCaseFolder(const std::string& path, int folders, int files, int innerEvery = 0);
+
 /// A peer program to run: argv[0] is looked up on PATH unless it holds a '/'.
 /// Arguments go to the program as they are; no shell ever sees them.
 struct PeerCommand {
