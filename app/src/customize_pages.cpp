@@ -24,6 +24,7 @@
 
 namespace {
 
+constexpr int kCommandsMenu = 510;  ///< the menus whose categories the Commands page lists
 constexpr int kAllCommands = 9169;
 constexpr int kBuiltinMenus = 9174;
 constexpr int kNewMenu = 9162;
@@ -50,8 +51,7 @@ wxString Text(int id)
 /// The caption of a command anywhere in the frame's menus ("" when none).
 std::string CommandCaption(CMainFrame& frame, int wxId)
 {
-    wxMenuBar* bar = frame.GetMenuBar();
-    wxMenuItem* item = bar ? bar->FindItem(wxId) : nullptr;
+    wxMenuItem* item = frame.FindMenuItem(wxId);
     return item ? item->GetItemLabelText().utf8_string() : std::to_string(platform::FromWxId(wxId));
 }
 
@@ -63,7 +63,8 @@ std::vector<CustomizeCategory> CustomizeCategories(CMainFrame& frame)
     CustomizeCategory all{Text(kAllCommands).utf8_string(), {}};
     CustomizeCategory menus{Text(kBuiltinMenus).utf8_string(), {}};
     std::set<int> seen;
-    if (wxMenuBar* bar = frame.GetMenuBar()) {
+    // The query window's menus hold every command of the text windows too.
+    if (wxMenuBar* bar = frame.GetMenuBarOf(kCommandsMenu)) {
         for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
             CustomizeCategory category{bar->GetMenuLabelText(i).utf8_string(), {}};
             CollectCommands(bar->GetMenu(i), category.commands);

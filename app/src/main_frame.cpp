@@ -208,6 +208,7 @@ CMainFrame::CMainFrame() : m_indicatorTimer(this) {}
 CMainFrame::~CMainFrame()
 {
     m_indicatorTimer.Stop();
+    DeleteHiddenMenuBars();
     // The find box keeps its history through the find services and the
     // settings store: it goes while both are still here.
     if (wxToolBar* toolbar = GetToolBar()) {
@@ -263,6 +264,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     if (!menu)
         return false;
     SetMenuBar(menu);
+    m_menuBars[resourceId] = menu;
     wxIconBundle icons;
     for (int size : {16, 32, 48})
         icons.AddIcon(MakeProgramIcon(size));

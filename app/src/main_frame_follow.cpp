@@ -54,6 +54,7 @@ void CMainFrame::InstallDocumentFollowers()
     if (wxAuiNotebook* book = GetNotebook())
         book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
             event.Skip();
+            FollowActiveMenuBar();
             CallAfter([this] { FocusActiveDocument(); });
         });
 }
@@ -128,6 +129,7 @@ void CMainFrame::FollowActiveDocument()
             child->SetTitle(label);
     }
 
+    FollowActiveMenuBar();
     wxDocument* active = DocumentOf(GetActiveChild());
     const wxString title = wxString::FromUTF8(TitleFor(active));
     if (GetTitle() != title)

@@ -145,7 +145,7 @@ void CMainFrame::RefreshAllMenuLists()
 {
     // Also done when the lists change, so that the menu's keys are in place
     // before it is ever opened.
-    if (wxMenuBar* bar = GetMenuBar())
+    for (wxMenuBar* bar : GetMenuBars())
         for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
             RefreshMenuLists(bar->GetMenu(i));
 }
@@ -299,28 +299,8 @@ void CMainFrame::ApplyShortcuts()
     SetAcceleratorTable(wxAcceleratorTable(int(m_keys.size()), m_keys.data()));
     if (m_findService)
         m_findService->SetAccelerators(m_keys);
-    // A menu item whose key went to another command (or was taken away)
-    // no longer shows it, so that the menu does not run it either.
-    std::function<void(wxMenu*)> sync = [&](wxMenu* menu) {
-        for (wxMenuItem* item : menu->GetMenuItems()) {
-            if (item->GetSubMenu()) {
-                sync(item->GetSubMenu());
-                continue;
-            }
-            std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-            if (!accel)
-                continue;
-            const app::CShortcutTable::Key key{accel->GetFlags(), accel->GetKeyCode()};
-            const int owner = m_shortcuts->FindCommand(key);
-            const auto& removed = m_shortcuts->GetRemovedKeys();
-            const bool takenAway = owner < 0 && std::find(removed.begin(), removed.end(), key) != removed.end();
-            if ((owner >= 0 && owner != item->GetId()) || takenAway)
-                item->SetAccel(nullptr);
-        }
-    };
-    if (wxMenuBar* bar = GetMenuBar())
-        for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
-            sync(bar->GetMenu(i));
+    for (wxMenuBar* bar : GetMenuBars())
+        SyncMenuKeys(*bar);
 }
 
 void CMainFrame::RunCustomizeSheet(int page)

@@ -143,13 +143,8 @@ void CMainFrame::SaveCommandBarsState()
 
 void CMainFrame::ShowUserKeysInMenus()
 {
-    wxMenuBar* bar = GetMenuBar();
-    if (!bar || !m_shortcuts)
-        return;
-    for (const wxAcceleratorEntry& entry : m_shortcuts->GetUserKeys())
-        if (wxMenuItem* item = bar->FindItem(entry.GetCommand()))
-            if (m_shortcuts->FindCommand({entry.GetFlags(), entry.GetKeyCode()}) == entry.GetCommand())
-                item->SetAccel(const_cast<wxAcceleratorEntry*>(&entry));
+    for (wxMenuBar* bar : GetMenuBars())
+        SyncMenuKeys(*bar);
 }
 
 void CMainFrame::SetBarShown(int barId, bool shown)

@@ -14,7 +14,8 @@ CMenuListControl::CMenuListControl(int placeholderId, int firstId, int lastId, s
 
 CMenuListControl::~CMenuListControl()
 {
-    delete m_placeholder;
+    for (const auto& [menu, placeholder] : m_placeholders)
+        delete placeholder;
 }
 
 bool CMenuListControl::Refresh(wxMenu* menu)
@@ -31,7 +32,7 @@ bool CMenuListControl::Refresh(wxMenu* menu)
     const wxMenuItemList& items = menu->GetMenuItems();
     int index = 0;
     for (wxMenuItem* item : items) {
-        if (item->GetId() == placeholderWx || (m_menu == menu && inRange(item))) {
+        if (item->GetId() == placeholderWx || (m_menus.count(menu) && inRange(item))) {
             position = index;
             break;
         }
@@ -39,14 +40,15 @@ bool CMenuListControl::Refresh(wxMenu* menu)
     }
     if (position < 0)
         return false;
-    m_menu = menu;
+    m_menus.insert(menu);
+    wxMenuItem*& placeholder = m_placeholders[menu];
     // Remove the placeholder (kept) and the old entries that follow it.
     while (std::size_t(position) < menu->GetMenuItemCount()) {
         wxMenuItem* item = menu->FindItemByPosition(std::size_t(position));
         // While the placeholder is out of its menu, an entry may carry its
         // id (the languages list starts at its placeholder's id).
-        if (item->GetId() == placeholderWx && !m_placeholder) {
-            m_placeholder = menu->Remove(item);
+        if (item->GetId() == placeholderWx && !placeholder) {
+            placeholder = menu->Remove(item);
         } else if (inRange(item)) {
             menu->Destroy(item);
         } else {
@@ -57,9 +59,9 @@ bool CMenuListControl::Refresh(wxMenu* menu)
     if (entries.size() > m_maxEntries)
         entries.resize(m_maxEntries);
     if (entries.empty()) {
-        if (m_placeholder) {
-            menu->Insert(std::size_t(position), m_placeholder);
-            m_placeholder = nullptr;
+        if (placeholder) {
+            menu->Insert(std::size_t(position), placeholder);
+            placeholder = nullptr;
         }
         return true;
     }

@@ -40,6 +40,7 @@
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/html/helpctrl.h>
 #include <wx/init.h>
@@ -554,8 +555,7 @@ wxDocument* CWispenApp::OpenFileAutoDetect(const std::string& path)
                    IsFileReadOnly(path) || (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0),
                    kLargeFileWhole);
     wxDocument* doc = OpenFile(path, true);
-    if (doc && m_lastActiveFrame)
-        m_lastActiveFrame->SetFocus();
+    FocusOpenedDocument(doc);
     return doc;
 }
 
@@ -563,9 +563,24 @@ wxDocument* CWispenApp::OpenFileAsHex(const std::string& path)
 {
     SetOpenRequest(kOpenHex, int(editor::TextEncoding::Auto), 0, false, false, kLargeFileWhole);
     wxDocument* doc = OpenFile(path, true);
-    if (doc && m_lastActiveFrame)
-        m_lastActiveFrame->SetFocus();
+    FocusOpenedDocument(doc);
     return doc;
+}
+
+void CWispenApp::FocusOpenedDocument(wxDocument* doc)
+{
+    if (!doc)
+        return;
+    // A hex window stays out of the frame list, so the remembered frame is
+    // the window that was active before it: focusing that would bring it
+    // back in front of the file just opened. The hex window takes the focus.
+    auto* window = dynamic_cast<wxAuiMDIChildFrame*>(doc->GetDocumentWindow());
+    if (window && !IsFrameRegistered(window)) {
+        window->Activate();
+        window->SetFocus();
+    } else if (m_lastActiveFrame) {
+        m_lastActiveFrame->SetFocus();
+    }
 }
 
 void CWispenApp::RunOpenDialog(LargeFileMode largeFileMode, bool lockOpenAs)

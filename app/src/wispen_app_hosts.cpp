@@ -1,6 +1,7 @@
 /// @file CWispenApp: the hex, compare and preview templates and the compare commands.
 #include "app/wispen_app.h"
 
+#include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "editor/hosts/compare_dialog.h"
 #include "editor/hosts/compare_document.h"
@@ -27,6 +28,20 @@ void CWispenApp::CreateHostTemplates(bool beforeText)
                                               "Web Preview", wxCLASSINFO(editor::CHTMLPreviewDoc),
                                               wxCLASSINFO(editor::CHTMLPreviewView), wxTEMPLATE_INVISIBLE);
     }
+}
+
+int CWispenApp::GetTemplateMenuId(const wxDocTemplate* docTemplate) const
+{
+    if (!docTemplate)
+        return IDR_MAINFRAME;
+    const std::pair<const wxDocTemplate*, int> menus[] = {
+        {m_textTemplate, 129}, {m_hexTemplate, 500}, {m_compareTemplate, 501},
+        {m_sqlTemplate, 510},  {m_previewTemplate, 520},
+    };
+    for (const auto& [known, menuId] : menus)
+        if (known == docTemplate)
+            return menuId;
+    return IDR_MAINFRAME;
 }
 
 wxDocument* CWispenApp::OpenCompare(const std::string& first, const std::string& second)

@@ -18,6 +18,7 @@ const QorvResString kStrings[] = {
 #include "macro_strings.inc"
 };
 
+#include "template_menus.inc"
 #include "app_menus.inc"
 #include "editor_menus.inc"
 #include "database_menus.inc"

@@ -194,6 +194,18 @@ public:
     void ApplyShortcuts();
     /// Runs the customise sheet on a page (4 the external tools).
     void RunCustomizeSheet(int page);
+    // Menu bars (main_frame_menus.cpp): the main window's own (128) while no
+    // document is active, else the one of the active document's kind (text
+    // 129, hex 500, compare 501, SQL 510, preview 520), each made on first use.
+    wxMenuBar* GetMenuBarOf(int menuId);
+    /// The menu id the active window brings.
+    int ActiveMenuId() const;
+    /// Shows the active window's menu bar (run when the active window changes).
+    void FollowActiveMenuBar();
+    /// Every menu bar made so far, the one shown first.
+    std::vector<wxMenuBar*> GetMenuBars() const;
+    /// A command's item in any menu bar, the shown one first.
+    wxMenuItem* FindMenuItem(int wxId) const;
     /// Refreshes the dynamic lists of a menu that is opening.
     void RefreshMenuLists(wxMenu* menu);
     void RefreshAllMenuLists();
@@ -314,6 +326,9 @@ private:
     /// Loads a macro (load) and plays it in a view, keeping a recording's steps.
     void PlayStoredMacro(editor::CWispenView& view, const std::function<bool()>& load);
     void BindToolCommands();
+    /// A bar's items show the keys in force (see ApplyShortcuts).
+    void SyncMenuKeys(wxMenuBar& bar);
+    void DeleteHiddenMenuBars();
     void PlaceProgressGauge();
     wxAuiNotebook* NotebookFor(int paneId) const;
     wxWindow* MakePaneWindow(int paneId);
@@ -385,6 +400,7 @@ private:
     std::function<void(wxMenu&)> m_popupHook;
     int m_tabMenuCount = 0;
     std::map<int, bool> m_barsShown;  ///< toolbar id -> shown
+    std::map<int, wxMenuBar*> m_menuBars;  ///< menu id -> its bar; the shown one is the frame's
     bool m_toolbarToolTips = true;
 
     wxDECLARE_EVENT_TABLE();

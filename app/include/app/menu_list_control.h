@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <wx/bitmap.h>
@@ -22,7 +24,8 @@ struct MenuListEntry {
 /// opens, the entries of the previous opening (ids in [first, last]) are
 /// removed; when there is something to list, the placeholder makes way for
 /// the entries, otherwise it is shown alone. The tools (1227), macros (6100)
-/// and languages (25102) menus use it.
+/// and languages (25102) menus use it. One control serves the same list in
+/// every menu bar: each menu keeps its own placeholder.
 class CMenuListControl {
 public:
     using EntrySource = std::function<std::vector<MenuListEntry>()>;
@@ -42,6 +45,6 @@ private:
     int m_lastId;
     std::size_t m_maxEntries;
     EntrySource m_source;
-    wxMenuItem* m_placeholder = nullptr;  ///< ours while it is out of its menu
-    wxMenu* m_menu = nullptr;             ///< the menu it belongs to
+    std::map<wxMenu*, wxMenuItem*> m_placeholders;  ///< a menu's placeholder, ours while it is out of it
+    std::set<wxMenu*> m_menus;                      ///< the menus this list was put into
 };

@@ -99,6 +99,9 @@ public:
     /// As OpenDocumentFile, read-only when the file itself is.
     wxDocument* OpenFileAutoDetect(const std::string& path);
     wxDocument* OpenFileAsHex(const std::string& path);
+    /// After an open from a pane: the last active frame takes the keyboard
+    /// focus, or the document's own window when it is a hex window.
+    void FocusOpenedDocument(wxDocument* doc);
     /// Fill the whole open request (nothing carries over between opens).
     void SetOpenRequest(OpenMode mode, int encoding, int bomLength, bool hasBom, bool readOnly,
                         LargeFileMode largeFileMode);
@@ -115,6 +118,9 @@ public:
     wxDocTemplate* GetCompareTemplate() const { return m_compareTemplate; }
     wxDocTemplate* GetPreviewTemplate() const { return m_previewTemplate; }
     wxDocTemplate* GetSqlTemplate() const { return m_sqlTemplate; }
+    /// The menu bar id of a template's windows: text 129, hex 500, compare
+    /// 501, SQL 510, preview 520; 128 (the main window's own) for any other.
+    int GetTemplateMenuId(const wxDocTemplate* docTemplate) const;
     /// A new SQL document (command 7624); it connects with the pending connection.
     wxDocument* OnNewSqlDocument();
 

@@ -597,9 +597,9 @@ TEST_F(MainFrameTest, AViewToggleReachesTheSplitSecondViewAndTheFrameRecords)
     EXPECT_EQ(second->GetScintilla()->GetViewWhiteSpace(), before ? 1 : 0);
 }
 
-TEST_F(MainFrameTest, TheFrameMenuCarriesTheEditingAndSearchCommands)
+TEST_F(MainFrameTest, TheTextWindowsMenuCarriesTheEditingAndSearchCommands)
 {
-    wxMenuBar* bar = Frame()->GetMenuBar();
+    wxMenuBar* bar = Frame()->GetMenuBarOf(129);
     ASSERT_NE(bar, nullptr);
     for (int id : {editor::cmd::kFind, editor::cmd::kReplace, editor::cmd::kFindNext, editor::cmd::kFindPrevious,
                    editor::cmd::kGotoLine, editor::cmd::kUndo, editor::cmd::kComment, editor::cmd::kToggleBookmark,

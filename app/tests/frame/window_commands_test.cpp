@@ -285,7 +285,7 @@ namespace {
 wxMenu* LanguageMenu(CMainFrame* frame)
 {
     wxMenu* found = nullptr;
-    frame->GetMenuBar()->FindItem(platform::ToWxId(CControlViewAsParser::kPlaceholderId), &found);
+    frame->GetMenuBarOf(129)->FindItem(platform::ToWxId(CControlViewAsParser::kPlaceholderId), &found);
     return found;
 }
 
@@ -452,8 +452,9 @@ TEST_F(WindowCommandsTest, EachCustomiseCommandOpensItsOwnPage)
     CCustomizeSheet sheet(Frame(), 1);
     auto* commandsPage = dynamic_cast<CCommandsPage*>(sheet.GetPageByNumber(1));
     ASSERT_NE(commandsPage, nullptr);
-    // One category per menu of the bar, then the kit's three.
-    const unsigned menus = unsigned(Frame()->GetMenuBar()->GetMenuCount());
+    // One category per menu of the query window's bar (it holds every text
+    // command too), then the kit's three.
+    const unsigned menus = unsigned(Frame()->GetMenuBarOf(510)->GetMenuCount());
     ASSERT_EQ(commandsPage->GetCategories()->GetCount(), menus + 3);
     EXPECT_EQ(commandsPage->GetCategories()->GetString(menus), "All Commands");
     EXPECT_EQ(commandsPage->GetCategories()->GetString(menus + 1), "Built-in Menus");
@@ -483,8 +484,10 @@ TEST_F(WindowCommandsTest, TheKeyboardPageNamesATakenKeyAndMovesItOnlyOnYes)
     EXPECT_TRUE(page->AssignKey(ctrlN));
     EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(ctrlN), platform::ToWxId(ID_FILE_CLOSE));
     EXPECT_THAT(page->GetCurrentKeys(), ::testing::Contains("Ctrl+N"));
-    EXPECT_THAT(Frame()->GetMenuBar()->FindItem(platform::ToWxId(ID_FILE_CLOSE))->GetItemLabel().utf8_string(),
-                ::testing::EndsWith("Ctrl+N"));
+    // Every kind of window's menus show it, made before or after.
+    for (int menuId : {129, 500, 501})
+        EXPECT_THAT(Frame()->GetMenuBarOf(menuId)->FindItem(platform::ToWxId(ID_FILE_CLOSE))->GetItemLabel().utf8_string(),
+                    ::testing::EndsWith("Ctrl+N")) << menuId;
 
     // Removing a key of table 128 takes it away from the frame's keys.
     const auto keys = page->GetCurrentKeys();

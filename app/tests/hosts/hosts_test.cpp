@@ -27,6 +27,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <wx/aui/tabmdi.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
@@ -324,6 +325,54 @@ TEST_F(HostsTest, GotoReadsOffsetsInEitherBaseAndRefusesThoseBeyondTheData)
 
 // --- Compare -----------------------------------------------------------------
 
+// --- Menus -------------------------------------------------------------------
+
+TEST_F(HostsTest, EachKindOfWindowBringsItsOwnMenusAndNoneBringsTheMainOnes)
+{
+    auto has = [](wxMenuBar* bar, int id) { return bar->FindItem(platform::ToWxId(id)) != nullptr; };
+    struct Expect {
+        int menuId;
+        std::vector<int> present;
+        std::vector<int> absent;
+    };
+    const Expect none{128, {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_EXIT, 8602, 6091}, {ID_FILE_SAVE, 57643, 31001, 6025}};
+    const Expect text{129, {ID_FILE_SAVE, 57643, 57636, 31001, 25102, 6025, 6380}, {7616}};
+    const Expect hex{500, {ID_FILE_SAVE, 57643, 57636, 161}, {31001, 6025, 25102}};
+    const Expect compare{501, {ID_FILE_CLOSE, 57634, 57642}, {57643, 31001, 6025}};
+    auto check = [&](const Expect& expect) {
+        SCOPED_TRACE(expect.menuId);
+        PumpEvents(10);
+        EXPECT_EQ(Frame()->ActiveMenuId(), expect.menuId);
+        wxMenuBar* bar = Frame()->GetMenuBar();
+        ASSERT_EQ(bar, Frame()->GetMenuBarOf(expect.menuId));
+        for (int id : expect.present)
+            EXPECT_TRUE(has(bar, id)) << id;
+        for (int id : expect.absent)
+            EXPECT_FALSE(has(bar, id)) << id;
+    };
+
+    check(none);
+    wxDocument* doc = wxGetApp().OpenDocumentFile(m_dir.Write("a.txt", "text\n"));
+    ASSERT_NE(doc, nullptr);
+    check(text);
+    // Opened as hex while a text window is active, the hex window comes forward.
+    ASSERT_NE(OpenHex("b.bin", "abc"), nullptr);
+    check(hex);
+    ASSERT_NE(wxGetApp().OpenCompare(m_dir.Write("c1.txt", "1\n"), m_dir.Write("c2.txt", "2\n")), nullptr);
+    check(compare);
+
+    // Going back to the text window brings its menus back; with every
+    // document closed the main window's own return.
+    auto* textFrame = dynamic_cast<wxAuiMDIChildFrame*>(doc->GetDocumentWindow());
+    ASSERT_NE(textFrame, nullptr);
+    textFrame->Activate();
+    check(text);
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    check(none);
+    // Each bar was made once and is kept for the next window of its kind.
+    EXPECT_EQ(Frame()->GetMenuBars().size(), 4u);
+}
+
 TEST_F(HostsTest, CompareDialogChecksBothFilesAndRemembersThem)
 {
     const std::string a = m_dir.Write("a.txt", "one\n");
@@ -511,6 +560,10 @@ TEST_F(PreviewTest, CtrlShiftPShowsTheEditedPageAndF5RefreshesIt)
     editor::CHTMLPreviewView* preview = PreviewOf(*textFrame);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(wxGetApp().IsFrameRegistered(preview->GetFrame()));
+    // The preview window brings its own menus, with the refresh command.
+    ASSERT_TRUE(PumpUntil([] { return Frame()->ActiveMenuId() == 520; }));
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetMenuBar() == Frame()->GetMenuBarOf(520); }));
+    EXPECT_NE(Frame()->GetMenuBarOf(520)->FindItem(platform::ToWxId(6052)), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return preview->GetRefreshCount() == 1; }, 15000));
     EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetWebView()) == "hi"; }, 15000));
 

@@ -611,7 +611,7 @@ TEST_F(OptionsTest, TidyProfileCommandsOpenTheSheetAndSpellCheckFollowsTheDictio
         EXPECT_EQ(shown, page);
     }
 
-    EXPECT_NE(Frame()->GetMenuBar()->FindItem(platform::ToWxId(380)), nullptr);
+    EXPECT_NE(Frame()->GetMenuBarOf(129)->FindItem(platform::ToWxId(380)), nullptr);
     Frame()->GetRecords().General.DictionaryPath = "/usr/lib/aspell";
     Frame()->GetRecords().General.Dictionary = "en_GB";
     const editor::SpellCheckSettings settings = editor::GetSpellCheckSettings();

@@ -278,6 +278,10 @@ TEST_F(SqlWindowTest, TheDatabaseToolbarRunsTheActiveQuery)
     ASSERT_NE(doc, nullptr);
     static_cast<wxAuiMDIChildFrame*>(FrameOf(doc))->Activate();
     PumpEvents(20);
+    // The query window brings its own menus, with the Query menu.
+    EXPECT_EQ(Frame()->ActiveMenuId(), 510);
+    ASSERT_EQ(Frame()->GetMenuBar(), Frame()->GetMenuBarOf(510));
+    EXPECT_NE(Frame()->GetMenuBar()->FindItem(platform::ToWxId(ID_QUERY_EXECUTE)), nullptr);
     ViewOf(doc)->GetScintilla()->SetText("SELECT 9 AS n");
     EXPECT_TRUE(CommandEnabled(ID_QUERY_EXECUTE));
     EXPECT_FALSE(CommandEnabled(ID_QUERY_STOP));

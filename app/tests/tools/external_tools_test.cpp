@@ -294,7 +294,7 @@ TEST_F(ExternalToolsTest, ATakenKeyMovesOnYesAndIsDroppedOnNo)
     EXPECT_EQ(m_boxes.ShownIds(), (std::vector<int>{6320, 6320, 6320}));
     EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(find), kFirstTool + 1);
     // The find command's menu item no longer shows (or runs by) the key.
-    wxMenuItem* findItem = Frame()->GetMenuBar()->FindItem(findCommand);
+    wxMenuItem* findItem = Frame()->GetMenuBarOf(129)->FindItem(findCommand);
     ASSERT_NE(findItem, nullptr);
     std::unique_ptr<wxAcceleratorEntry> accel(findItem->GetAccel());
     EXPECT_EQ(accel, nullptr);
