@@ -9,6 +9,7 @@
 #include "platform/id_table.h"
 
 #include <wx/artprov.h>
+#include <wx/aui/auibar.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/defs.h>
@@ -122,8 +123,15 @@ const ToolbarButton kToolbar311[] = {
     {57636, wxART_FIND, "Find"},
     {57641, wxART_FIND_AND_REPLACE, "Replace"},
     {0, nullptr, nullptr},
-    {6056, wxART_REPORT_VIEW, "Insert Table"},
+};
+
+// The "HTML Toolbox" bar at the bottom (6054; 6053 is its set of large
+// images): the web preview of the active page and the table picker.
+const ToolbarButton kToolbar6054[] = {
+    {521, wxART_NORMAL_FILE, "HTML Preview"},
+    {6052, wxART_REFRESH, "Refresh Preview"},
     {0, nullptr, nullptr},
+    {6056, wxART_REPORT_VIEW, "Insert Table"},
 };
 
 // The "Database" toolbar (7613; 7614 is its set of images): new SQL query,
@@ -151,6 +159,8 @@ std::vector<ToolbarButton> GetToolbarButtons(int toolbarId)
 {
     if (toolbarId == 311)
         return {std::begin(kToolbar311), std::end(kToolbar311)};
+    if (toolbarId == 6054)
+        return {std::begin(kToolbar6054), std::end(kToolbar6054)};
     if (toolbarId == 7613)
         return {std::begin(kToolbar7613), std::end(kToolbar7613)};
     if (toolbarId == 260)
@@ -158,9 +168,12 @@ std::vector<ToolbarButton> GetToolbarButtons(int toolbarId)
     return {};
 }
 
-void AddToolbarButtons(wxToolBar& toolbar, int toolbarId)
+namespace {
+
+// wxToolBar and wxAuiToolBar take buttons alike.
+template <typename Bar>
+void AddButtons(Bar& toolbar, int toolbarId, wxSize size)
 {
-    const wxSize size = toolbar.GetToolBitmapSize();
     for (const ToolbarButton& b : GetToolbarButtons(toolbarId)) {
         if (b.command == 0) {
             toolbar.AddSeparator();
@@ -169,6 +182,18 @@ void AddToolbarButtons(wxToolBar& toolbar, int toolbarId)
         toolbar.AddTool(platform::ToWxId(b.command), b.tooltip, wxArtProvider::GetBitmap(b.art, wxART_TOOLBAR, size),
                         b.tooltip);
     }
+}
+
+}  // namespace
+
+void AddToolbarButtons(wxToolBar& toolbar, int toolbarId)
+{
+    AddButtons(toolbar, toolbarId, toolbar.GetToolBitmapSize());
+}
+
+void AddToolbarButtons(wxAuiToolBar& toolbar, int toolbarId, wxSize iconSize)
+{
+    AddButtons(toolbar, toolbarId, iconSize);
 }
 
 wxIcon MakeProgramIcon(int size)

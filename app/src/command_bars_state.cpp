@@ -43,6 +43,15 @@ std::string CommandBarsKey()
     return platform::AppRegistrySubKey("CommandBars");
 }
 
+std::string BarCaption(int barId)
+{
+    switch (barId) {
+    case kMainToolbarId: return "Toolbar";
+    case kHtmlToolboxId: return "HTML Toolbox";
+    default: return std::to_string(barId);
+    }
+}
+
 CommandBarsState CommandBarsState::FromTable(const CShortcutTable& table, std::map<int, bool> barsShown)
 {
     CommandBarsState state;

@@ -107,7 +107,7 @@ void CToolbarsPage::Fill()
     m_list->Clear();
     m_barIds.clear();
     for (const auto& [bar, shown] : m_frame.GetBarsShown()) {
-        m_list->Append(bar == app::kMainToolbarId ? "Toolbar" : std::to_string(bar));
+        m_list->Append(wxString::FromUTF8(app::BarCaption(bar)));
         m_list->Check(unsigned(m_barIds.size()), shown);
         m_barIds.push_back(bar);
     }

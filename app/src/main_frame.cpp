@@ -550,6 +550,7 @@ void CMainFrame::CreatePanes()
     auto* functionList = MakePaneWindow(kPaneFunctionList);
     m_aui.AddPane(functionList, wxAuiPaneInfo().Name(kFunctionListName).Right().BestSize(200, 120)
                                     .Caption(wxString::FromUTF8(PaneTitle(kPaneFunctionList))).CloseButton(true));
+    CreateHtmlToolbox();
     ApplyDefaultLayout();
     app::BindFolderPaneCommands(*this);
 
@@ -684,7 +685,7 @@ std::string CMainFrame::SaveLayoutText()
 {
     std::ostringstream out;
     out << kLayoutSection << "\n";
-    out << "Perspective=" << m_aui.SavePerspective().utf8_string() << "\n";
+    out << "Perspective=" << PerspectiveOfPanes() << "\n";
     for (auto [key, book] : {std::pair{"Workspace", m_workspace}, std::pair{"Output", m_output}}) {
         out << key << "=";
         for (size_t i = 0; i < book->GetPageCount(); ++i)
@@ -752,6 +753,8 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
         ApplyDefaultLayout();
         return false;
     }
+    // Loading hid the bars the layout does not name.
+    ShowHtmlToolboxPane();
     return true;
 }
 

@@ -1,25 +1,18 @@
-/// @file The main window's own presentation: coming to the front for a second start.
+/// @file The main window's own presentation: coming to the front for a second
+/// start, full screen, web pages and help.
 #include "app/main_frame.h"
 
-#include "app/builtin_resources.h"
 #include "app/command_bars_state.h"
 #include "app/command_ids.h"
-#include "app/html_table_control.h"
-#include "editor/wispen_view.h"
 #include "app/options/properties_sheet.h"
-#include "app/shortcut_table.h"
 #include "app/wispen_app.h"
 #include "platform/id_table.h"
-#include "platform/registry_store.h"
 #include "platform/resources.h"
 
 #include <dlfcn.h>
-#include <wx/artprov.h>
 #include <wx/cshelp.h>
-#include <wx/menu.h>
 #include <wx/dialog.h>
 #include <wx/toolbar.h>
-#include <wx/tooltip.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -90,113 +83,12 @@ void CMainFrame::InstallWindowCommands()
         event.Skip();
     });
     LoadCommandBarsState();
-    // The table picker drops down below its toolbar button.
-    if (wxToolBar* toolbar = GetToolBar())
-        toolbar->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ShowHtmlTablePicker(true); },
-                      platform::ToWxId(CHTMLTableControl::kCommand));
     // The options sheet's large-icon choice redraws the bars.
     wxWeakRef<CMainFrame> self(this);
     app::SetToolbarIconsHandler([self](bool large) {
         if (self)
             self->SetLargeToolbarIcons(large);
     });
-}
-
-// --- The user's command bars ---------------------------------------------------
-
-void CMainFrame::LoadCommandBarsState()
-{
-    app::CommandBarsState state;
-    // Choices that cannot be understood are dropped as a whole: the
-    // defaults (table 128, every bar shown) hold.
-    app::LoadCommandBars(state);
-    m_barsShown = {{app::kMainToolbarId, true}};
-    for (const auto& [bar, shown] : state.barsShown)
-        if (m_barsShown.count(bar))
-            m_barsShown[bar] = shown;
-    if (m_shortcuts) {
-        state.ApplyTo(*m_shortcuts);
-        ApplyShortcuts();
-        ShowUserKeysInMenus();
-    }
-    SetLargeToolbarIcons(m_records.View.LargeTBIcons);
-    for (const auto& [bar, shown] : m_barsShown)
-        SetBarShown(bar, shown);
-    const auto tips = platform::RegistryStore::Instance().GetInt(platform::Hive::CurrentUser, app::CommandBarsKey(),
-                                                                 "ScreenTips");
-    SetToolbarToolTips(!tips || *tips != 0);
-}
-
-void CMainFrame::SetToolbarToolTips(bool shown)
-{
-    m_toolbarToolTips = shown;
-    wxToolTip::Enable(shown);
-}
-
-void CMainFrame::SaveCommandBarsState()
-{
-    if (m_shortcuts)
-        app::SaveCommandBars(app::CommandBarsState::FromTable(*m_shortcuts, m_barsShown));
-    platform::RegistryStore::Instance().SetInt(platform::Hive::CurrentUser, app::CommandBarsKey(), "ScreenTips",
-                                               m_toolbarToolTips ? 1 : 0);
-}
-
-void CMainFrame::ShowUserKeysInMenus()
-{
-    for (wxMenuBar* bar : GetMenuBars())
-        SyncMenuKeys(*bar);
-}
-
-void CMainFrame::SetBarShown(int barId, bool shown)
-{
-    if (!m_barsShown.count(barId))
-        return;
-    m_barsShown[barId] = shown;
-    if (barId == app::kMainToolbarId)
-        if (wxToolBar* toolbar = GetToolBar()) {
-            // In full screen the bar stays hidden until the normal view returns.
-            toolbar->Show(shown && !m_fullScreen);
-            SendSizeEvent();
-        }
-}
-
-bool CMainFrame::IsBarShown(int barId) const
-{
-    auto found = m_barsShown.find(barId);
-    return found != m_barsShown.end() && found->second;
-}
-
-void CMainFrame::ResetCommandBars()
-{
-    if (m_shortcuts) {
-        *m_shortcuts = app::CShortcutTable();
-        m_shortcuts->SetBaseKeys(AcceleratorEntriesOf128());
-        ApplyShortcuts();
-    }
-    for (auto& [bar, shown] : m_barsShown)
-        SetBarShown(bar, true);
-}
-
-void CMainFrame::SetLargeToolbarIcons(bool large)
-{
-    m_records.View.LargeTBIcons = large;
-    wxToolBar* toolbar = GetToolBar();
-    if (!toolbar)
-        return;
-    const wxSize size = large ? wxSize(24, 24) : wxSize(16, 16);
-    toolbar->SetToolBitmapSize(size);
-    for (const ToolbarButton& button : GetToolbarButtons(app::kMainToolbarId))
-        if (button.command != 0)
-            toolbar->SetToolNormalBitmap(platform::ToWxId(button.command),
-                                         wxArtProvider::GetBitmap(button.art, wxART_TOOLBAR, size));
-    toolbar->Realize();
-    SendSizeEvent();
-}
-
-wxSize CMainFrame::GetToolbarIconSize() const
-{
-    wxToolBar* toolbar = GetToolBar();
-    return toolbar ? toolbar->GetToolBitmapSize() : wxSize();
 }
 
 void CMainFrame::SetFullScreen(bool on)
@@ -224,6 +116,8 @@ void CMainFrame::SetFullScreen(bool on)
         m_aui.LoadPerspective(wxString::FromUTF8(m_fullScreenLayout), true);
         m_fullScreenLayout.clear();
         m_fullScreen = false;
+        // A bar shown or hidden meanwhile is as the user left it.
+        ShowHtmlToolboxPane();
         SendSizeEvent();
     }
 }
@@ -241,25 +135,4 @@ void CMainFrame::OpenWebPage(const std::string& address)
 void CMainFrame::ShowHelp(int helpId)
 {
     wxGetApp().ShowHelpContext(helpId);
-}
-
-CHTMLTableControl* CMainFrame::ShowHtmlTablePicker(bool popup)
-{
-    // The chosen size goes to the text view active when it is chosen.
-    auto* picker = new CHTMLTableControl(this, [](int columns, int rows) {
-        if (auto* view = dynamic_cast<editor::CWispenView*>(wxGetApp().GetActiveView()))
-            view->InsertHtmlTable(columns, rows);
-    });
-    wxPoint at = wxGetMousePosition();
-    if (wxToolBar* toolbar = GetToolBar())
-        if (const wxToolBarToolBase* tool = toolbar->FindById(platform::ToWxId(CHTMLTableControl::kCommand))) {
-            (void)tool;
-            at = toolbar->ClientToScreen(wxPoint(0, toolbar->GetSize().y));
-        }
-    picker->Position(at, wxSize(0, 0));
-    if (popup) {
-        picker->SetDestroyOnDismiss(true);
-        picker->Popup();
-    }
-    return picker;
 }

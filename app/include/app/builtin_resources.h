@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <wx/gdicmn.h>
 #include <vector>
 
 /// Hand the built-in strings and accelerator table 128 to the resource lookup.
@@ -11,6 +12,7 @@ void InstallBuiltinResources();
 /// fields separated by '\n'; "" for an unknown id.
 std::string GetTemplateString(int templateId);
 
+class wxAuiToolBar;
 class wxIcon;
 class wxToolBar;
 
@@ -22,11 +24,13 @@ struct ToolbarButton {
     const char* tooltip;
 };
 
-/// The buttons of a built-in toolbar (311 the main toolbar, 260 the Folders
-/// pane's), empty for an
+/// The buttons of a built-in toolbar (311 the main toolbar, 6054 the HTML
+/// toolbox, 7613 the database buttons, 260 the Folders pane's), empty for an
 /// unknown id.
 std::vector<ToolbarButton> GetToolbarButtons(int toolbarId);
 /// Add a built-in toolbar's buttons to a toolbar (ids through the id table).
 void AddToolbarButtons(wxToolBar& toolbar, int toolbarId);
+/// wxAuiToolBar draws its buttons at their art's size.
+void AddToolbarButtons(wxAuiToolBar& toolbar, int toolbarId, wxSize iconSize);
 /// The program's icon, drawn at the given size.
 wxIcon MakeProgramIcon(int size);

@@ -12,8 +12,12 @@ namespace app {
 /// keeps the panes only).
 std::string CommandBarsKey();
 
-/// The bars of the main window, by toolbar id.
+/// The bars of the main window, by toolbar id: "Toolbar" at the top (the
+/// database buttons share it) and "HTML Toolbox" at the bottom.
 inline constexpr int kMainToolbarId = 311;
+inline constexpr int kHtmlToolboxId = 6054;
+/// A bar's name as the customise sheet shows it.
+std::string BarCaption(int barId);
 
 /// The choices as stored: "Keys" (one "command=key" line each, commands as
 /// the program numbers them), "RemovedKeys" (one key a line) and "Bars"

@@ -252,9 +252,9 @@ public:
     void SetBrowserOpener(std::function<void(const std::string&)> opener) { m_browserOpener = std::move(opener); }
     /// The help topic of a help id (0: the contents).
     void ShowHelp(int helpId);
-    // The user's command bars (main_frame_window.cpp): keys over table 128,
-    // which bars show and the icon size, kept under the registry key
-    // ...\CommandBars.
+    // The command bars (main_frame_bars.cpp): keys over table 128, which
+    // bars show, where the HTML toolbox sits and the icon size, kept under
+    // the registry key ...\CommandBars.
     void LoadCommandBarsState();
     void SaveCommandBarsState();
     /// Menu items show the keys the user gave their commands.
@@ -272,7 +272,9 @@ public:
     bool AreToolbarToolTipsShown() const { return m_toolbarToolTips; }
     /// The keys of accelerator table 128 as the resource library has them.
     static std::vector<wxAcceleratorEntry> AcceleratorEntriesOf128();
-    /// The HTML table picker (6056) below its toolbar button; the size chosen
+    /// The "HTML Toolbox" bar (6054), a toolbar pane at the bottom.
+    wxAuiToolBar* GetHtmlToolbox() const { return m_htmlToolbox; }
+    /// The HTML table picker (6056) beside its button on the HTML toolbox; the size chosen
     /// goes into the active text view. The picker destroys itself.
     CHTMLTableControl* ShowHtmlTablePicker(bool popup);
     /// Numbered messages to the main window: 0x501 reopens the last session.
@@ -318,6 +320,12 @@ private:
     void CreateStatusBarPanes();
     void CreatePanes();
     void CreateToolbar();
+    void CreateHtmlToolbox();
+    void PlaceHtmlToolboxAtDefault();
+    /// The HTML toolbox shows as the user chose (hidden in full screen).
+    void ShowHtmlToolboxPane();
+    /// The docking layout of the panes alone, as WinSettings.cfg keeps it.
+    std::string PerspectiveOfPanes();
     void InstallEditorServices();
     /// Completion takes the function list's names while its pane is shown.
     void InstallFunctionNamesSource();
@@ -399,7 +407,8 @@ private:
     std::function<void(const std::string&)> m_browserOpener;
     std::function<void(wxMenu&)> m_popupHook;
     int m_tabMenuCount = 0;
-    std::map<int, bool> m_barsShown;  ///< toolbar id -> shown
+    std::map<int, bool> m_barsShown = {{311, true}, {6054, true}};  ///< toolbar id -> shown (Toolbar, HTML Toolbox)
+    wxAuiToolBar* m_htmlToolbox = nullptr;
     std::map<int, wxMenuBar*> m_menuBars;  ///< menu id -> its bar; the shown one is the frame's
     bool m_toolbarToolTips = true;
 

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
@@ -240,6 +241,54 @@ TEST_F(WindowCommandsTest, FullScreenHidesPanesAndClosingInItKeepsTheNormalLayou
     PumpEvents(50);
     EXPECT_FALSE(Frame()->IsFullScreenOn());
     EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneFunctionList));
+}
+
+TEST_F(WindowCommandsTest, TheHtmlToolboxSitsAtTheBottomAndKeepsItsPlaceApartFromThePanes)
+{
+    auto pane = [] { return Frame()->GetAuiManager().GetPane(Frame()->GetHtmlToolbox()); };
+    wxAuiToolBar* toolbox = Frame()->GetHtmlToolbox();
+    ASSERT_NE(toolbox, nullptr);
+    ASSERT_TRUE(pane().IsOk());
+    EXPECT_TRUE(pane().IsToolbar());
+    EXPECT_TRUE(pane().IsShown());
+    EXPECT_EQ(pane().dock_direction, wxAUI_DOCK_BOTTOM);
+    for (int id : {521, 6052, 6056})
+        EXPECT_NE(toolbox->FindTool(platform::ToWxId(id)), nullptr) << id;
+
+    // The panes' layout leaves the bar out, and loading it leaves the bar shown.
+    const std::string layout = Frame()->SaveLayoutText();
+    EXPECT_EQ(layout.find("HtmlToolbox"), std::string::npos) << layout;
+    EXPECT_TRUE(Frame()->LoadLayoutText(layout));
+    EXPECT_TRUE(pane().IsShown());
+    // Full screen hides it; back from it, it shows again.
+    Command(ID_FULL_SCREEN);
+    EXPECT_FALSE(pane().IsShown());
+    Command(ID_FULL_SCREEN);
+    EXPECT_TRUE(pane().IsShown());
+
+    // Moved to the top and hidden, it stays so after a restart.
+    Frame()->GetAuiManager().GetPane(toolbox).Top();
+    Frame()->GetAuiManager().Update();
+    Frame()->SetBarShown(app::kHtmlToolboxId, false);
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+    EXPECT_FALSE(pane().IsShown());
+    EXPECT_EQ(pane().dock_direction, wxAUI_DOCK_TOP);
+
+    // A stored place that cannot be understood gives the bottom.
+    auto& store = platform::RegistryStore::Instance();
+    for (const char* place : {"garbage", "name=Other;state=0;dir=1", "name=HtmlToolbox;state=0;dir=4",
+                              "name=HtmlToolbox;state=x;dir=1", "name=HtmlToolbox;state=0;dir=1;colour=3"}) {
+        Frame()->GetAuiManager().GetPane(Frame()->GetHtmlToolbox()).Top();
+        store.SetString(platform::Hive::CurrentUser, app::CommandBarsKey(), "HtmlToolboxPlace", place);
+        Frame()->LoadCommandBarsState();
+        EXPECT_EQ(pane().dock_direction, wxAUI_DOCK_BOTTOM) << place;
+    }
+    Frame()->ResetCommandBars();
+    EXPECT_TRUE(pane().IsShown());
+    Frame()->SaveCommandBarsState();
 }
 
 TEST_F(WindowCommandsTest, WebCommandsOpenTheUpdateAndHomeAddresses)
@@ -508,16 +557,22 @@ TEST_F(WindowCommandsTest, TheToolbarsAndOptionsPagesHideBarsAndSwitchIconSizes)
     auto* options = dynamic_cast<CBarOptionsPage*>(sheet.GetPageByNumber(5));
     auto* menus = dynamic_cast<CMenusPage*>(sheet.GetPageByNumber(3));
     ASSERT_TRUE(bars && options && menus);
-    ASSERT_EQ(bars->GetList()->GetCount(), 1u);
+    ASSERT_EQ(bars->GetList()->GetCount(), 2u);
+    EXPECT_EQ(bars->GetList()->GetString(0), "Toolbar");
+    EXPECT_EQ(bars->GetList()->GetString(1), "HTML Toolbox");
     bars->SetBarShown(0, false);
+    bars->SetBarShown(1, false);
     EXPECT_FALSE(Frame()->IsBarShown(app::kMainToolbarId));
+    EXPECT_FALSE(Frame()->GetAuiManager().GetPane(Frame()->GetHtmlToolbox()).IsShown());
     bars->Reset();
     EXPECT_TRUE(Frame()->IsBarShown(app::kMainToolbarId));
+    EXPECT_TRUE(Frame()->GetAuiManager().GetPane(Frame()->GetHtmlToolbox()).IsShown());
     options->SetLargeIcons(false);
     EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(16, 16));
     EXPECT_FALSE(Frame()->GetViewSettings().LargeTBIcons);
     options->SetLargeIcons(true);
     EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(24, 24));
+    EXPECT_EQ(Frame()->GetHtmlToolbox()->FindTool(platform::ToWxId(521))->GetBitmapBundle().GetDefaultSize(), wxSize(24, 24));
     // The menu tree shows the menus with their keys.
     wxTreeCtrl* tree = menus->GetTree();
     wxTreeItemIdValue cookie;
@@ -538,7 +593,14 @@ TEST_F(WindowCommandsTest, TheTablePickerGrowsWithTheMouseAndInsertsTheChosenSiz
     auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
     ASSERT_NE(doc, nullptr);
     PumpEvents(20);
+    // It opens at its button on the HTML toolbox.
+    Frame()->SetSize(100, 100, 1200, 900);
+    PumpEvents(20);
     CHTMLTableControl* picker = Frame()->ShowHtmlTablePicker(false);
+    wxAuiToolBar* toolbox = Frame()->GetHtmlToolbox();
+    const wxRect button = toolbox->GetToolRect(platform::ToWxId(CHTMLTableControl::kCommand));
+    ASSERT_FALSE(button.IsEmpty());
+    EXPECT_EQ(picker->GetPosition().x, toolbox->ClientToScreen(button.GetPosition()).x);
     EXPECT_EQ(picker->GetGridColumns(), 5);
     EXPECT_EQ(picker->GetGridRows(), 4);
     // Reaching the last column or row opens one more, never past 12 x 12.
