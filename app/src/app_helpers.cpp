@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,16 @@ std::string GetDelimitedField(int index, const std::string& text, char delimiter
             return text.substr(start, end - start);
         start = end + 1;
     }
+}
+
+std::string CanonicalPath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        return path;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal().string() : canonical.string();
 }
 
 bool IsFileReadOnly(const std::string& path)

@@ -7,6 +7,7 @@
 
 #include "app/builtin_resources.h"
 #include "app/command_ids.h"
+#include "app/app_helpers.h"
 #include "app/database_pane.h"
 #include "app/find_service.h"
 #include "app/options/properties_sheet.h"
@@ -48,13 +49,6 @@ enum ShowState : std::uint32_t { kShowNormal = 0, kShowMinimized = 1, kShowMaxim
 constexpr int kStatusBarId = 59393;
 constexpr int kProgressPaneIndex = 7;
 constexpr int kProgressWidth = 150;
-
-std::string CanonicalPath(const std::string& path)
-{
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    return ec ? path : p.string();
-}
 
 /// The entries of an accelerator table of the resources (commands as wx ids).
 std::vector<wxAcceleratorEntry> AcceleratorEntries(int tableId)

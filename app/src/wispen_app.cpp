@@ -70,8 +70,6 @@ wxEND_EVENT_TABLE()
 namespace {
 const char* const kRecentFilesPath = "/Recent File List";
 constexpr int kRecentFileCount = 4;
-const char* const kSessionSection = "FilesToOpen";
-const char* const kSessionDefaultSection = "FileToOpenDefault";
 
 std::string Lower(std::string text)
 {
@@ -79,17 +77,6 @@ std::string Lower(std::string text)
     return text;
 }
 
-/// Absolute and free of "." and ".." and symbolic links where the file exists;
-/// paths are then compared exactly (the file system tells letter cases apart).
-std::string CanonicalPath(const std::string& path)
-{
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    if (ec)
-        return path;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
-    return ec ? absolute.lexically_normal().string() : canonical.string();
-}
 }  // namespace
 
 CWispenApp::CWispenApp()
@@ -670,91 +657,6 @@ void CWispenApp::BroadcastViewUpdate(wxView* sender, int hint)
         if (text || (hex && hint == editor::kHintLanguage))
             doc->UpdateAllViews(sender, &object);
     }
-}
-
-// --- The reopen list ---------------------------------------------------------
-
-void CWispenApp::SaveSession()
-{
-    if (!m_mainFrame)
-        return;
-    app::CSettingsStore& store = m_mainFrame->GetSettingsStore();
-    if (m_activeView && m_activeView->GetDocument()) {
-        if (auto* doc = dynamic_cast<editor::CWispenDoc*>(m_activeView->GetDocument()); doc && !doc->GetPath().empty())
-            store.WriteString(kSessionDefaultSection, "PathName", doc->GetPath());
-    }
-    int i = 0;
-    for (wxWindow* window : m_frames) {
-        const int index = i++;
-        auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(window);
-        wxDocument* doc = frame ? frame->GetDocument() : nullptr;
-        if (!doc)
-            continue;
-        const std::string key = "File_" + std::to_string(index);
-        // The settings file is UTF-8 text: a name that is not UTF-8 is not
-        // reopened rather than spoiling the file.
-        if (!platform::IsValidUtf8(platform::PathFromWx(doc->GetFilename())))
-            continue;
-        if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc)) {
-            if (!text->GetPath().empty())
-                store.WriteStringWithAttribute(kSessionSection, key, text->GetPath(), "cursor",
-                                               std::to_string(text->GetCaretLine()));
-        } else if (doc->GetDocumentSaved()) {
-            store.WriteString(kSessionSection, key, platform::PathFromWx(doc->GetFilename()));
-        }
-    }
-}
-
-bool CWispenApp::RestoreSession(const std::string& commandLineFile)
-{
-    if (!m_mainFrame)
-        return false;
-    app::CSettingsStore& store = m_mainFrame->GetSettingsStore();
-    std::vector<app::SessionFile> files;
-    if (store.ReadSessionFiles(kSessionSection, files) <= 0)
-        return false;
-    m_restoringSession = true;
-    const std::string activate =
-        commandLineFile.empty() ? store.GetString(kSessionDefaultSection, "PathName") : commandLineFile;
-    const std::string commandLine = commandLineFile.empty() ? std::string() : CanonicalPath(commandLineFile);
-    bool opened = false;
-    for (const app::SessionFile& file : files) {
-        if (file.Path.empty() || (!commandLine.empty() && CanonicalPath(file.Path) == commandLine))
-            continue;
-        // A FIFO, socket or device put in the list would hang every start.
-        if (struct stat st {}; ::stat(file.Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            continue;
-        wxDocument* doc = OpenDocumentFile(file.Path);
-        if (!doc)
-            continue;
-        opened = true;
-        if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc))
-            text->RestoreCursorLine(file.Cursor);
-    }
-    m_restoringSession = false;
-    RefreshOpenFilesPane(nullptr);
-    if (!activate.empty())
-        m_mainFrame->ActivateDocument(activate);
-    ClearSession();
-    return opened;
-}
-
-bool CWispenApp::RestoreSessionIfAny()
-{
-    return HasSessionFiles() && RestoreSession("");
-}
-
-bool CWispenApp::HasSessionFiles()
-{
-    return m_mainFrame && m_mainFrame->GetSettingsStore().EnumKeys(kSessionSection) > 0;
-}
-
-void CWispenApp::ClearSession()
-{
-    if (!m_mainFrame)
-        return;
-    m_mainFrame->GetSettingsStore().ClearSection(kSessionSection);
-    m_mainFrame->GetSettingsStore().ClearSection(kSessionDefaultSection);
 }
 
 // --- What the text editor asks of the program ------------------------------------

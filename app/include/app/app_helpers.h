@@ -27,6 +27,10 @@ using editor::ParseHtmlColour;
 /// by the delimiter (the last one too); "" when there is no such field.
 std::string GetDelimitedField(int index, const std::string& text, char delimiter);
 
+/// Absolute and free of "." and ".." and symbolic links where the file exists;
+/// paths are then compared exactly (the file system tells letter cases apart).
+std::string CanonicalPath(const std::string& path);
+
 /// True when nobody may write the file (no write bit set), which holds for
 /// root too; false when the file does not exist.
 bool IsFileReadOnly(const std::string& path);
