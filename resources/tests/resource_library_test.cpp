@@ -1,8 +1,10 @@
 /// @file The resource library loads, and every string is declared correctly.
 #include "platform/resources.h"
 
+#include <cctype>
 #include <gmock/gmock.h>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -27,20 +29,43 @@ TEST_F(ResourceLibraryTest, StringsAreUniqueAndMatchTheirPlaceholders)
         EXPECT_TRUE(menus.insert(t->menus[i].id).second) << "duplicate menu " << t->menus[i].id;
 }
 
-TEST_F(ResourceLibraryTest, MenusAreBalanced)
+TEST_F(ResourceLibraryTest, MenusAreBalancedAndEachMnemonicIsTakenOnceAMenu)
 {
-    auto& res = platform::Resources::Instance();
-    const QorvResMenu* m = res.Menu(128);
-    ASSERT_NE(m, nullptr);
-    int depth = 0;
-    for (int i = 0; i < m->count; ++i) {
-        if (m->items[i].kind == QORVRES_POPUP)
-            ++depth;
-        if (m->items[i].kind == QORVRES_END)
-            --depth;
-        ASSERT_GE(depth, 0);
+    platform::DynamicLibrary lib;
+    ASSERT_TRUE(lib.Load(platform::kResourceLibraryName));
+    const QorvResTables* t = reinterpret_cast<QorvResGetTablesFn>(lib.Symbol("QorvResGetTables"))();
+    ASSERT_NE(platform::Resources::Instance().Menu(128), nullptr);
+    // The letter after "&": a letter taken twice in one menu only moves the
+    // selection instead of choosing (Alt+F, X would not reach Exit).
+    auto mnemonic = [](const char* text) {
+        for (const char* c = text; c && *c; ++c) {
+            if (*c == '&' && c[1] == '&')
+                ++c;
+            else if (*c == '&' && c[1])
+                return char(std::tolower(static_cast<unsigned char>(c[1])));
+        }
+        return '\0';
+    };
+    for (int m = 0; m < t->menuCount; ++m) {
+        const QorvResMenu& menu = t->menus[m];
+        SCOPED_TRACE(menu.id);
+        std::vector<std::set<char>> taken(1);
+        for (int i = 0; i < menu.count; ++i) {
+            const QorvResMenuItem& item = menu.items[i];
+            if (item.kind == QORVRES_END) {
+                taken.pop_back();
+                ASSERT_FALSE(taken.empty()) << "unbalanced at item " << i;
+                continue;
+            }
+            const char key = item.kind == QORVRES_SEPARATOR ? '\0' : mnemonic(item.text);
+            if (key) {
+                EXPECT_TRUE(taken.back().insert(key).second) << "'" << key << "' twice, at " << item.text;
+            }
+            if (item.kind == QORVRES_POPUP)
+                taken.emplace_back();
+        }
+        EXPECT_EQ(taken.size(), 1u);
     }
-    EXPECT_EQ(depth, 0);
 }
 
 TEST_F(ResourceLibraryTest, FormatsDeclaredPlaceholders)
