@@ -25,6 +25,8 @@ void BindDatabaseExplorerCommands(CMainFrame& frame)
         dontAskAgain = dialog.GetDoNotAskAgain();
         return ok;
     });
+    // The connection manager's Help button opens its topic of the program's help.
+    database_explorer::SetConnMgrHelp([](int context) { wxGetApp().ShowHelpContext(context); });
     // New query on a node: the node's connection becomes the pending one of
     // the new SQL document, which connects with it.
     database_explorer::SetNewQueryHandler([](const std::string& connection, database::DbConnectionType) {

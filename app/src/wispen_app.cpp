@@ -390,6 +390,10 @@ void CWispenApp::OnHelpContents(wxCommandEvent&)
 
 void CWispenApp::ShowHelpContext(int helpId)
 {
+    if (m_helpShower) {
+        m_helpShower(helpId);
+        return;
+    }
     // The help book's map ties help ids to topics; an unmapped id shows the contents.
     if (helpId == 0 || !Help()->DisplaySection(helpId))
         Help()->DisplayContents();

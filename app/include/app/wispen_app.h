@@ -4,6 +4,7 @@
 #include "editor/wispen_host.h"
 #include "platform/dynamic_library.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -194,6 +195,8 @@ public:
     /// Shows the help topic mapped to a help id in the help book, the
     /// contents when the id is 0 or not mapped.
     void ShowHelpContext(int helpId);
+    /// Tests see the help ids asked for instead of a help window.
+    void SetHelpShower(std::function<void(int)> shower) { m_helpShower = std::move(shower); }
     bool IsPublished() const;
     /// Stops answering second starts (at exit).
     void UnpublishMainWindow();
@@ -252,6 +255,7 @@ private:
     std::string m_commandLineFile;
     std::vector<std::string> m_commandLineFiles;
     std::unique_ptr<wxHtmlHelpController> m_help;
+    std::function<void(int)> m_helpShower;
     std::unique_ptr<platform::CInstanceChecker> m_instanceChecker;
     bool m_handedOver = false;
 

@@ -12,6 +12,7 @@
 #include "app/settings_folder.h"
 #include "app/settings/settings_records.h"
 #include "app/wispen_app.h"
+#include "database_explorer/conn_mgr_dialog.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
@@ -34,6 +35,7 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/checklst.h>
+#include <wx/cshelp.h>
 #include <wx/listbox.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
@@ -289,6 +291,25 @@ TEST_F(WindowCommandsTest, TheHtmlToolboxSitsAtTheBottomAndKeepsItsPlaceApartFro
     Frame()->ResetCommandBars();
     EXPECT_TRUE(pane().IsShown());
     Frame()->SaveCommandBarsState();
+}
+
+TEST_F(WindowCommandsTest, HelpCommandsAskForTheContentsOrTheTopicOfWhatTheyStandFor)
+{
+    std::vector<int> asked;
+    wxGetApp().SetHelpShower([&](int id) { asked.push_back(id); });
+    for (int command : {ID_HELP_FINDER, ID_DEFAULT_HELP, ID_HELP})
+        Command(command);
+    // What's This on a window: the topic of the command it stands for.
+    wxHelpEvent whatsThis(wxEVT_HELP, platform::ToWxId(38806));
+    Frame()->GetEventHandler()->ProcessEvent(whatsThis);
+    // The connection manager's Help button.
+    {
+        database_explorer::CConnMgrDialog dialog(Frame(), {});
+        wxCommandEvent click(wxEVT_BUTTON, wxID_HELP);
+        dialog.FindWindow(wxID_HELP)->GetEventHandler()->ProcessEvent(click);
+    }
+    wxGetApp().SetHelpShower(nullptr);
+    EXPECT_THAT(asked, ::testing::ElementsAre(0, 0, 0, 38806 + 0x10000, database_explorer::kConnMgrHelpContext));
 }
 
 TEST_F(WindowCommandsTest, WebCommandsOpenTheUpdateAndHomeAddresses)
