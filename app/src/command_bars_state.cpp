@@ -48,6 +48,7 @@ std::string BarCaption(int barId)
     switch (barId) {
     case kMainToolbarId: return "Toolbar";
     case kHtmlToolboxId: return "HTML Toolbox";
+    case kDatabaseToolbarId: return "Database";
     default: return std::to_string(barId);
     }
 }

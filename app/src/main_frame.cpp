@@ -39,7 +39,6 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
-#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 namespace {
@@ -145,12 +144,8 @@ CMainFrame::~CMainFrame()
     m_indicatorTimer.Stop();
     DeleteHiddenMenuBars();
     // The find box keeps its history through the find services and the
-    // settings store: it goes while both are still here.
-    if (wxToolBar* toolbar = GetToolBar()) {
-        SetToolBar(nullptr);
-        delete toolbar;
-        m_findBox = nullptr;
-    }
+    // settings store: its bar goes while both are still here.
+    DeleteCommandBars();
     if (m_findService)
         m_findService->DestroyDialogs();
     m_findService.reset();
@@ -209,7 +204,6 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     CreateStatusBarPanes();
     InstallEditorServices();
     app::InstallOptionsCommands(*this);
-    CreateToolbar();
     CreatePanes();
     InitFindResults();
     InstallDocumentFollowers();
@@ -422,31 +416,6 @@ void CMainFrame::InstallEditorServices()
     g_hooksOwner = this;
 
     editor::BindNavigationCommands(this);
-}
-
-void CMainFrame::CreateToolbar()
-{
-    wxToolBar* toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, platform::ToWxId(IDR_MAIN_TOOLBAR));
-    if (!toolbar)
-        return;
-    m_findBox = new editor::CToolbarFindComboBox(0);
-    if (!m_findBox->Create(toolbar, ID_FIND_BOX)) {
-        delete m_findBox;
-        m_findBox = nullptr;
-        toolbar->Realize();
-        return;
-    }
-    m_findBox->SetMinSize(wxSize(200, -1));
-    m_findBox->SetOwner(this);
-    m_findBox->AddAccelerator(m_keys, editor::cmd::kFindNext);
-    m_findBox->AddAccelerator(m_keys, ID_FIND_NEXT_BUTTON);
-    AddToolbarButtons(*toolbar, IDR_MAIN_TOOLBAR);
-    toolbar->AddControl(m_findBox);
-    // The database buttons (toolbar 7613) share the one toolbar of the frame.
-    toolbar->AddSeparator();
-    AddToolbarButtons(*toolbar, 7613);
-    toolbar->Realize();
-    m_findService->SetFindBox(m_findBox);
 }
 
 void CMainFrame::OnUpdateFindBox(wxUpdateUIEvent& event)

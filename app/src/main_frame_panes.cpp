@@ -106,7 +106,7 @@ void CMainFrame::CreatePanes()
     auto* functionList = MakePaneWindow(kPaneFunctionList);
     m_aui.AddPane(functionList, wxAuiPaneInfo().Name(kFunctionListName).Right().BestSize(200, 120)
                                     .Caption(wxString::FromUTF8(PaneTitle(kPaneFunctionList))).CloseButton(true));
-    CreateHtmlToolbox();
+    CreateCommandBars();
     ApplyDefaultLayout();
     app::BindFolderPaneCommands(*this);
 
@@ -310,7 +310,7 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
         return false;
     }
     // Loading hid the bars the layout does not name.
-    ShowHtmlToolboxPane();
+    ShowBarPanes();
     return true;
 }
 

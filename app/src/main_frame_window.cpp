@@ -2,7 +2,6 @@
 /// start, full screen, web pages and help.
 #include "app/main_frame.h"
 
-#include "app/command_bars_state.h"
 #include "app/command_ids.h"
 #include "app/options/properties_sheet.h"
 #include "app/wispen_app.h"
@@ -12,7 +11,6 @@
 #include <dlfcn.h>
 #include <wx/cshelp.h>
 #include <wx/dialog.h>
-#include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -104,20 +102,16 @@ void CMainFrame::SetFullScreen(bool on)
             if (panes[i].dock_direction != wxAUI_DOCK_CENTER)
                 panes[i].Hide();
         m_aui.Update();
-        if (wxToolBar* bar = GetToolBar())
-            bar->Hide();
         m_fullScreen = true;
         ShowFullScreen(true, wxFULLSCREEN_NOTOOLBAR | wxFULLSCREEN_NOSTATUSBAR | wxFULLSCREEN_NOBORDER |
                                  wxFULLSCREEN_NOCAPTION);
     } else {
         ShowFullScreen(false);
-        if (wxToolBar* bar = GetToolBar())
-            bar->Show(IsBarShown(app::kMainToolbarId));
         m_aui.LoadPerspective(wxString::FromUTF8(m_fullScreenLayout), true);
         m_fullScreenLayout.clear();
         m_fullScreen = false;
         // A bar shown or hidden meanwhile is as the user left it.
-        ShowHtmlToolboxPane();
+        ShowBarPanes();
         SendSizeEvent();
     }
 }

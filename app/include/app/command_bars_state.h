@@ -12,10 +12,11 @@ namespace app {
 /// keeps the panes only).
 std::string CommandBarsKey();
 
-/// The bars of the main window, by toolbar id: "Toolbar" at the top (the
-/// database buttons share it) and "HTML Toolbox" at the bottom.
+/// The bars of the main window, by toolbar id: "Toolbar" and "Database" at
+/// the top, "HTML Toolbox" at the bottom.
 inline constexpr int kMainToolbarId = 311;
 inline constexpr int kHtmlToolboxId = 6054;
+inline constexpr int kDatabaseToolbarId = 7613;
 /// A bar's name as the customise sheet shows it.
 std::string BarCaption(int barId);
 

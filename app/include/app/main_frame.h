@@ -266,14 +266,17 @@ public:
     void ResetCommandBars();
     /// Toolbar art at 24 (large) or 16 pixels; the options and customise sheets call it.
     void SetLargeToolbarIcons(bool large);
+    /// The size the main toolbar's buttons are drawn at.
     wxSize GetToolbarIconSize() const;
     /// Tooltips on the toolbar buttons (kept with the bars).
     void SetToolbarToolTips(bool shown);
     bool AreToolbarToolTipsShown() const { return m_toolbarToolTips; }
     /// The keys of accelerator table 128 as the resource library has them.
     static std::vector<wxAcceleratorEntry> AcceleratorEntriesOf128();
-    /// The "HTML Toolbox" bar (6054), a toolbar pane at the bottom.
-    wxAuiToolBar* GetHtmlToolbox() const { return m_htmlToolbox; }
+    /// A command bar by toolbar id: "Toolbar" 311, "Database" 7613, "HTML
+    /// Toolbox" 6054 (null for another id).
+    wxAuiToolBar* GetCommandBar(int barId) const;
+    wxAuiToolBar* GetHtmlToolbox() const { return GetCommandBar(6054); }
     /// The HTML table picker (6056) beside its button on the HTML toolbox; the size chosen
     /// goes into the active text view. The picker destroys itself.
     CHTMLTableControl* ShowHtmlTablePicker(bool popup);
@@ -319,11 +322,13 @@ private:
     void InstallDocumentFollowers();
     void CreateStatusBarPanes();
     void CreatePanes();
-    void CreateToolbar();
-    void CreateHtmlToolbox();
-    void PlaceHtmlToolboxAtDefault();
-    /// The HTML toolbox shows as the user chose (hidden in full screen).
-    void ShowHtmlToolboxPane();
+    /// The bars as toolbar panes: "Toolbar" (with the find box) and
+    /// "Database" at the top, "HTML Toolbox" at the bottom.
+    void CreateCommandBars();
+    void DeleteCommandBars();
+    void PlaceBarAtDefault(int barId);
+    /// The bars show as the user chose (hidden in full screen).
+    void ShowBarPanes();
     /// The docking layout of the panes alone, as WinSettings.cfg keeps it.
     std::string PerspectiveOfPanes();
     void InstallEditorServices();
@@ -407,8 +412,8 @@ private:
     std::function<void(const std::string&)> m_browserOpener;
     std::function<void(wxMenu&)> m_popupHook;
     int m_tabMenuCount = 0;
-    std::map<int, bool> m_barsShown = {{311, true}, {6054, true}};  ///< toolbar id -> shown (Toolbar, HTML Toolbox)
-    wxAuiToolBar* m_htmlToolbox = nullptr;
+    std::map<int, bool> m_barsShown = {{311, true}, {6054, true}, {7613, true}};  ///< toolbar id -> shown
+    std::map<int, wxAuiToolBar*> m_bars;  ///< toolbar id -> its bar
     std::map<int, wxMenuBar*> m_menuBars;  ///< menu id -> its bar; the shown one is the frame's
     bool m_toolbarToolTips = true;
 

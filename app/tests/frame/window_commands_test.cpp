@@ -37,7 +37,6 @@
 #include <wx/checklst.h>
 #include <wx/cshelp.h>
 #include <wx/listbox.h>
-#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
 namespace {
@@ -284,7 +283,7 @@ TEST_F(WindowCommandsTest, TheHtmlToolboxSitsAtTheBottomAndKeepsItsPlaceApartFro
     for (const char* place : {"garbage", "name=Other;state=0;dir=1", "name=HtmlToolbox;state=0;dir=4",
                               "name=HtmlToolbox;state=x;dir=1", "name=HtmlToolbox;state=0;dir=1;colour=3"}) {
         Frame()->GetAuiManager().GetPane(Frame()->GetHtmlToolbox()).Top();
-        store.SetString(platform::Hive::CurrentUser, app::CommandBarsKey(), "HtmlToolboxPlace", place);
+        store.SetString(platform::Hive::CurrentUser, app::CommandBarsKey(), "Place6054", place);
         Frame()->LoadCommandBarsState();
         EXPECT_EQ(pane().dock_direction, wxAUI_DOCK_BOTTOM) << place;
     }
@@ -445,7 +444,7 @@ TEST_F(WindowCommandsTest, KeysBarsAndIconSizesOutliveARestart)
     ASSERT_TRUE(wxGetApp().StartMainWindow());
     PumpEvents(50);
     EXPECT_FALSE(Frame()->IsBarShown(app::kMainToolbarId));
-    EXPECT_FALSE(Frame()->GetToolBar()->IsShown());
+    EXPECT_FALSE(Frame()->GetAuiManager().GetPane(Frame()->GetCommandBar(app::kMainToolbarId)).IsShown());
     EXPECT_EQ(Frame()->GetToolbarIconSize(), wxSize(24, 24));
     // The key runs full screen, and the menu shows it.
     const int command = Frame()->GetShortcutTable().FindCommand(key);
@@ -578,12 +577,14 @@ TEST_F(WindowCommandsTest, TheToolbarsAndOptionsPagesHideBarsAndSwitchIconSizes)
     auto* options = dynamic_cast<CBarOptionsPage*>(sheet.GetPageByNumber(5));
     auto* menus = dynamic_cast<CMenusPage*>(sheet.GetPageByNumber(3));
     ASSERT_TRUE(bars && options && menus);
-    ASSERT_EQ(bars->GetList()->GetCount(), 2u);
+    ASSERT_EQ(bars->GetList()->GetCount(), 3u);
     EXPECT_EQ(bars->GetList()->GetString(0), "Toolbar");
     EXPECT_EQ(bars->GetList()->GetString(1), "HTML Toolbox");
+    EXPECT_EQ(bars->GetList()->GetString(2), "Database");
     bars->SetBarShown(0, false);
     bars->SetBarShown(1, false);
     EXPECT_FALSE(Frame()->IsBarShown(app::kMainToolbarId));
+    EXPECT_FALSE(Frame()->GetAuiManager().GetPane(Frame()->GetCommandBar(app::kMainToolbarId)).IsShown());
     EXPECT_FALSE(Frame()->GetAuiManager().GetPane(Frame()->GetHtmlToolbox()).IsShown());
     bars->Reset();
     EXPECT_TRUE(Frame()->IsBarShown(app::kMainToolbarId));

@@ -26,7 +26,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <wx/timer.h>
-#include <wx/toolbar.h>
+#include <wx/aui/auibar.h>
 
 wxApp* PlumoraCreateTestApp()
 {
@@ -267,11 +267,11 @@ TEST_F(SqlWindowTest, TransactionsCommitRollBackAndEndWhenSwitchedOff)
 
 TEST_F(SqlWindowTest, TheDatabaseToolbarRunsTheActiveQuery)
 {
-    wxToolBar* toolbar = Frame()->GetToolBar();
+    wxAuiToolBar* toolbar = Frame()->GetCommandBar(7613);
     ASSERT_NE(toolbar, nullptr);
     for (int id : {ID_NEW_SQL_QUERY, ID_QUERY_EXECUTE, ID_QUERY_STOP, ID_QUERY_COMMIT, ID_QUERY_ROLLBACK,
                    ID_QUERY_TRANSACTIONS})
-        EXPECT_NE(toolbar->FindById(platform::ToWxId(id)), nullptr) << id;
+        EXPECT_NE(toolbar->FindTool(platform::ToWxId(id)), nullptr) << id;
 
     // The main window's commands reach the active SQL window's view.
     CDatabaseDoc* doc = NewSql(SqliteString("bar.db"));
