@@ -1,6 +1,8 @@
 /// @file CThreadTreeCtrl: one worker thread per tree, results posted to the main thread.
 #include "database_explorer/thread_tree_ctrl.h"
 
+#include "database/background_closer.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -10,7 +12,8 @@ namespace database_explorer {
 
 // The worker's state is shared between the tree and the thread, so the tree
 // can go away while a job still runs: the thread then finishes that job,
-// finds the abort flag and ends on its own.
+// finds the abort flag and ends; a background closer waits for that end, so
+// the program's exit waits for it too (for a bounded time).
 struct CThreadTreeCtrl::Worker {
     struct Item {
         std::uint64_t serial;
@@ -20,6 +23,7 @@ struct CThreadTreeCtrl::Worker {
     std::condition_variable wake;
     std::deque<Item> queue;
     bool abort = false;
+    std::thread thread;  ///< handed to a background closer when the tree goes
 
     static void Run(std::shared_ptr<Worker> self, platform::PostTarget post, CThreadTreeCtrl* tree)
     {
@@ -59,7 +63,7 @@ CThreadTreeCtrl::CThreadTreeCtrl(wxWindow* parent, wxWindowID id, long style)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style), m_worker(std::make_shared<Worker>())
 {
     m_post = platform::PostTarget(this);
-    std::thread(&Worker::Run, m_worker, m_post, this).detach();
+    m_worker->thread = std::thread(&Worker::Run, m_worker, m_post, this);
     Bind(wxEVT_LEFT_DOWN, &CThreadTreeCtrl::OnLeftDown, this);
     Bind(wxEVT_TREE_ITEM_EXPANDING, &CThreadTreeCtrl::OnItemExpanding, this);
 }
@@ -72,6 +76,11 @@ CThreadTreeCtrl::~CThreadTreeCtrl()
         m_worker->queue.clear();
     }
     m_worker->wake.notify_all();
+    // A job may still be talking to a server: the tree does not wait for it.
+    if (m_worker->thread.joinable())
+        database::CloseInBackground([thread = std::make_shared<std::thread>(std::move(m_worker->thread))] {
+            thread->join();
+        });
     // The base deletes the items after this body: their records must not
     // reach back into the serial map, which is gone by then.
     for (auto& [serial, item] : m_bySerial)

@@ -1,6 +1,8 @@
 /// @file The threaded tree: fills once on its worker, ignores clicks while busy, never waits when destroyed.
 #include "database_explorer/thread_tree_ctrl.h"
 
+#include "database/background_closer.h"
+
 #include "platform/testing/test_env.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +173,10 @@ TEST_F(TreeFixture, ClosingDuringABlockedExpansionReturnsAtOnceAndDropsTheLateRe
     frame = nullptr;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
+    // The program's exit would wait for the worker, which is still in its job.
+    EXPECT_EQ(database::PendingBackgroundClosers(), 1);
     gate->Open();  // the worker now finishes alone; its post must go nowhere
     ASSERT_TRUE(PumpUntil([&] { return gate->jobsRun == 1; }));
+    EXPECT_TRUE(database::WaitForBackgroundClosers(5000));
     platform::testing::PumpEvents(100);
 }
