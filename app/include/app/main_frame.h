@@ -253,8 +253,8 @@ public:
     /// The help topic of a help id (0: the contents).
     void ShowHelp(int helpId);
     // The command bars (main_frame_bars.cpp): keys over table 128, which
-    // bars show, where the HTML toolbox sits and the icon size, kept under
-    // the registry key ...\CommandBars.
+    // bars show, where they sit and the icon size, kept under the registry
+    // key ...\CommandBars.
     void LoadCommandBarsState();
     void SaveCommandBarsState();
     /// Menu items show the keys the user gave their commands.
@@ -262,7 +262,7 @@ public:
     void SetBarShown(int barId, bool shown);
     bool IsBarShown(int barId) const;
     const std::map<int, bool>& GetBarsShown() const { return m_barsShown; }
-    /// Table 128's keys again and every bar shown.
+    /// Table 128's keys again and every bar shown in its first place.
     void ResetCommandBars();
     /// Toolbar art at 24 (large) or 16 pixels; the options and customise sheets call it.
     void SetLargeToolbarIcons(bool large);
