@@ -51,20 +51,12 @@ struct Fixture {
 };
 Fixture* g_fixture = nullptr;
 
-void Pump()
-{
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    while (loop && loop->Pending())
-        loop->Dispatch();
-    if (wxTheApp)
-        wxTheApp->ProcessPendingEvents();
-}
 
 void PumpFor(int ms)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {
-        Pump();
+        bench::PumpPending();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -101,7 +93,7 @@ void BM_WatcherReaction(benchmark::State& state)
         const auto start = Clock::now();
         OutsideWrite(path, ++round);
         while (!reacted && Clock::now() - start < std::chrono::seconds(5))
-            Pump();
+            bench::PumpPending();
         if (!reacted) {
             state.SkipWithError("no report within 5 s");
             return;

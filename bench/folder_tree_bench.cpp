@@ -81,10 +81,7 @@ BENCHMARK(BM_LsGroupDirectoriesFirst)->Unit(benchmark::kMillisecond)->UseManualT
 
 void BM_ProcessStartFloor(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const bench::PeerResult result = bench::RunPeer(bench::PeerCommand({"/bin/true"}));
-        state.SetIterationTime(result.seconds);
-    }
+    bench::TimePeerRuns(state, bench::PeerCommand({"/bin/true"}), "/bin/true failed");
 }
 BENCHMARK(BM_ProcessStartFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

@@ -19,6 +19,7 @@
 #include "grid/grid_ctrl.h"
 #include "grid/grid_mem_data_source.h"
 
+#include "bench_grid_table.h"
 #include "bench_support.h"
 #include "bench_wx.h"
 
@@ -35,43 +36,7 @@ using namespace grid;
 
 namespace {
 
-constexpr long kRows = 1000000;
-constexpr int kCols = 60;
-constexpr int kViewRows = 20;
-constexpr int kColWidth = 30;
-constexpr int kRowHeight = 20;
-constexpr int kViewWidth = kCols * kColWidth;
-constexpr int kViewHeight = kViewRows * kRowHeight;
-
-std::string CellText(int col, long row) { return std::to_string(row % 1000) + "." + std::to_string(col); }
-
-class BenchSource : public CGridDataSource {
-public:
-    long GetRowCount() override { return kRows; }
-    int GetColCount() override { return kCols; }
-    int GetCell(int col, long row, CGridCellInfo* cell) override
-    {
-        if (col < 0 || row < 0 || row >= kRows || col >= kCols)
-            return 1;
-        cell->SetText(CellText(col, row));
-        return 0;
-    }
-};
-
-class BenchTable : public wxGridTableBase {
-public:
-    int GetNumberRows() override { return static_cast<int>(kRows); }
-    int GetNumberCols() override { return kCols; }
-    wxString GetValue(int row, int col) override { return wxString::FromUTF8(CellText(col, row)); }
-    void SetValue(int, int, const wxString&) override {}
-};
-
-void Pump()
-{
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-        while (loop->Pending())
-            loop->Dispatch();
-}
+using namespace bench::grid_table;
 
 /// One frame with our grid and one with wxGrid, both showing the same table.
 struct Fixture {
@@ -100,7 +65,7 @@ struct Fixture {
         peer->SetDefaultCellFont(ours->GetFont());
         peerFrame->Show();
         for (int i = 0; i < 20; ++i)
-            Pump();
+            bench::PumpPending();
         // Size both so that their cell windows are exactly the viewport.
         for (int pass = 0; pass < 3; ++pass) {
             const CGridSheetData& s = *ours->Sheet();
@@ -110,14 +75,14 @@ struct Fixture {
             const wxSize cells = peer->GetGridWindow()->GetClientSize();
             peer->SetSize(peer->GetSize() + wxSize(kViewWidth - cells.x, kViewHeight - cells.y));
             for (int i = 0; i < 10; ++i)
-                Pump();
+                bench::PumpPending();
         }
     }
     ~Fixture()
     {
         ourFrame->Destroy();
         peerFrame->Destroy();
-        Pump();
+        bench::PumpPending();
     }
     BenchSource source;
     int sourceId = 0;
@@ -176,7 +141,7 @@ void BM_Scroll_Ours(benchmark::State& state)
     Fixture& f = TheFixture();
     const long step = state.range(0);
     f.ours->SetTopRow(0);
-    Pump();
+    bench::PumpPending();
     long top = 0;
     for (auto _ : state) {
         top += step;
@@ -192,7 +157,7 @@ void BM_Scroll_WxGrid(benchmark::State& state)
     Fixture& f = TheFixture();
     const long step = state.range(0);
     f.peer->Scroll(0, 0);
-    Pump();
+    bench::PumpPending();
     long top = 0;
     for (auto _ : state) {
         top += step;
@@ -213,7 +178,7 @@ void BM_PageDown_Ours(benchmark::State& state)
     CGridView* view = f.ours->GetView();
     view->SetFocus();
     f.ours->GotoCell(0, 0);
-    Pump();
+    bench::PumpPending();
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
             if (f.ours->GetCurrentRow() + 2 * kViewRows >= kRows) {
@@ -237,7 +202,7 @@ void BM_PageDown_WxGrid(benchmark::State& state)
     Fixture& f = TheFixture();
     f.peer->SetGridCursor(0, 0);
     f.peer->Scroll(0, 0);
-    Pump();
+    bench::PumpPending();
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
             if (f.peer->GetGridCursorRow() + 2 * kViewRows >= kRows) {

@@ -8,6 +8,7 @@
 /// every cell. Painting goes into a memory DC of the view's size on both sides.
 #include "database_wx/results_grid.h"
 
+#include "bench_grid_table.h"
 #include "bench_support.h"
 #include "bench_wx.h"
 
@@ -20,45 +21,9 @@
 
 namespace {
 
-constexpr long kRows = 1000000;
-constexpr int kCols = 60;
-constexpr int kViewRows = 20;
-constexpr int kColWidth = 30;
-constexpr int kRowHeight = 20;
-constexpr int kViewWidth = kCols * kColWidth;
-constexpr int kViewHeight = kViewRows * kRowHeight;
+using namespace bench::grid_table;
 constexpr int kSelRight = 50;
 constexpr long kSelBottom = 100000;
-
-std::string CellText(int col, long row) { return std::to_string(row % 1000) + "." + std::to_string(col); }
-
-class BenchSource : public grid::CGridDataSource {
-public:
-    long GetRowCount() override { return kRows; }
-    int GetColCount() override { return kCols; }
-    int GetCell(int col, long row, grid::CGridCellInfo* cell) override
-    {
-        if (col < 0 || row < 0 || row >= kRows || col >= kCols)
-            return 1;
-        cell->SetText(CellText(col, row));
-        return 0;
-    }
-};
-
-class BenchTable : public wxGridTableBase {
-public:
-    int GetNumberRows() override { return static_cast<int>(kRows); }
-    int GetNumberCols() override { return kCols; }
-    wxString GetValue(int row, int col) override { return wxString::FromUTF8(CellText(col, row)); }
-    void SetValue(int, int, const wxString&) override {}
-};
-
-void Pump()
-{
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-        while (loop->Pending())
-            loop->Dispatch();
-}
 
 struct Fixture {
     Fixture()
@@ -85,13 +50,13 @@ struct Fixture {
         peer->SelectBlock(0, 0, static_cast<int>(kSelBottom), kSelRight);
         peerFrame->Show();
         for (int i = 0; i < 20; ++i)
-            Pump();
+            bench::PumpPending();
     }
     ~Fixture()
     {
         ourFrame->Destroy();
         peerFrame->Destroy();
-        Pump();
+        bench::PumpPending();
     }
     BenchSource source;
     wxFrame* ourFrame;

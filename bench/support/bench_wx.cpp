@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 
 namespace bench {
@@ -28,6 +29,15 @@ WxSession::~WxSession()
 {
     if (m_started)
         wxEntryCleanup();
+}
+
+void PumpPending()
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (loop && loop->Pending())
+        loop->Dispatch();
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
 }
 
 }  // namespace bench

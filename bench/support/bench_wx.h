@@ -23,4 +23,8 @@ private:
     bool m_started = false;
 };
 
+/// Dispatches what the active event loop has pending, then the
+/// application's pending events.
+void PumpPending();
+
 }  // namespace bench

@@ -23,7 +23,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CWispenDoc, wxDocument);
 namespace {
 
 constexpr int kCopyFailedMessageId = 6323;
-constexpr int kAskToSaveMessageId = 6390;
 constexpr int kOddTrailingByteMessageId = 6391;
 
 std::string ToLower(std::string text)
@@ -462,18 +461,7 @@ bool CWispenDoc::OnSaveModified()
 {
     // wx asks through its own message box; the program asks through the one
     // seam that every message box goes through.
-    if (!IsModified())
-        return true;
-    const int answer = platform::ShowMessageBox(kAskToSaveMessageId, wxYES_NO | wxCANCEL | wxICON_QUESTION,
-                                                {GetUserReadableName().utf8_string()},
-                                                GetWispenHost().GetMainWindow());
-    if (answer == wxYES)
-        return Save();
-    if (answer == wxNO) {
-        Modify(false);
-        return true;
-    }
-    return false;
+    return AskToSaveModified(*this);
 }
 
 bool CWispenDoc::OnCloseDocument()

@@ -1,9 +1,11 @@
 /// @file The built-in text-editor host used until the program installs its own.
 #include "editor/wispen_host.h"
 
+#include "platform/message_box.h"
 #include "platform/native_path.h"
 
 #include <wx/app.h>
+#include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/utils.h>
 
@@ -54,6 +56,22 @@ IWispenHost* SetWispenHost(IWispenHost* host)
     IWispenHost* previous = g_host;
     g_host = host;
     return previous;
+}
+
+bool AskToSaveModified(wxDocument& doc)
+{
+    if (!doc.IsModified())
+        return true;
+    const int answer = platform::ShowMessageBox(6390, wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                                                {doc.GetUserReadableName().utf8_string()},
+                                                GetWispenHost().GetMainWindow());
+    if (answer == wxYES)
+        return doc.Save();
+    if (answer == wxNO) {
+        doc.Modify(false);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace editor

@@ -62,6 +62,11 @@ CScintillaFrame* CWispenView::GetScintillaFrame() const
     return dynamic_cast<CScintillaFrame*>(GetFrame());
 }
 
+CWispenFrame* CWispenView::MakeFrame(wxDocument* doc, wxAuiMDIParentFrame* parent)
+{
+    return new CWispenFrame(doc, this, parent, doc->GetUserReadableName());
+}
+
 bool CWispenView::OnCreate(wxDocument* doc, long flags)
 {
     if (!wxView::OnCreate(doc, flags))
@@ -69,7 +74,7 @@ bool CWispenView::OnCreate(wxDocument* doc, long flags)
     auto* parent = dynamic_cast<wxAuiMDIParentFrame*>(GetWispenHost().GetMainWindow());
     if (!parent)
         return false;
-    auto* frame = new CWispenFrame(doc, this, parent, doc->GetUserReadableName());
+    CWispenFrame* frame = MakeFrame(doc, parent);
     SetFrame(frame);
     if (!CreateEditor(frame->GetSplitter()))
         return false;

@@ -1,6 +1,8 @@
 /// @file GUID text and the shared interface ids.
 #include "platform/com.h"
 
+#include "platform/hex_text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,18 +33,6 @@ std::string GuidToString(const GUID& g)
     return text;
 }
 
-namespace {
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
 
 std::optional<GUID> GuidFromString(std::string_view text)
 {
@@ -57,14 +47,14 @@ std::optional<GUID> GuidFromString(std::string_view text)
                 return std::nullopt;
             continue;
         }
-        if (HexDigit(text[i]) < 0)
+        if (HexDigitValue(text[i]) < 0)
             return std::nullopt;
         hex += text[i];
     }
     auto take = [&](std::size_t at, std::size_t n) {
         std::uint32_t v = 0;
         for (std::size_t i = 0; i < n; ++i)
-            v = v << 4 | std::uint32_t(HexDigit(hex[at + i]));
+            v = v << 4 | std::uint32_t(HexDigitValue(hex[at + i]));
         return v;
     };
     GUID g;

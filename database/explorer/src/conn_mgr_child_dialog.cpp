@@ -11,6 +11,19 @@ namespace database_explorer {
 
 CConnMgrChildDialog::CConnMgrChildDialog(wxWindow* parent, int id) : wxPanel(parent, platform::ToWxId(id)) {}
 
+void CConnMgrChildDialog::EnableField(int id, bool enable)
+{
+    if (wxWindow* window = FindWindow(platform::ToWxId(id)))
+        window->Enable(enable);
+}
+
+wxFlexGridSizer* CConnMgrChildDialog::MakeFieldGrid()
+{
+    auto* grid = new wxFlexGridSizer(2, wxSize(4, 2));
+    grid->AddGrowableCol(1);
+    return grid;
+}
+
 wxTextCtrl* CConnMgrChildDialog::AddEdit(wxSizer* sizer, int id, const char* label, std::string& field, bool password,
                                          int labelId)
 {

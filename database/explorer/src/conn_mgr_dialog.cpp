@@ -154,13 +154,19 @@ bool CConnMgrDialog::AskBlankPassword()
     return yes;
 }
 
-bool CConnMgrDialog::OnOK()
+bool CConnMgrDialog::PageConnectionString(std::string& text)
 {
     CConnMgrChildDialog* page = Page(m_current);
     if (!page || m_current == database::DB_CONN_UNKNOWN)
         return false;
-    std::string text = page->BuildConnectionString();
-    if (m_current == database::DB_CONN_OLEDB && NeedsBlankPasswordQuestion(text) && !AskBlankPassword())
+    text = page->BuildConnectionString();
+    return m_current != database::DB_CONN_OLEDB || !NeedsBlankPasswordQuestion(text) || AskBlankPassword();
+}
+
+bool CConnMgrDialog::OnOK()
+{
+    std::string text;
+    if (!PageConnectionString(text))
         return false;
     m_result = text;
     if (IsModal())
@@ -172,21 +178,8 @@ bool CConnMgrDialog::OnOK()
 
 bool CConnMgrDialog::OnTest()
 {
-    CConnMgrChildDialog* page = Page(m_current);
-    if (!page || m_current == database::DB_CONN_UNKNOWN)
-        return false;
-    std::string text = page->BuildConnectionString();
-    if (m_current == database::DB_CONN_OLEDB && NeedsBlankPasswordQuestion(text) && !AskBlankPassword())
-        return false;
-    wxBusyCursor wait;
-    database::CAdoDataSource source;
-    if (source.OpenConnection(&text, 15) != 0) {
-        platform::ShowMessageBox(database::IDS_DB_OPEN_FAILED, wxOK | wxICON_ERROR, {source.GetLastError()}, this);
-        return false;
-    }
-    source.Close();
-    platform::ShowMessageBox(IDS_DB_CONNECTION_CREATED, wxOK | wxICON_INFORMATION, {}, this);
-    return true;
+    std::string text;
+    return PageConnectionString(text) && TestConnection(text, this);
 }
 
 void InstallConnectionManager()

@@ -1,7 +1,13 @@
-/// @file The local machine's name, the default host of the connection manager's pages.
+/// @file The local machine's name, the default host of the connection manager's pages, and the connection test.
 #include "database_explorer/conn_mgr_pages.h"
 
+#include "database/ado_data_source.h"
+#include "database/database_ids.h"
+#include "database_explorer/explorer_ids.h"
+#include "platform/message_box.h"
+
 #include <unistd.h>
+#include <wx/utils.h>
 
 namespace database_explorer {
 
@@ -11,6 +17,19 @@ std::string LocalHostName()
     if (gethostname(name, sizeof name - 1) != 0 || !name[0])
         return "localhost";
     return name;
+}
+
+bool TestConnection(std::string connection, wxWindow* parent)
+{
+    wxBusyCursor wait;
+    database::CAdoDataSource source;
+    if (source.OpenConnection(&connection, 15) != 0) {
+        platform::ShowMessageBox(database::IDS_DB_OPEN_FAILED, wxOK | wxICON_ERROR, {source.GetLastError()}, parent);
+        return false;
+    }
+    source.Close();
+    platform::ShowMessageBox(IDS_DB_CONNECTION_CREATED, wxOK | wxICON_INFORMATION, {}, parent);
+    return true;
 }
 
 }  // namespace database_explorer

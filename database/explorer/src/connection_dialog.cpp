@@ -176,18 +176,8 @@ void CConnectionDialog::UpdateButtons()
 
 bool CConnectionDialog::OnTest()
 {
-    std::string text = GetConnectionString();
-    if (text.empty())
-        return false;
-    wxBusyCursor wait;
-    database::CAdoDataSource source;
-    if (source.OpenConnection(&text, 15) != 0) {
-        platform::ShowMessageBox(database::IDS_DB_OPEN_FAILED, wxOK | wxICON_ERROR, {source.GetLastError()}, this);
-        return false;
-    }
-    source.Close();
-    platform::ShowMessageBox(IDS_DB_CONNECTION_CREATED, wxOK | wxICON_INFORMATION, {}, this);
-    return true;
+    const std::string text = GetConnectionString();
+    return !text.empty() && TestConnection(text, this);
 }
 
 void InstallConnectionDialog()

@@ -10,20 +10,9 @@
 
 namespace database_explorer {
 
-namespace {
-
-wxFlexGridSizer* Grid()
-{
-    auto* grid = new wxFlexGridSizer(2, wxSize(4, 2));
-    grid->AddGrowableCol(1);
-    return grid;
-}
-
-}  // namespace
-
 CMSAccessDialog::CMSAccessDialog(wxWindow* parent) : CConnMgrChildDialog(parent, 7714)
 {
-    auto* grid = Grid();
+    auto* grid = MakeFieldGrid();
     wxTextCtrl* edit = AddEdit(grid, 7715, "Database file:", m_file);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 0, wxEXPAND);

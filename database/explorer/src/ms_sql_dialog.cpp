@@ -10,22 +10,9 @@
 
 namespace database_explorer {
 
-namespace {
-
-wxFlexGridSizer* Grid()
-{
-    auto* grid = new wxFlexGridSizer(2, wxSize(4, 2));
-    grid->AddGrowableCol(1);
-    return grid;
-}
-
-wxWindow* Find(wxWindow* page, int id) { return page->FindWindow(platform::ToWxId(id)); }
-
-}  // namespace
-
 CMSSQLDialog::CMSSQLDialog(wxWindow* parent, int resourceId) : CConnMgrChildDialog(parent, resourceId)
 {
-    auto* grid = Grid();
+    auto* grid = MakeFieldGrid();
     m_serverEdit = AddEdit(grid, 7718, "Server:", m_server);
     m_portEdit = AddEdit(grid, 7719, "Port:", m_port);
     grid->Add(new wxStaticText(this, wxID_ANY, "Authentication:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
@@ -57,7 +44,7 @@ void CMSSQLDialog::ApplyAuthentication()
 {
     m_windowsAuthentication = m_authentication->GetStringSelection() == "Windows Authentication";
     for (int id : {7721, 7722, 7723, 7724})
-        Find(this, id)->Enable(!m_windowsAuthentication);
+        EnableField(id, !m_windowsAuthentication);
 }
 
 std::string CMSSQLDialog::BuildConnectionString() const

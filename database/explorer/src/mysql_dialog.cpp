@@ -8,21 +8,10 @@
 
 namespace database_explorer {
 
-namespace {
-
-wxFlexGridSizer* Grid()
-{
-    auto* grid = new wxFlexGridSizer(2, wxSize(4, 2));
-    grid->AddGrowableCol(1);
-    return grid;
-}
-
-}  // namespace
-
 CMySqlDialog::CMySqlDialog(wxWindow* parent) : CConnMgrChildDialog(parent, 7740)
 {
     m_server = LocalHostName();
-    auto* grid = Grid();
+    auto* grid = MakeFieldGrid();
     AddEdit(grid, 7718, "Server:", m_server);
     AddEdit(grid, 7719, "Port:", m_port);
     AddEdit(grid, 7721, "User:", m_user);

@@ -9,32 +9,19 @@
 
 namespace database_explorer {
 
-namespace {
-
-wxFlexGridSizer* Grid()
-{
-    auto* grid = new wxFlexGridSizer(2, wxSize(4, 2));
-    grid->AddGrowableCol(1);
-    return grid;
-}
-
-wxWindow* Find(wxWindow* page, int id) { return page->FindWindow(platform::ToWxId(id)); }
-
-}  // namespace
-
 COracleDialog::COracleDialog(wxWindow* parent) : CConnMgrChildDialog(parent, 7726)
 {
     m_fields.host = LocalHostName();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* tns = new wxRadioButton(this, platform::ToWxId(7733), "TNS name", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     auto* host = new wxRadioButton(this, platform::ToWxId(7734), "Host");
-    auto* grid = Grid();
+    auto* grid = MakeFieldGrid();
     AddEdit(grid, 7727, "TNS name:", m_fields.tnsName, false, 7735);
     AddEdit(grid, 7718, "Host:", m_fields.host, false, 7731);
     AddEdit(grid, 7719, "Port:", m_fields.port, false, 7732);
     auto* sid = new wxRadioButton(this, platform::ToWxId(7736), "SID", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     auto* service = new wxRadioButton(this, platform::ToWxId(7737), "Service name");
-    auto* keys = Grid();
+    auto* keys = MakeFieldGrid();
     AddEdit(keys, 7729, "SID:", m_fields.sid);
     AddEdit(keys, 7730, "Service name:", m_fields.serviceName);
     AddEdit(keys, 7721, "User:", m_fields.user, false, 7723);
@@ -59,11 +46,11 @@ void COracleDialog::UpdateModeControls()
 {
     const bool tns = m_fields.tnsMode;
     for (int id : {7727, 7735})
-        Find(this, id)->Enable(tns);
+        EnableField(id, tns);
     for (int id : {7718, 7719, 7731, 7732, 7736, 7737})
-        Find(this, id)->Enable(!tns);
-    Find(this, 7729)->Enable(!tns && m_fields.sidMode);
-    Find(this, 7730)->Enable(!tns && !m_fields.sidMode);
+        EnableField(id, !tns);
+    EnableField(7729, !tns && m_fields.sidMode);
+    EnableField(7730, !tns && !m_fields.sidMode);
 }
 
 }  // namespace database_explorer

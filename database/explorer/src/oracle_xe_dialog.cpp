@@ -8,21 +8,10 @@
 
 namespace database_explorer {
 
-namespace {
-
-wxFlexGridSizer* Grid()
-{
-    auto* grid = new wxFlexGridSizer(2, wxSize(4, 2));
-    grid->AddGrowableCol(1);
-    return grid;
-}
-
-}  // namespace
-
 COracleXEDialog::COracleXEDialog(wxWindow* parent) : CConnMgrChildDialog(parent, 7738)
 {
     m_host = LocalHostName();
-    auto* grid = Grid();
+    auto* grid = MakeFieldGrid();
     AddEdit(grid, 7718, "Host:", m_host);
     AddEdit(grid, 7721, "User:", m_user);
     AddEdit(grid, 7722, "Password:", m_password, true);

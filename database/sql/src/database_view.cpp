@@ -46,22 +46,16 @@ CDatabaseView::CDatabaseView() : m_timer(this, platform::ToWxId(ID_QUERY_TIMER))
 
 CDatabaseView::~CDatabaseView() { m_timer.Stop(); }
 
+editor::CWispenFrame* CDatabaseView::MakeFrame(wxDocument* doc, wxAuiMDIParentFrame* parent)
+{
+    return new CDatabaseFrame(doc, this, parent, doc->GetUserReadableName());
+}
+
 bool CDatabaseView::OnCreate(wxDocument* doc, long flags)
 {
-    // The text view's creation with the SQL frame in place of the text frame.
-    if (!wxView::OnCreate(doc, flags))
+    // The text view's creation, in the SQL frame.
+    if (!CWispenView::OnCreate(doc, flags))
         return false;
-    auto* parent = dynamic_cast<wxAuiMDIParentFrame*>(editor::GetWispenHost().GetMainWindow());
-    if (!parent)
-        return false;
-    auto* frame = new CDatabaseFrame(doc, this, parent, doc->GetUserReadableName());
-    SetFrame(frame);
-    if (!CreateEditor(frame->GetSplitter()))
-        return false;
-    frame->GetSplitter()->Initialize(GetEditorWindow());
-    frame->SetActiveTextView(this);
-    frame->Layout();
-    Activate(true);
     // The panes and the results tab learn the document once it is set up.
     CallAfter([this] { OnInitialUpdate(); });  // dropped with the view if it goes first
     return true;

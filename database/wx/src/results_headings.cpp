@@ -9,46 +9,6 @@ namespace database_wx {
 
 namespace {
 
-// The row at a y of the view: locked rows first, then from the top row on,
-// adding heights until the sum passes y; -1 below the last row or above the first.
-long RowAtY(grid::CGridCtrlBase& g, int y)
-{
-    if (y < 0)
-        return -1;
-    long sum = 0;
-    const long rows = g.GetRowCount();
-    for (long r = 0; r < g.GetLockedRows() && r < rows; ++r) {
-        sum += g.GetRowHeight(r);
-        if (sum > y)
-            return r;
-    }
-    for (long r = std::max(g.GetTopRow(), g.GetLockedRows()); r < rows; ++r) {
-        sum += g.GetRowHeight(r);
-        if (sum > y)
-            return r;
-    }
-    return -1;
-}
-
-int ColAtX(grid::CGridCtrlBase& g, int x)
-{
-    if (x < 0)
-        return -1;
-    long sum = 0;
-    const int cols = g.GetColCount();
-    for (int c = 0; c < g.GetLockedColumns() && c < cols; ++c) {
-        sum += g.GetColumnWidth(c);
-        if (sum > x)
-            return c;
-    }
-    for (int c = std::max(g.GetLeftCol(), g.GetLockedColumns()); c < cols; ++c) {
-        sum += g.GetColumnWidth(c);
-        if (sum > x)
-            return c;
-    }
-    return -1;
-}
-
 // A press without Shift: the current cell moves to (col, row) as a mouse
 // press would move it (with Ctrl the other blocks stay), then the block
 // from there is extended to (endCol, endRow).
@@ -84,7 +44,7 @@ bool CResultsSideHeading::Create(wxWindow* parent, wxWindowID id)
     return true;
 }
 
-long CResultsSideHeading::RowAt(const wxPoint& pt) const { return m_grid ? RowAtY(*m_grid, pt.y) : -1; }
+long CResultsSideHeading::RowAt(const wxPoint& pt) const { return m_grid ? m_grid->RowAtOffset(pt.y) : -1; }
 
 void CResultsSideHeading::OnSelectDown(wxMouseEvent& event)
 {
@@ -156,7 +116,7 @@ bool CResultsTopHeading::Create(wxWindow* parent, wxWindowID id)
     return true;
 }
 
-int CResultsTopHeading::ColAt(const wxPoint& pt) const { return m_grid ? ColAtX(*m_grid, pt.x) : -1; }
+int CResultsTopHeading::ColAt(const wxPoint& pt) const { return m_grid ? m_grid->ColumnAtOffset(pt.x) : -1; }
 
 void CResultsTopHeading::OnSelectDown(wxMouseEvent& event)
 {

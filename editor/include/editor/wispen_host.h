@@ -15,6 +15,8 @@ class wxPrintData;
 class wxView;
 class wxWindow;
 
+class wxDocument;
+
 namespace editor {
 
 class CLanguageConfigList;
@@ -122,6 +124,11 @@ public:
 IWispenHost& GetWispenHost();
 /// Install a host (null restores the built-in one); returns the previous one.
 IWispenHost* SetWispenHost(IWispenHost* host);
+
+/// A document about to close with changes asks through the program's message
+/// boxes (6390, over the main window) instead of wx's own: Yes saves, No drops
+/// the changes. False when cancelled or the save failed.
+bool AskToSaveModified(wxDocument& doc);
 
 /// The seams of the file watcher and the backups, which come with their own
 /// modules: a document calls them around its opens and saves.

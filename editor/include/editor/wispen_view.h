@@ -14,6 +14,7 @@
 #include <wx/docview.h>
 #include <wx/weakref.h>
 
+class wxAuiMDIParentFrame;
 class wxPrintDialogData;
 class wxPrintPreviewBase;
 class wxPrintout;
@@ -24,6 +25,7 @@ class CLanguageConfig;
 class CMFCScintilla;
 class CScintillaFrame;
 class CWispenDoc;
+class CWispenFrame;
 class CWispenPrintout;
 class CRulerBar;
 
@@ -113,6 +115,10 @@ public:
     void SetRecording(bool on);
     /// Sends each step to the editor in order (nothing between steps).
     void PlayMacro(const std::deque<MacroStep>& steps);
+
+protected:
+    /// The frame OnCreate puts the view in (the SQL view makes its own).
+    virtual CWispenFrame* MakeFrame(wxDocument* doc, wxAuiMDIParentFrame* parent);
 
 private:
     void OnEditCommand(wxCommandEvent& event);

@@ -1,6 +1,8 @@
 /// @file Translation of Scintilla's built-in regular-expression dialect into PCRE2 syntax.
 #include "editor/funclist/regex_dialect.h"
 
+#include "platform/hex_text.h"
+
 #include <bitset>
 #include <cctype>
 #include <cstdio>
@@ -17,17 +19,6 @@ bool IsWordByte(unsigned c)
 }
 
 const char* const kWordClass = "[0-9A-Za-z_\\x80-\\xff]";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 /// One byte, with its other ASCII case when folding.
 void SetWithCase(ByteSet& set, unsigned c, bool matchCase)
@@ -74,8 +65,8 @@ int BackslashExpression(const std::string& text, std::size_t i, ByteSet& set, st
         return -1;
     case 'x': {
         // Exactly two hex digits; otherwise the 'x' stands for itself.
-        const int h1 = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int h2 = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        const int h1 = i + 1 < text.size() ? platform::HexDigitValue(text[i + 1]) : -1;
+        const int h2 = i + 2 < text.size() ? platform::HexDigitValue(text[i + 2]) : -1;
         if (h1 >= 0 && h2 >= 0) {
             used = 2;
             return h1 * 16 + h2;

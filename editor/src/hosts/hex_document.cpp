@@ -31,18 +31,7 @@ bool CHexDocument::OnNewDocument()
 
 bool CHexDocument::OnSaveModified()
 {
-    if (!IsModified())
-        return true;
-    const int answer = platform::ShowMessageBox(6390, wxYES_NO | wxCANCEL | wxICON_QUESTION,
-                                                {GetUserReadableName().utf8_string()},
-                                                GetWispenHost().GetMainWindow());
-    if (answer == wxYES)
-        return Save();
-    if (answer == wxNO) {
-        Modify(false);
-        return true;
-    }
-    return false;
+    return AskToSaveModified(*this);
 }
 
 bool CHexDocument::LoadFile(const std::string& path)

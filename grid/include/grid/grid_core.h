@@ -306,6 +306,12 @@ public:
         m_tabsResizing = false;
     }
     int CellFromPoint(int x, int y, int* col, long* row, GridRect* cellRect);
+    /// The column at x pixels from the view's left edge (locked columns first,
+    /// then from the left column on), with its edges; -1 left of the first or
+    /// right of the last.
+    int ColumnAtOffset(int x, int* left = nullptr, int* right = nullptr) const;
+    /// The row at y pixels from the view's top edge, likewise.
+    long RowAtOffset(int y, long* top = nullptr, long* bottom = nullptr) const;
     int GetCellRect(int col, long row, GridRect* rect);
     int GetRangeRect(int startCol, long startRow, int endCol, long endRow, GridRect* rect);
     /// Recompute the maximum top row and left column and clamp the view to them.

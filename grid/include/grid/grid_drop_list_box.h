@@ -28,7 +28,6 @@ private:
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnKeyDown(wxKeyEvent& event);
-    void OnCharHook(wxKeyEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnListBox(wxCommandEvent& event);
     /// Escape, or Enter without a choice: close unchanged.

@@ -12,8 +12,9 @@ bool CGridDropListBox::CreateList(wxWindow* parent, wxWindowID id)
         return false;
     Bind(wxEVT_SET_FOCUS, &CGridDropListBox::OnSetFocus, this);
     Bind(wxEVT_KILL_FOCUS, &CGridDropListBox::OnKillFocus, this);
+    // Escape and Enter reach the list as a key or, inside a dialog, as a char hook.
     Bind(wxEVT_KEY_DOWN, &CGridDropListBox::OnKeyDown, this);
-    Bind(wxEVT_CHAR_HOOK, &CGridDropListBox::OnCharHook, this);
+    Bind(wxEVT_CHAR_HOOK, &CGridDropListBox::OnKeyDown, this);
     Bind(wxEVT_LEFT_UP, &CGridDropListBox::OnLeftUp, this);
     Bind(wxEVT_LISTBOX, &CGridDropListBox::OnListBox, this);
     // GTK's list takes Enter on a chosen row itself and reports it as a double click.
@@ -76,24 +77,6 @@ void CGridDropListBox::Cancel()
     m_type->CloseList(false);
     if (m_grid->GetView())
         m_grid->GetView()->SetFocus();
-}
-
-void CGridDropListBox::OnCharHook(wxKeyEvent& event)
-{
-    switch (event.GetKeyCode()) {
-    case WXK_ESCAPE:
-        Cancel();
-        return;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        if (GetSelection() != wxNOT_FOUND)
-            Commit();
-        else
-            Cancel();
-        return;
-    default:
-        event.Skip();
-    }
 }
 
 void CGridDropListBox::OnKeyDown(wxKeyEvent& event)

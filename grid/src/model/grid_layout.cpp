@@ -226,52 +226,71 @@ long CGridCore::RowTop(long row) const
     return y;
 }
 
+int CGridCore::ColumnAtOffset(int x, int* left, int* right) const
+{
+    // Locked columns first, then from the left column on, adding widths until
+    // the sum passes x.
+    const CGridSheetData& s = *m_sheet;
+    if (x < 0)
+        return -1;
+    int px = 0;
+    auto test = [&](int c) {
+        const int w = s.m_columns[static_cast<std::size_t>(c)].width;
+        if (px + w <= x) {
+            px += w;
+            return false;
+        }
+        if (left)
+            *left = px;
+        if (right)
+            *right = px + w;
+        return true;
+    };
+    for (int c = 0; c < s.m_lockedCols && c < s.m_colCount; ++c)
+        if (test(c))
+            return c;
+    for (int c = std::max(s.m_leftCol, s.m_lockedCols); c < s.m_colCount && px <= x; ++c)
+        if (test(c))
+            return c;
+    return -1;
+}
+
+long CGridCore::RowAtOffset(int y, long* top, long* bottom) const
+{
+    const CGridSheetData& s = *m_sheet;
+    if (y < 0)
+        return -1;
+    long py = 0;
+    auto test = [&](long r) {
+        const long h = GetRowHeight(r);
+        if (py + h <= y) {
+            py += h;
+            return false;
+        }
+        if (top)
+            *top = py;
+        if (bottom)
+            *bottom = py + h;
+        return true;
+    };
+    for (long r = 0; r < s.m_lockedRows && r < s.m_rowCount; ++r)
+        if (test(r))
+            return r;
+    for (long r = std::max(s.m_topRow, s.m_lockedRows); r < s.m_rowCount && py <= y; ++r)
+        if (test(r))
+            return r;
+    return -1;
+}
+
 int CGridCore::CellFromPoint(int x, int y, int* col, long* row, GridRect* cellRect)
 {
     const CGridSheetData& s = *m_sheet;
     if (x < 0 || x >= s.m_viewWidth || y < 0 || y >= s.m_viewHeight)
         return 1;
-    int foundCol = -1, left = 0, right = 0;
-    {
-        int px = 0;
-        auto test = [&](int c) {
-            const int w = s.m_columns[static_cast<std::size_t>(c)].width;
-            if (px + w > x) {
-                foundCol = c;
-                left = px;
-                right = px + w;
-                return true;
-            }
-            px += w;
-            return false;
-        };
-        bool done = false;
-        for (int c = 0; c < s.m_lockedCols && c < s.m_colCount && !done; ++c)
-            done = test(c);
-        for (int c = std::max(s.m_leftCol, s.m_lockedCols); c < s.m_colCount && !done && px <= x; ++c)
-            done = test(c);
-    }
-    long foundRow = -1;
+    int left = 0, right = 0;
+    const int foundCol = ColumnAtOffset(x, &left, &right);
     long topEdge = 0, bottomEdge = 0;
-    {
-        long py = 0;
-        auto test = [&](long r) {
-            const long h = GetRowHeight(r);
-            if (py + h > y) {
-                foundRow = r;
-                topEdge = py;
-                bottomEdge = py + h;
-                return true;
-            }
-            py += h;
-            return false;
-        };
-        bool done = false;
-        for (long r = 0; r < s.m_lockedRows && r < s.m_rowCount && !done; ++r)
-            done = test(r);
-        for (long r = std::max(s.m_topRow, s.m_lockedRows); r < s.m_rowCount && !done && py <= y; ++r)
-            done = test(r);
-    }
+    const long foundRow = RowAtOffset(y, &topEdge, &bottomEdge);
     if (foundCol >= 0 && col)
         *col = foundCol;
     if (foundRow >= 0 && row)

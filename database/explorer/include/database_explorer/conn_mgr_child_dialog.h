@@ -10,6 +10,8 @@
 class wxSizer;
 class wxTextCtrl;
 
+class wxFlexGridSizer;
+
 namespace database_explorer {
 
 /// A page of the connection manager. Every edit is mirrored into a text
@@ -23,6 +25,10 @@ public:
     virtual void SetDetectedProviders(const DetectedProviders&) {}
 
 protected:
+    /// Two columns, labels and growing edits: the grid every page lays its edits in.
+    static wxFlexGridSizer* MakeFieldGrid();
+    /// Enables or disables the page's control of program id `id`.
+    void EnableField(int id, bool enable);
     /// A labelled edit with program id `id` whose text is mirrored into `field`.
     wxTextCtrl* AddEdit(wxSizer* sizer, int id, const char* label, std::string& field, bool password = false,
                         int labelId = -1);

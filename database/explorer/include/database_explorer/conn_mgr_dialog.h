@@ -45,6 +45,9 @@ private:
     void ShowPage(int index);
     void SetButtons(bool chooser);
     bool AskBlankPassword();
+    /// The current page's string; false without a page or when the
+    /// blank-password question says no.
+    bool PageConnectionString(std::string& text);
 
     wxStaticText* m_caption = nullptr;
     wxWindow* m_placeholder = nullptr;

@@ -1,4 +1,4 @@
-/// @file The connection manager's pages, and the local machine's name they default to.
+/// @file The connection manager's pages, the local machine's name they default to, and the connection test.
 #pragma once
 
 #include "database_explorer/mysql_dialog.h"
@@ -11,9 +11,15 @@
 
 #include <string>
 
+class wxWindow;
+
 namespace database_explorer {
 
 /// The local machine's name (the default host of the pages).
 std::string LocalHostName();
+
+/// The Test button of the connection dialogs: opens `connection` (15 s at the
+/// most) and closes it again, saying over `parent` whether it worked.
+bool TestConnection(std::string connection, wxWindow* parent);
 
 }  // namespace database_explorer

@@ -31,6 +31,9 @@ public:
     /// "%02d:%02d:%02d" of whole seconds, whole days dropped.
     static std::string FormatElapsed(std::int64_t seconds);
 
+protected:
+    editor::CWispenFrame* MakeFrame(wxDocument* doc, wxAuiMDIParentFrame* parent) override;
+
 private:
     void OnExecute(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);

@@ -1,0 +1,44 @@
+/// @file The table both grid benchmarks show: 1,000,000 rows by 60 columns of
+/// short texts made from their position, in a view of 60 columns of 30 pixels
+/// by 20 rows of 20 pixels, as our grid's data source and as a wxGrid table.
+#pragma once
+
+#include "grid/grid_data_source.h"
+
+#include <string>
+#include <wx/grid.h>
+
+namespace bench::grid_table {
+
+constexpr long kRows = 1000000;
+constexpr int kCols = 60;
+constexpr int kViewRows = 20;
+constexpr int kColWidth = 30;
+constexpr int kRowHeight = 20;
+constexpr int kViewWidth = kCols * kColWidth;
+constexpr int kViewHeight = kViewRows * kRowHeight;
+
+inline std::string CellText(int col, long row) { return std::to_string(row % 1000) + "." + std::to_string(col); }
+
+class BenchSource : public grid::CGridDataSource {
+public:
+    long GetRowCount() override { return kRows; }
+    int GetColCount() override { return kCols; }
+    int GetCell(int col, long row, grid::CGridCellInfo* cell) override
+    {
+        if (col < 0 || row < 0 || row >= kRows || col >= kCols)
+            return 1;
+        cell->SetText(CellText(col, row));
+        return 0;
+    }
+};
+
+class BenchTable : public wxGridTableBase {
+public:
+    int GetNumberRows() override { return static_cast<int>(kRows); }
+    int GetNumberCols() override { return kCols; }
+    wxString GetValue(int row, int col) override { return wxString::FromUTF8(CellText(col, row)); }
+    void SetValue(int, int, const wxString&) override {}
+};
+
+}  // namespace bench::grid_table
