@@ -32,7 +32,7 @@ bool CMenuListControl::Refresh(wxMenu* menu)
     const wxMenuItemList& items = menu->GetMenuItems();
     int index = 0;
     for (wxMenuItem* item : items) {
-        if (item->GetId() == placeholderWx || (m_menus.count(menu) && inRange(item))) {
+        if (item->GetId() == placeholderWx || (m_placeholders.count(menu) && inRange(item))) {
             position = index;
             break;
         }
@@ -40,7 +40,6 @@ bool CMenuListControl::Refresh(wxMenu* menu)
     }
     if (position < 0)
         return false;
-    m_menus.insert(menu);
     wxMenuItem*& placeholder = m_placeholders[menu];
     // Remove the placeholder (kept) and the old entries that follow it.
     while (std::size_t(position) < menu->GetMenuItemCount()) {

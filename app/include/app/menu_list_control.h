@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 #include <wx/bitmap.h>
@@ -45,6 +44,7 @@ private:
     int m_lastId;
     std::size_t m_maxEntries;
     EntrySource m_source;
-    std::map<wxMenu*, wxMenuItem*> m_placeholders;  ///< a menu's placeholder, ours while it is out of it
-    std::set<wxMenu*> m_menus;                      ///< the menus this list was put into
+    /// The menus this list was put into, each with its placeholder while it
+    /// is out of the menu (ours then), else null.
+    std::map<wxMenu*, wxMenuItem*> m_placeholders;
 };
