@@ -5,7 +5,7 @@
 /// document, as the wrapper's ApplyLanguage does (both start from cleared
 /// document styles, so both lex every byte). The document is generated at
 /// start (about 10 MB of C++). Run under xvfb-run: the controls need a display.
-#include "app/settings/view_settings_rec.h"
+#include "settings/view_settings_rec.h"
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
 #include "platform/folders.h"

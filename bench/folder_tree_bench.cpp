@@ -8,7 +8,7 @@
 /// `ls -1 --group-directories-first` on the same folder, a whole process from
 /// start to exit with its output to a file; `/bin/true` gives the floor of a
 /// process start. Run under xvfb-run -a.
-#include "app/file_sys_tree_ctrl.h"
+#include "app/panes/file_sys_tree_ctrl.h"
 
 #include "bench_support.h"
 #include "bench_wx.h"

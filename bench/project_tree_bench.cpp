@@ -7,7 +7,7 @@
 /// kind, sorts by the locale, prints), a whole process from start to exit
 /// with its output to a file; `/bin/true` gives the floor of a process start.
 /// Run under xvfb-run -a (Release build).
-#include "app/solution_bar_project_tree.h"
+#include "app/panes/solution_bar_project_tree.h"
 
 #include "bench_support.h"
 #include "bench_wx.h"

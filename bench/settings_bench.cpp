@@ -5,7 +5,7 @@
 // the least any load can cost. The peer's time includes starting a process
 // (about a millisecond); BM_ProcessStartFloor measures that start alone
 // (`/bin/true`) so the two can be told apart.
-#include "app/settings/settings_store.h"
+#include "settings/settings_store.h"
 
 #include "bench_support.h"
 #include "platform/atomic_file.h"

@@ -7,7 +7,7 @@
 /// same run: `ed -s` reading the same command's output into its buffer
 /// (`r !seq 1 2000000`, then `Q`), a whole process measured from start to exit.
 /// Run under xvfb-run -a (Release build).
-#include "app/process_output_view.h"
+#include "app/panes/process_output_view.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/process_redirector.h"
 

@@ -1,7 +1,7 @@
 /// @file Path splitting, settings folder rules and the small text helpers.
-#include "app/app_helpers.h"
+#include "app/application/app_helpers.h"
 #include "platform/path_splitter.h"
-#include "app/settings_folder.h"
+#include "app/application/settings_folder.h"
 #include "platform/folders.h"
 #include "platform/testing/test_env.h"
 

@@ -1,6 +1,6 @@
 /// @file Tests of the main frame's find services on a real editor under Xvfb.
-#include "app/find_service.h"
-#include "app/settings/settings_store.h"
+#include "app/frame/find_service.h"
+#include "settings/settings_store.h"
 #include "editor/find_dialog.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/toolbar_find_combo.h"

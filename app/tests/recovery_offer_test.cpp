@@ -1,5 +1,5 @@
 /// @file Contents kept by interrupted in-place saves are offered back at start.
-#include "app/recovery_offer.h"
+#include "app/application/recovery_offer.h"
 
 #include "platform/atomic_file.h"
 #include "platform/folders.h"

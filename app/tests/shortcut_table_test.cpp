@@ -1,5 +1,5 @@
 /// @file The program's keys in layers: table 128, the user's changes, each tool's own key.
-#include "app/shortcut_table.h"
+#include "app/frame/shortcut_table.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 /// @file A second start of the real program hands its files to the running editor.
-#include "app/main_frame.h"
-#include "app/wispen_app.h"
+#include "app/frame/main_frame.h"
+#include "app/application/wispen_app.h"
 #include "editor/wispen_doc.h"
 #include "platform/folders.h"
 #include "platform/instance_checker.h"

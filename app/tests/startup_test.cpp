@@ -1,7 +1,7 @@
 /// @file Start-up of the real program: main window, registry path, failures.
-#include "app/command_ids.h"
-#include "app/main_frame.h"
-#include "app/wispen_app.h"
+#include "app/frame/command_ids.h"
+#include "app/frame/main_frame.h"
+#include "app/application/wispen_app.h"
 #include "platform/folders.h"
 #include "platform/id_table.h"
 #include "platform/registry_store.h"

@@ -1,6 +1,6 @@
 /// @file The `$` macros of external tools and the argument lists they give.
-#include "app/external_tool.h"
-#include "app/tool_arguments.h"
+#include "app/tools/external_tool.h"
+#include "app/tools/tool_arguments.h"
 
 #include "platform/testing/test_env.h"
 

@@ -3,7 +3,7 @@
 
 #include "editor/dialog_placement.h"
 
-#include "app/settings/settings_store.h"
+#include "settings/settings_store.h"
 #include "editor/find_services.h"
 #include "editor/toolbar_find_combo.h"
 #include "editor/wispen_host.h"

@@ -2,8 +2,8 @@
 #include "editor/dialog_placement.h"
 #include "editor/find_in_files_dlg.h"
 
-#include "app/settings/settings_helpers.h"
-#include "app/settings/settings_store.h"
+#include "settings/settings_helpers.h"
+#include "settings/settings_store.h"
 #include "editor/find_in_files_host.h"
 #include "editor/find_in_files_results.h"
 #include "editor/find_services.h"

@@ -1,7 +1,7 @@
 /// @file The editor control's search and replace over Scintilla's target search.
 #include "editor/mfc_scintilla.h"
 
-#include "app/settings/settings_store.h"
+#include "settings/settings_store.h"
 #include "editor/bulk_edit.h"
 #include "editor/scintilla_messages.h"
 

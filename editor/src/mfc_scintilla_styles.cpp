@@ -1,5 +1,5 @@
 /// @file The editor's fixed look, margins, folding, default font and language styles.
-#include "app/settings/view_settings_rec.h"
+#include "settings/view_settings_rec.h"
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_messages.h"

@@ -1,7 +1,7 @@
 /// @file The find box: history, auto-completion, Enter and the search from the box.
 #include "editor/toolbar_find_combo.h"
 
-#include "app/settings/settings_helpers.h"
+#include "settings/settings_helpers.h"
 #include "editor/find_services.h"
 #include "editor/smart_combo_box.h"
 #include "platform/id_table.h"

@@ -1,7 +1,7 @@
 /// @file The text view's editing commands and the find operations the find tools call.
 #include "editor/wispen_view.h"
 
-#include "app/settings/settings_store.h"
+#include "settings/settings_store.h"
 #include "editor/clipboard_text.h"
 #include "editor/column_editor_dialog.h"
 #include "editor/find_services.h"

@@ -1,6 +1,6 @@
 /// @file Tests of the find box, the find and replace dialogs and the go-to dialog under Xvfb.
-#include "app/settings/settings_helpers.h"
-#include "app/settings/settings_store.h"
+#include "settings/settings_helpers.h"
+#include "settings/settings_store.h"
 #include "editor/find_dialog.h"
 #include "editor/find_services.h"
 #include "editor/goto_dialog.h"

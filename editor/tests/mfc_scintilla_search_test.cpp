@@ -1,7 +1,7 @@
 /// @file Tests of the editor control's search and replace on a real control.
 #include "editor_fixture.h"
 
-#include "app/settings/settings_store.h"
+#include "settings/settings_store.h"
 #include "editor/scintilla_messages.h"
 
 using namespace editor::sci;

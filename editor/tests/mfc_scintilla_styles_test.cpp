@@ -1,7 +1,7 @@
 /// @file Tests of the editor's margins, folding, default font and language styles.
 #include "editor_fixture.h"
 
-#include "app/settings/view_settings_rec.h"
+#include "settings/view_settings_rec.h"
 #include "editor/language_config.h"
 #include "editor/scintilla_messages.h"
 

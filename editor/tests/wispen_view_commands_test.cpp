@@ -1,7 +1,7 @@
 /// @file The text view's editing commands on real views under Xvfb: posted command ids, checked text and caret.
 #include "real_view_fixture.h"
 
-#include "app/settings/settings_store.h"
+#include "settings/settings_store.h"
 #include "editor/find_services.h"
 #include "editor/language_config.h"
 #include "editor/scintilla_frame.h"

@@ -2,8 +2,8 @@
 #include "app/backup/document_file_hooks.h"
 
 #include "app/backup/backup_history_dlg.h"
-#include "app/main_frame.h"
-#include "app/wispen_app.h"
+#include "app/frame/main_frame.h"
+#include "app/application/wispen_app.h"
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
 

@@ -1,7 +1,7 @@
 /// @file CFileBackup: binding, copies, version upkeep and the registry bookkeeping of backups.
 #include "app/backup/file_backup.h"
 
-#include "app/settings_folder.h"
+#include "app/application/settings_folder.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 

@@ -1,7 +1,7 @@
 /// @file The dictionary page's view of Aspell: the spell checker's own list, with its folder rule.
 #include "app/options/dictionary_list.h"
 
-#include "app/settings_folder.h"
+#include "app/application/settings_folder.h"
 #include "editor/spell_check.h"
 
 namespace app {

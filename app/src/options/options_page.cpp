@@ -1,8 +1,8 @@
 /// @file COptionsPage, the spin-edit rule and the services the option pages share.
 #include "app/options/options_page.h"
 
-#include "app/main_frame.h"
-#include "app/wispen_app.h"
+#include "app/frame/main_frame.h"
+#include "app/application/wispen_app.h"
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
 

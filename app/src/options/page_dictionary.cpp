@@ -1,7 +1,7 @@
 /// @file CPageDictionary: the folder edit, the dictionary combo and their record values.
 #include "app/options/page_dictionary.h"
 
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "app/options/dictionary_list.h"
 #include "app/options/folder_browse_edit.h"
 #include "platform/id_table.h"

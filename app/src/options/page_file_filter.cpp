@@ -1,9 +1,9 @@
 /// @file CPageFileFilter: list, add, delete and try out the store's file types.
 #include "app/options/page_file_filter.h"
 
-#include "app/file_dialog_ex.h"
-#include "app/main_frame.h"
-#include "app/settings/settings_helpers.h"
+#include "app/frame/file_dialog_ex.h"
+#include "app/frame/main_frame.h"
+#include "settings/settings_helpers.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 

@@ -1,7 +1,7 @@
 /// @file CPageFileModification: the three radios over the general record's FileModification.
 #include "app/options/page_file_modification.h"
 
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "platform/id_table.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 /// @file CPageGeneral: reads the view and general records, writes seven keys, hints 90 and 94.
 #include "app/options/page_general.h"
 
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "editor/colour.h"
 #include "editor/view_hint.h"
 #include "platform/id_table.h"

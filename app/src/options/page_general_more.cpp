@@ -1,8 +1,8 @@
 /// @file CPageGeneralMore: appearance switches and the file-manager extension's registration.
 #include "app/options/page_general_more.h"
 
-#include "app/main_frame.h"
-#include "app/settings_folder.h"
+#include "app/frame/main_frame.h"
+#include "app/application/settings_folder.h"
 #include "platform/com.h"
 #include "platform/dynamic_library.h"
 #include "platform/id_table.h"

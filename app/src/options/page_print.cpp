@@ -1,7 +1,7 @@
 /// @file CPagePrint: four print values, written to PrintSettings.
 #include "app/options/page_print.h"
 
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "platform/id_table.h"
 
 #include <algorithm>

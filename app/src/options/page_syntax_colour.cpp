@@ -1,10 +1,10 @@
 /// @file CPageSyntaxColour: languages, roles, style colours and flags; writing changed language files.
 #include "app/options/page_syntax_colour.h"
 
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "app/options/style_list_box.h"
-#include "app/settings_folder.h"
-#include "app/wispen_app.h"
+#include "app/application/settings_folder.h"
+#include "app/application/wispen_app.h"
 #include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"

@@ -2,9 +2,9 @@
 #include "app/options/page_version.h"
 
 #include "app/backup/file_backup.h"
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "app/options/folder_browse_edit.h"
-#include "app/settings_folder.h"
+#include "app/application/settings_folder.h"
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"

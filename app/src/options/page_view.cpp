@@ -1,7 +1,7 @@
 /// @file CPageView: the long-line marker and translucent dialogs; hint 90.
 #include "app/options/page_view.h"
 
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "editor/view_hint.h"
 #include "platform/id_table.h"
 

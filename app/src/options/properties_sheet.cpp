@@ -2,7 +2,7 @@
 #include "app/options/properties_sheet.h"
 
 #include "app/backup/document_file_hooks.h"
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "app/options/options_page.h"
 #include "app/options/option_pages.h"
 #include "app/options/page_general_more.h"

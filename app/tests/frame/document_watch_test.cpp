@@ -1,7 +1,7 @@
 /// @file Documents in the real main window: files restored at start are watched, and captions carry the title marks.
 #include "../support/running_app_test.h"
-#include "app/main_frame.h"
-#include "app/wispen_app.h"
+#include "app/frame/main_frame.h"
+#include "app/application/wispen_app.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
 #include "platform/testing/test_env.h"

@@ -1,8 +1,8 @@
 /// @file The main window used as a new user does: pane tabs with documents open, broken layouts, new files, titles, focus.
 #include "../support/running_app_test.h"
-#include "app/command_ids.h"
-#include "app/main_frame.h"
-#include "app/wispen_app.h"
+#include "app/frame/command_ids.h"
+#include "app/frame/main_frame.h"
+#include "app/application/wispen_app.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"

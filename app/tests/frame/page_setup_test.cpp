@@ -1,8 +1,8 @@
 /// @file Page setup on the real main window: the run's margins and printer through the dialog's whole millimetres.
-#include "app/command_ids.h"
-#include "app/main_frame.h"
-#include "app/page_setup_margins.h"
-#include "app/wispen_app.h"
+#include "app/frame/command_ids.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/page_setup_margins.h"
+#include "app/application/wispen_app.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_printout.h"
 #include "editor/wispen_view.h"

@@ -1,10 +1,10 @@
 /// @file The appearance page in the real options sheet: records, theme, and the
 /// file-manager extension registered through its exports or the configuration program.
 #include "../support/running_app_test.h"
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "app/options/page_general_more.h"
 #include "app/options/properties_sheet.h"
-#include "app/wispen_app.h"
+#include "app/application/wispen_app.h"
 #include "platform/dynamic_library.h"
 #include "platform/folders.h"
 #include "platform/id_table.h"

@@ -1,9 +1,9 @@
 /// @file The HTML toolbox: its three lists and insertion into real text views under Xvfb.
 #include "../support/running_app_test.h"
-#include "app/html_toolbox_tables.h"
-#include "app/main_frame.h"
-#include "app/solution_bar_list.h"
-#include "app/wispen_app.h"
+#include "app/panes/html_toolbox_tables.h"
+#include "app/frame/main_frame.h"
+#include "app/panes/solution_bar_list.h"
+#include "app/application/wispen_app.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"

@@ -1,5 +1,5 @@
 /// @file The application object of the pane tests.
-#include "app/wispen_app.h"
+#include "app/application/wispen_app.h"
 
 wxApp* PlumoraCreateTestApp()
 {

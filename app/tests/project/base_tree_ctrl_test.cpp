@@ -1,5 +1,5 @@
 /// @file The tree base under Xvfb: drop rules, branch copies, drag steps, hover expansion, label edits.
-#include "app/base_tree_ctrl.h"
+#include "app/panes/base_tree_ctrl.h"
 
 #include "platform/testing/test_env.h"
 

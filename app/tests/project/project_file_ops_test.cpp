@@ -1,5 +1,5 @@
 /// @file Project file operations on real folders: no replacing, no link following, clipboard text.
-#include "app/project_file_ops.h"
+#include "app/panes/project_file_ops.h"
 
 #include "platform/testing/test_env.h"
 #include "platform/text.h"

@@ -1,10 +1,10 @@
 /// @file The SQL query window in the running program: template, F5 on SQLite,
 /// transactions, stop and close against PostgreSQL, the blank-password question.
 #include "../support/running_app_test.h"
-#include "app/command_ids.h"
-#include "app/main_frame.h"
-#include "app/settings/settings_store.h"
-#include "app/wispen_app.h"
+#include "app/frame/command_ids.h"
+#include "app/frame/main_frame.h"
+#include "settings/settings_store.h"
+#include "app/application/wispen_app.h"
 #include "database/background_closer.h"
 #include "database/database_connection.h"
 #include "database_sql/database_doc.h"

@@ -2,8 +2,8 @@
 /// its documents closed before each test, ended after the suite.
 #pragma once
 
-#include "app/main_frame.h"
-#include "app/wispen_app.h"
+#include "app/frame/main_frame.h"
+#include "app/application/wispen_app.h"
 #include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 

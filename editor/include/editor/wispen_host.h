@@ -1,8 +1,8 @@
 /// @file What text documents, frames and views ask of the program that hosts them.
 #pragma once
 
-#include "app/settings/print_settings_rec.h"
-#include "app/settings/view_settings_rec.h"
+#include "settings/print_settings_rec.h"
+#include "settings/view_settings_rec.h"
 #include "editor/text/encoding.h"
 #include "editor/text/text_file.h"
 

@@ -1,7 +1,7 @@
 /// @file CWispenPrintout: one print job or preview of a text view's document or selection.
 #pragma once
 
-#include "app/settings/print_settings_rec.h"
+#include "settings/print_settings_rec.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 /// @file CWispenView: the text view, a thin window around one editor control.
 #pragma once
 
-#include "app/settings/view_settings_rec.h"
+#include "settings/view_settings_rec.h"
 #include "editor/macro_step.h"
 #include "editor/mfc_scintilla.h"
 

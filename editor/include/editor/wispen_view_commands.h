@@ -1,7 +1,7 @@
 /// @file What the text view's editing commands need from the program around it.
 #pragma once
 
-#include "app/settings/view_settings_rec.h"
+#include "settings/view_settings_rec.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 /// @file The text view's handling of its editor's notifications: typing aids, status panes, navigation, folds, margins, macro steps.
 #pragma once
 
-#include "app/settings/view_settings_rec.h"
+#include "settings/view_settings_rec.h"
 #include "editor/language_config.h"
 #include "editor/macro_step.h"
 

@@ -2,8 +2,8 @@
 #include "editor/dialog_placement.h"
 #include "editor/hosts/compare_dialog.h"
 
-#include "app/settings/settings_helpers.h"
-#include "app/settings/settings_store.h"
+#include "settings/settings_helpers.h"
+#include "settings/settings_store.h"
 #include "editor/find_services.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"

@@ -2,7 +2,7 @@
 #include "editor/dialog_placement.h"
 #include "editor/hosts/hex_find_dialog.h"
 
-#include "app/settings/settings_store.h"
+#include "settings/settings_store.h"
 #include "editor/find_services.h"
 #include "editor/wispen_host.h"
 #include "platform/id_table.h"

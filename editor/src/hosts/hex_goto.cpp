@@ -1,7 +1,7 @@
 /// @file CHexGoto: offset entry in either base, checked while typing and on OK.
 #include "editor/hosts/hex_goto.h"
 
-#include "app/settings/settings_store.h"
+#include "settings/settings_store.h"
 #include "editor/find_services.h"
 #include "editor/hosts/hex_ids.h"
 #include "editor/wispen_host.h"

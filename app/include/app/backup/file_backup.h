@@ -1,7 +1,7 @@
 /// @file CFileBackup: the backup copies of one text document's file (one ".bak" copy or numbered versions).
 #pragma once
 
-#include "app/settings/settings_records.h"
+#include "settings/settings_records.h"
 
 #include <cstdint>
 #include <functional>

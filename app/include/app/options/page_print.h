@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/options/options_page.h"
-#include "app/settings/settings_records.h"
+#include "settings/settings_records.h"
 
 class wxCheckBox;
 class wxRadioButton;

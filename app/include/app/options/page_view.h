@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/options/options_page.h"
-#include "app/settings/view_settings_rec.h"
+#include "settings/view_settings_rec.h"
 
 #include <memory>
 

@@ -1,0 +1,76 @@
+/// @file CWispenApp: the hex, compare and preview templates and the compare commands.
+#include "app/application/wispen_app.h"
+
+#include "app/frame/command_ids.h"
+#include "app/frame/main_frame.h"
+#include "editor/hosts/compare_dialog.h"
+#include "editor/hosts/compare_document.h"
+#include "editor/hosts/hex_document.h"
+#include "editor/hosts/hex_edit_view.h"
+#include "editor/hosts/html_preview.h"
+
+#include <sys/stat.h>
+#include <wx/docview.h>
+
+void CWispenApp::CreateHostTemplates(bool beforeText)
+{
+    // Hidden from the document manager's type choice: these documents open
+    // only through their own commands.
+    if (beforeText) {
+        m_compareTemplate = new wxDocTemplate(m_docManager.get(), "Compare", "", "", "", "Compare", "Compare",
+                                              wxCLASSINFO(editor::CCompareDocument),
+                                              wxCLASSINFO(editor::CCompareView), wxTEMPLATE_INVISIBLE);
+        m_hexTemplate = new wxDocTemplate(m_docManager.get(), "Hex", "*", "", "", "Hex", "Hex",
+                                          wxCLASSINFO(editor::CHexDocument), wxCLASSINFO(editor::CHexEditView),
+                                          wxTEMPLATE_INVISIBLE);
+    } else {
+        m_previewTemplate = new wxDocTemplate(m_docManager.get(), "Web Preview", "", "", "", "Web Preview",
+                                              "Web Preview", wxCLASSINFO(editor::CHTMLPreviewDoc),
+                                              wxCLASSINFO(editor::CHTMLPreviewView), wxTEMPLATE_INVISIBLE);
+    }
+}
+
+int CWispenApp::GetTemplateMenuId(const wxDocTemplate* docTemplate) const
+{
+    if (!docTemplate)
+        return IDR_MAINFRAME;
+    const std::pair<const wxDocTemplate*, int> menus[] = {
+        {m_textTemplate, 129}, {m_hexTemplate, 500}, {m_compareTemplate, 501},
+        {m_sqlTemplate, 510},  {m_previewTemplate, 520},
+    };
+    for (const auto& [known, menuId] : menus)
+        if (known == docTemplate)
+            return menuId;
+    return IDR_MAINFRAME;
+}
+
+wxDocument* CWispenApp::OpenCompare(const std::string& first, const std::string& second)
+{
+    auto exists = [](const std::string& path) {
+        struct stat st{};
+        return !path.empty() && ::stat(path.c_str(), &st) == 0;
+    };
+    if (!exists(first) || !exists(second) || !m_compareTemplate)
+        return nullptr;
+    wxDocument* doc = m_compareTemplate->CreateDocument(wxString(), wxDOC_NEW);
+    if (!doc)
+        return nullptr;
+    doc->OnNewDocument();
+    if (auto* compare = dynamic_cast<editor::CCompareDocument*>(doc))
+        compare->CompareFiles(first, second);
+    return doc;
+}
+
+wxDocument* CWispenApp::OnFileCompare()
+{
+    editor::CBRCompareDlg dialog(m_mainFrame);
+    if (dialog.ShowModal() != wxID_OK)
+        return nullptr;
+    return OpenCompare(dialog.GetFirstFile(), dialog.GetSecondFile());
+}
+
+void CWispenApp::OnCompareFiles(wxCommandEvent&)
+{
+    OnFileCompare();
+    RefreshOpenFilesPane(nullptr);
+}

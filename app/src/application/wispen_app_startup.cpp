@@ -1,0 +1,127 @@
+/// @file Start-up helpers of the application object: the command line's files and new files named there.
+#include "app/application/wispen_app.h"
+
+#include "app/frame/command_ids.h"
+#include "app/frame/main_frame.h"
+#include "platform/resources.h"
+#include "editor/wispen_doc.h"
+#include "platform/native_path.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+
+namespace {
+/// The arguments as the program was given them.
+std::vector<std::string>& RawArguments()
+{
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+}  // namespace
+
+void SetRawCommandLine(int argc, char** argv)
+{
+    RawArguments().assign(argv, argv + argc);
+}
+
+std::vector<std::string> CommandLineFiles(int argc, const wxCmdLineArgsArray& argv)
+{
+    // wx turns a name that is not valid UTF-8 into an empty string: the
+    // bytes kept by the program's main are used when they belong to these
+    // arguments.
+    const std::vector<std::string>& raw = RawArguments();
+    const bool useRaw = int(raw.size()) == argc;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = useRaw ? raw[size_t(i)] : argv[i].utf8_string();
+        if (arg.empty())
+            continue;
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg[0] == '-')
+            continue;
+        files.push_back(arg);
+    }
+    return files;
+}
+
+bool IsNewFileName(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) == 0 || errno != ENOENT)
+        return false;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+wxString CDocManager::MakeNewDocumentName()
+{
+    // The text template's new-file name ("Untitled") with a running number,
+    // as the class library numbers untitled documents.
+    std::string name = "Untitled";
+    const std::string templateString = platform::LoadStringById(IDR_TEXT_TEMPLATE);
+    const std::size_t first = templateString.find('\n');
+    if (first != std::string::npos) {
+        const std::size_t second = templateString.find('\n', first + 1);
+        const std::string field = templateString.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                                              : second - first - 1);
+        if (!field.empty())
+            name = field;
+    }
+    return wxString::FromUTF8(name) + wxString::Format("%d", ++m_untitledCount);
+}
+
+wxFileHistory* CDocManager::OnCreateFileHistory()
+{
+    return new wxFileHistory(4);
+}
+
+wxDocument* CWispenApp::CreateDocumentAt(const std::string& path)
+{
+    if (!m_textTemplate)
+        return nullptr;
+    wxDocument* doc = m_textTemplate->CreateDocument(wxString(), wxDOC_NEW);
+    if (!doc)
+        return nullptr;
+    if (!doc->OnNewDocument()) {
+        doc->DeleteAllViews();
+        return nullptr;
+    }
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const wxString name = platform::PathToWx(ec ? path : absolute.lexically_normal().string());
+    doc->SetTitle(wxFileName(name).GetFullName());
+    doc->SetFilename(name, true);
+    // The file does not exist yet: the first save writes it there, without
+    // asking for a name.
+    doc->SetDocumentSaved(true);
+    if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc)) {
+        const std::size_t dot = path.find_last_of('.');
+        const std::size_t slash = path.find_last_of('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            text->SetLanguageByExtension(path.substr(dot + 1));
+    }
+    m_lastFolder = platform::PathFromWx(wxFileName(name).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
+    return doc;
+}
+
+wxDocument* CWispenApp::OpenOrCreateFile(const std::string& path)
+{
+    // A name that does not exist yet, in a folder that does, is how a new
+    // file is made on Linux: an empty document saved there on its first save.
+    wxDocument* existing = nullptr;
+    if (IsNewFileName(path)) {
+        if (m_mainFrame && m_mainFrame->ActivateDocument(path, &existing))
+            return existing;
+        return CreateDocumentAt(path);
+    }
+    return OpenDocumentFile(path);
+}
