@@ -404,6 +404,10 @@ TEST_F(SqlWindowTest, BlankPasswordQuestion)
         {"a refusal does not connect", base, 0, false, 1, false},
         {"the setting answers yes", base, 1, false, 0, true},
         {"a password does not ask", base + "Password=secret;", 0, false, 0, true},
+        // An ODBC string's PWD is its password, whatever the key's case.
+        {"PWD is the password", base + "UID=u;PWD=secret;", 0, false, 0, true},
+        {"pwd in lower case too", base + "uid=u;pwd=secret;", 0, false, 0, true},
+        {"an empty PWD asks", base + "UID=u;Pwd=;", 0, true, 1, true},
         // The record keeps "secret" from the case before: the new text decides.
         {"a later string without password asks", base, 0, true, 1, true},
     };
