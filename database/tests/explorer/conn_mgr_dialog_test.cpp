@@ -5,11 +5,15 @@
 
 #include "../core/db_test_env.h"
 
+#include "database/database_ids.h"
 #include "platform/id_table.h"
 #include "platform/registry_store.h"
 #include "platform/testing/test_env.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <wx/utils.h>
 #include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -133,4 +137,26 @@ TEST_F(ConnMgrDialogTest, TestOpensTheStringAndTheOtherPageAsksAboutABlankPasswo
     EXPECT_TRUE(dialog.OnOK());
     EXPECT_TRUE(boxes.ShownIds().empty());
     platform::RegistryStore::Instance().DeleteValue(platform::Hive::CurrentUser, key, "VerifyPasswordDialog");
+}
+
+TEST_F(ConnMgrDialogTest, TestAgainstAServerThatNeverAnswersEndsWithTheReasonUnderABusyCursor)
+{
+    std::atomic<bool> busyWhileWaiting{false};
+    database::testing::SilentServer server([&] { busyWhileWaiting = wxIsBusy(); });
+    platform::testing::ScriptedMessageBoxes boxes;
+    CConnMgrDialog dialog(nullptr, {});
+    Choose(dialog, 7712);
+    dialog.OnNext();
+    Control<wxTextCtrl>(dialog.Page(7), 7742)
+        ->SetValue("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + std::to_string(server.Port()) +
+                   ";Database=postgres;UID=u;PWD=p;");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(dialog.OnTest());
+    // The login time-out is 5 s; the bound leaves room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+    EXPECT_GE(server.Accepted(), 1);
+    EXPECT_TRUE(busyWhileWaiting);
+    EXPECT_FALSE(wxIsBusy());
+    ASSERT_EQ(boxes.ShownIds(), (std::vector<int>{database::IDS_DB_OPEN_FAILED}));
+    EXPECT_NE(boxes.Shown()[0].text.find("Reason: "), std::string::npos) << boxes.Shown()[0].text;
 }
