@@ -124,6 +124,10 @@ TEST(ConnectionDialog, KeywordsPerDriverAndTheBuiltString)
     ConnectionTarget pg{"PostgreSQL Unicode", false, true, {}};
     EXPECT_EQ(BuildInitializationString(pg, {{"Server", "h"}, {"Port", ""}, {"UID", "u"}, {"PWD", "p;w}d"}}, "sslmode=require"),
               "Driver=PostgreSQL Unicode;Server=h;UID=u;PWD={p;w}}d};sslmode=require;");
+    // A SQLite file is never created by opening the string, unless the extra keywords say otherwise.
+    ConnectionTarget sqlite{"SQLite3", false, true, {}};
+    EXPECT_EQ(BuildInitializationString(sqlite, {{"Database", "/d/a b.db"}}, ""), "Driver=SQLite3;Database=/d/a b.db;NoCreat=1;");
+    EXPECT_EQ(BuildInitializationString(sqlite, {{"Database", "/d/a.db"}}, "nocreat=0"), "Driver=SQLite3;Database=/d/a.db;nocreat=0;");
     ConnectionTarget dsn{"shop", true, true, {}};
     EXPECT_EQ(BuildInitializationString(dsn, {{"UID", ""}, {"PWD", ""}}, ""), "DSN=shop;");
 
