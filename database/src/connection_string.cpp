@@ -117,7 +117,7 @@ void CConnectionString::Parse(const std::string* text)
             m_initialCatalog = pair.value;
         else if (key == "user id")
             m_userId = pair.value;
-        else if (key == "password")
+        else if (key == "password" || key == "pwd")  // PWD: the ODBC strings' own key
             m_password = pair.value;
         else if (key == "provider")
             m_provider = pair.value;

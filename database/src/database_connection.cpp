@@ -124,14 +124,14 @@ void CDatabaseConnection::SetDataLinksRunner(DataLinksRunner runner)
     g_dataLinks = std::move(runner);
 }
 
-long CDatabaseConnection::OpenWithDataLinks()
+long CDatabaseConnection::OpenWithDataLinks(const std::string& current)
 {
     DataLinksRunner runner;
     {
         std::lock_guard<std::mutex> lock(g_dataLinksMutex);
         runner = g_dataLinks;
     }
-    std::string text;
+    std::string text = current;
     if (!runner || !runner(text))
         return DB_E_CANCELED;
     Close();

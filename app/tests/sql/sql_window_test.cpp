@@ -22,6 +22,7 @@
 #include "platform/registry_store.h"
 #include "platform/testing/test_env.h"
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -347,6 +348,25 @@ TEST_F(SqlWindowTest, AFailedConnectionStillOpensTheWindow)
     EXPECT_EQ(FrameOf(doc)->GetPaneIcon(ID_PANE_STATE), IDI_NOT_CONNECTED);
 }
 
+TEST_F(SqlWindowTest, AServerThatNeverAnswersEndsTheConnectWithAMessageUnderABusyCursor)
+{
+    std::atomic<bool> busyWhileWaiting{false};
+    database::testing::SilentServer server([&] { busyWhileWaiting = wxIsBusy(); });
+    const auto start = std::chrono::steady_clock::now();
+    CDatabaseDoc* doc = NewSql("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + std::to_string(server.Port()) +
+                               ";Database=postgres;UID=u;PWD=p;");
+    // The login time-out is 5 s; the bound leaves room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_GE(server.Accepted(), 1);
+    EXPECT_TRUE(busyWhileWaiting);
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_FALSE(doc->GetDataSource().IsConnected());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("Failed to open database.\nReason: ", 0), 0u) << m_messages[0];
+    EXPECT_EQ(FrameOf(doc)->GetPaneIcon(ID_PANE_STATE), IDI_NOT_CONNECTED);
+}
+
 TEST_F(SqlWindowTest, TheResultsPaneKeepsItsHeightUnderResultLayout)
 {
     auto& registry = platform::RegistryStore::Instance();
@@ -404,6 +424,10 @@ TEST_F(SqlWindowTest, BlankPasswordQuestion)
         {"a refusal does not connect", base, 0, false, 1, false},
         {"the setting answers yes", base, 1, false, 0, true},
         {"a password does not ask", base + "Password=secret;", 0, false, 0, true},
+        // An ODBC string's PWD is its password, whatever the key's case.
+        {"PWD is the password", base + "UID=u;PWD=secret;", 0, false, 0, true},
+        {"pwd in lower case too", base + "uid=u;pwd=secret;", 0, false, 0, true},
+        {"an empty PWD asks", base + "UID=u;Pwd=;", 0, true, 1, true},
         // The record keeps "secret" from the case before: the new text decides.
         {"a later string without password asks", base, 0, true, 1, true},
     };

@@ -1,5 +1,6 @@
 /// @file External tools run from the real main window under Xvfb: runner, stop, page, keys, menu.
 #include "../support/running_app_test.h"
+#include "app/application/settings_folder.h"
 #include "app/frame/browse_edit_ex.h"
 #include "app/frame/customize_sheet.h"
 #include "app/tools/external_tools_page.h"
@@ -57,6 +58,10 @@ class ExternalToolsTest : public app_testing::RunningAppTest {
 protected:
     static void SetUpTestSuite()
     {
+        // A first start: no settings file left by an earlier run in this process.
+        std::error_code ec;
+        std::filesystem::remove(GetAppSettingsPath(), ec);
+        g_firstStartTools.clear();
         RunningAppTest::SetUpTestSuite();
         for (const auto& tool : Frame()->GetExternalTools())
             g_firstStartTools.push_back(tool);

@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -65,11 +66,15 @@ CConnMgrDialog::CConnMgrDialog(wxWindow* parent, const std::vector<DetectedDrive
     m_pages[5] = new CMySqlDialog(m_placeholder);
     m_pages[7] = new COledbDialog(m_placeholder);
     const DetectedProviders found = DetectProviders(drivers);
+    wxSize largestPage;
     for (auto* page : m_pages)
         if (page) {
             page->SetDetectedProviders(found);
             pageSizer->Add(page, 1, wxEXPAND);
+            largestPage.IncTo(page->GetBestSize());
         }
+    // Room for whichever page is shown, so Next never cuts one off.
+    m_placeholder->SetMinSize(largestPage);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_test = new wxButton(this, platform::ToWxId(7702), "&Test");
@@ -81,9 +86,6 @@ CConnMgrDialog::CConnMgrDialog(wxWindow* parent, const std::vector<DetectedDrive
     for (wxButton* b : {m_test, m_back, m_next, m_ok, cancel, help})
         buttons->Add(b, 0, wxALL, 4);
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
-    SetSizerAndFit(sizer);
-    SetMinSize(wxSize(480, 380));
-    SetSize(wxSize(520, 420));
 
     m_test->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnTest(); });
     m_back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBack(); });
@@ -95,6 +97,10 @@ CConnMgrDialog::CConnMgrDialog(wxWindow* parent, const std::vector<DetectedDrive
     });
     ShowPage(8);
     SetButtons(true);
+    // As large as its contents need (the largest page, the whole button row)
+    // and no smaller; over the window it was opened from.
+    SetSizerAndFit(sizer);
+    CentreOnParent();
 }
 
 CConnMgrChildDialog* CConnMgrDialog::Page(int index) const
@@ -187,7 +193,11 @@ void InstallConnectionManager()
     InstallConnectionDialog();
     database::CDatabaseConnection::SetConnectionManagerRunner(
         [](std::string& text, database::DbConnectionType& type) {
-            CConnMgrDialog dialog(nullptr);
+            // Owned by the window the user is in, so it opens over it.
+            wxWindow* parent = wxGetActiveWindow();
+            if (!parent && wxTheApp)
+                parent = wxTheApp->GetTopWindow();
+            CConnMgrDialog dialog(parent ? wxGetTopLevelParent(parent) : nullptr);
             if (dialog.ShowModal() != wxID_OK)
                 return false;
             text = dialog.GetConnectionString();

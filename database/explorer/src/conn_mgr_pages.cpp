@@ -21,13 +21,17 @@ std::string LocalHostName()
 
 bool TestConnection(std::string connection, wxWindow* parent)
 {
-    wxBusyCursor wait;
     database::CAdoDataSource source;
-    if (source.OpenConnection(&connection, 15) != 0) {
+    bool opened;
+    {
+        wxBusyCursor wait;  // the driver holds this thread until it answers or times out
+        opened = source.OpenConnection(&connection, database::CAdoDataSource::kInteractiveLoginTimeout) == 0;
+        source.Close();
+    }
+    if (!opened) {
         platform::ShowMessageBox(database::IDS_DB_OPEN_FAILED, wxOK | wxICON_ERROR, {source.GetLastError()}, parent);
         return false;
     }
-    source.Close();
     platform::ShowMessageBox(IDS_DB_CONNECTION_CREATED, wxOK | wxICON_INFORMATION, {}, parent);
     return true;
 }

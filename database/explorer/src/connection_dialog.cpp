@@ -10,7 +10,9 @@
 #include "odbc/odbc_api.h"
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/propgrid/propgrid.h>
@@ -25,7 +27,7 @@ namespace {
 
 constexpr const char* kExtra = "Extra keywords";
 
-std::string Lower(std::string text)
+std::string ToLower(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -40,6 +42,16 @@ bool NeedsBraces(const std::string& value)
 std::string Value(const std::string& value) { return NeedsBraces(value) ? database::BraceOdbcValue(value) : value; }
 
 bool IsFileKeyword(const std::string& keyword) { return keyword == "Database" || keyword == "DBQ"; }
+
+bool IsSqlite(const ConnectionTarget& target) { return !target.isDsn && ToLower(target.name).find("sqlite") != std::string::npos; }
+
+// The driver makes the file otherwise, empty, wherever the name points.
+constexpr const char* kNoCreate = "NoCreat";
+
+bool IsSqliteNoCreate(const ConnectionTarget& target, const database::ConnectionPair& pair)
+{
+    return IsSqlite(target) && ToLower(pair.key) == ToLower(kNoCreate) && pair.value == "1";
+}
 
 }  // namespace
 
@@ -63,7 +75,7 @@ std::vector<std::string> KeywordsFor(const ConnectionTarget& target)
 {
     if (target.isDsn)
         return {"UID", "PWD"};
-    const std::string name = Lower(target.name);
+    const std::string name = ToLower(target.name);
     if (name.find("sqlite") != std::string::npos)
         return {"Database"};
     if (name.find("mdbtools") != std::string::npos)
@@ -79,9 +91,14 @@ std::string BuildInitializationString(const ConnectionTarget& target,
     for (const auto& [key, value] : keywords)
         if (!value.empty())
             text += key + "=" + Value(value) + ";";
+    bool noCreateGiven = false;
     for (const auto& pair : database::SplitConnectionString(extra))
-        if (!pair.key.empty())
+        if (!pair.key.empty()) {
             text += pair.key + "=" + Value(pair.value) + ";";
+            noCreateGiven = noCreateGiven || ToLower(pair.key) == ToLower(kNoCreate);
+        }
+    if (IsSqlite(target) && !noCreateGiven)
+        text += std::string(kNoCreate) + "=1;";
     return text;
 }
 
@@ -112,6 +129,7 @@ CConnectionDialog::CConnectionDialog(wxWindow* parent, const std::vector<Connect
 
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { SelectTarget(e.GetSelection()); });
     m_test->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnTest(); });
+    m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
     UpdateButtons();
 }
 
@@ -146,10 +164,63 @@ void CConnectionDialog::FillGrid()
                               ? static_cast<wxPGProperty*>(new wxFileProperty(key, key))
                               : new wxStringProperty(key, key);
         m_grid->Append(p);
+        // The whole path, in the text as in the value: the name alone would
+        // put the database in whatever folder the program runs in.
+        if (dynamic_cast<wxFileProperty*>(p))
+            p->SetAttribute(wxPG_FILE_SHOW_FULL_PATH, true);
         if (key == "PWD")
             p->SetAttribute(wxPG_STRING_PASSWORD, true);
     }
     m_grid->Append(new wxStringProperty(kExtra, kExtra));
+}
+
+void CConnectionDialog::ReadBack(const std::string& connectionString)
+{
+    const auto pairs = database::SplitConnectionString(connectionString);
+    int found = -1;
+    for (const auto& pair : pairs) {
+        const std::string key = ToLower(pair.key);
+        if (key != "driver" && key != "dsn")
+            continue;
+        for (std::size_t i = 0; i < m_targets.size() && found < 0; ++i)
+            if (m_targets[i].isDsn == (key == "dsn") && ToLower(m_targets[i].name) == ToLower(pair.value))
+                found = static_cast<int>(i);
+        break;
+    }
+    if (found < 0 || !SelectTarget(found))
+        return;
+    const ConnectionTarget& target = m_targets[found];
+    const std::vector<std::string> keywords = KeywordsFor(target);
+    std::string extra;
+    for (const auto& pair : pairs) {
+        const std::string key = ToLower(pair.key);
+        if (key == "driver" || key == "dsn" || pair.key.empty() || IsSqliteNoCreate(target, pair))
+            continue;
+        auto keyword = std::find_if(keywords.begin(), keywords.end(), [&](const std::string& k) { return ToLower(k) == key; });
+        if (keyword != keywords.end())
+            SetKeyword(*keyword, pair.value);
+        else
+            extra += pair.key + "=" + Value(pair.value) + ";";
+    }
+    SetKeyword(kExtra, extra);
+}
+
+bool CConnectionDialog::CheckDatabaseFile()
+{
+    if (m_selected < 0)
+        return true;
+    const std::vector<std::string> keywords = KeywordsFor(m_targets[m_selected]);
+    if (keywords.size() != 1 || !IsFileKeyword(keywords.front()))
+        return true;
+    const std::string file = m_grid->GetPropertyValueAsString(wxString::FromUTF8(keywords.front())).ToStdString(wxConvUTF8);
+    // SQLite's own names for a database without a file of that name.
+    if (file.empty() || file == ":memory:" || file.rfind("file:", 0) == 0)
+        return true;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec))
+        return true;
+    platform::ShowMessageBox(IDS_DB_FILE_MISSING, wxOK | wxICON_EXCLAMATION, {file}, this);
+    return false;
 }
 
 void CConnectionDialog::SetKeyword(const std::string& keyword, const std::string& value)
@@ -177,13 +248,25 @@ void CConnectionDialog::UpdateButtons()
 bool CConnectionDialog::OnTest()
 {
     const std::string text = GetConnectionString();
-    return !text.empty() && TestConnection(text, this);
+    return !text.empty() && CheckDatabaseFile() && TestConnection(text, this);
+}
+
+bool CConnectionDialog::OnOK()
+{
+    if (m_selected < 0 || !CheckDatabaseFile())
+        return false;
+    if (IsModal())
+        EndModal(wxID_OK);
+    else
+        SetReturnCode(wxID_OK);
+    return true;
 }
 
 void InstallConnectionDialog()
 {
     database::CDatabaseConnection::SetDataLinksRunner([](std::string& text) {
         CConnectionDialog dialog(wxGetActiveWindow());
+        dialog.ReadBack(text);
         if (dialog.ShowModal() != wxID_OK)
             return false;
         text = dialog.GetConnectionString();
@@ -191,7 +274,7 @@ void InstallConnectionDialog()
     });
     COledbDialog::SetBuildRunner([](wxWindow* parent, std::string& built) {
         database::CDatabaseConnection connection;
-        long rc = connection.OpenWithDataLinks();
+        long rc = connection.OpenWithDataLinks(built);
         if (rc == database::DB_E_FAIL)
             platform::ShowMessageBox(database::IDS_DB_OPEN_FAILED, wxOK | wxICON_ERROR, {connection.GetLastError()},
                                      parent);

@@ -21,6 +21,21 @@ std::string Backquoted(const std::string& name)
     return out + "`";
 }
 
+// An identifier as SQL Server reads it in brackets: "]" inside is doubled.
+std::string Bracketed(const std::string& name)
+{
+    std::string out = "[";
+    for (char c : name)
+        out += c == ']' ? std::string("]]") : std::string(1, c);
+    return out + "]";
+}
+
+// owner.name as one two-part name, each part bracketed.
+std::string TwoPartName(const std::string& owner, const std::string& name)
+{
+    return Bracketed(owner) + "." + Bracketed(name);
+}
+
 std::string FirstCell(CatalogProvider& provider, const std::string& sql, const std::vector<std::string>& values,
                       std::size_t column = 0)
 {
@@ -71,29 +86,29 @@ std::string BuildCreateTableScript(const std::string& owner, const std::string& 
             tail += " COLLATE " + collation;
         tail += flag(row, "col_null") ? " NULL" : " NOT NULL";
         if (std::string def = at(row, "col_dridefname"); !def.empty())
-            tail += " CONSTRAINT [" + def + "] DEFAULT " + at(row, "text");
+            tail += " CONSTRAINT " + Bracketed(def) + " DEFAULT " + at(row, "text");
         const std::string typeName = at(row, "col_typename");
         const std::string baseType = at(row, "col_basetypename");
-        std::string type = baseType.empty() || baseType == typeName ? "[" + typeName + "]"
-                                                                    : "[" + at(row, "col_typeowner") + "].[" + typeName + "]";
-        const std::string name = at(row, "col_name");
+        std::string type = baseType.empty() || baseType == typeName ? Bracketed(typeName)
+                                                                    : TwoPartName(at(row, "col_typeowner"), typeName);
+        const std::string name = Bracketed(at(row, "col_name"));
         std::string line;
         if (flag(row, "col_identity")) {
-            line = "\t[" + name + "] " + type + " IDENTITY(" + at(row, "col_seed") + "," + at(row, "col_increment") +
+            line = "\t" + name + " " + type + " IDENTITY(" + at(row, "col_seed") + "," + at(row, "col_increment") +
                    ") " + tail;
         } else if (flag(row, "col_iscomputed")) {
-            line = "\t[" + name + "] " + type + " AS " + at(row, "col_text") + " " + tail;
+            line = "\t" + name + " " + type + " AS " + at(row, "col_text") + " " + tail;
         } else if (typeName.find("CHAR") != std::string::npos || typeName.find("char") != std::string::npos) {
             long length = std::strtol(at(row, "col_len").c_str(), nullptr, 10);
-            line = "\t[" + name + "] " + type + (length > 0 ? "(" + std::to_string(length) + ")" : "(max)") + " " + tail;
+            line = "\t" + name + " " + type + (length > 0 ? "(" + std::to_string(length) + ")" : "(max)") + " " + tail;
         } else if (typeName.find("UNIQUE") != std::string::npos || typeName.find("unique") != std::string::npos) {
-            line = "\t[" + name + "] " + type + " ROWGUIDCOL " + tail;
+            line = "\t" + name + " " + type + " ROWGUIDCOL " + tail;
         } else {
-            line = "\t[" + name + "] " + type + " " + tail;
+            line = "\t" + name + " " + type + " " + tail;
         }
         lines += line + (r + 1 < rows.size() ? ",\n" : "\n");
     }
-    return "CREATE TABLE [" + owner + "].[" + table + "]\n(\n" + lines + ")\n";
+    return "CREATE TABLE " + TwoPartName(owner, table) + "\n(\n" + lines + ")\n";
 }
 
 std::string GetDefinition(const DbNodeInfo& node, CatalogProvider& provider)
@@ -106,7 +121,7 @@ std::string GetDefinition(const DbNodeInfo& node, CatalogProvider& provider)
             TextRows rows;
             std::vector<std::string> names;
             const std::string sql = "EXEC sp_mshelpcolumns ?, NULL, 'id', 1";
-            if (!provider.Query(sql, {"[" + node.owner + "].[" + node.name + "]"}, rows, &names) || rows.empty())
+            if (!provider.Query(sql, {TwoPartName(node.owner, node.name)}, rows, &names) || rows.empty())
                 return {};
             return BuildCreateTableScript(node.owner, node.name, rows, names);
         }
@@ -118,7 +133,7 @@ std::string GetDefinition(const DbNodeInfo& node, CatalogProvider& provider)
                              "LEFT JOIN sys.system_sql_modules sm ON sm.object_id = tr.object_id "
                              "WHERE tr.name = ? AND t.name = ? AND s.name = ?",
                              {node.name, node.table, node.owner});
-        return FirstCell(provider, "SELECT OBJECT_DEFINITION(OBJECT_ID(?))", {node.owner + "." + node.name});
+        return FirstCell(provider, "SELECT OBJECT_DEFINITION(OBJECT_ID(?))", {TwoPartName(node.owner, node.name)});
     }
     if (IsOracle(node.serverType)) {
         std::string type = table ? "TABLE" : view ? "VIEW" : (k == DBNODE_PROCEDURE || k == DBNODE_FUNCTION) ? "PROCEDURE"

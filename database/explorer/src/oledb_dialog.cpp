@@ -30,7 +30,7 @@ COledbDialog::COledbDialog(wxWindow* parent) : CConnMgrChildDialog(parent, 7741)
     sizer->Add(m_edit, 1, wxEXPAND | wxALL, 3);
     auto* build = new wxButton(this, platform::ToWxId(7743), "Build...");
     build->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        std::string built;
+        std::string built = m_text;
         if (g_buildRunner && g_buildRunner(this, built))
             m_edit->SetValue(wxString::FromUTF8(built));
     });

@@ -158,6 +158,11 @@ public:
     /// failure (reason in GetLastError; the caller shows it). A second call
     /// while connected opens nothing. `timeout` -1 takes the connection time-out.
     int OpenConnection(const std::string* connectionString, int timeout);
+    /// The login time-out of the opens a user waits for (Test, a SQL
+    /// window's connect): a server that takes the connection and never
+    /// answers ends in a message after this long. The PostgreSQL driver hands
+    /// it on to its own connect_timeout.
+    static constexpr int kInteractiveLoginTimeout = 5;
     /// Closes the results and the running statement, then starts the stored
     /// text synchronously or on the worker thread. 0 started (or done), 1 not.
     int Execute(bool async);

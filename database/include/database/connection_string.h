@@ -39,7 +39,7 @@ public:
     std::string m_dataSource;
     std::string m_initialCatalog;
     std::string m_userId;
-    std::string m_password;
+    std::string m_password;  ///< "Password" or "PWD"
     std::string m_provider;
     std::string m_dbq;
     std::string m_port;

@@ -27,7 +27,8 @@ constexpr long DB_E_CANCELED = static_cast<long>(0x80040E4EL);
 /// as cancelled.
 using ConnectionManagerRunner = std::function<bool(std::string& connectionString, DbConnectionType& type)>;
 /// Runs the connection dialog (driver, keywords) in place of the Data Link
-/// dialog: fills the built string and returns true on OK. Installed by the GUI.
+/// dialog: on entry the string holds the one to start from (empty for none);
+/// fills the built string and returns true on OK. Installed by the GUI.
 using DataLinksRunner = std::function<bool(std::string& connectionString)>;
 
 /// One connection, used on one thread for one operation (a node expansion, a
@@ -46,9 +47,9 @@ public:
     long Open(const std::string* connectionString, DbConnectionType type);
     long OpenWithConnectionManager();
     static void SetConnectionManagerRunner(ConnectionManagerRunner runner);
-    /// Runs the connection dialog and opens what it built (type and string
-    /// are not stored as the connection manager's are).
-    long OpenWithDataLinks();
+    /// Runs the connection dialog, starting from `current`, and opens what it
+    /// built (type and string are not stored as the connection manager's are).
+    long OpenWithDataLinks(const std::string& current = {});
     static void SetDataLinksRunner(DataLinksRunner runner);
     /// The string the open connection was made from, password included; this
     /// is what the connection dialog built.

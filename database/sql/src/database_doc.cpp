@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/docview.h>
 
 namespace database_sql {
@@ -25,7 +26,11 @@ CDatabaseDoc::BlankPasswordPrompt& Prompt()
 
 }  // namespace
 
-CDatabaseDoc::CDatabaseDoc() : m_useTransactions(GetSqlWindowHost().GetUseTransactionsFlag()) {}
+CDatabaseDoc::CDatabaseDoc() : m_useTransactions(GetSqlWindowHost().GetUseTransactionsFlag())
+{
+    // Connecting, and reconnecting before a statement, wait this long at most.
+    m_dataSource.SetConnectionTimeout(database::CAdoDataSource::kInteractiveLoginTimeout);
+}
 
 CDatabaseDoc::~CDatabaseDoc() = default;
 
@@ -73,7 +78,12 @@ bool CDatabaseDoc::Connect(const std::string& connectionString)
             return false;
     }
     const std::string text = m_connection.m_text;
-    if (m_dataSource.OpenConnection(&text, -1) != 0) {
+    int failed;
+    {
+        wxBusyCursor wait;  // the driver holds this thread until it answers or times out
+        failed = m_dataSource.OpenConnection(&text, -1);
+    }
+    if (failed != 0) {
         platform::ShowMessageBox(database::IDS_DB_OPEN_FAILED, wxOK | wxICON_ERROR, {m_dataSource.GetLastError()});
         return false;
     }

@@ -41,6 +41,8 @@ TEST(CConnectionString, ParsesKeysAsTheTableSays)
         {"User ID=u;Password=\"p;Server=evil\";Server=good", "good", "", "", "u", "p;Server=evil", "", "", 0},
         {"Password='it''s;x'", "", "", "", "", "it's;x", "", "", 0},
         {"PWD=1;Password={a;b}}c}", "", "", "", "", "a;b}c", "", "", 0},
+        // PWD, ODBC's key, is the password as well, in any case.
+        {"Driver={PostgreSQL Unicode};UID=u;pWd=s3cret", "", "", "", "", "s3cret", "", "", 0},
         // An unterminated quote runs to the end rather than start a key.
         {"Password=\"abc;Server=evil", "", "", "", "", "abc;Server=evil", "", "", 0},
         // Extended properties are parsed into the same record, whole.

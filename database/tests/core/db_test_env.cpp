@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -202,6 +204,52 @@ void ExpectLongValueRows(const CRecordset& rs, char fill)
             EXPECT_EQ(rs.ValueAt(row, 2).bytes, "\x01");
         }
     }
+}
+
+SilentServer::SilentServer(std::function<void()> onAccept) : m_onAccept(std::move(onAccept))
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listen, 16) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ADD_FAILURE() << "no listener on 127.0.0.1";
+        return;
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] {
+        for (;;) {
+            const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                return;  // shut down by the destructor
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_clients.push_back(client);
+            }
+            if (m_onAccept)
+                m_onAccept();
+        }
+    });
+}
+
+SilentServer::~SilentServer()
+{
+    if (m_listen >= 0)
+        ::shutdown(m_listen, SHUT_RDWR);  // wakes the blocked accept
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listen >= 0)
+        ::close(m_listen);
+    for (int client : m_clients)
+        ::close(client);
+}
+
+int SilentServer::Accepted() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_clients.size());
 }
 
 }  // namespace database::testing

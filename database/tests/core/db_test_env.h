@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,28 @@ private:
     std::string m_reason;
     std::string m_folder;
     int m_pid = -1;
+};
+
+/// A server that takes connections and never says a word: a TCP listener on
+/// 127.0.0.1 (a free port) that accepts and then stays silent until it dies.
+class SilentServer {
+public:
+    /// `onAccept` runs on the listener's thread as each connection arrives.
+    explicit SilentServer(std::function<void()> onAccept = {});
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int Port() const { return m_port; }
+    /// How many connections it took so far.
+    int Accepted() const;
+
+private:
+    int m_listen = -1;
+    int m_port = 0;
+    std::function<void()> m_onAccept;
+    mutable std::mutex m_mutex;  // guards m_clients
+    std::vector<int> m_clients;
+    std::thread m_thread;
 };
 
 }  // namespace database::testing

@@ -213,8 +213,12 @@ TEST(SqliteConnection, AQuotedValueNeverMakesTheDriverManagerLoadALibrary)
     database::testing::EnsureOdbcTestConfig();
     platform::testing::TempDir dir;
     const std::string marker = dir.File("loaded");
-    const std::string library = std::string(PLUMORA_BIN_DIR) + "/libplumora_odbc_marker.so";
-    ASSERT_TRUE(std::filesystem::exists(library));
+    // A fresh copy per run: the marker is left by the library's loading, and
+    // a library the driver manager loaded before stays loaded in the process.
+    const std::string original = std::string(PLUMORA_BIN_DIR) + "/libplumora_odbc_marker.so";
+    ASSERT_TRUE(std::filesystem::exists(original));
+    const std::string library = dir.File("libmarker.so");
+    std::filesystem::copy_file(original, library);
     ::setenv("PLUMORA_ODBC_MARKER", marker.c_str(), 1);
     const std::string hostile[] = {
         "Database=" + dir.File("x.db") + ";PWD=\"a;DRIVER=" + library + ";\"",

@@ -5,12 +5,21 @@
 
 #include "../core/db_test_env.h"
 
+#include "database/database_connection.h"
+#include "database/database_ids.h"
 #include "platform/id_table.h"
 #include "platform/registry_store.h"
 #include "platform/testing/test_env.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <wx/utils.h>
+#include <cstdlib>
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -133,4 +142,72 @@ TEST_F(ConnMgrDialogTest, TestOpensTheStringAndTheOtherPageAsksAboutABlankPasswo
     EXPECT_TRUE(dialog.OnOK());
     EXPECT_TRUE(boxes.ShownIds().empty());
     platform::RegistryStore::Instance().DeleteValue(platform::Hive::CurrentUser, key, "VerifyPasswordDialog");
+}
+
+TEST_F(ConnMgrDialogTest, TestAgainstAServerThatNeverAnswersEndsWithTheReasonUnderABusyCursor)
+{
+    std::atomic<bool> busyWhileWaiting{false};
+    database::testing::SilentServer server([&] { busyWhileWaiting = wxIsBusy(); });
+    platform::testing::ScriptedMessageBoxes boxes;
+    CConnMgrDialog dialog(nullptr, {});
+    Choose(dialog, 7712);
+    dialog.OnNext();
+    Control<wxTextCtrl>(dialog.Page(7), 7742)
+        ->SetValue("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + std::to_string(server.Port()) +
+                   ";Database=postgres;UID=u;PWD=p;");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(dialog.OnTest());
+    // The login time-out is 5 s; the bound leaves room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+    EXPECT_GE(server.Accepted(), 1);
+    EXPECT_TRUE(busyWhileWaiting);
+    EXPECT_FALSE(wxIsBusy());
+    ASSERT_EQ(boxes.ShownIds(), (std::vector<int>{database::IDS_DB_OPEN_FAILED}));
+    EXPECT_NE(boxes.Shown()[0].text.find("Reason: "), std::string::npos) << boxes.Shown()[0].text;
+}
+
+TEST_F(ConnMgrDialogTest, OpensCentredOnItsParentWithEveryButtonInside)
+{
+    InstallConnectionManager();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(200, 150), wxSize(1000, 800));
+    frame->Show();
+    frame->Raise();
+    platform::testing::PumpEvents(50);
+    bool seen = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CConnMgrDialog*>(w);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            seen = true;
+            EXPECT_EQ(dialog->GetParent(), frame);
+            const wxRect client(dialog->GetClientSize());
+            // Sized to its contents: nothing of the layout is cut off.
+            const wxSize needed = dialog->GetSizer()->GetMinSize();
+            EXPECT_GE(client.width, needed.x);
+            EXPECT_GE(client.height, needed.y);
+            for (int id : {int(wxID_OK), int(wxID_CANCEL), int(wxID_HELP), platform::ToWxId(7702), platform::ToWxId(7704)}) {
+                wxWindow* button = dialog->FindWindow(id);
+                ASSERT_NE(button, nullptr) << id;
+                EXPECT_TRUE(client.Contains(button->GetRect())) << id;
+            }
+            // Every page fits the room pages are shown in.
+            const wxSize room = dialog->FindWindow(platform::ToWxId(7701))->GetSize();
+            for (int page : {0, 1, 2, 3, 4, 5, 7, 8}) {
+                EXPECT_LE(dialog->Page(page)->GetBestSize().x, room.x) << page;
+                EXPECT_LE(dialog->Page(page)->GetBestSize().y, room.y) << page;
+            }
+            const wxPoint centre = dialog->GetScreenRect().GetPosition() + dialog->GetSize() / 2;
+            const wxPoint parentCentre = frame->GetScreenRect().GetPosition() + frame->GetSize() / 2;
+            EXPECT_LE(std::abs(centre.x - parentCentre.x), 4) << centre.x << " vs " << parentCentre.x;
+            EXPECT_LE(std::abs(centre.y - parentCentre.y), 4) << centre.y << " vs " << parentCentre.y;
+            dialog->EndModal(wxID_CANCEL);
+        }
+    });
+    database::CDatabaseConnection connection;
+    EXPECT_EQ(connection.OpenWithConnectionManager(), database::DB_E_CANCELED);
+    EXPECT_TRUE(seen);
+    database::CDatabaseConnection::SetConnectionManagerRunner({});
+    frame->Destroy();
+    platform::testing::PumpEvents(20);
 }

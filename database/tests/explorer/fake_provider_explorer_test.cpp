@@ -6,6 +6,8 @@
 #include "database_explorer/explorer_ids.h"
 #include "database_explorer/node_expansion.h"
 
+#include <optional>
+#include <wx/clipbrd.h>
 #include <wx/menu.h>
 
 using namespace database_explorer;
@@ -20,6 +22,10 @@ struct FakeCatalog {
     std::vector<std::pair<std::string, std::vector<std::string>>> queries;
     TextRows answer{{"dbo", "trg_one"}};
     bool failTables = false;
+    // When set, answers statements in place of `answer` (a server that reads what it is sent).
+    std::function<void(const std::string& sql, const std::vector<std::string>& values, TextRows& out,
+                       std::vector<std::string>* names)>
+        server;
 };
 
 class FakeProvider : public CatalogProvider {
@@ -57,10 +63,12 @@ public:
         return true;
     }
     bool Query(const std::string& sql, const std::vector<std::string>& values, TextRows& out,
-               std::vector<std::string>*) override
+               std::vector<std::string>* names) override
     {
         m_c->queries.push_back({sql, values});
         out = m_c->answer;
+        if (m_c->server)
+            m_c->server(sql, values, out, names);
         return true;
     }
     std::string LastError() const override { return {}; }
@@ -90,6 +98,56 @@ struct FakeExplorer : ::testing::Test {
     ExplorerWindow window;
     std::shared_ptr<FakeCatalog> catalog = std::make_shared<FakeCatalog>();
 };
+
+// A two-part name as SQL Server reads it: each part bare or in brackets, "]]"
+// inside brackets standing for "]"; nothing when the text is no such name.
+std::optional<CatalogTable> ServerReadsTwoPartName(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    for (;;) {
+        std::string part;
+        if (i < text.size() && text[i] == '[') {
+            for (++i;; ++i) {
+                if (i >= text.size())
+                    return std::nullopt;
+                if (text[i] == ']') {
+                    if (i + 1 < text.size() && text[i + 1] == ']') {
+                        part += ']';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                part += text[i];
+            }
+        } else {
+            for (; i < text.size() && text[i] != '.'; ++i) {
+                if (text[i] == ' ' || text[i] == '[' || text[i] == ']')
+                    return std::nullopt;
+                part += text[i];
+            }
+            if (part.empty())
+                return std::nullopt;
+        }
+        parts.push_back(part);
+        if (i == text.size())
+            break;
+        if (text[i++] != '.')
+            return std::nullopt;
+    }
+    if (parts.size() != 2)
+        return std::nullopt;
+    return CatalogTable{parts[0], parts[1]};
+}
+
+std::string Clipboard()
+{
+    wxTextDataObject data;
+    wxClipboardLocker lock;
+    return !!lock && wxTheClipboard->GetData(data) ? data.GetText().ToStdString(wxConvUTF8) : std::string();
+}
 
 }  // namespace
 
@@ -129,6 +187,42 @@ TEST_F(FakeExplorer, ATableNameWithAQuoteReachesTheTriggerQueryAsAValue)
     ASSERT_EQ(catalog->queries.size(), 1u);
     EXPECT_EQ(catalog->queries[0].first.find("O'Brien"), std::string::npos);
     EXPECT_EQ(catalog->queries[0].second, (std::vector<std::string>{"O'Brien", "dbo"}));
+}
+
+TEST_F(FakeExplorer, SqlServerDefinitionsNameTheObjectAsTheServerReadsIt)
+{
+    // Owners and names holding "]", "." and blanks.
+    const CatalogTable table{"sales]team", "order.lines 2024"};
+    const CatalogTable procedure{"we ird", "get]totals.v2"};
+    catalog->tables = {table};
+    catalog->procedures = {procedure};
+    auto same = [](const std::optional<CatalogTable>& a, const CatalogTable& b) {
+        return a && a->schema == b.schema && a->name == b.name;
+    };
+    catalog->server = [&](const std::string& sql, const std::vector<std::string>& values, TextRows& out,
+                          std::vector<std::string>* names) {
+        out.clear();
+        const auto named = values.empty() ? std::nullopt : ServerReadsTwoPartName(values[0]);
+        if (sql.find("OBJECT_ID(?)") != std::string::npos)
+            out = {{same(named, procedure) ? "CREATE PROCEDURE body" : ""}};  // NULL for an unknown object
+        else if (sql.find("sp_mshelpcolumns") != std::string::npos && same(named, table)) {
+            out = {{"qty]x", "int", "int", "0"}};
+            if (names)
+                *names = {"col_name", "col_typename", "col_basetypename", "col_null"};
+        }
+    };
+    auto& tree = window.Tree();
+    AddRoot(database::DB_CONN_MSSQL);
+    platform::testing::ScriptedMessageBoxes boxes;
+
+    tree.SelectItem(Walk(tree, {"srv", "sales", "Tables", "sales]team.order.lines 2024"}));
+    tree.RunCommand(ID_DB_COPY_DEFINITION);
+    EXPECT_EQ(Clipboard(), "CREATE TABLE [sales]]team].[order.lines 2024]\n(\n\t[qty]]x] [int]  NOT NULL\n)\n");
+
+    tree.SelectItem(Walk(tree, {"srv", "sales", "Procedures & Functions", "we ird.get]totals.v2"}));
+    tree.RunCommand(ID_DB_COPY_DEFINITION);
+    EXPECT_EQ(Clipboard(), "CREATE PROCEDURE body");
+    EXPECT_TRUE(boxes.ShownIds().empty());
 }
 
 TEST_F(FakeExplorer, ProceduresLoseTheirGroupNumberAndSystemOnesGoToTheirFolder)

@@ -27,7 +27,9 @@ std::vector<ConnectionTarget> InstalledConnectionTargets();
 std::vector<std::string> KeywordsFor(const ConnectionTarget& target);
 
 /// Driver (or DSN) plus the non-empty keywords in order, values braced where
-/// needed; `extra` holds further "key=value" pairs as typed.
+/// needed; `extra` holds further "key=value" pairs as typed. A SQLite file
+/// gets "NoCreat=1" (unless `extra` says otherwise): opening the string never
+/// makes an empty database where the user's file was expected.
 std::string BuildInitializationString(const ConnectionTarget& target,
                                       const std::vector<std::pair<std::string, std::string>>& keywords,
                                       const std::string& extra);
@@ -39,20 +41,30 @@ public:
 
     /// Selects a target by index; false (and nothing selected) when it is unavailable.
     bool SelectTarget(int index);
+    /// Takes the target and keyword values from a connection string (its
+    /// driver or DSN), the other pairs as extra keywords; a string naming no
+    /// known target changes nothing.
+    void ReadBack(const std::string& connectionString);
     /// Sets a keyword's value (as the property grid would).
     void SetKeyword(const std::string& keyword, const std::string& value);
     /// The string of the current choice and values.
     std::string GetConnectionString() const;
     /// Opens the current string once; true when it opened.
     bool OnTest();
+    /// OK: false (the dialog stays) when the database file is missing.
+    bool OnOK();
 
     wxListBox* Targets() const { return m_list; }
     wxPropertyGrid* Grid() const { return m_grid; }
+    wxButton* TestButton() const { return m_test; }
     const std::string& Reason() const { return m_reasonText; }
 
 private:
     void FillGrid();
     void UpdateButtons();
+    /// The file of a file-based target exists (or none is named); else
+    /// says so and returns false.
+    bool CheckDatabaseFile();
 
     std::vector<ConnectionTarget> m_targets;
     int m_selected = -1;

@@ -31,5 +31,6 @@ constexpr int IDS_DB_TABLES_SCHEMA_FAILED = 8870;  ///< the TABLES list could no
 constexpr int IDS_DB_NO_SQL_CODE = 8871;           ///< a definition came back empty
 constexpr int IDS_DB_CONNECTION_CREATED = 8872;    ///< the connection manager's Test succeeded
 constexpr int IDS_DB_BLANK_PASSWORD = 8873;        ///< go on with a blank password?
+constexpr int IDS_DB_FILE_MISSING = 8874;          ///< the database file named does not exist
 
 }  // namespace database_explorer

@@ -16,7 +16,8 @@ public:
     std::string BuildConnectionString() const override { return m_text; }
     database::DbConnectionType GetConnectionType() const override { return database::DB_CONN_OLEDB; }
 
-    /// Build: runs the connection dialog and takes the string it built.
+    /// Build: runs the connection dialog and takes the string it built;
+    /// `built` holds the page's string on entry.
     using BuildRunner = std::function<bool(wxWindow* parent, std::string& built)>;
     static void SetBuildRunner(BuildRunner runner);
 
