@@ -2,6 +2,7 @@
 #include "app/backup/file_backup.h"
 
 #include "app/application/settings_folder.h"
+#include "platform/file_replace.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 
@@ -113,98 +114,40 @@ std::int64_t FileTime(const std::string& path)
 
 bool CopyFileKeepingMode(const std::string& from, const std::string& to, std::string* error)
 {
-    auto fail = [error](int code) {
+    auto fail = [error](const std::string& why) {
         if (error)
-            *error = std::strerror(code);
+            *error = why;
         return false;
     };
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return fail(errno);
+        return fail(std::strerror(errno));
     struct stat st {};
     if (::fstat(in, &st) != 0) {
         const int code = errno;
         ::close(in);
-        return fail(code);
+        return fail(std::strerror(code));
     }
-    std::string temp = to + ".XXXXXX";
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int code = errno;
-        ::close(in);
-        return fail(code);
+    // The platform's writer: a temporary beside `to`, writes that cannot spin
+    // on a zero-length result, fsync before the rename, the temporary removed
+    // on any failure.
+    platform::ReplaceWriter writer;
+    std::string why;
+    bool ok = writer.Begin(to, st.st_mode & 07777, &why);
+    // An older copy at `to` gives the writer its mode; the copy takes the file's.
+    if (ok && ::fchmod(writer.Fd(), st.st_mode & 07777) != 0) {
+        why = std::strerror(errno);
+        ok = false;
+    } else if (ok && !writer.CopyFrom(in)) {
+        why = "cannot copy " + from + " to " + to + ": " + std::strerror(writer.LastErrno());
+        ok = false;
+    } else if (ok) {
+        ok = writer.Commit(&why);
     }
-    int code = 0;
-    // The kernel copies within the file system; plain reads and writes where it cannot.
-    bool kernelCopy = true;
-    off_t done = 0;
-    std::vector<char> buffer;
-    while (code == 0 && done < st.st_size) {
-        if (kernelCopy) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(st.st_size - done), 0);
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n == 0)
-                break;
-            if (errno == EINTR)
-                continue;
-            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
-                kernelCopy = false;
-                continue;
-            }
-            code = errno;
-            break;
-        }
-        if (buffer.empty())
-            buffer.resize(1 << 20);
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            code = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(out, buffer.data() + written, std::size_t(n - written));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                code = errno;
-                break;
-            }
-            written += w;
-        }
-        done += n;
-    }
-    // A file that grew while being copied is copied to its end.
-    if (code == 0 && kernelCopy) {
-        for (;;) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 20, 0);
-            if (n > 0)
-                continue;
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                code = errno;
-            break;
-        }
-    }
-    if (code == 0 && ::fchmod(out, st.st_mode & 07777) != 0)
-        code = errno;
-    if (::close(out) != 0 && code == 0)
-        code = errno;
     ::close(in);
-    if (code == 0 && ::rename(temp.c_str(), to.c_str()) != 0)
-        code = errno;
-    if (code != 0) {
-        ::unlink(temp.c_str());
-        return fail(code);
-    }
-    return true;
+    if (!ok)
+        return fail(why);
+    return ok;
 }
 
 bool DeleteVersionFolder(const std::string& folder)

@@ -2,6 +2,7 @@
 #include "app/backup/backup_history_dlg.h"
 #include "app/backup/document_file_hooks.h"
 #include "app/backup/file_backup.h"
+#include "platform/file_replace.h"
 #include "platform/registry_store.h"
 #include "platform/testing/test_env.h"
 
@@ -196,6 +197,50 @@ TEST_F(BackupTest, AFailedCopyIsReportedAndAddsNothing)
     EXPECT_THAT(m_boxes.ShownIds(), ::testing::ElementsAre(6318));
     EXPECT_TRUE(fs::is_directory(file + ".bak/kept"));
     EXPECT_THAT(Names(m_dir.Path()), ::testing::ElementsAre("Backup", "a.txt", "a.txt.bak", "registry"));
+}
+
+ssize_t WriteNothing(int, const void*, std::size_t) { return 0; }
+int SyncFails(int) { errno = EIO; return -1; }
+
+TEST_F(BackupTest, CopyFaultsKeepTheOldCopyAndLeaveNoTemporary)
+{
+    // Issue 41: a device that keeps answering 0 to write(2) must end the copy
+    // with an error, and a copy the disk never flushed must not replace the
+    // previous one.
+    struct Case {
+        const char* name;
+        platform::WriteFunction write;
+        platform::SyncFunction sync;
+    };
+    for (const Case& c : {Case{"zero-length writes", WriteNothing, nullptr}, Case{"failed fsync", nullptr, SyncFails}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.Write("a.sh", "new contents");
+        ::chmod(file.c_str(), 0750);
+        const std::string copy = dir.Write("a.sh.bak", "previous copy");
+        platform::SetWriteFunctionForTesting(c.write);
+        platform::SetSyncFunctionForTesting(c.sync);
+        std::string error;
+        const bool copied = app::backup_files::CopyFileKeepingMode(file, copy, &error);
+        platform::SetWriteFunctionForTesting(nullptr);
+        platform::SetSyncFunctionForTesting(nullptr);
+        EXPECT_FALSE(copied);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(ReadAll(copy), "previous copy");
+        EXPECT_THAT(Names(dir.Path()), ::testing::ElementsAre("a.sh", "a.sh.bak"));
+    }
+    // Without faults the bytes go through the same writer, mode bits and all.
+    TempDir dir;
+    const std::string file = dir.Write("a.sh", std::string(3 << 20, 'x') + "end");
+    ::chmod(file.c_str(), 0750);
+    platform::SetWriteFunctionForTesting([](int fd, const void* p, std::size_t n) { return ::write(fd, p, n); });
+    const bool copied = app::backup_files::CopyFileKeepingMode(file, dir.File("copy"));
+    platform::SetWriteFunctionForTesting(nullptr);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(ReadAll(dir.File("copy")), ReadAll(file));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("copy").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
 }
 
 TEST_F(BackupTest, FolderIdsAndVersionNumbersNeverReuseFiles)

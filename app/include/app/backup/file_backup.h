@@ -106,9 +106,9 @@ namespace backup_files {
 bool IsDecimalName(const std::string& name);
 /// The creation time of a file (statx), else its modification time; -1 when missing.
 std::int64_t FileTime(const std::string& path);
-/// Copies `from` to `to` through a temporary file beside `to` that is renamed
-/// over it, keeping the mode bits. On failure `to` is untouched; `error` gets
-/// the reason.
+/// Copies `from` to `to` through the platform's writer (a temporary file
+/// beside `to`, flushed and renamed over it), keeping the mode bits. On
+/// failure `to` is untouched and no temporary is left; `error` gets the reason.
 bool CopyFileKeepingMode(const std::string& from, const std::string& to, std::string* error = nullptr);
 /// Removes a folder's decimal-named entries that are files or links, then the
 /// folder when it is empty. Follows no links.
