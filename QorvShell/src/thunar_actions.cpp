@@ -252,6 +252,8 @@ std::optional<std::string> RemoveThunarAction(const std::string& ucaXml, bool* f
 {
     if (found)
         *found = false;
+    if (ucaXml.empty())
+        return ucaXml;  // nothing in it, ours least of all
     const auto scan = FindOurActions(ucaXml);
     if (!scan)
         return std::nullopt;

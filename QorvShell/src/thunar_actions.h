@@ -17,8 +17,8 @@ inline constexpr const char* kThunarActionId = "plumora-pro-qorvshell";
 /// uca.xml with our action as the last one (an older copy of ours removed);
 /// an empty text gives a new file. Nothing when the text is no list of actions.
 std::optional<std::string> MergeThunarAction(const std::string& ucaXml, const std::string& helper);
-/// uca.xml without our action; `found` says whether it was there. Nothing
-/// when the text is no list of actions.
+/// uca.xml without our action; `found` says whether it was there. An empty
+/// text stays empty; nothing when the text is no list of actions.
 std::optional<std::string> RemoveThunarAction(const std::string& ucaXml, bool* found = nullptr);
 
 /// The message for a uca.xml that was left alone because it could not be read.

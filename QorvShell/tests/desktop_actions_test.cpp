@@ -71,7 +71,8 @@ TEST(DesktopActions, ThunarFileIsEditedOnlyAtOurOwnActionIssue41)
         EXPECT_EQ(qorvshell::RemoveThunarAction(*merged, &found), std::string(text));
         EXPECT_TRUE(found);
     }
-    // An empty root takes our action too.
+    // An empty file holds nothing to remove; an empty root takes our action too.
+    EXPECT_EQ(qorvshell::RemoveThunarAction(""), std::string());
     const std::optional<std::string> merged = qorvshell::MergeThunarAction("<actions/>\n", "/h");
     ASSERT_TRUE(merged);
     EXPECT_THAT(*merged, HasSubstr("<actions>\n<action>"));
