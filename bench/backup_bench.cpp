@@ -5,7 +5,8 @@
 // truncation frees the old copy's blocks). BM_BackupProcess runs the same
 // copy in a fresh process of this program (whole process against whole
 // process, as the peer); BM_CpReflinkNever is the peer `cp --reflink=never`
-// onto a file in the same folder tree.
+// onto a file in the same folder tree, BM_CpThenSync the same followed by
+// `sync FILE`, since the backup flushes its copy before the rename.
 #include "app/backup/file_backup.h"
 #include "platform/registry_store.h"
 
@@ -114,6 +115,25 @@ void BM_CpReflinkNever(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFileSize));
 }
 BENCHMARK(BM_CpReflinkNever)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The backup flushes its copy before renaming it into place; cp does not.
+// This peer matches that: the same cp, then `sync FILE` (fsync of the copy).
+void BM_CpThenSync(benchmark::State& state)
+{
+    Input& input = TheInput();
+    std::filesystem::create_directories(input.dir.File("cp"));
+    const std::string target = input.dir.File("cp/0");
+    for (auto _ : state) {
+        const bench::PeerResult copied =
+            bench::RunPeer(bench::PeerCommand({"cp", "--reflink=never", input.source, target}));
+        const bench::PeerResult synced = bench::RunPeer(bench::PeerCommand({"sync", target}));
+        if (copied.exitCode != 0 || synced.exitCode != 0)
+            state.SkipWithError("cp or sync failed");
+        state.SetIterationTime(copied.seconds + synced.seconds);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFileSize));
+}
+BENCHMARK(BM_CpThenSync)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -11,6 +11,20 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// The server's messages (a file of the user's it had to leave alone, say)
+// go to this command's standard error.
+void PrintMessage(const char* caption, const char* text, long style, void* context)
+{
+    (void)caption;
+    (void)style;
+    (void)context;
+    std::fprintf(stderr, "plumora-config-utilities: %s\n", text);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2 || (std::strcmp(argv[1], "true") != 0 && std::strcmp(argv[1], "false") != 0)) {
@@ -23,6 +37,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "plumora-config-utilities: %s\n", library.Error().c_str());
         return 1;
     }
+    using SetMessageSink = void (*)(void (*)(const char*, const char*, long, void*), void*);
+    if (auto setSink = reinterpret_cast<SetMessageSink>(library.Symbol("QorvShellSetMessageSink")))
+        setSink(&PrintMessage, nullptr);
     using Export = platform::com::HRESULT (*)();
     auto fn = reinterpret_cast<Export>(library.Symbol(doRegister ? "DllRegisterServer" : "DllUnregisterServer"));
     if (!fn) {

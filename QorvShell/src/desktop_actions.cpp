@@ -2,6 +2,7 @@
 #include "desktop_actions.h"
 
 #include "server_module.h"
+#include "thunar_actions.h"
 
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
@@ -18,39 +19,10 @@ namespace qorvshell {
 namespace {
 
 constexpr const char* kActionId = "plumora-pro-qorvshell";
-constexpr const char* kUcaMarker = "<unique-id>plumora-pro-qorvshell</unique-id>";
 
 std::string MenuText() { return ServerString(kStringMenuText); }
 std::string HelpText() { return FillText(kHelpText, {MenuText()}); }
 std::string Icon() { return ServerIconName(kBitmapMenu); }
-
-std::string XmlEscape(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-// Thunar splits its command line as a shell would (without running one):
-// single quotes keep everything but a quote, which is closed, escaped and reopened.
-std::string ShellQuote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
 
 int MakeParent(const std::string& path)
 {
@@ -162,54 +134,6 @@ std::string FileManagerAction(const std::string& helper)
     return s.str();
 }
 
-std::string RemoveThunarAction(const std::string& uca, bool* found)
-{
-    if (found)
-        *found = false;
-    std::string out = uca;
-    for (;;) {
-        const std::size_t marker = out.find(kUcaMarker);
-        if (marker == std::string::npos)
-            return out;
-        const std::size_t begin = out.rfind("<action>", marker);
-        const std::size_t end = out.find("</action>", marker);
-        if (begin == std::string::npos || end == std::string::npos)
-            return out;
-        std::size_t stop = end + std::strlen("</action>");
-        if (stop < out.size() && out[stop] == '\n')
-            ++stop;
-        // Take the indentation before the element with it.
-        std::size_t start = begin;
-        while (start > 0 && (out[start - 1] == ' ' || out[start - 1] == '\t'))
-            --start;
-        out.erase(start, stop - start);
-        if (found)
-            *found = true;
-    }
-}
-
-std::string MergeThunarAction(const std::string& uca, const std::string& helper)
-{
-    std::string base = RemoveThunarAction(uca);
-    std::ostringstream a;
-    a << "<action>\n"
-      << "\t<icon>" << XmlEscape(Icon()) << "</icon>\n"
-      << "\t<name>" << XmlEscape(MenuText()) << "</name>\n"
-      << "\t<submenu></submenu>\n"
-      << "\t" << kUcaMarker << "\n"
-      << "\t<command>" << XmlEscape(ShellQuote(helper)) << " %F</command>\n"
-      << "\t<description>" << XmlEscape(HelpText()) << "</description>\n"
-      << "\t<range>*</range>\n"
-      << "\t<patterns>*</patterns>\n"
-      << "\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n"
-      << "</action>\n";
-    const std::size_t close = base.rfind("</actions>");
-    if (close == std::string::npos)
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + a.str() + "</actions>\n";
-    base.insert(close, a.str());
-    return base;
-}
-
 int WriteDesktopActions(const std::string& helper, std::vector<DesktopEntry>& written, std::string* error)
 {
     struct File {
@@ -242,20 +166,33 @@ int WriteDesktopActions(const std::string& helper, std::vector<DesktopEntry>& wr
         return e;
     }
     // A uca.xml that is not a list of actions is the user's to mend: it is
-    // left alone (and Thunar without our action) rather than overwritten.
-    if (!old.empty() && old.find("</actions>") == std::string::npos)
-        return 0;
-    if (const int e = WriteFile(uca, MergeThunarAction(old, helper), 0644, error); e != 0) {
+    // left as it is, never overwritten.
+    const std::optional<std::string> merged = MergeThunarAction(old, helper);
+    if (!merged) {
+        if (error)
+            *error = ThunarFileNotUnderstoodText(uca);
         RemoveDesktopActions(written);
         written.clear();
-        return e;
+        return kThunarFileNotUnderstood;
+    }
+    // The file keeps its mode (also a read-only one) and a link to it stays a link.
+    std::string why;
+    errno = 0;
+    if (const int e = MakeParent(uca); e != 0 || !platform::WriteFileAtomically(uca, *merged, &why, 0644)) {
+        const int code = e != 0 ? e : errno ? errno : EIO;
+        if (error)
+            *error = uca + ": " + (e != 0 ? std::strerror(e) : why);
+        RemoveDesktopActions(written);
+        written.clear();
+        return code;
     }
     written.push_back({DesktopEntry::Kind::ThunarAction, uca});
     return 0;
 }
 
-void RemoveDesktopActions(const std::vector<DesktopEntry>& entries)
+std::vector<DesktopEntry> RemoveDesktopActions(const std::vector<DesktopEntry>& entries)
 {
+    std::vector<DesktopEntry> notUnderstood;
     for (const DesktopEntry& entry : entries) {
         if (entry.kind == DesktopEntry::Kind::File) {
             unlink(entry.path.c_str());
@@ -265,10 +202,13 @@ void RemoveDesktopActions(const std::vector<DesktopEntry>& entries)
         if (!platform::ReadWholeFile(entry.path, uca))
             continue;
         bool found = false;
-        const std::string rest = RemoveThunarAction(uca, &found);
-        if (found)
-            platform::WriteFileAtomically(entry.path, rest);
+        const std::optional<std::string> rest = RemoveThunarAction(uca, &found);
+        if (!rest)
+            notUnderstood.push_back(entry);
+        else if (found)
+            platform::WriteFileAtomically(entry.path, *rest);  // keeps the mode, follows a link
     }
+    return notUnderstood;
 }
 
 std::string ManifestPath()

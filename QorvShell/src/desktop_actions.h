@@ -6,6 +6,7 @@
 /// manifest so that unregistration removes exactly what registration wrote.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -25,17 +26,16 @@ std::string QuoteExecArgument(const std::string& argument);
 std::string DolphinServiceMenu(const std::string& helper);
 std::string NemoAction(const std::string& helper);
 std::string FileManagerAction(const std::string& helper);
-/// Thunar's uca.xml with our action in it (replacing an older copy of ours)
-/// and every other action kept as it stands.
-std::string MergeThunarAction(const std::string& ucaXml, const std::string& helper);
-/// uca.xml without our action; `found` says whether it was there.
-std::string RemoveThunarAction(const std::string& ucaXml, bool* found = nullptr);
+/// WriteDesktopActions' answer for a uca.xml that is no list of actions (left as it is).
+inline constexpr int kThunarFileNotUnderstood = EBADMSG;
 
 /// Writes every action; on the first failure removes what it wrote and
-/// returns the errno. `written` lists what now stands.
+/// returns the errno (kThunarFileNotUnderstood for a uca.xml it cannot read,
+/// with the message in `error`). `written` lists what now stands.
 int WriteDesktopActions(const std::string& helper, std::vector<DesktopEntry>& written, std::string* error);
-/// Removes the listed entries (missing ones are fine).
-void RemoveDesktopActions(const std::vector<DesktopEntry>& entries);
+/// Removes the listed entries (missing ones are fine). A uca.xml that cannot
+/// be read as a list of actions is left as it is and returned.
+std::vector<DesktopEntry> RemoveDesktopActions(const std::vector<DesktopEntry>& entries);
 
 /// The manifest of written entries, in the user's data folder.
 std::string ManifestPath();

@@ -3,6 +3,7 @@
 
 #include "desktop_actions.h"
 #include "server_module.h"
+#include "thunar_actions.h"
 #include "qorvshell/shell_interfaces.h"
 
 #include "platform/registry_store.h"
@@ -114,9 +115,14 @@ HRESULT RegisterServer()
     }
     std::vector<DesktopEntry> written;
     std::string error;
-    if (WriteDesktopActions(helper, written, &error) != 0) {
-        // A folder or file of the user's that cannot be written or made.
+    if (const int e = WriteDesktopActions(helper, written, &error); e != 0) {
         undo(written);
+        if (e == kThunarFileNotUnderstood) {
+            // The user's file, which we may not write over: they are told which.
+            ShowServerMessage(ServerString(kStringServerName), error, kStyleOk | kStyleError);
+            return E_FAIL;
+        }
+        // A folder or file of the user's that cannot be written or made.
         return E_ACCESSDENIED;
     }
     if (!WriteManifest(written, &error)) {
@@ -131,14 +137,24 @@ HRESULT UnregisterServer()
     platform::RegistryStore& store = platform::RegistryStore::Instance();
     // Failures here are ignored: the rest still goes.
     store.DeleteValue(Hive::LocalMachine, kApprovedKey, GuidToString(CLSID_ExplorerMenu));
-    RemoveDesktopActions(ReadManifest());
-    std::remove(ManifestPath().c_str());
-    rmdir(std::filesystem::path(ManifestPath()).parent_path().c_str());  // ours, when empty
+    const std::vector<DesktopEntry> left = RemoveDesktopActions(ReadManifest());
+    if (left.empty()) {
+        std::remove(ManifestPath().c_str());
+        rmdir(std::filesystem::path(ManifestPath()).parent_path().c_str());  // ours, when empty
+    } else {
+        // A uca.xml that cannot be read keeps our action: the manifest keeps
+        // it listed, so that unregistering again takes it once the file is mended.
+        std::string ignored;
+        WriteManifest(left, &ignored);
+        for (const DesktopEntry& entry : left)
+            ShowServerMessage(ServerString(kStringServerName), ThunarFileNotUnderstoodText(entry.path),
+                              kStyleOk | kStyleError);
+    }
     RemoveClassKeys(store);
     for (const std::string& key : OwnKeys())
         if (store.KeyExists(Hive::LocalMachine, key))
             return E_ACCESSDENIED;
-    return S_OK;
+    return left.empty() ? S_OK : E_FAIL;
 }
 
 }  // namespace qorvshell

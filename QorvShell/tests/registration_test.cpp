@@ -140,21 +140,96 @@ TEST_F(RegistrationTest, ThunarKeepsTheUsersOwnActions)
     EXPECT_EQ(ReadFile(Uca()), own);
 }
 
-TEST_F(RegistrationTest, AnUnreadableThunarFileIsLeftAloneAndAMissingApprovalDoesNotStopUnregistration)
+TEST_F(RegistrationTest, ACommentNamingOurIdKeepsTheUsersActionsIssue41)
 {
-    const std::string broken = "<actions><action><name>half written";
+    // Unregistering once cut from the first "<action>" before the id in the
+    // comment to the next "</action>": the user's own action went with it.
+    const std::string own =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n\t<name>Mine</name>\n"
+        "\t<unique-id>1-1</unique-id>\n\t<command>mine %f</command>\n</action>\n"
+        "<!-- was: <unique-id>plumora-pro-qorvshell</unique-id> -->\n</actions>\n";
+    std::filesystem::create_directories(home.Path() + "/.config/Thunar");
+    platform::WriteFileAtomically(Uca(), own);
+    ASSERT_EQ(TheServer().Register(), S_OK);
+    EXPECT_THAT(ReadFile(Uca()), HasSubstr("<command>mine %f</command>"));
+    ASSERT_EQ(TheServer().Unregister(), S_OK);
+    EXPECT_EQ(ReadFile(Uca()), own);
+}
+
+TEST_F(RegistrationTest, AReadOnlyOrLinkedThunarFileKeepsItsModeAndLinkIssue41)
+{
+    const std::string own = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n";
+    struct Case {
+        const char* name;
+        bool link;
+        unsigned mode;
+    };
+    for (const Case& c : {Case{"read-only file", false, 0444}, Case{"link into a dotfiles folder", true, 0600}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home.Path() + "/.config");
+        std::filesystem::create_directories(home.Path() + "/.config/Thunar");
+        std::filesystem::create_directories(home.Path() + "/dotfiles");
+        const std::string file = c.link ? home.Path() + "/dotfiles/uca.xml" : Uca();
+        platform::WriteFileAtomically(file, own);
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        if (c.link)
+            std::filesystem::create_symlink("../../dotfiles/uca.xml", Uca());
+
+        ASSERT_EQ(TheServer().Register(), S_OK);
+        EXPECT_EQ(std::filesystem::is_symlink(Uca()), c.link);
+        EXPECT_THAT(ReadFile(file), HasSubstr("<unique-id>plumora-pro-qorvshell</unique-id>"));
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+
+        ASSERT_EQ(TheServer().Unregister(), S_OK);
+        EXPECT_EQ(std::filesystem::is_symlink(Uca()), c.link);
+        EXPECT_EQ(ReadFile(file), own);
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+}
+
+TEST_F(RegistrationTest, ATruncatedThunarFileIsLeftAloneAndNamedIssue41)
+{
+    // Registering: the command fails, names the file and leaves it (and
+    // everything else) as it was.
+    const std::string broken = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n\t<name>half written";
     std::filesystem::create_directories(home.Path() + "/.config/Thunar");
     platform::WriteFileAtomically(Uca(), broken);
-    ASSERT_EQ(TheServer().Register(), S_OK);
+    const std::map<std::string, std::string> env = {{"HOME", home.Path()},
+                                                    {"XDG_DATA_HOME", home.Path() + "/.local/share"},
+                                                    {"XDG_CONFIG_HOME", home.Path() + "/.config"}};
+    const std::string program = std::string(PLUMORA_BIN_DIR) + "/plumora-config-utilities";
+    auto result = platform::testing::RunProcess({program, "true"}, env);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_THAT(result.output, HasSubstr(Uca()));
     EXPECT_EQ(ReadFile(Uca()), broken);
-    EXPECT_TRUE(Exists(ActionFiles()[0]));
-
-    store.DeleteValue(Hive::LocalMachine, kApproved, kClsid);
-    EXPECT_EQ(TheServer().Unregister(), S_OK);
     EXPECT_EQ(ReadFile(store.HiveFile(Hive::LocalMachine)), before);
     for (const std::string& file : ActionFiles())
         EXPECT_FALSE(Exists(file)) << file;
-    EXPECT_EQ(ReadFile(Uca()), broken);
+
+    // Unregistering from a file that broke after registration: the rest goes,
+    // the file stays, and a later unregistration takes our action once the
+    // file is mended.
+    std::filesystem::remove(Uca());
+    ASSERT_EQ(TheServer().Register(), S_OK);
+    const std::string registered = ReadFile(Uca());
+    const std::string cut = registered.substr(0, registered.size() - 12);
+    platform::WriteFileAtomically(Uca(), cut);
+    {
+        MessageCapture capture;
+        EXPECT_NE(TheServer().Unregister(), S_OK);
+        ASSERT_EQ(capture.messages.size(), 1u);
+        EXPECT_THAT(capture.messages[0].text, HasSubstr(Uca()));
+    }
+    EXPECT_EQ(ReadFile(Uca()), cut);
+    for (const std::string& file : ActionFiles())
+        EXPECT_FALSE(Exists(file)) << file;
+    EXPECT_FALSE(store.GetString(Hive::LocalMachine, kApproved, kClsid));
+    platform::WriteFileAtomically(Uca(), registered);
+    EXPECT_EQ(TheServer().Unregister(), S_OK);
+    EXPECT_THAT(ReadFile(Uca()), Not(HasSubstr("plumora")));
 }
 
 TEST_F(RegistrationTest, AFailingStepLeavesNothingBehind)

@@ -2,6 +2,7 @@
 #include "database/result_set.h"
 
 #include "platform/atomic_file.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -475,11 +476,61 @@ CRecordset CRecordset::Clone() const
 
 namespace {
 
-void AppendEscaped(std::string& out, std::string_view text)
+// The length of the well-formed UTF-8 character at pos, 0 when there is none.
+std::size_t Utf8CharLength(std::string_view bytes, std::size_t pos)
 {
+    const auto lead = static_cast<unsigned char>(bytes[pos]);
+    const std::size_t length = lead < 0x80            ? 1
+                               : (lead & 0xE0) == 0xC0 ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 0;
+    if (length == 0 || pos + length > bytes.size())
+        return 0;
+    return platform::IsValidUtf8(bytes.substr(pos, length)) ? length : 0;
+}
+
+// Cell bytes as UTF-8: a byte that starts no well-formed character is a
+// character of the Ansi charset, as the editor reads such text.
+std::string_view AsUtf8(std::string_view bytes, std::string& storage)
+{
+    if (platform::IsValidUtf8(bytes))
+        return bytes;
+    const auto charset = platform::GetAnsiCharset();
+    storage.clear();
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t length = Utf8CharLength(bytes, pos);
+        if (length > 0) {
+            storage.append(bytes.substr(pos, length));
+            pos += length;
+        } else {
+            storage += charset->Decode(bytes.substr(pos, 1));
+            ++pos;
+        }
+    }
+    return storage;
+}
+
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+void AppendEscaped(std::string& out, std::string_view raw)
+{
+    std::string storage;
+    const std::string_view text = AsUtf8(raw, storage);
     std::size_t pos = 0;
     while (pos < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c >= 0x80) {
+            // U+FFFE and U+FFFF are no XML characters either (nor are
+            // surrogates, which well-formed UTF-8 never holds).
+            const std::size_t start = pos;
+            const char32_t cp = platform::DecodeUtf8At(text, pos);
+            if (cp == 0xFFFE || cp == 0xFFFF)
+                out += kReplacement;
+            else
+                out.append(text.substr(start, pos - start));
+            continue;
+        }
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -490,9 +541,9 @@ void AppendEscaped(std::string& out, std::string_view text)
         case '\r': out += "&#xD;"; break;
         case '\t': out += "&#x9;"; break;
         default:
-            // Other control characters cannot appear in XML 1.0 at all.
+            // Other control characters cannot appear in XML 1.0 at all, not even as references.
             if (c < 0x20)
-                out += "\xEF\xBF\xBD";
+                out += kReplacement;
             else
                 out += static_cast<char>(c);
         }
@@ -500,20 +551,38 @@ void AppendEscaped(std::string& out, std::string_view text)
     }
 }
 
-bool IsNameChar(unsigned char c, bool first)
+// XML 1.0 (fifth edition) name characters beyond ASCII.
+bool IsNameStartCodePoint(char32_t cp)
 {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80)
-        return true;
-    return !first && ((c >= '0' && c <= '9') || c == '-' || c == '.');
+    return (cp >= 0xC0 && cp <= 0xD6) || (cp >= 0xD8 && cp <= 0xF6) || (cp >= 0xF8 && cp <= 0x2FF) ||
+           (cp >= 0x370 && cp <= 0x37D) || (cp >= 0x37F && cp <= 0x1FFF) || (cp >= 0x200C && cp <= 0x200D) ||
+           (cp >= 0x2070 && cp <= 0x218F) || (cp >= 0x2C00 && cp <= 0x2FEF) || (cp >= 0x3001 && cp <= 0xD7FF) ||
+           (cp >= 0xF900 && cp <= 0xFDCF) || (cp >= 0xFDF0 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0xEFFFF);
 }
 
+bool IsNameCodePoint(char32_t cp, bool first)
+{
+    if (cp < 0x80) {
+        if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || cp == '_')
+            return true;
+        return !first && ((cp >= '0' && cp <= '9') || cp == '-' || cp == '.');
+    }
+    if (IsNameStartCodePoint(cp))
+        return true;
+    return !first && (cp == 0xB7 || (cp >= 0x300 && cp <= 0x36F) || cp == 0x203F || cp == 0x2040);
+}
+
+// A column name that can stand as an attribute name as it is; any other is
+// written as "c<n>" with its real name in rs:name.
 bool IsXmlName(std::string_view name)
 {
-    if (name.empty() || (name.size() >= 3 && EqualsNoCase(name.substr(0, 3), "xml")))
+    if (name.empty() || (name.size() >= 3 && EqualsNoCase(name.substr(0, 3), "xml")) || !platform::IsValidUtf8(name))
         return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (!IsNameChar(static_cast<unsigned char>(name[i]), i == 0))
+    for (std::size_t pos = 0; pos < name.size();) {
+        const bool first = pos == 0;
+        if (!IsNameCodePoint(platform::DecodeUtf8At(name, pos), first))
             return false;
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 std::atomic<WriteFunction> g_write{nullptr};
 std::atomic<ReadFunction> g_read{nullptr};
+std::atomic<SyncFunction> g_sync{nullptr};
 
 constexpr int kZeroWriteRetries = 3;
 constexpr const char* kTempMark = ".plumora-";
@@ -73,6 +74,7 @@ void SyncFolder(const std::string& folder)
 
 void SetWriteFunctionForTesting(WriteFunction fn) { g_write.store(fn); }
 void SetReadFunctionForTesting(ReadFunction fn) { g_read.store(fn); }
+void SetSyncFunctionForTesting(SyncFunction fn) { g_sync.store(fn); }
 ReadFunction GetReadFunction() { return g_read.load(); }
 
 bool WriteAll(int fd, const void* data, std::size_t size)
@@ -241,6 +243,45 @@ bool ReplaceWriter::Write(const void* data, std::size_t size)
     return true;
 }
 
+bool ReplaceWriter::CopyFrom(int fromFd)
+{
+    if (m_fd < 0)
+        return false;
+    // The kernel copy moves no bytes through this process (and shares blocks
+    // where the file system can); a test's write function must see them all.
+    bool kernelCopy = g_write.load() == nullptr;
+    while (kernelCopy) {
+        const ssize_t n = ::copy_file_range(fromFd, nullptr, m_fd, nullptr, std::size_t(1) << 30, 0);
+        if (n > 0)
+            continue;
+        if (n == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+            m_errno = errno;
+            return false;
+        }
+        kernelCopy = false;  // another file system, or one that cannot: read and write
+    }
+    const ReadFunction readFn = g_read.load();
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+        const ssize_t n = readFn ? readFn(fromFd, buffer.data(), buffer.size())
+                                 : ::read(fromFd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_errno = errno;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!Write(buffer.data(), std::size_t(n)))
+            return false;
+    }
+}
+
 bool ReplaceWriter::Commit(std::string* error)
 {
     auto fail = [&](const std::string& what) {
@@ -253,7 +294,8 @@ bool ReplaceWriter::Commit(std::string* error)
     };
     if (m_fd < 0)
         return fail("nothing to write");
-    if (::fsync(m_fd) != 0)
+    const SyncFunction syncFn = g_sync.load();
+    if ((syncFn ? syncFn(m_fd) : ::fsync(m_fd)) != 0)
         return fail("cannot flush " + m_target);
     const int fd = m_fd;
     m_fd = -1;

@@ -99,6 +99,20 @@ TEST(SharedWriter, WriteFaultsLeaveTheOldFileAndNoTemporary)
     EXPECT_LT(g_calls.load(), 10);  // zero-length writes were given up on, not spun on
 }
 
+TEST(SharedWriter, AFailedFlushLeavesTheOldFileAndNoTemporary)
+{
+    platform::testing::TempDir dir;
+    const std::string path = dir.Write("AppSettings.xml", "old contents");
+    std::string error;
+    platform::SetSyncFunctionForTesting([](int) { errno = EIO; return -1; });
+    const bool ok = platform::WriteFileAtomically(path, "new contents", &error);
+    platform::SetSyncFunctionForTesting(nullptr);
+    EXPECT_FALSE(ok);
+    EXPECT_THAT(error, ::testing::HasSubstr("flush"));
+    EXPECT_EQ(Read(path), "old contents");
+    EXPECT_THAT(Names(dir.Path()), ::testing::ElementsAre("AppSettings.xml"));
+}
+
 TEST(SharedWriter, ZeroLengthWritesDoNotHangTheRegistry)
 {
     platform::testing::TempDir dir;

@@ -2,15 +2,19 @@
 #include "app/backup/file_backup.h"
 
 #include "app/application/settings_folder.h"
+#include "platform/atomic_file.h"
+#include "platform/file_replace.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/defs.h>
@@ -55,17 +59,42 @@ long long HighestVersionFile(const std::string& folder)
     return highest;
 }
 
-/// True when the path exists and is anything but an empty folder.
-bool HoldsSomething(const std::string& path)
+/// True when nothing at all stands at the path (not even a dangling link).
+bool NothingAt(const std::string& path)
 {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
-    if (ec || !fs::exists(status))
-        return false;
-    if (!fs::is_directory(status))
-        return true;
-    return !fs::is_empty(path, ec) || ec;
+    return status.type() == fs::file_type::not_found;
 }
+
+/// True when the path is missing or an empty folder.
+bool MissingOrEmptyFolder(const std::string& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (status.type() == fs::file_type::not_found)
+        return true;
+    return fs::is_directory(status) && fs::is_empty(path, ec) && !ec;
+}
+
+/// A backup root as it is recorded and compared: without trailing slashes.
+std::string NormalRoot(const std::string& root)
+{
+    std::string normal = root;
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+/// The registry key that records the root a version folder was made under
+/// and the document it holds ("BackupFolders\<id>").
+std::string FolderRecordKey(int id)
+{
+    return CFileBackup::FoldersKey() + "\\" + std::to_string(id);
+}
+
+constexpr const char* kRecordRoot = "Root";
+constexpr const char* kRecordDocument = "Document";
 
 bool FileExists(const std::string& path)
 {
@@ -92,6 +121,20 @@ std::string FormatBackupTime(std::int64_t time)
 
 namespace backup_files {
 
+std::optional<std::string> FolderMarkerDocument(const std::string& folder)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(JoinPath(folder, kFolderMarker), bytes) || bytes.empty() || bytes.back() != '\n')
+        return std::nullopt;
+    bytes.pop_back();
+    return bytes;
+}
+
+bool WriteFolderMarker(const std::string& folder, const std::string& document, std::string* error)
+{
+    return platform::WriteFileAtomically(JoinPath(folder, kFolderMarker), document + "\n", error, 0644);
+}
+
 bool IsDecimalName(const std::string& name)
 {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -113,98 +156,40 @@ std::int64_t FileTime(const std::string& path)
 
 bool CopyFileKeepingMode(const std::string& from, const std::string& to, std::string* error)
 {
-    auto fail = [error](int code) {
+    auto fail = [error](const std::string& why) {
         if (error)
-            *error = std::strerror(code);
+            *error = why;
         return false;
     };
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return fail(errno);
+        return fail(std::strerror(errno));
     struct stat st {};
     if (::fstat(in, &st) != 0) {
         const int code = errno;
         ::close(in);
-        return fail(code);
+        return fail(std::strerror(code));
     }
-    std::string temp = to + ".XXXXXX";
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int code = errno;
-        ::close(in);
-        return fail(code);
+    // The platform's writer: a temporary beside `to`, writes that cannot spin
+    // on a zero-length result, fsync before the rename, the temporary removed
+    // on any failure.
+    platform::ReplaceWriter writer;
+    std::string why;
+    bool ok = writer.Begin(to, st.st_mode & 07777, &why);
+    // An older copy at `to` gives the writer its mode; the copy takes the file's.
+    if (ok && ::fchmod(writer.Fd(), st.st_mode & 07777) != 0) {
+        why = std::strerror(errno);
+        ok = false;
+    } else if (ok && !writer.CopyFrom(in)) {
+        why = "cannot copy " + from + " to " + to + ": " + std::strerror(writer.LastErrno());
+        ok = false;
+    } else if (ok) {
+        ok = writer.Commit(&why);
     }
-    int code = 0;
-    // The kernel copies within the file system; plain reads and writes where it cannot.
-    bool kernelCopy = true;
-    off_t done = 0;
-    std::vector<char> buffer;
-    while (code == 0 && done < st.st_size) {
-        if (kernelCopy) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(st.st_size - done), 0);
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n == 0)
-                break;
-            if (errno == EINTR)
-                continue;
-            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
-                kernelCopy = false;
-                continue;
-            }
-            code = errno;
-            break;
-        }
-        if (buffer.empty())
-            buffer.resize(1 << 20);
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            code = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(out, buffer.data() + written, std::size_t(n - written));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                code = errno;
-                break;
-            }
-            written += w;
-        }
-        done += n;
-    }
-    // A file that grew while being copied is copied to its end.
-    if (code == 0 && kernelCopy) {
-        for (;;) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 20, 0);
-            if (n > 0)
-                continue;
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                code = errno;
-            break;
-        }
-    }
-    if (code == 0 && ::fchmod(out, st.st_mode & 07777) != 0)
-        code = errno;
-    if (::close(out) != 0 && code == 0)
-        code = errno;
     ::close(in);
-    if (code == 0 && ::rename(temp.c_str(), to.c_str()) != 0)
-        code = errno;
-    if (code != 0) {
-        ::unlink(temp.c_str());
-        return fail(code);
-    }
-    return true;
+    if (!ok)
+        return fail(why);
+    return ok;
 }
 
 bool DeleteVersionFolder(const std::string& folder)
@@ -226,6 +211,9 @@ bool DeleteVersionFolder(const std::string& folder)
     for (const fs::path& path : doomed)
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
             ok = false;
+    // The marker goes last: a folder that keeps versions stays recognisable.
+    if (ok && ::unlink(JoinPath(folder, kFolderMarker).c_str()) != 0 && errno != ENOENT)
+        ok = false;
     if (fs::is_empty(folder, ec) && !ec) {
         if (::rmdir(folder.c_str()) != 0 && errno != ENOENT)
             ok = false;
@@ -290,6 +278,7 @@ void CFileBackup::Reset()
     m_backupPath.clear();
     m_folderId = -1;
     m_boundMode = 0;
+    m_boundRoot.clear();
 }
 
 void CFileBackup::Attach(const std::string& path)
@@ -304,16 +293,52 @@ void CFileBackup::Attach(const std::string& path)
         m_backupPath = path + ".bak";
     } else if (settings.Setting == 2) {
         platform::RegistryStore& registry = Registry();
+        const std::string root = NormalRoot(settings.BackupFolder);
         const std::optional<std::uint32_t> stored = registry.GetInt(platform::Hive::CurrentUser, FoldersKey(), path);
-        int id = stored ? int(*stored) : -1;
+        int id = -1;
+        if (stored && *stored <= std::uint32_t(INT32_MAX)) {
+            // A number is bound to the root it was made under; an entry from
+            // before roots were recorded is taken only where its folder under
+            // this root is missing, empty or marked as this document's.
+            const std::optional<std::string> recorded =
+                registry.GetString(platform::Hive::CurrentUser, FolderRecordKey(int(*stored)), kRecordRoot);
+            if ((!recorded || *recorded == root) && FolderUsableFor(FolderOfId(root, int(*stored)), path))
+                id = int(*stored);
+        }
         if (id < 0) {
-            id = AllocateFolderId(settings.BackupFolder, m_registry);
+            id = AllocateFolderId(root, m_registry);
             registry.SetInt(platform::Hive::CurrentUser, FoldersKey(), path, std::uint32_t(id));
         }
+        RecordFolder(id, root, path);
         m_folderId = id;
-        ScanFolder(FolderOfId(settings.BackupFolder, id));
+        m_boundRoot = root;
+        ScanFolder(FolderOfId(root, id));
         ApplyVersionLimit();
     }
+}
+
+bool CFileBackup::FolderUsableFor(const std::string& folder, const std::string& document)
+{
+    return MissingOrEmptyFolder(folder) || backup_files::FolderMarkerDocument(folder) == document;
+}
+
+void CFileBackup::RecordFolder(int id, const std::string& root, const std::string& document)
+{
+    platform::RegistryStore& registry = Registry();
+    const std::string key = FolderRecordKey(id);
+    if (registry.GetString(platform::Hive::CurrentUser, key, kRecordRoot) != root)
+        registry.SetString(platform::Hive::CurrentUser, key, kRecordRoot, root);
+    if (registry.GetString(platform::Hive::CurrentUser, key, kRecordDocument) != document)
+        registry.SetString(platform::Hive::CurrentUser, key, kRecordDocument, document);
+}
+
+bool CFileBackup::OwnsBoundFolder()
+{
+    if (m_folderId < 0 || m_boundRoot.empty())
+        return false;
+    const std::optional<std::string> recorded =
+        Registry().GetString(platform::Hive::CurrentUser, FolderRecordKey(m_folderId), kRecordRoot);
+    return recorded == m_boundRoot && backup_files::FolderMarkerDocument(m_backupPath) == m_filePath;
 }
 
 void CFileBackup::ScanFolder(const std::string& folder)
@@ -347,7 +372,7 @@ void CFileBackup::AddVersion(const std::string& path, std::int64_t time, bool fr
     const BackupSettingsRec settings = Settings();
     if (settings.Setting != 2)
         return;
-    if (!fromScan) {
+    if (!fromScan && GetVersionCount() >= std::max(1, settings.Versions) && OwnsBoundFolder()) {
         while (!m_versions.empty() && GetVersionCount() >= std::max(1, settings.Versions)) {
             ::unlink(m_versions.front().path.c_str());
             m_versions.pop_front();
@@ -376,10 +401,13 @@ bool CFileBackup::BackupBeforeSave(const std::string& path)
         return true;
     // A binding made under another mode, root or file is made again first,
     // so the copy lands where the current options say.
-    const bool rootMoved = settings.Setting == 2 && m_folderId >= 0 &&
-                           m_backupPath != FolderOfId(settings.BackupFolder, m_folderId);
+    const bool rootMoved =
+        settings.Setting == 2 && m_folderId >= 0 && m_boundRoot != NormalRoot(settings.BackupFolder);
     if (settings.Setting != m_boundMode || path != m_filePath || rootMoved ||
         (settings.Setting == 2 && m_backupPath.empty()))
+        Attach(path);
+    // A folder that someone else filled since the binding is left to them.
+    if (settings.Setting == 2 && !FolderUsableFor(m_backupPath, m_filePath))
         Attach(path);
     if (!FileExists(m_filePath))
         return true;  // nothing on disk to keep yet
@@ -395,7 +423,10 @@ bool CFileBackup::BackupBeforeSave(const std::string& path)
         target = JoinPath(m_backupPath, std::to_string(n));
         std::error_code ec;
         fs::create_directories(m_backupPath, ec);
-        if (backup_files::CopyFileKeepingMode(m_filePath, target, &error)) {
+        // The marker names the document: only a folder that holds it is ever trimmed or deleted.
+        const bool marked = backup_files::FolderMarkerDocument(m_backupPath) == m_filePath ||
+                            backup_files::WriteFolderMarker(m_backupPath, m_filePath, &error);
+        if (marked && backup_files::CopyFileKeepingMode(m_filePath, target, &error)) {
             AddVersion(target, std::int64_t(std::time(nullptr)), false);
             return true;
         }
@@ -412,6 +443,8 @@ void CFileBackup::ApplyVersionLimit()
         return;
     }
     const int attempts = GetVersionCount() - std::max(1, settings.Versions);
+    if (attempts <= 0 || (m_boundMode == 2 && !OwnsBoundFolder()))
+        return;
     for (int i = 0; i < attempts && !m_versions.empty(); ++i) {
         if (::unlink(m_versions.front().path.c_str()) == 0 || errno == ENOENT)
             m_versions.pop_front();
@@ -423,13 +456,16 @@ void CFileBackup::DeleteHistoryOnClose()
     const BackupSettingsRec settings = Settings();
     if (!IsActive() || m_backupPath.empty() || !settings.DeleteOnExit)
         return;
+    const bool owned = m_boundMode == 2 && OwnsBoundFolder();
     platform::RegistryStore& registry = Registry();
-    if (m_folderId >= 0)
+    if (m_folderId >= 0) {
         registry.DeleteValue(platform::Hive::CurrentUser, FoldersKey(), std::to_string(m_folderId));
+        registry.DeleteKey(platform::Hive::CurrentUser, FolderRecordKey(m_folderId));
+    }
     registry.DeleteValue(platform::Hive::CurrentUser, FoldersKey(), m_filePath);
     if (m_boundMode == 1)
         ::unlink(m_backupPath.c_str());
-    else if (m_boundMode == 2)
+    else if (owned)
         backup_files::DeleteVersionFolder(m_backupPath);
     // The history is gone: a second close (wx closes once per manager and
     // once per last view) finds nothing bound.
@@ -447,8 +483,9 @@ int CFileBackup::AllocateFolderId(const std::string& backupRoot, platform::Regis
             store.GetInt(platform::Hive::CurrentUser, SettingsKey(), "NextFolderId");
         id = stored ? int(*stored) : 0;
         store.SetInt(platform::Hive::CurrentUser, SettingsKey(), "NextFolderId", std::uint32_t(id + 1));
-        // A folder that still holds files belongs to an earlier history.
-        if (backupRoot.empty() || !HoldsSomething(FolderOfId(backupRoot, id)))
+        // A new number gets a folder that does not exist yet: whatever stands
+        // under the root at that name belongs to someone or something else.
+        if (backupRoot.empty() || NothingAt(FolderOfId(backupRoot, id)))
             break;
     }
     return id;
@@ -463,20 +500,23 @@ void CFileBackup::ResetFolderRegistry(platform::RegistryStore* registry)
 
 int CFileBackup::DeleteAllBackups(const std::string& backupRoot, platform::RegistryStore* registry)
 {
-    ResetFolderRegistry(registry);
-    std::error_code ec;
-    if (backupRoot.empty() || !fs::is_directory(fs::symlink_status(backupRoot, ec)))
-        return 0;
-    int result = 0;
+    platform::RegistryStore& store = registry ? *registry : platform::RegistryStore::Instance();
+    const std::string root = NormalRoot(backupRoot);
+    // Only the folders recorded as made under this root that still hold the
+    // marker of the document recorded with them.
     std::vector<std::string> folders;
-    for (fs::directory_iterator it(backupRoot, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code statusError;
-        const fs::file_status status = it->symlink_status(statusError);
-        if (!statusError && fs::is_directory(status) && backup_files::IsDecimalName(it->path().filename().string()))
-            folders.push_back(it->path().string());
+    for (const std::string& name : store.EnumKeys(platform::Hive::CurrentUser, FoldersKey())) {
+        if (!backup_files::IsDecimalName(name) || name.size() >= 10)
+            continue;
+        const std::string key = FoldersKey() + "\\" + name;
+        const std::optional<std::string> recordedRoot = store.GetString(platform::Hive::CurrentUser, key, kRecordRoot);
+        const std::optional<std::string> document = store.GetString(platform::Hive::CurrentUser, key, kRecordDocument);
+        const std::string folder = JoinPath(root, name);
+        if (!root.empty() && recordedRoot == root && document && backup_files::FolderMarkerDocument(folder) == document)
+            folders.push_back(folder);
     }
-    if (ec)
-        result = ec.value();
+    ResetFolderRegistry(registry);
+    int result = 0;
     for (const std::string& folder : folders)
         if (!backup_files::DeleteVersionFolder(folder) && result == 0)
             result = EIO;

@@ -2,6 +2,7 @@
 #include "app/backup/backup_history_dlg.h"
 #include "app/backup/document_file_hooks.h"
 #include "app/backup/file_backup.h"
+#include "platform/file_replace.h"
 #include "platform/registry_store.h"
 #include "platform/testing/test_env.h"
 
@@ -41,6 +42,12 @@ std::vector<std::string> Names(const std::string& folder)
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool NothingLeftOf(const std::string& path)
+{
+    std::error_code ec;
+    return !fs::exists(fs::symlink_status(path, ec));
 }
 
 class BackupTest : public ::testing::Test {
@@ -106,7 +113,8 @@ TEST_F(BackupTest, VersionLimitKeepsTheNewest)
     backup->Attach(file);
     for (int i = 1; i <= 3; ++i)
         Save(*backup, file, "v" + std::to_string(i));
-    EXPECT_THAT(Names(m_settings.BackupFolder + "/0"), ::testing::ElementsAre("2"));
+    const char* const marker = app::backup_files::kFolderMarker;
+    EXPECT_THAT(Names(m_settings.BackupFolder + "/0"), ::testing::ElementsAre(marker, "2"));
     EXPECT_EQ(backup->GetVersionCount(), 1);
     EXPECT_EQ(ReadAll(m_settings.BackupFolder + "/0/2"), "v2");
 
@@ -114,10 +122,10 @@ TEST_F(BackupTest, VersionLimitKeepsTheNewest)
     m_settings.Versions = 5;
     for (int i = 4; i <= 7; ++i)
         Save(*backup, file, "v" + std::to_string(i));
-    EXPECT_THAT(Names(m_settings.BackupFolder + "/0"), ::testing::ElementsAre("2", "3", "4", "5", "6"));
+    EXPECT_THAT(Names(m_settings.BackupFolder + "/0"), ::testing::ElementsAre(marker, "2", "3", "4", "5", "6"));
     m_settings.Versions = 2;
     backup->ApplyVersionLimit();
-    EXPECT_THAT(Names(m_settings.BackupFolder + "/0"), ::testing::ElementsAre("5", "6"));
+    EXPECT_THAT(Names(m_settings.BackupFolder + "/0"), ::testing::ElementsAre(marker, "5", "6"));
     EXPECT_EQ(backup->GetVersionCount(), 2);
 
     // Reopening finds the same folder and its versions, oldest first.
@@ -198,6 +206,50 @@ TEST_F(BackupTest, AFailedCopyIsReportedAndAddsNothing)
     EXPECT_THAT(Names(m_dir.Path()), ::testing::ElementsAre("Backup", "a.txt", "a.txt.bak", "registry"));
 }
 
+ssize_t WriteNothing(int, const void*, std::size_t) { return 0; }
+int SyncFails(int) { errno = EIO; return -1; }
+
+TEST_F(BackupTest, CopyFaultsKeepTheOldCopyAndLeaveNoTemporary)
+{
+    // Issue 41: a device that keeps answering 0 to write(2) must end the copy
+    // with an error, and a copy the disk never flushed must not replace the
+    // previous one.
+    struct Case {
+        const char* name;
+        platform::WriteFunction write;
+        platform::SyncFunction sync;
+    };
+    for (const Case& c : {Case{"zero-length writes", WriteNothing, nullptr}, Case{"failed fsync", nullptr, SyncFails}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.Write("a.sh", "new contents");
+        ::chmod(file.c_str(), 0750);
+        const std::string copy = dir.Write("a.sh.bak", "previous copy");
+        platform::SetWriteFunctionForTesting(c.write);
+        platform::SetSyncFunctionForTesting(c.sync);
+        std::string error;
+        const bool copied = app::backup_files::CopyFileKeepingMode(file, copy, &error);
+        platform::SetWriteFunctionForTesting(nullptr);
+        platform::SetSyncFunctionForTesting(nullptr);
+        EXPECT_FALSE(copied);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(ReadAll(copy), "previous copy");
+        EXPECT_THAT(Names(dir.Path()), ::testing::ElementsAre("a.sh", "a.sh.bak"));
+    }
+    // Without faults the bytes go through the same writer, mode bits and all.
+    TempDir dir;
+    const std::string file = dir.Write("a.sh", std::string(3 << 20, 'x') + "end");
+    ::chmod(file.c_str(), 0750);
+    platform::SetWriteFunctionForTesting([](int fd, const void* p, std::size_t n) { return ::write(fd, p, n); });
+    const bool copied = app::backup_files::CopyFileKeepingMode(file, dir.File("copy"));
+    platform::SetWriteFunctionForTesting(nullptr);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(ReadAll(dir.File("copy")), ReadAll(file));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("copy").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+}
+
 TEST_F(BackupTest, FolderIdsAndVersionNumbersNeverReuseFiles)
 {
     // A folder left with files by a failed delete is not handed out again,
@@ -211,6 +263,7 @@ TEST_F(BackupTest, FolderIdsAndVersionNumbersNeverReuseFiles)
     fs::create_directories(root + "/3");
     WriteAll(root + "/3/7", "older version");
     const std::string file = m_dir.Write("a.txt", "v0");
+    ASSERT_TRUE(app::backup_files::WriteFolderMarker(root + "/3", file));
     m_registry.SetInt(Hive::CurrentUser, CFileBackup::FoldersKey(), file, 3);
     auto backup = Make();
     backup->Attach(file);
@@ -222,29 +275,137 @@ TEST_F(BackupTest, FolderIdsAndVersionNumbersNeverReuseFiles)
 
 TEST_F(BackupTest, DeleteAllRemovesOnlyWhatBackupsMade)
 {
-    const std::string root = m_dir.File("Backup");
+    m_settings.Setting = 2;
+    const std::string root = m_settings.BackupFolder;
     const std::string outside = m_dir.File("outside");
-    fs::create_directories(root + "/0");
-    fs::create_directories(root + "/1");
+    // Two documents with versions made here (folders 0 and 1).
+    for (const char* name : {"a.txt", "b.txt"}) {
+        const std::string file = m_dir.Write(name, "v0");
+        auto backup = Make();
+        backup->Attach(file);
+        Save(*backup, file, "v1");
+        Save(*backup, file, "v2");
+    }
+    WriteAll(root + "/0/notes.txt", "the user's file in a version folder");
+    // Folders backups did not make: a user's folder of numbered files, one
+    // recorded only by an entry from before roots were recorded, a link.
     fs::create_directories(root + "/7");
-    fs::create_directories(outside);
-    WriteAll(root + "/0/0", "a");
-    WriteAll(root + "/0/1", "b");
-    WriteAll(root + "/1/0", "c");
     WriteAll(root + "/7/0", "d");
-    WriteAll(root + "/7/notes.txt", "foreign file in a version folder");
+    fs::create_directories(root + "/5");
+    WriteAll(root + "/5/0", "e");
+    m_registry.SetInt(Hive::CurrentUser, CFileBackup::FoldersKey(), "/x/legacy.txt", 5);
     WriteAll(root + "/notes.txt", "foreign file");
+    fs::create_directories(outside);
     WriteAll(outside + "/0", "outside version-like file");
     fs::create_directory_symlink(outside, root + "/9");
-    fs::create_directory_symlink(outside, root + "/link");
-    m_registry.SetInt(Hive::CurrentUser, CFileBackup::FoldersKey(), "/x/a.txt", 0);
 
-    CFileBackup::DeleteAllBackups(root, &m_registry);
-    EXPECT_THAT(Names(root), ::testing::ElementsAre("7", "9", "link", "notes.txt"));
-    EXPECT_THAT(Names(root + "/7"), ::testing::ElementsAre("notes.txt"));
+    EXPECT_EQ(CFileBackup::DeleteAllBackups(root + "/", &m_registry), 0);
+    EXPECT_THAT(Names(root), ::testing::ElementsAre("0", "5", "7", "9", "notes.txt"));
+    EXPECT_THAT(Names(root + "/0"), ::testing::ElementsAre("notes.txt"));
+    EXPECT_THAT(Names(root + "/5"), ::testing::ElementsAre("0"));
+    EXPECT_THAT(Names(root + "/7"), ::testing::ElementsAre("0"));
     EXPECT_EQ(ReadAll(outside + "/0"), "outside version-like file");
     EXPECT_FALSE(m_registry.KeyExists(Hive::CurrentUser, CFileBackup::FoldersKey()));
     EXPECT_EQ(m_registry.GetInt(Hive::CurrentUser, CFileBackup::SettingsKey(), "NextFolderId"), 0u);
+}
+
+TEST_F(BackupTest, AForeignFolderUnderANewRootIsNeverTouchedIssue41)
+{
+    // The document's versions live in folder 0 of the first root; the user
+    // then points the backups at a folder that holds a folder 0 of their own.
+    m_settings.Setting = 2;
+    m_settings.Versions = 2;
+    const std::string first = m_settings.BackupFolder;
+    const std::string file = m_dir.Write("a.txt", "v0");
+    auto backup = Make();
+    backup->Attach(file);
+    Save(*backup, file, "v1");
+    Save(*backup, file, "v2");
+    ASSERT_THAT(Names(first + "/0"), ::testing::ElementsAre(app::backup_files::kFolderMarker, "0", "1"));
+
+    const std::string second = m_dir.File("Documents");
+    fs::create_directories(second + "/0");
+    for (const char* name : {"1", "2", "3"})
+        WriteAll(second + "/0/" + name, std::string("the user's ") + name);
+    m_settings.BackupFolder = second;
+    for (int i = 3; i <= 5; ++i)
+        Save(*backup, file, "v" + std::to_string(i));
+
+    EXPECT_THAT(Names(second + "/0"), ::testing::ElementsAre("1", "2", "3"));
+    EXPECT_EQ(ReadAll(second + "/0/1"), "the user's 1");
+    EXPECT_NE(backup->GetFolderId(), 0);
+    const std::string mine = second + "/" + std::to_string(backup->GetFolderId());
+    EXPECT_EQ(app::backup_files::FolderMarkerDocument(mine), file);
+    EXPECT_EQ(backup->GetVersionCount(), 2);
+    // The old versions stay where they were made.
+    EXPECT_THAT(Names(first + "/0"), ::testing::ElementsAre(app::backup_files::kFolderMarker, "0", "1"));
+
+    // Delete All under the new root takes only what backups made there.
+    backup->Reset();
+    CFileBackup::DeleteAllBackups(second, &m_registry);
+    EXPECT_THAT(Names(second), ::testing::ElementsAre("0"));
+    EXPECT_THAT(Names(second + "/0"), ::testing::ElementsAre("1", "2", "3"));
+}
+
+TEST_F(BackupTest, AnEntryFromBeforeRootsWereRecordedIssue41)
+{
+    // An entry that records no root is used where its folder under the
+    // current root is missing, empty or marked as the document's; otherwise
+    // the document gets a new number and the folder is never touched again.
+    struct Case {
+        const char* name;
+        std::vector<std::string> contents;  ///< files in folder 3 before
+        bool folder;                        ///< folder 3 exists
+        const char* markerOf;               ///< null: no marker; "": this document's
+        bool keepsNumber;
+    };
+    const Case cases[] = {
+        {"missing folder", {}, false, nullptr, true},
+        {"empty folder", {}, true, nullptr, true},
+        {"marked folder", {"4"}, true, "", true},
+        {"the user's files", {"1", "2", "3"}, true, nullptr, false},
+        {"another document's marker", {"1"}, true, "/elsewhere/b.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        platform::RegistryStore registry(dir.File("registry"));
+        BackupSettingsRec settings;
+        settings.Setting = 2;
+        settings.Versions = 1;
+        settings.BackupFolder = dir.File("Backup");
+        const std::string folder = settings.BackupFolder + "/3";
+        const std::string file = dir.Write("a.txt", "v0");
+        if (c.folder)
+            fs::create_directories(folder);
+        for (const std::string& name : c.contents)
+            WriteAll(folder + "/" + name, "old " + name);
+        if (c.markerOf)
+            ASSERT_TRUE(app::backup_files::WriteFolderMarker(folder, *c.markerOf ? c.markerOf : file));
+        registry.SetInt(Hive::CurrentUser, CFileBackup::FoldersKey(), file, 3);
+        registry.SetInt(Hive::CurrentUser, CFileBackup::FoldersKey(), "3", 5);
+        registry.SetInt(Hive::CurrentUser, CFileBackup::SettingsKey(), "NextFolderId", 4);
+
+        CFileBackup backup([&settings] { return settings; }, &registry);
+        backup.Attach(file);
+        ASSERT_TRUE(backup.BackupBeforeSave(file));
+        WriteAll(file, "v1");
+        ASSERT_TRUE(backup.BackupBeforeSave(file));
+        EXPECT_EQ(backup.GetFolderId() == 3, c.keepsNumber);
+        EXPECT_EQ(backup.GetVersionCount(), 1);
+        if (c.keepsNumber) {
+            EXPECT_EQ(app::backup_files::FolderMarkerDocument(folder), file);
+            EXPECT_EQ(ReadAll(backup.GetVersion(0).path), "v1");  // the older ones trimmed
+        } else {
+            for (const std::string& name : c.contents)
+                EXPECT_EQ(ReadAll(folder + "/" + name), "old " + name);
+            EXPECT_EQ(Names(folder).size(), c.contents.size() + (c.markerOf ? 1 : 0));
+            CFileBackup::DeleteAllBackups(settings.BackupFolder, &registry);
+            for (const std::string& name : c.contents)
+                EXPECT_EQ(ReadAll(folder + "/" + name), "old " + name);
+            EXPECT_TRUE(NothingLeftOf(settings.BackupFolder + "/" + std::to_string(backup.GetFolderId())));
+        }
+    }
 }
 
 TEST(BackupTimeTest, FormatsLocalTime)

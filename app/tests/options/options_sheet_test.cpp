@@ -305,7 +305,8 @@ TEST_F(OptionsTest, NumberedBackupsOfAnOpenDocumentFollowTheVersionPage)
     ASSERT_NE(doc, nullptr);
     for (int i = 1; i <= 5; ++i)
         SaveText(*doc, "v" + std::to_string(i) + "\n");
-    ASSERT_THAT(Names(root + "/0"), ElementsAre("0", "1", "2", "3", "4"));
+    const char* const marker = app::backup_files::kFolderMarker;  // names the document
+    ASSERT_THAT(Names(root + "/0"), ElementsAre(marker, "0", "1", "2", "3", "4"));
     EXPECT_EQ(ReadAll(root + "/0/0"), "v0\n");
     app::CFileBackup* store = app::CDocumentFileHooks::BackupOf(*doc);
     ASSERT_NE(store, nullptr);
@@ -320,7 +321,7 @@ TEST_F(OptionsTest, NumberedBackupsOfAnOpenDocumentFollowTheVersionPage)
         page->GetVersions().GetEdit()->SetValue("2");
         sheet.PressOk();
     }
-    EXPECT_THAT(Names(root + "/0"), ElementsAre("3", "4"));
+    EXPECT_THAT(Names(root + "/0"), ElementsAre(marker, "3", "4"));
     EXPECT_EQ(Frame()->GetSettingsStore().GetInt("BackupSettings", "Versions", 0), 2);
 
     // Mode 2 -> 0: the question, and on Yes every backup goes.

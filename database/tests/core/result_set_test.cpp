@@ -158,6 +158,46 @@ TEST(CRecordset, XmlRowsetParsesBackWithNullsOmitted)
     EXPECT_EQ(row2->Attribute("ok"), nullptr);
 }
 
+TEST(CRecordset, XmlNamesAndCellsAreWellFormedUtf8Issue41)
+{
+    // Bytes that are not UTF-8, and characters XML does not allow in names,
+    // never reach an attribute name; the real name goes, as UTF-8, to rs:name.
+    // Cells are written as UTF-8 the same way.
+    struct Row {
+        const char* name;
+        const char* attribute;
+        const char* realName;  ///< null when the name stands as it is
+    };
+    const Row rows[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9", nullptr},
+        {"caf\xE9", "c0", "caf\xC3\xA9"},
+        {"a\xC3\x97" "b", "c0", "a\xC3\x97" "b"},  // U+00D7 is no name character
+        {"\xC2\xB7x", "c0", "\xC2\xB7x"},           // U+00B7 may follow, not start
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attribute);
+        CResultSetBuilder b({Col(row.name, 12, 20, 0, true, ValueKind::Text)});
+        // Cell bytes that are not UTF-8 are Windows-1252 (the Ansi charset);
+        // U+FFFF and U+0001 are no XML characters.
+        b.AppendBytes(0, "v\x80\xE9\xEF\xBF\xBF\x01\xC3\xA9");
+        b.FinishBytes(0);
+        b.EndRow();
+        const std::string xml = CRecordset(b.Finish()).ToXml();
+        TiXmlDocument doc;
+        doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
+        const TiXmlElement* type = doc.RootElement()->FirstChildElement("s:Schema")->FirstChildElement("s:ElementType");
+        const TiXmlElement* attr = type->FirstChildElement("s:AttributeType");
+        EXPECT_STREQ(attr->Attribute("name"), row.attribute);
+        if (row.realName)
+            EXPECT_STREQ(attr->Attribute("rs:name"), row.realName);
+        else
+            EXPECT_EQ(attr->Attribute("rs:name"), nullptr);
+        EXPECT_STREQ(doc.RootElement()->FirstChildElement("rs:data")->FirstChildElement("z:row")->Attribute(row.attribute),
+                     "v\xE2\x82\xAC\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9");
+    }
+}
+
 TEST(CRecordset, FailedXmlSaveIsReported)
 {
     CRecordset rs(MakeResult({{"1", "a", "1"}}));

@@ -16,6 +16,8 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
 
 using namespace database;
 using namespace database_wx;
@@ -245,4 +247,37 @@ TEST_F(ResultExport, DiskFullIsReportedAndTheOldFileStays)
     EXPECT_TRUE(g->ExportXml());
     CResultsGrid::SetSaveFileChooser(previous);
     EXPECT_NE(Read(m_dir.File("out.xml")).find("<z:row"), std::string::npos);
+}
+
+TEST_F(ResultExport, XmlExportIsWellFormedForAnyCellBytesIssue41)
+{
+    // Characters XML 1.0 cannot carry at all, not even as references, become
+    // U+FFFD (cell bytes that are not UTF-8 are read through the Ansi charset;
+    // the driver hands this lone E9 over decoded already). A strict parser
+    // (expat, through wxXmlDocument) must read the file back.
+    Now("CREATE TABLE t (id INTEGER, a TEXT)");
+    Now("INSERT INTO t VALUES (1, CAST(X'636166E9' AS TEXT)), (2, 'a' || char(1) || 'b' || char(65534) || 'c'),"
+        " (3, 'x' || char(11, 31) || 'y'), (4, 'plain ' || char(8364) || ' <&>')");
+    CResultsGrid* g = Show("SELECT id, a FROM t ORDER BY id");
+    const std::string path = m_dir.File("cells.xml");
+    auto previous = CResultsGrid::SetSaveFileChooser([&](wxWindow*, const std::string&, std::string& chosen) {
+        chosen = path;
+        return true;
+    });
+    const bool written = g->ExportXml();
+    CResultsGrid::SetSaveFileChooser(previous);
+    ASSERT_TRUE(written);
+
+    wxLogNull quiet;
+    wxXmlDocument doc;
+    ASSERT_TRUE(doc.Load(wxString::FromUTF8(path.c_str()))) << Read(path);
+    std::vector<std::string> cells;
+    for (wxXmlNode* part = doc.GetRoot()->GetChildren(); part; part = part->GetNext())
+        if (part->GetName() == "rs:data")
+            for (wxXmlNode* row = part->GetChildren(); row; row = row->GetNext())
+                if (row->GetType() == wxXML_ELEMENT_NODE)
+                    cells.push_back(row->GetAttribute("a").utf8_string());
+    EXPECT_EQ(cells, (std::vector<std::string>{"caf\xC3\xA9", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c",
+                                               "x\xEF\xBF\xBD\xEF\xBF\xBDy",
+                                               "plain \xE2\x82\xAC <&>"}));
 }

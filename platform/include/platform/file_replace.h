@@ -11,8 +11,14 @@ namespace platform {
 
 /// The write(2) the shared road uses; tests swap it to inject faults
 /// (EIO, ENOSPC, short and zero-length writes). nullptr restores ::write.
+/// While one is installed, ReplaceWriter::CopyFrom writes every byte through
+/// it instead of letting the kernel copy.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 void SetWriteFunctionForTesting(WriteFunction fn);
+/// The fsync(2) ReplaceWriter::Commit uses; tests swap it to inject EIO.
+/// nullptr restores ::fsync.
+using SyncFunction = int (*)(int fd);
+void SetSyncFunctionForTesting(SyncFunction fn);
 /// The read(2) ReadWholeFile uses; tests swap it to inject EIO. nullptr restores ::read.
 using ReadFunction = ssize_t (*)(int fd, void* data, std::size_t size);
 void SetReadFunctionForTesting(ReadFunction fn);
@@ -62,6 +68,10 @@ public:
     /// errno of the last failure (for callers choosing another road).
     int LastErrno() const { return m_errno; }
     bool Write(const void* data, std::size_t size);
+    /// Copies everything from `fromFd`'s offset to its end (a file that grows
+    /// meanwhile is copied to its new end). The kernel copies within a file
+    /// system; elsewhere the bytes are read and written as Write does.
+    bool CopyFrom(int fromFd);
     /// fsync, close, rename over the target, fsync the folder.
     bool Commit(std::string* error);
     void Abandon();

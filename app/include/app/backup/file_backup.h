@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 
 class wxWindow;
@@ -31,6 +32,13 @@ std::string FormatBackupTime(std::int64_t time);
 /// file's folder id and every folder's next version number kept in the
 /// registry store under the application key. A binding remembers the mode it
 /// was made in: a save under another mode binds again before it copies.
+///
+/// A folder id belongs to the root it was made under: `BackupFolders\<id>`
+/// records that root and the document, and the folder holds a marker file
+/// naming the document. Versions are trimmed and deleted only in a folder
+/// that is recorded for its root and holds the document's marker; under
+/// another root, or where a folder of that number holds anything else, the
+/// document gets a new number whose folder does not exist yet.
 /// Main thread only.
 class CFileBackup {
 public:
@@ -70,13 +78,14 @@ public:
     /// The window that owns message boxes (null: the application's top window).
     void SetOwner(wxWindow* owner) { m_owner = owner; }
 
-    /// The next folder id whose folder under `backupRoot` holds no files.
+    /// The next folder id whose folder under `backupRoot` does not exist.
     static int AllocateFolderId(const std::string& backupRoot, platform::RegistryStore* registry = nullptr);
     /// Deletes the `BackupFolders` bookkeeping and sets `NextFolderId` to 0.
     static void ResetFolderRegistry(platform::RegistryStore* registry = nullptr);
     /// Resets the bookkeeping and deletes what backups made under the root:
-    /// decimal-named version folders and the decimal-named files in them, a
-    /// folder only once it is empty. The root, other files and links stay.
+    /// in each folder recorded for this root that holds its document's
+    /// marker, the decimal-named files and the marker, the folder only once
+    /// it is empty. Everything else under the root stays.
     /// 0, or the first error number met.
     static int DeleteAllBackups(const std::string& backupRoot, platform::RegistryStore* registry = nullptr);
 
@@ -89,6 +98,12 @@ private:
     platform::RegistryStore& Registry() const;
     void ScanFolder(const std::string& folder);
     void AddVersion(const std::string& path, std::int64_t time, bool fromScan);
+    /// Missing, empty, or marked as this document's.
+    static bool FolderUsableFor(const std::string& folder, const std::string& document);
+    /// Records the root and document of a folder id.
+    void RecordFolder(int id, const std::string& root, const std::string& document);
+    /// The bound folder is recorded for the root it was bound under and holds the document's marker.
+    bool OwnsBoundFolder();
 
     SettingsSource m_settings;
     platform::RegistryStore* m_registry;
@@ -97,18 +112,25 @@ private:
     std::string m_backupPath;
     std::string m_filePath;
     int m_folderId = -1;
-    int m_boundMode = 0;  ///< the mode the binding was made in
+    int m_boundMode = 0;     ///< the mode the binding was made in
+    std::string m_boundRoot;  ///< mode 2: the root the folder id was bound under
 };
 
 /// Helpers shared with the tests and the benchmark.
 namespace backup_files {
+/// The file in each version folder that names the document whose versions it holds.
+inline constexpr const char* kFolderMarker = ".plumora-backup-of";
+/// The document a folder's marker names; nothing without a readable marker.
+std::optional<std::string> FolderMarkerDocument(const std::string& folder);
+/// Writes the marker (the document's path and a line feed).
+bool WriteFolderMarker(const std::string& folder, const std::string& document, std::string* error = nullptr);
 /// True for a non-empty name of decimal digits only.
 bool IsDecimalName(const std::string& name);
 /// The creation time of a file (statx), else its modification time; -1 when missing.
 std::int64_t FileTime(const std::string& path);
-/// Copies `from` to `to` through a temporary file beside `to` that is renamed
-/// over it, keeping the mode bits. On failure `to` is untouched; `error` gets
-/// the reason.
+/// Copies `from` to `to` through the platform's writer (a temporary file
+/// beside `to`, flushed and renamed over it), keeping the mode bits. On
+/// failure `to` is untouched and no temporary is left; `error` gets the reason.
 bool CopyFileKeepingMode(const std::string& from, const std::string& to, std::string* error = nullptr);
 /// Removes a folder's decimal-named entries that are files or links, then the
 /// folder when it is empty. Follows no links.
