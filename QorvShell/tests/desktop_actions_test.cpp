@@ -47,7 +47,7 @@ TEST(DesktopActions, ThunarMergeReplacesOurActionAndKeepsOthers)
     EXPECT_FALSE(found);
 }
 
-TEST(DesktopActions, ThunarFileIsEditedOnlyAtOurOwnActionIssue41)
+TEST(DesktopActions, ThunarFileIsEditedOnlyAtOurOwnAction)
 {
     // Our id in a comment, in the user's command text or CDATA, or in an
     // attribute is not our action; every byte around our action stays.

@@ -140,7 +140,7 @@ TEST_F(RegistrationTest, ThunarKeepsTheUsersOwnActions)
     EXPECT_EQ(ReadFile(Uca()), own);
 }
 
-TEST_F(RegistrationTest, ACommentNamingOurIdKeepsTheUsersActionsIssue41)
+TEST_F(RegistrationTest, ACommentNamingOurIdKeepsTheUsersActions)
 {
     // Unregistering once cut from the first "<action>" before the id in the
     // comment to the next "</action>": the user's own action went with it.
@@ -156,7 +156,7 @@ TEST_F(RegistrationTest, ACommentNamingOurIdKeepsTheUsersActionsIssue41)
     EXPECT_EQ(ReadFile(Uca()), own);
 }
 
-TEST_F(RegistrationTest, AReadOnlyOrLinkedThunarFileKeepsItsModeAndLinkIssue41)
+TEST_F(RegistrationTest, AReadOnlyOrLinkedThunarFileKeepsItsModeAndLink)
 {
     const std::string own = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n";
     struct Case {
@@ -190,7 +190,7 @@ TEST_F(RegistrationTest, AReadOnlyOrLinkedThunarFileKeepsItsModeAndLinkIssue41)
     }
 }
 
-TEST_F(RegistrationTest, ATruncatedThunarFileIsLeftAloneAndNamedIssue41)
+TEST_F(RegistrationTest, ATruncatedThunarFileIsLeftAloneAndNamed)
 {
     // Registering: the command fails, names the file and leaves it (and
     // everything else) as it was.

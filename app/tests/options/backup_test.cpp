@@ -309,7 +309,7 @@ TEST_F(BackupTest, DeleteAllRemovesOnlyWhatBackupsMade)
     EXPECT_EQ(m_registry.GetInt(Hive::CurrentUser, CFileBackup::SettingsKey(), "NextFolderId"), 0u);
 }
 
-TEST_F(BackupTest, AForeignFolderUnderANewRootIsNeverTouchedIssue41)
+TEST_F(BackupTest, AForeignFolderUnderANewRootIsNeverTouched)
 {
     // The document's versions live in folder 0 of the first root; the user
     // then points the backups at a folder that holds a folder 0 of their own.
@@ -347,7 +347,7 @@ TEST_F(BackupTest, AForeignFolderUnderANewRootIsNeverTouchedIssue41)
     EXPECT_THAT(Names(second + "/0"), ::testing::ElementsAre("1", "2", "3"));
 }
 
-TEST_F(BackupTest, AnEntryFromBeforeRootsWereRecordedIssue41)
+TEST_F(BackupTest, AnEntryFromBeforeRootsWereRecorded)
 {
     // An entry that records no root is used where its folder under the
     // current root is missing, empty or marked as the document's; otherwise

@@ -249,7 +249,7 @@ TEST_F(ResultExport, DiskFullIsReportedAndTheOldFileStays)
     EXPECT_NE(Read(m_dir.File("out.xml")).find("<z:row"), std::string::npos);
 }
 
-TEST_F(ResultExport, XmlExportIsWellFormedForAnyCellBytesIssue41)
+TEST_F(ResultExport, XmlExportIsWellFormedForAnyCellBytes)
 {
     // Characters XML 1.0 cannot carry at all, not even as references, become
     // U+FFFD (cell bytes that are not UTF-8 are read through the Ansi charset;
