@@ -158,7 +158,7 @@ TEST(CRecordset, XmlRowsetParsesBackWithNullsOmitted)
     EXPECT_EQ(row2->Attribute("ok"), nullptr);
 }
 
-TEST(CRecordset, XmlNamesAndCellsAreWellFormedUtf8Issue41)
+TEST(CRecordset, XmlNamesAndCellsAreWellFormedUtf8)
 {
     // Bytes that are not UTF-8, and characters XML does not allow in names,
     // never reach an attribute name; the real name goes, as UTF-8, to rs:name.
