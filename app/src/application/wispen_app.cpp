@@ -196,6 +196,10 @@ bool CWispenApp::StartMainWindow()
     if (HasSessionFiles())
         restored = RestoreSession(m_commandLineFile);
     if (!ProcessShellCommand(restored)) {
+        // The documents reopened from the last session go before the main
+        // window: their windows are its children and refer to it. One with
+        // changes (recovered text) still asks before it goes.
+        m_docManager->CloseDocuments(true);
         frame->Destroy();
         m_mainFrame = nullptr;
         return false;
