@@ -373,6 +373,29 @@ TEST_F(HostsTest, EachKindOfWindowBringsItsOwnMenusAndNoneBringsTheMainOnes)
     EXPECT_EQ(Frame()->GetMenuBars().size(), 4u);
 }
 
+TEST_F(HostsTest, NextAndPreviousWindowWalkPastAHexWindowIssue40)
+{
+    wxDocument* text = wxGetApp().OpenDocumentFile(m_dir.Write("a.txt", "text\n"));
+    ASSERT_NE(text, nullptr);
+    editor::CHexEditView* hex = OpenHex("b.bin", "abc");
+    ASSERT_NE(hex, nullptr);
+    PumpEvents(10);
+    ASSERT_EQ(Frame()->GetActiveChild(), hex->GetFrame());
+    EXPECT_TRUE(CommandEnabled(ID_NEXT_WINDOW));
+    EXPECT_TRUE(CommandEnabled(ID_PREVIOUS_WINDOW));
+    Command(Frame(), ID_NEXT_WINDOW);
+    PumpEvents(10);
+    EXPECT_EQ(Frame()->GetActiveChild(), text->GetDocumentWindow());
+    Command(Frame(), ID_PREVIOUS_WINDOW);
+    PumpEvents(10);
+    EXPECT_EQ(Frame()->GetActiveChild(), hex->GetFrame());
+    // Close All leaves the hex window, which then has no other window to go to.
+    Command(Frame(), ID_CLOSE_ALL);
+    PumpEvents(20);
+    EXPECT_EQ(Frame()->GetActiveChild(), hex->GetFrame());
+    EXPECT_FALSE(CommandEnabled(ID_NEXT_WINDOW));
+}
+
 TEST_F(HostsTest, CompareDialogChecksBothFilesAndRemembersThem)
 {
     const std::string a = m_dir.Write("a.txt", "one\n");
