@@ -24,6 +24,7 @@
 #include "platform/testing/test_env.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -394,6 +395,38 @@ TEST_F(HostsTest, NextAndPreviousWindowWalkPastAHexWindowIssue40)
     PumpEvents(20);
     EXPECT_EQ(Frame()->GetActiveChild(), hex->GetFrame());
     EXPECT_FALSE(CommandEnabled(ID_NEXT_WINDOW));
+}
+
+TEST_F(HostsTest, ANewHexWindowTakesTheKeyboardFocusIssue40)
+{
+    const std::string binary("ab\0cd", 5);
+    struct Road {
+        const char* name;
+        std::function<wxDocument*(const std::string&)> open;
+        std::string bytes;
+    };
+    const Road roads[] = {
+        {"command line", [](const std::string& path) { return wxGetApp().OpenOrCreateFile(path); }, binary},
+        {"open as hex", [](const std::string& path) { return wxGetApp().OpenFileAsHex(path); }, "plain text"},
+        {"a pane", [](const std::string& path) { return wxGetApp().OpenFileAutoDetect(path); }, binary},
+        {"a detected binary", [](const std::string& path) { return wxGetApp().OpenDocumentFile(path); }, binary},
+    };
+    int n = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        // A text window has the focus first.
+        auto* text = dynamic_cast<editor::CWispenDoc*>(
+            wxGetApp().OpenDocumentFile(m_dir.Write("t" + std::to_string(n) + ".txt", "text\n")));
+        ASSERT_NE(text, nullptr);
+        text->GetEditor()->SetFocus();
+        ASSERT_TRUE(PumpUntil([text] { return wxWindow::FindFocus() == text->GetEditor(); }, 2000));
+
+        wxDocument* doc = road.open(m_dir.Write("h" + std::to_string(n++) + ".bin", road.bytes));
+        auto* view = doc ? dynamic_cast<editor::CHexEditView*>(doc->GetFirstView()) : nullptr;
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(PumpUntil([view] { return wxWindow::FindFocus() == view->GetControl(); }, 2000))
+            << "focus on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none");
+    }
 }
 
 TEST_F(HostsTest, CompareDialogChecksBothFilesAndRemembersThem)

@@ -46,6 +46,14 @@ public:
         });
     }
     bool AcceptsFocus() const override { return true; }
+    /// The keys go to the control the canvas holds.
+    void SetFocus() override
+    {
+        if (wxWindow* control = FindWindow(platform::ToWxId(hex::kControlId)))
+            control->SetFocus();
+        else
+            wxWindow::SetFocus();
+    }
 };
 
 bool OpenFolderInFileManager(const std::string& folder)
@@ -182,6 +190,9 @@ void CHexEditView::OnCanvasFocus(wxFocusEvent& event)
 {
     event.Skip();
     GetWispenHost().SetActiveView(this);
+    // The canvas only holds the control: the keys go to the control.
+    if (event.GetEventObject() == m_canvas && m_control)
+        m_control->SetFocus();
 }
 
 void CHexEditView::OnUpdate(wxView* sender, wxObject* hint)
