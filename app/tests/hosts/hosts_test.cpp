@@ -28,6 +28,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -110,6 +111,36 @@ TEST_F(HostsTest, BinaryFilesOpenAsHexAndUnreadableOnesOpenNothing)
     ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{10510});
     EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::HasSubstr("folder"));
     EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), before);
+}
+
+/// The resident memory of this process in bytes.
+long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+TEST_F(HostsTest, AGibibyteOfZeroBytesOpensInTheHexViewWithoutBeingReadIssue40)
+{
+    // 1 GiB of zero bytes with one "A" far in, on disk as a sparse file: the
+    // first bytes are all zero, so it is binary and goes to the hex view,
+    // which reads what it shows, not the whole file.
+    const std::string path = m_dir.File("zeros.bin");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.seekp(900000000);
+        out.put('A');
+    }
+    ASSERT_EQ(::truncate(path.c_str(), 1L << 30), 0);
+    const long before = ResidentBytes();
+    wxDocument* doc = wxGetApp().OpenOrCreateFile(path);  // as a file named on the command line
+    PumpEvents(20);
+    auto* view = doc ? dynamic_cast<editor::CHexEditView*>(doc->GetFirstView()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Send(bw::kGetLength), 1L << 30);
+    EXPECT_LT(ResidentBytes() - before, 64L << 20);
 }
 
 TEST_F(HostsTest, AFailedHexSaveKeepsTheDocumentModifiedAndTheFileUntouched)
