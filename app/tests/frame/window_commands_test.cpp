@@ -31,6 +31,9 @@
 #include <wx/aui/auibook.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -609,6 +612,37 @@ TEST_F(WindowCommandsTest, TheToolbarsAndOptionsPagesHideBarsAndSwitchIconSizes)
 }  // namespace
 
 namespace {
+
+TEST_F(WindowCommandsTest, HelpContentsFindsTheHelpBesideTheProgramIssue40)
+{
+    // The tests run from the build tree's bin folder, as the README starts
+    // the program: the help sits beside it, not in an installed share folder.
+    ASSERT_TRUE(std::filesystem::exists(GetProgramFolder() + "help/plumora.hhp"));
+    struct Errors : wxLog {
+        std::vector<wxString> texts;
+        void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+        {
+            if (level <= wxLOG_Warning)
+                texts.push_back(text);
+        }
+    };
+    auto* errors = new Errors;
+    wxLog* previous = wxLog::SetActiveTarget(errors);
+    Command(ID_HELP_CONTENTS);
+    PumpEvents(20);
+    wxLog::SetActiveTarget(previous);
+    const std::vector<wxString> logged = errors->texts;
+    delete errors;
+    EXPECT_TRUE(logged.empty()) << logged.front();
+    wxHtmlHelpFrame* help = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<wxHtmlHelpFrame*>(window))
+            help = frame;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->GetHelpWindow()->GetData()->GetBookRecArray().GetCount(), 1u);
+    help->Close(true);
+    PumpEvents(10);
+}
 
 TEST_F(WindowCommandsTest, EachHtmlSnippetIsInTheEditMenuAndOnTheHtmlToolboxIssue40)
 {
