@@ -644,6 +644,30 @@ TEST_F(WindowCommandsTest, HelpContentsFindsTheHelpBesideTheProgramIssue40)
     PumpEvents(10);
 }
 
+TEST_F(WindowCommandsTest, CommandsServedByTheProgramsOwnServicesAreEnabledAsItStartsIssue40)
+{
+    // The main window as the program's start makes it, no test's stand-ins:
+    // help, web pages, database connections and the compare window are
+    // there. A text document whose backups hold one version.
+    app::BackupSettingsRec& backup = Frame()->GetRecords().Backup;
+    const app::BackupSettingsRec saved = backup;
+    backup.Setting = 2;
+    backup.BackupFolder = m_dir.File("Backup");
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("kept.txt", "one\n")));
+    ASSERT_NE(doc, nullptr);
+    PumpEvents(10);
+    EXPECT_FALSE(CommandEnabled(7500));  // no version yet
+    doc->GetEditor()->SetText("two\n");
+    ASSERT_TRUE(doc->OnSaveDocument(wxString::FromUTF8(doc->GetPath())));
+    PumpEvents(10);
+    for (int id : {7500, ID_HELP_CONTENTS, ID_HELP_INDEX, ID_HELP_SEARCH, ID_HELP_FINDER, ID_DEFAULT_HELP, ID_HELP,
+                   250, 8600, 7615, ID_NEW_SQL_DOCUMENT, ID_FILE_COMPARE}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(CommandEnabled(id));
+    }
+    backup = saved;
+}
+
 TEST_F(WindowCommandsTest, EachHtmlSnippetIsInTheEditMenuAndOnTheHtmlToolboxIssue40)
 {
     auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("page.html", "")));
