@@ -46,14 +46,6 @@ public:
         });
     }
     bool AcceptsFocus() const override { return true; }
-    /// The keys go to the control the canvas holds.
-    void SetFocus() override
-    {
-        if (wxWindow* control = FindWindow(platform::ToWxId(hex::kControlId)))
-            control->SetFocus();
-        else
-            wxWindow::SetFocus();
-    }
 };
 
 bool OpenFolderInFileManager(const std::string& folder)

@@ -141,11 +141,10 @@ void CEncodingDetector::DetectBytes(std::string_view sample)
         // Zero bytes alone are no text in any encoding (a disk image, a
         // sparse file): they stay Ansi, and so binary.
         const bool onlyZeros = oddZeros + evenZeros == count;
-        if (onlyZeros) {
-        } else if (oddZeros == half) {
+        if (!onlyZeros && oddZeros == half) {
             result.encoding = TextEncoding::Utf16Le;
             matched = true;
-        } else if (evenZeros == half) {
+        } else if (!onlyZeros && evenZeros == half) {
             result.encoding = TextEncoding::Utf16Be;
             matched = true;
         }
