@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "platform/id_table.h"
 #include "platform/registry_store.h"
+#include "settings/settings_store.h"
 #include "platform/testing/test_env.h"
 
 #include <filesystem>
@@ -177,6 +178,34 @@ TEST_F(ProgramStartTest, AFileThatCannotBeOpenedEndsTheStartWithStatus1)
                                         {platform::kEnvRegistryDir, m_home.File("registry")}});
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_THAT(ReadFile(m_log), ::testing::HasSubstr(path));
+    }
+}
+
+TEST_F(ProgramStartTest, AFailedStartAfterASessionEndsWithStatus1NotACrashIssue40)
+{
+    // Nothing to reopen, then a file of the last session that is reopened
+    // before the command line's file fails: the windows already open close
+    // with the main window, and the program still ends with status 1.
+    const std::string kept = m_home.Write("kept.txt", "from the last session\n");
+    for (const bool session : {false, true}) {
+        SCOPED_TRACE(session ? "files to reopen" : "nothing to reopen");
+        {
+            app::CSettingsStore store(m_home.File("AppSettings.xml"));
+            store.Load();
+            if (session)
+                store.WriteString("FilesToOpen", "File_0", kept);
+            ASSERT_TRUE(store.Save());
+        }
+        std::filesystem::remove(m_log);
+        const std::string missing = m_home.File("no-such-folder/x.txt");
+        const auto result = RunProcess({std::string(PLUMORA_BIN_DIR) + "/qorvpro", missing},
+                                       {{platform::kEnvLibraryDir, PLUMORA_BIN_DIR},
+                                        {"PLUMORA_MESSAGE_LOG", m_log},
+                                        {platform::kEnvSettingsDir, m_home.Path()},
+                                        {platform::kEnvRegistryDir, m_home.File("registry")}});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(ReadFile(m_log), ::testing::HasSubstr(missing));
+        EXPECT_EQ(ReadFile(kept), "from the last session\n");
     }
 }
 

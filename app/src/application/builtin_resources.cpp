@@ -8,12 +8,16 @@
 
 #include "platform/id_table.h"
 
+#include <algorithm>
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/bitmap.h>
+#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 #include <wx/defs.h>
 #include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -132,6 +136,20 @@ const ToolbarButton kToolbar6054[] = {
     {6052, wxART_REFRESH, "Refresh Preview"},
     {0, nullptr, nullptr},
     {6056, wxART_REPORT_VIEW, "Insert Table"},
+    {0, nullptr, nullptr},
+    // The HTML snippets, as the Edit menu's HTML submenu has them.
+    {6055, wxART_NEW, "XHTML Page"},
+    {6065, nullptr, "Link", "a"},
+    {6066, nullptr, "Image", "img"},
+    {0, nullptr, nullptr},
+    {6057, nullptr, "Text Box", "ab|"},
+    {6058, nullptr, "Password Box", "***"},
+    {6059, nullptr, "Text Area", "[ab]"},
+    {6060, nullptr, "Button", "btn"},
+    {6061, nullptr, "Submit Button", "ok"},
+    {6062, nullptr, "Check Box", "[x]"},
+    {6063, nullptr, "Radio Button", "(o)"},
+    {6064, nullptr, "Drop-Down List", "v"},
 };
 
 // The "Database" toolbar (7613; 7614 is its set of images): new SQL query,
@@ -179,12 +197,43 @@ void AddButtons(Bar& toolbar, int toolbarId, wxSize size)
             toolbar.AddSeparator();
             continue;
         }
-        toolbar.AddTool(platform::ToWxId(b.command), b.tooltip, wxArtProvider::GetBitmap(b.art, wxART_TOOLBAR, size),
-                        b.tooltip);
+        toolbar.AddTool(platform::ToWxId(b.command), b.tooltip, ToolbarButtonBitmap(b, size), b.tooltip);
     }
 }
 
+/// A short text centred on a transparent button picture, in the desktop's
+/// button text colour, shrunk until it fits.
+wxBitmap GlyphBitmap(const char* glyph, wxSize size)
+{
+    wxImage image(size);
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), size.x * size.y, 0);
+    wxBitmap bitmap(image, 32);
+    {
+        wxMemoryDC dc(bitmap);
+        wxGCDC gc(dc);
+        const wxString text = wxString::FromUTF8(glyph);
+        wxFont font(wxFontInfo(size.y * 6 / 10).Bold().Family(wxFONTFAMILY_SWISS));
+        gc.SetFont(font);
+        while (gc.GetTextExtent(text).x > size.x && font.GetPixelSize().y > 6) {
+            font.SetPixelSize(wxSize(0, font.GetPixelSize().y - 1));
+            gc.SetFont(font);
+        }
+        gc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+        const wxSize extent = gc.GetTextExtent(text);
+        gc.DrawText(text, (size.x - extent.x) / 2, (size.y - extent.y) / 2);
+    }
+    return bitmap;
+}
+
 }  // namespace
+
+wxBitmap ToolbarButtonBitmap(const ToolbarButton& button, wxSize size)
+{
+    if (button.art)
+        return wxArtProvider::GetBitmap(button.art, wxART_TOOLBAR, size);
+    return GlyphBitmap(button.glyph ? button.glyph : "?", size);
+}
 
 void AddToolbarButtons(wxToolBar& toolbar, int toolbarId)
 {

@@ -196,6 +196,10 @@ bool CWispenApp::StartMainWindow()
     if (HasSessionFiles())
         restored = RestoreSession(m_commandLineFile);
     if (!ProcessShellCommand(restored)) {
+        // The documents reopened from the last session go before the main
+        // window: their windows are its children and refer to it. One with
+        // changes (recovered text) still asks before it goes.
+        m_docManager->CloseDocuments(true);
         frame->Destroy();
         m_mainFrame = nullptr;
         return false;
@@ -354,11 +358,18 @@ wxHtmlHelpController* CWispenApp::Help()
 {
     if (!m_help) {
         m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, m_mainFrame);
-        // Beside the program in the build tree, in the data folder once installed.
-        std::string folder = GetInstalledDataFolder();
-        if (!folder.empty() && folder.back() != '/')
-            folder += '/';
-        m_help->AddBook(wxFileName(wxString::FromUTF8(folder + "help/plumora.hhp")));
+        // Beside the program first (the build tree, where the README starts
+        // it), then the installed data folder.
+        std::string book;
+        for (std::string folder : {GetProgramFolder(), GetInstalledDataFolder()}) {
+            if (!folder.empty() && folder.back() != '/')
+                folder += '/';
+            book = folder + "help/plumora.hhp";
+            if (wxFileName::FileExists(wxString::FromUTF8(book)))
+                break;
+        }
+        // Not found anywhere: the controller names the last place it looked.
+        m_help->AddBook(wxFileName(wxString::FromUTF8(book)));
     }
     return m_help.get();
 }

@@ -13,7 +13,6 @@ namespace app {
 
 namespace {
 constexpr int kCompareBackupCommand = 7500;
-BackupCompareOpener g_compareOpener;
 }  // namespace
 
 CDocumentFileHooks::CDocumentFileHooks(CFileBackup::SettingsSource settings, platform::RegistryStore* registry,
@@ -28,16 +27,6 @@ CFileBackup* CDocumentFileHooks::BackupOf(editor::CWispenDoc& doc)
     return hooks ? &hooks->GetBackup() : nullptr;
 }
 
-void SetBackupCompareOpener(BackupCompareOpener opener)
-{
-    g_compareOpener = std::move(opener);
-}
-
-bool HasBackupCompareOpener()
-{
-    return bool(g_compareOpener);
-}
-
 std::pair<std::string, std::string> BackupComparePaths(const CFileBackup& backup, int first, int second)
 {
     if (first == second)
@@ -48,7 +37,8 @@ std::pair<std::string, std::string> BackupComparePaths(const CFileBackup& backup
     return {pathOf(first), pathOf(second)};
 }
 
-void InstallBackupCommands(wxWindow& frame, std::function<editor::CWispenDoc*()> activeDocument)
+void InstallBackupCommands(wxWindow& frame, std::function<editor::CWispenDoc*()> activeDocument,
+                           BackupCompareOpener opener)
 {
     const int id = platform::ToWxId(kCompareBackupCommand);
     frame.Bind(
@@ -56,22 +46,22 @@ void InstallBackupCommands(wxWindow& frame, std::function<editor::CWispenDoc*()>
         [activeDocument](wxUpdateUIEvent& event) {
             editor::CWispenDoc* doc = activeDocument();
             CFileBackup* backup = doc ? CDocumentFileHooks::BackupOf(*doc) : nullptr;
-            event.Enable(HasBackupCompareOpener() && backup && backup->IsActive() && backup->GetVersionCount() > 0);
+            event.Enable(backup && backup->IsActive() && backup->GetVersionCount() > 0);
         },
         id);
     frame.Bind(
         wxEVT_MENU,
-        [activeDocument, &frame](wxCommandEvent&) {
+        [activeDocument, opener = std::move(opener), &frame](wxCommandEvent&) {
             editor::CWispenDoc* doc = activeDocument();
             CFileBackup* backup = doc ? CDocumentFileHooks::BackupOf(*doc) : nullptr;
-            if (!backup || !HasBackupCompareOpener())
+            if (!backup || !backup->IsActive() || backup->GetVersionCount() == 0)
                 return;
             CBackupHistoryDlg dialog(*backup, &frame);
             if (dialog.ShowModal() != wxID_OK)
                 return;
             const auto [first, second] = BackupComparePaths(*backup, dialog.GetFirst(), dialog.GetSecond());
             if (!first.empty() && !second.empty())
-                g_compareOpener(first, second);
+                opener(first, second);
         },
         id);
 }

@@ -265,8 +265,7 @@ void CMainFrame::SetLargeToolbarIcons(bool large)
     for (const auto& [id, bar] : m_bars) {
         for (const ToolbarButton& button : GetToolbarButtons(id))
             if (button.command != 0)
-                bar->SetToolBitmap(platform::ToWxId(button.command),
-                                   wxArtProvider::GetBitmap(button.art, wxART_TOOLBAR, size));
+                bar->SetToolBitmap(platform::ToWxId(button.command), ToolbarButtonBitmap(button, size));
         bar->Realize();
         wxAuiPaneInfo& pane = m_aui.GetPane(bar);
         if (pane.IsOk())

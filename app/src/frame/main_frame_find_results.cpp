@@ -98,13 +98,6 @@ void CMainFrame::InitFindResults()
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(AreFindResultsShown()); },
          platform::ToWxId(kPaneFindResults));
 
-    // A pane group's page changes would travel up to the frame, where the
-    // document tabs' client takes them for its own and looks up a page it
-    // does not have: they end at their notebook.
-    for (wxAuiNotebook* book : {m_output, m_workspace})
-        for (auto type : {wxEVT_AUINOTEBOOK_PAGE_CHANGED, wxEVT_AUINOTEBOOK_PAGE_CHANGING})
-            book->Bind(type, [](wxAuiNotebookEvent&) {});
-
     // Closing a results tab hides its pane; the window stays for the next
     // showing. Other tabs go on to the group's own handler.
     m_output->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& event) {

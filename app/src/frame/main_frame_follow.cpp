@@ -40,8 +40,10 @@ void CMainFrame::InstallDocumentFollowers()
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ActivateNext(); }, platform::ToWxId(ID_NEXT_WINDOW));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ActivatePrevious(); }, platform::ToWxId(ID_PREVIOUS_WINDOW));
+    // They walk the document tabs, hex and SQL windows included.
     for (int id : {ID_NEXT_WINDOW, ID_PREVIOUS_WINDOW})
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(wxGetApp().GetFrames().size() >= 2); },
+        Bind(wxEVT_UPDATE_UI,
+             [this](wxUpdateUIEvent& event) { event.Enable(GetNotebook() && GetNotebook()->GetPageCount() >= 2); },
              platform::ToWxId(id));
     // Leaving the program closes the editors' popups.
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {

@@ -1,6 +1,7 @@
 /// @file CPropertiesSheet: the tabs in order, applying shown pages, command 38806.
 #include "app/options/properties_sheet.h"
 
+#include "app/application/wispen_app.h"
 #include "app/backup/document_file_hooks.h"
 #include "app/frame/main_frame.h"
 #include "app/options/options_page.h"
@@ -148,10 +149,16 @@ void InstallOptionsCommands(CMainFrame& frame)
 {
     frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) { RunEditorProperties(frame); },
                platform::ToWxId(kEditorPropertiesCommand));
-    InstallBackupCommands(frame, [&frame]() -> editor::CWispenDoc* {
-        wxDocManager* manager = frame.GetDocumentManager();
-        return manager ? dynamic_cast<editor::CWispenDoc*>(manager->GetCurrentDocument()) : nullptr;
-    });
+    InstallBackupCommands(
+        frame,
+        [&frame]() -> editor::CWispenDoc* {
+            wxDocManager* manager = frame.GetDocumentManager();
+            return manager ? dynamic_cast<editor::CWispenDoc*>(manager->GetCurrentDocument()) : nullptr;
+        },
+        [](const std::string& first, const std::string& second) {
+            wxGetApp().OpenCompare(first, second);
+            wxGetApp().RefreshOpenFilesPane(nullptr);
+        });
 }
 
 }  // namespace app

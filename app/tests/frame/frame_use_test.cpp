@@ -17,6 +17,7 @@
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -83,6 +84,53 @@ TEST_F(FrameUseTest, PaneTabsAndPaneCommandsLeaveTheActiveDocumentAlone)
     PumpEvents(10);
     EXPECT_EQ(Frame()->GetActiveChild(), active);
     EXPECT_EQ(wxGetApp().GetDocManager()->GetCurrentDocument(), docs.back());
+}
+
+TEST_F(FrameUseTest, AMouseClickOnAPaneTabShowsThatPaneAndKeepsTheDocumentIssue40)
+{
+    const std::vector<wxDocument*> docs = OpenThree();
+    Command(ID_SHOW_ALL_PANES);
+    PumpEvents(20);
+    wxAuiMDIChildFrame* active = Frame()->GetActiveChild();
+    ASSERT_NE(active, nullptr);
+    wxUIActionSimulator mouse;
+    // Clicks at the middle of the tab, as the user gives them: once, twice.
+    auto clickTab = [&mouse](wxAuiNotebook* book, size_t page, bool twice) {
+        wxAuiTabCtrl* tabs = nullptr;
+        int index = -1;
+        if (!book->FindTab(book->GetPage(page), &tabs, &index))
+            return false;
+        // A tab scrolled out of the row is brought in as the row's arrows would.
+        tabs->MakeTabVisible(index, tabs);
+        tabs->Update();
+        PumpEvents(5);
+        const wxRect rect = tabs->GetPage(size_t(index)).rect;
+        if (rect.IsEmpty())
+            return false;
+        // The left third of the tab: the active tab's close button sits at its right.
+        mouse.MouseMove(tabs->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2)));
+        PumpEvents(5);
+        twice ? mouse.MouseDblClick() : mouse.MouseClick();
+        PumpEvents(10);
+        return true;
+    };
+    for (int paneId : {CMainFrame::kPaneFolderTree, CMainFrame::kPaneToolOutput}) {
+        wxAuiNotebook* book = PaneBook(paneId);
+        ASSERT_NE(book, nullptr);
+        ASSERT_GE(book->GetPageCount(), paneId == CMainFrame::kPaneFolderTree ? 5u : 1u);
+        for (const bool twice : {false, true}) {
+            // From the last page back to the first, so that each click changes the page.
+            for (size_t i = book->GetPageCount(); i-- > 0;) {
+                SCOPED_TRACE(testing::Message() << "pane group " << paneId << ", page " << i
+                                                << (twice ? ", double click" : ", single click"));
+                ASSERT_TRUE(clickTab(book, i, twice));
+                EXPECT_EQ(book->GetSelection(), int(i));
+                EXPECT_TRUE(book->GetPage(i)->IsShown());
+                EXPECT_EQ(Frame()->GetActiveChild(), active);
+                EXPECT_EQ(wxGetApp().GetDocManager()->GetCurrentDocument(), docs.back());
+            }
+        }
+    }
 }
 
 TEST_F(FrameUseTest, ABrokenLayoutFileGivesTheDefaultLayout)

@@ -31,6 +31,9 @@
 #include <wx/aui/auibook.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -38,6 +41,7 @@
 #include <wx/cshelp.h>
 #include <wx/listbox.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -608,6 +612,122 @@ TEST_F(WindowCommandsTest, TheToolbarsAndOptionsPagesHideBarsAndSwitchIconSizes)
 }  // namespace
 
 namespace {
+
+TEST_F(WindowCommandsTest, HelpContentsFindsTheHelpBesideTheProgramIssue40)
+{
+    // The tests run from the build tree's bin folder, as the README starts
+    // the program: the help sits beside it, not in an installed share folder.
+    ASSERT_TRUE(std::filesystem::exists(GetProgramFolder() + "help/plumora.hhp"));
+    struct Errors : wxLog {
+        std::vector<wxString> texts;
+        void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+        {
+            if (level <= wxLOG_Warning)
+                texts.push_back(text);
+        }
+    };
+    auto* errors = new Errors;
+    wxLog* previous = wxLog::SetActiveTarget(errors);
+    Command(ID_HELP_CONTENTS);
+    PumpEvents(20);
+    wxLog::SetActiveTarget(previous);
+    const std::vector<wxString> logged = errors->texts;
+    delete errors;
+    EXPECT_TRUE(logged.empty()) << logged.front();
+    wxHtmlHelpFrame* help = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<wxHtmlHelpFrame*>(window))
+            help = frame;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->GetHelpWindow()->GetData()->GetBookRecArray().GetCount(), 1u);
+    help->Close(true);
+    PumpEvents(10);
+}
+
+TEST_F(WindowCommandsTest, CommandsServedByTheProgramsOwnServicesAreEnabledAsItStartsIssue40)
+{
+    // The main window as the program's start makes it, no test's stand-ins:
+    // help, web pages, database connections and the compare window are
+    // there. A text document whose backups hold one version.
+    app::BackupSettingsRec& backup = Frame()->GetRecords().Backup;
+    const app::BackupSettingsRec saved = backup;
+    backup.Setting = 2;
+    backup.BackupFolder = m_dir.File("Backup");
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("kept.txt", "one\n")));
+    ASSERT_NE(doc, nullptr);
+    PumpEvents(10);
+    EXPECT_FALSE(CommandEnabled(7500));  // no version yet
+    doc->GetEditor()->SetText("two\n");
+    ASSERT_TRUE(doc->OnSaveDocument(wxString::FromUTF8(doc->GetPath())));
+    PumpEvents(10);
+    for (int id : {7500, ID_HELP_CONTENTS, ID_HELP_INDEX, ID_HELP_SEARCH, ID_HELP_FINDER, ID_DEFAULT_HELP, ID_HELP,
+                   250, 8600, 7615, ID_NEW_SQL_DOCUMENT, ID_FILE_COMPARE}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(CommandEnabled(id));
+    }
+    backup = saved;
+}
+
+TEST_F(WindowCommandsTest, EachHtmlSnippetIsInTheEditMenuAndOnTheHtmlToolboxIssue40)
+{
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("page.html", "")));
+    ASSERT_NE(doc, nullptr);
+    Frame()->SetSize(100, 100, 1200, 900);
+    PumpEvents(20);
+    struct Snippet {
+        int id;
+        std::string text;  ///< what the command inserts (a part of it for the longer ones)
+    };
+    const Snippet snippets[] = {
+        {6055, "<head>\n    <title>Untitled Page</title>\n</head>\n<body>\n\n</body>\n</html>"},
+        {6057, "<input type=\"text\" name=\"text1\" value=\"\" />"},
+        {6058, "<input type=\"password\" name=\"password1\" value=\"\" />"},
+        {6059, "<textarea name=\"text1\" rows=\"5\" cols=\"5\"></textarea>"},
+        {6060, "<input type=\"button\" name=\"button1\" value=\"button\" />"},
+        {6061, "<input type=\"submit\" name=\"submit1\" />"},
+        {6062, "<input type=\"checkbox\" name=\"checkbox1\" value=\"\" />"},
+        {6063, "<input type=\"radio\" name=\"radio1\" value=\"\" />"},
+        {6064, "<select name=\"select1\">\n    <option value=\"option1\"></option>\n</select>"},
+        {6065, "<a href=\"\"></a>"},
+        {6066, "<img src=\"\" width=\"\" height=\"\" alt=\"\" border=\"0\" />"},
+    };
+    editor::CMFCScintilla* editor = doc->GetEditor();
+    editor->wxStyledTextCtrl::SetEOLMode(wxSTC_EOL_LF);
+    auto text = [editor] { return editor->wxStyledTextCtrl::GetText().utf8_string(); };
+
+    // Edit > HTML in the menus the text window shows.
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    ASSERT_EQ(bar, Frame()->GetMenuBarOf(129));
+    wxMenu* html = nullptr;
+    for (wxMenuItem* item : bar->GetMenu(size_t(bar->FindMenu("Edit")))->GetMenuItems())
+        if (item->IsSubMenu() && item->GetItemLabelText() == "HTML")
+            html = item->GetSubMenu();
+    ASSERT_NE(html, nullptr);
+    for (const Snippet& snippet : snippets) {
+        SCOPED_TRACE(snippet.id);
+        ASSERT_NE(html->FindItem(platform::ToWxId(snippet.id)), nullptr);
+        editor->ClearAll();
+        html->SendEvent(platform::ToWxId(snippet.id));
+        PumpEvents(5);
+        EXPECT_THAT(text(), ::testing::HasSubstr(snippet.text));
+    }
+
+    // The same commands as buttons of the HTML toolbox, clicked.
+    wxAuiToolBar* toolbox = Frame()->GetHtmlToolbox();
+    ASSERT_NE(toolbox, nullptr);
+    wxUIActionSimulator mouse;
+    for (const Snippet& snippet : snippets) {
+        SCOPED_TRACE(snippet.id);
+        const wxRect button = toolbox->GetToolRect(platform::ToWxId(snippet.id));
+        ASSERT_FALSE(button.IsEmpty());
+        editor->ClearAll();
+        mouse.MouseMove(toolbox->ClientToScreen(button.GetPosition() + button.GetSize() / 2));
+        PumpEvents(5);
+        mouse.MouseClick();
+        PumpEvents(10);
+        EXPECT_THAT(text(), ::testing::HasSubstr(snippet.text));
+    }
+}
 
 TEST_F(WindowCommandsTest, TheTablePickerGrowsWithTheMouseAndInsertsTheChosenSize)
 {

@@ -24,9 +24,11 @@
 #include "platform/testing/test_env.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -109,6 +111,36 @@ TEST_F(HostsTest, BinaryFilesOpenAsHexAndUnreadableOnesOpenNothing)
     ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{10510});
     EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::HasSubstr("folder"));
     EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), before);
+}
+
+/// The resident memory of this process in bytes.
+long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+TEST_F(HostsTest, AGibibyteOfZeroBytesOpensInTheHexViewWithoutBeingReadIssue40)
+{
+    // 1 GiB of zero bytes with one "A" far in, on disk as a sparse file: the
+    // first bytes are all zero, so it is binary and goes to the hex view,
+    // which reads what it shows, not the whole file.
+    const std::string path = m_dir.File("zeros.bin");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.seekp(900000000);
+        out.put('A');
+    }
+    ASSERT_EQ(::truncate(path.c_str(), 1L << 30), 0);
+    const long before = ResidentBytes();
+    wxDocument* doc = wxGetApp().OpenOrCreateFile(path);  // as a file named on the command line
+    PumpEvents(20);
+    auto* view = doc ? dynamic_cast<editor::CHexEditView*>(doc->GetFirstView()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Send(bw::kGetLength), 1L << 30);
+    EXPECT_LT(ResidentBytes() - before, 64L << 20);
 }
 
 TEST_F(HostsTest, AFailedHexSaveKeepsTheDocumentModifiedAndTheFileUntouched)
@@ -371,6 +403,61 @@ TEST_F(HostsTest, EachKindOfWindowBringsItsOwnMenusAndNoneBringsTheMainOnes)
     check(none);
     // Each bar was made once and is kept for the next window of its kind.
     EXPECT_EQ(Frame()->GetMenuBars().size(), 4u);
+}
+
+TEST_F(HostsTest, NextAndPreviousWindowWalkPastAHexWindowIssue40)
+{
+    wxDocument* text = wxGetApp().OpenDocumentFile(m_dir.Write("a.txt", "text\n"));
+    ASSERT_NE(text, nullptr);
+    editor::CHexEditView* hex = OpenHex("b.bin", "abc");
+    ASSERT_NE(hex, nullptr);
+    PumpEvents(10);
+    ASSERT_EQ(Frame()->GetActiveChild(), hex->GetFrame());
+    EXPECT_TRUE(CommandEnabled(ID_NEXT_WINDOW));
+    EXPECT_TRUE(CommandEnabled(ID_PREVIOUS_WINDOW));
+    Command(Frame(), ID_NEXT_WINDOW);
+    PumpEvents(10);
+    EXPECT_EQ(Frame()->GetActiveChild(), text->GetDocumentWindow());
+    Command(Frame(), ID_PREVIOUS_WINDOW);
+    PumpEvents(10);
+    EXPECT_EQ(Frame()->GetActiveChild(), hex->GetFrame());
+    // Close All leaves the hex window, which then has no other window to go to.
+    Command(Frame(), ID_CLOSE_ALL);
+    PumpEvents(20);
+    EXPECT_EQ(Frame()->GetActiveChild(), hex->GetFrame());
+    EXPECT_FALSE(CommandEnabled(ID_NEXT_WINDOW));
+}
+
+TEST_F(HostsTest, ANewHexWindowTakesTheKeyboardFocusIssue40)
+{
+    const std::string binary("ab\0cd", 5);
+    struct Road {
+        const char* name;
+        std::function<wxDocument*(const std::string&)> open;
+        std::string bytes;
+    };
+    const Road roads[] = {
+        {"command line", [](const std::string& path) { return wxGetApp().OpenOrCreateFile(path); }, binary},
+        {"open as hex", [](const std::string& path) { return wxGetApp().OpenFileAsHex(path); }, "plain text"},
+        {"a pane", [](const std::string& path) { return wxGetApp().OpenFileAutoDetect(path); }, binary},
+        {"a detected binary", [](const std::string& path) { return wxGetApp().OpenDocumentFile(path); }, binary},
+    };
+    int n = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        // A text window has the focus first.
+        auto* text = dynamic_cast<editor::CWispenDoc*>(
+            wxGetApp().OpenDocumentFile(m_dir.Write("t" + std::to_string(n) + ".txt", "text\n")));
+        ASSERT_NE(text, nullptr);
+        text->GetEditor()->SetFocus();
+        ASSERT_TRUE(PumpUntil([text] { return wxWindow::FindFocus() == text->GetEditor(); }, 2000));
+
+        wxDocument* doc = road.open(m_dir.Write("h" + std::to_string(n++) + ".bin", road.bytes));
+        auto* view = doc ? dynamic_cast<editor::CHexEditView*>(doc->GetFirstView()) : nullptr;
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(PumpUntil([view] { return wxWindow::FindFocus() == view->GetControl(); }, 2000))
+            << "focus on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none");
+    }
 }
 
 TEST_F(HostsTest, CompareDialogChecksBothFilesAndRemembersThem)

@@ -1,5 +1,6 @@
 /// @file The options sheet with the real main window: pages, applying, backups of open documents, syntax colours.
 #include "../support/running_app_test.h"
+#include "app/backup/backup_history_dlg.h"
 #include "app/backup/document_file_hooks.h"
 #include "app/frame/main_frame.h"
 #include "app/options/dictionary_list.h"
@@ -10,6 +11,7 @@
 #include "app/options/style_list_box.h"
 #include "app/application/wispen_app.h"
 #include "app/application/settings_folder.h"
+#include "editor/hosts/compare_document.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/spell_check.h"
 #include "editor/tidy_sheet.h"
@@ -27,7 +29,9 @@
 #include <wx/clrpicker.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
@@ -388,7 +392,7 @@ TEST_F(OptionsTest, OneCopyModeThroughTheDocumentAndDeleteOnClose)
     EXPECT_EQ(ReadAll(path), "third\n");
 }
 
-TEST_F(OptionsTest, CompareBackupCommandNeedsAnOpenerAndAVersion)
+TEST_F(OptionsTest, CompareWithBackupOpensTheCompareWindowOnceAVersionExistsIssue40)
 {
     app::BackupSettingsRec& backup = Frame()->GetRecords().Backup;
     backup.Setting = 2;
@@ -396,18 +400,35 @@ TEST_F(OptionsTest, CompareBackupCommandNeedsAnOpenerAndAVersion)
     editor::CWispenDoc* doc = Open(m_dir.Write("c.txt", "one\n"));
     ASSERT_NE(doc, nullptr);
     PumpEvents(20);
-    auto enabled = [] {
-        wxUpdateUIEvent event(platform::ToWxId(7500));
-        event.SetEventObject(Frame());
-        Frame()->GetEventHandler()->ProcessEvent(event);
-        return event.GetEnabled();
-    };
-    app::SetBackupCompareOpener([](const std::string&, const std::string&) {});
-    EXPECT_FALSE(enabled());  // no version yet
+    EXPECT_FALSE(CommandEnabled(7500));  // no version yet
     SaveText(*doc, "two\n");
-    EXPECT_TRUE(enabled());
-    app::SetBackupCompareOpener(nullptr);
-    EXPECT_FALSE(enabled());  // no compare window in this build
+    PumpEvents(5);
+    ASSERT_TRUE(CommandEnabled(7500));
+
+    // The history dialog: "Current" and the one version chosen, then OK.
+    struct PickBoth : wxModalDialogHook {
+        int Enter(wxDialog* dialog) override
+        {
+            if (auto* history = dynamic_cast<app::CBackupHistoryDlg*>(dialog))
+                history->CallAfter([history] {
+                    history->GetList()->SetSelection(0);
+                    history->GetList()->SetSelection(1);
+                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                    ok.SetEventObject(history);
+                    history->ProcessWindowEvent(ok);
+                });
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override {}
+    } pick;
+    pick.Register();
+    const size_t before = wxGetApp().GetDocManager()->GetDocumentsVector().size();
+    Command(7500);
+    PumpEvents(20);
+    pick.Unregister();
+    const wxDocVector docs = wxGetApp().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), before + 1);
+    EXPECT_NE(dynamic_cast<editor::CCompareDocument*>(docs.back()), nullptr);
 }
 
 // --- syntax colours --------------------------------------------------------------

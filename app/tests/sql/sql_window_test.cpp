@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <wx/timer.h>
 #include <wx/aui/auibar.h>
+#include <wx/menu.h>
 
 wxApp* PlumoraCreateTestApp()
 {
@@ -541,6 +542,23 @@ TEST_F(SqlWindowTest, AStatementThatIgnoresTheCancelNeverFreezesTheWindow)
     timer.Stop();
     // The statement ends in the background; exit would wait at most 2 s.
     EXPECT_TRUE(database::WaitForBackgroundClosers(15000));
+}
+
+TEST_F(SqlWindowTest, TheEditMenusHtmlSubmenuInsertsIntoTheQueryIssue40)
+{
+    auto* doc = dynamic_cast<CDatabaseDoc*>(wxGetApp().OnNewSqlDocument());
+    ASSERT_NE(doc, nullptr);
+    PumpEvents(20);
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    ASSERT_EQ(bar, Frame()->GetMenuBarOf(510));
+    wxMenu* html = nullptr;
+    for (wxMenuItem* item : bar->GetMenu(size_t(bar->FindMenu("Edit")))->GetMenuItems())
+        if (item->IsSubMenu() && item->GetItemLabelText() == "HTML")
+            html = item->GetSubMenu();
+    ASSERT_NE(html, nullptr);
+    html->SendEvent(platform::ToWxId(6065));
+    PumpEvents(5);
+    EXPECT_EQ(ViewOf(doc)->GetScintilla()->wxStyledTextCtrl::GetText(), "<a href=\"\"></a>");
 }
 
 }  // namespace

@@ -182,6 +182,9 @@ void CHexEditView::OnCanvasFocus(wxFocusEvent& event)
 {
     event.Skip();
     GetWispenHost().SetActiveView(this);
+    // The canvas only holds the control: the keys go to the control.
+    if (event.GetEventObject() == m_canvas && m_control)
+        m_control->SetFocus();
 }
 
 void CHexEditView::OnUpdate(wxView* sender, wxObject* hint)

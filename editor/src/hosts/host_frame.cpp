@@ -31,6 +31,14 @@ void CHostFrame::SetViewWindow(wxWindow* window)
     Layout();
 }
 
+void CHostFrame::SetFocus()
+{
+    if (m_viewWindow)
+        m_viewWindow->SetFocus();
+    else
+        CHostFrameBase::SetFocus();
+}
+
 void CHostFrame::OnFocus(wxFocusEvent& event)
 {
     event.Skip();

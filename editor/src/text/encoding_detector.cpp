@@ -138,10 +138,13 @@ void CEncodingDetector::DetectBytes(std::string_view sample)
         for (std::size_t i = 0; i < count; ++i)
             if (p[i] == 0)
                 ++(i % 2 ? oddZeros : evenZeros);
-        if (oddZeros == half) {
+        // Zero bytes alone are no text in any encoding (a disk image, a
+        // sparse file): they stay Ansi, and so binary.
+        const bool onlyZeros = oddZeros + evenZeros == count;
+        if (!onlyZeros && oddZeros == half) {
             result.encoding = TextEncoding::Utf16Le;
             matched = true;
-        } else if (evenZeros == half) {
+        } else if (!onlyZeros && evenZeros == half) {
             result.encoding = TextEncoding::Utf16Be;
             matched = true;
         }

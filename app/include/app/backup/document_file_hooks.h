@@ -38,16 +38,14 @@ private:
     CFileBackup m_backup;
 };
 
-/// Opens the comparison of two files, the first shown on the left; empty
-/// until the compare window is part of the program.
+/// Opens the comparison of two files, the first shown on the left.
 using BackupCompareOpener = std::function<void(const std::string& first, const std::string& second)>;
-void SetBackupCompareOpener(BackupCompareOpener opener);
-bool HasBackupCompareOpener();
 
 /// Command 7500 on a frame: compare two entries of the active text
-/// document's backup history (dialog 139). Enabled while the backups are
-/// active and hold a version, and a compare opener is set.
-void InstallBackupCommands(wxWindow& frame, std::function<editor::CWispenDoc*()> activeDocument);
+/// document's backup history (dialog 139) through the opener. Enabled while
+/// the backups are active and hold a version.
+void InstallBackupCommands(wxWindow& frame, std::function<editor::CWispenDoc*()> activeDocument,
+                           BackupCompareOpener opener);
 
 /// The two paths command 7500 compares for the chosen entries (-1 the
 /// document's file), upper entry first; empty when they are the same.

@@ -21,6 +21,8 @@ public:
     /// The view window that fills the frame.
     void SetViewWindow(wxWindow* window);
     wxWindow* GetViewWindow() const { return m_viewWindow; }
+    /// The focus goes on to the view window, where the keys are wanted.
+    void SetFocus() override;
 
 private:
     void OnFocus(wxFocusEvent& event);
