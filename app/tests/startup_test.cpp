@@ -181,7 +181,7 @@ TEST_F(ProgramStartTest, AFileThatCannotBeOpenedEndsTheStartWithStatus1)
     }
 }
 
-TEST_F(ProgramStartTest, AFailedStartAfterASessionEndsWithStatus1NotACrashIssue40)
+TEST_F(ProgramStartTest, AFailedStartAfterASessionEndsWithStatus1NotACrash)
 {
     // Nothing to reopen, then a file of the last session that is reopened
     // before the command line's file fails: the windows already open close

@@ -86,7 +86,7 @@ TEST_F(FrameUseTest, PaneTabsAndPaneCommandsLeaveTheActiveDocumentAlone)
     EXPECT_EQ(wxGetApp().GetDocManager()->GetCurrentDocument(), docs.back());
 }
 
-TEST_F(FrameUseTest, AMouseClickOnAPaneTabShowsThatPaneAndKeepsTheDocumentIssue40)
+TEST_F(FrameUseTest, AMouseClickOnAPaneTabShowsThatPaneAndKeepsTheDocument)
 {
     const std::vector<wxDocument*> docs = OpenThree();
     Command(ID_SHOW_ALL_PANES);

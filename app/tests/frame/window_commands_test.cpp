@@ -613,7 +613,7 @@ TEST_F(WindowCommandsTest, TheToolbarsAndOptionsPagesHideBarsAndSwitchIconSizes)
 
 namespace {
 
-TEST_F(WindowCommandsTest, HelpContentsFindsTheHelpBesideTheProgramIssue40)
+TEST_F(WindowCommandsTest, HelpContentsFindsTheHelpBesideTheProgram)
 {
     // The tests run from the build tree's bin folder, as the README starts
     // the program: the help sits beside it, not in an installed share folder.
@@ -644,7 +644,7 @@ TEST_F(WindowCommandsTest, HelpContentsFindsTheHelpBesideTheProgramIssue40)
     PumpEvents(10);
 }
 
-TEST_F(WindowCommandsTest, CommandsServedByTheProgramsOwnServicesAreEnabledAsItStartsIssue40)
+TEST_F(WindowCommandsTest, CommandsServedByTheProgramsOwnServicesAreEnabledAsItStarts)
 {
     // The main window as the program's start makes it, no test's stand-ins:
     // help, web pages, database connections and the compare window are
@@ -668,7 +668,7 @@ TEST_F(WindowCommandsTest, CommandsServedByTheProgramsOwnServicesAreEnabledAsItS
     backup = saved;
 }
 
-TEST_F(WindowCommandsTest, EachHtmlSnippetIsInTheEditMenuAndOnTheHtmlToolboxIssue40)
+TEST_F(WindowCommandsTest, EachHtmlSnippetIsInTheEditMenuAndOnTheHtmlToolbox)
 {
     auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("page.html", "")));
     ASSERT_NE(doc, nullptr);

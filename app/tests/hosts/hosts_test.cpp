@@ -122,7 +122,7 @@ long ResidentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-TEST_F(HostsTest, AGibibyteOfZeroBytesOpensInTheHexViewWithoutBeingReadIssue40)
+TEST_F(HostsTest, AGibibyteOfZeroBytesOpensInTheHexViewWithoutBeingRead)
 {
     // 1 GiB of zero bytes with one "A" far in, on disk as a sparse file: the
     // first bytes are all zero, so it is binary and goes to the hex view,
@@ -405,7 +405,7 @@ TEST_F(HostsTest, EachKindOfWindowBringsItsOwnMenusAndNoneBringsTheMainOnes)
     EXPECT_EQ(Frame()->GetMenuBars().size(), 4u);
 }
 
-TEST_F(HostsTest, NextAndPreviousWindowWalkPastAHexWindowIssue40)
+TEST_F(HostsTest, NextAndPreviousWindowWalkPastAHexWindow)
 {
     wxDocument* text = wxGetApp().OpenDocumentFile(m_dir.Write("a.txt", "text\n"));
     ASSERT_NE(text, nullptr);
@@ -428,7 +428,7 @@ TEST_F(HostsTest, NextAndPreviousWindowWalkPastAHexWindowIssue40)
     EXPECT_FALSE(CommandEnabled(ID_NEXT_WINDOW));
 }
 
-TEST_F(HostsTest, ANewHexWindowTakesTheKeyboardFocusIssue40)
+TEST_F(HostsTest, ANewHexWindowTakesTheKeyboardFocus)
 {
     const std::string binary("ab\0cd", 5);
     struct Road {

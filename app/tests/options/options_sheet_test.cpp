@@ -392,7 +392,7 @@ TEST_F(OptionsTest, OneCopyModeThroughTheDocumentAndDeleteOnClose)
     EXPECT_EQ(ReadAll(path), "third\n");
 }
 
-TEST_F(OptionsTest, CompareWithBackupOpensTheCompareWindowOnceAVersionExistsIssue40)
+TEST_F(OptionsTest, CompareWithBackupOpensTheCompareWindowOnceAVersionExists)
 {
     app::BackupSettingsRec& backup = Frame()->GetRecords().Backup;
     backup.Setting = 2;

@@ -544,7 +544,7 @@ TEST_F(SqlWindowTest, AStatementThatIgnoresTheCancelNeverFreezesTheWindow)
     EXPECT_TRUE(database::WaitForBackgroundClosers(15000));
 }
 
-TEST_F(SqlWindowTest, TheEditMenusHtmlSubmenuInsertsIntoTheQueryIssue40)
+TEST_F(SqlWindowTest, TheEditMenusHtmlSubmenuInsertsIntoTheQuery)
 {
     auto* doc = dynamic_cast<CDatabaseDoc*>(wxGetApp().OnNewSqlDocument());
     ASSERT_NE(doc, nullptr);
