@@ -316,6 +316,20 @@ void CFileBackup::Attach(const std::string& path)
     }
 }
 
+void CFileBackup::Move(const std::string& path)
+{
+    if (path == m_filePath)
+        return;
+    if (m_boundMode == 2 && Settings().Setting == 2 && m_folderId >= 0 && !m_filePath.empty()) {
+        platform::RegistryStore& registry = Registry();
+        registry.SetInt(platform::Hive::CurrentUser, FoldersKey(), path, std::uint32_t(m_folderId));
+        registry.DeleteValue(platform::Hive::CurrentUser, FoldersKey(), m_filePath);
+        m_filePath = path;
+        return;
+    }
+    Attach(path);
+}
+
 void CFileBackup::ScanFolder(const std::string& folder)
 {
     m_backupPath = folder;

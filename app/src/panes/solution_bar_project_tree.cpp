@@ -322,6 +322,8 @@ bool CSolutionBarProjectTree::RenameItem(const wxTreeItemId& item, const std::st
     SetItemText(item, platform::PathToWx(name));
     if (record->IsFolder())
         RepathBranch(item, oldPath, target);
+    // Open documents follow their file: a save never brings the old name back.
+    wxGetApp().FollowMovedPath(oldPath, target);
     return true;
 }
 
@@ -416,10 +418,12 @@ bool CSolutionBarProjectTree::OnItemDropped(const wxTreeItemId& dragged, const w
         wxBell();
         return false;
     }
-    if (!MoveNoReplace(moved->path, JoinPath(folder->path, moved->name))) {
+    const std::string movedTo = JoinPath(folder->path, moved->name);
+    if (!MoveNoReplace(moved->path, movedTo)) {
         wxBell();
         return false;
     }
+    wxGetApp().FollowMovedPath(moved->path, movedTo);
     return true;
 }
 

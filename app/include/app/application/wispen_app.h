@@ -111,6 +111,11 @@ public:
     /// The template a file opens with for a detected mode: text, hex or SQL.
     wxDocTemplate* ChooseTemplate(const std::string& path, OpenMode mode) const;
 
+    /// A file or folder was renamed or moved from `oldPath` to `newPath`
+    /// (project pane): every text and hex document of that file, or of a
+    /// file under that folder, follows it; the number of documents moved.
+    int FollowMovedPath(const std::string& oldPath, const std::string& newPath);
+
     /// A compare document of two existing files; null for an empty or missing path.
     wxDocument* OpenCompare(const std::string& first, const std::string& second);
     /// Runs the compare dialog; on OK, OpenCompare with its two paths.
