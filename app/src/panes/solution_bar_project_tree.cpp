@@ -495,22 +495,35 @@ void CSolutionBarProjectTree::OnNewFolder(wxCommandEvent&)
     CreateFolderIn(GetSelectedFolder());
 }
 
-void CSolutionBarProjectTree::OnCopyText(wxCommandEvent&)
+bool CSolutionBarProjectTree::ReadSelectedText(std::string& text)
 {
     const ProjectItemRecord* record = Record(GetSelection());
-    if (record && !record->IsFolder())
-        CopyTextToClipboard(ReadFileTextForCopy(record->path));
+    if (!record || record->IsFolder())
+        return false;
+    std::string refused;
+    text = ReadFileTextForCopy(record->path, &refused);
+    if (refused.empty())
+        return true;
+    // A FIFO or a device in the project folder is named, never read.
+    platform::ShowMessageText(refused, wxOK | wxICON_INFORMATION);
+    return false;
+}
+
+void CSolutionBarProjectTree::OnCopyText(wxCommandEvent&)
+{
+    std::string text;
+    if (ReadSelectedText(text))
+        CopyTextToClipboard(text);
 }
 
 void CSolutionBarProjectTree::OnInsertText(wxCommandEvent&)
 {
-    const ProjectItemRecord* record = Record(GetSelection());
-    if (!record || record->IsFolder())
-        return;
     auto* view = dynamic_cast<editor::CWispenView*>(wxGetApp().GetActiveView());
     if (!view || !view->GetScintilla())
         return;
-    editor::CScintillaHelpers(*view->GetScintilla()).InsertSnippet(ReadFileTextForCopy(record->path));
+    std::string text;
+    if (ReadSelectedText(text))
+        editor::CScintillaHelpers(*view->GetScintilla()).InsertSnippet(text);
 }
 
 void CSolutionBarProjectTree::OnAddFiles(wxCommandEvent&)

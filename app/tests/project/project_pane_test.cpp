@@ -552,6 +552,55 @@ TEST_F(ProjectPaneTest, CopyTextReachesTheClipboardAndInsertTextTheActiveView)
     EXPECT_EQ(text, "na\xC3\xAFve caf\xC3\xA9");
 }
 
+// Issue 40: Copy Text and Insert Text opened a FIFO and waited for a writer.
+TEST_F(ProjectPaneTest, CopyAndInsertTextRefuseAFifoWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(m_dir.File("pipe").c_str(), 0600), 0);
+    const std::string fifo = m_dir.File("pipe");
+    UseProject(m_dir.Path());
+    auto* doc = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("target.txt", "")));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<editor::CWispenView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    wxGetApp().SetActiveView(view);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("kept"));
+    wxTheClipboard->Close();
+
+    // Should the program wait on the pipe, a writer frees it after a while,
+    // and the text it writes shows where it went.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int waited = 0; !done; waited += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (waited < 3000)
+                continue;
+            if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                (void)!::write(fd, "piped", 5);
+                ::close(fd);
+                waited = 0;
+            }
+        }
+    });
+    for (int command : {cmd::kCmdCopyText, cmd::kCmdInsertText}) {
+        SCOPED_TRACE(command);
+        m_boxes.Clear();
+        Tree()->SelectItem(Item("pipe"));
+        Command(Tree(), command);
+        EXPECT_EQ(m_boxes.Shown().size(), 1u);
+        for (const auto& shown : m_boxes.Shown())
+            EXPECT_THAT(shown.text, ::testing::HasSubstr(fifo));
+    }
+    done = true;
+    writer.join();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject data;
+    EXPECT_TRUE(wxTheClipboard->GetData(data));
+    wxTheClipboard->Close();
+    EXPECT_EQ(data.GetText(), "kept");
+    EXPECT_EQ(view->GetScintilla()->GetTextLength(), 0);
+}
+
 TEST_F(ProjectPaneTest, AddingFilesCopiesWithoutOverwritingAndARefreshSorts)
 {
     TempDir source;
