@@ -88,6 +88,9 @@ public:
 
     /// Writes the program's path as `PlumoraPath` under the application key.
     static bool RegisterPathInRegistry();
+    /// The registry store's damage (unreadable lines kept aside, a file that
+    /// cannot be read) is shown to the user, once per file and kind.
+    static void ReportRegistryProblems();
     /// File names of the libraries loaded at start-up after the resource library.
     static std::vector<std::string> StartupLibraryNames();
 
