@@ -41,6 +41,21 @@ std::string FileNamePart(const std::string& text)
     return out;
 }
 
+/// An X display name as one display: ":0", ":0.0" and "unix:0.0" name the
+/// same server, so the screen number and the local "unix" host are dropped
+/// (a start from another terminal must find the same editor).
+std::string SameXDisplay(std::string display)
+{
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return display;
+    if (const std::size_t dot = display.find('.', colon); dot != std::string::npos)
+        display.erase(dot);
+    if (display.compare(0, colon, "unix") == 0)
+        display.erase(0, colon);
+    return display;
+}
+
 void AppendU32(std::string& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -233,7 +248,7 @@ CInstanceChecker::CInstanceChecker(const std::string& name) : m_name(name), m_fo
     // another Wayland socket) is a session of its own.
     m_display = GetEnv("WAYLAND_DISPLAY");
     if (m_display.empty())
-        m_display = GetEnv("DISPLAY");
+        m_display = SameXDisplay(GetEnv("DISPLAY"));
 }
 
 CInstanceChecker::~CInstanceChecker()
