@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -53,6 +56,23 @@ private:
     pid_t m_pid = -1;
 };
 
+/// True when an editor listens on the socket (a file left by a killed
+/// editor is no sign of a running one).
+bool Answers(const std::string& socket)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (socket.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, socket.c_str(), socket.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool WaitForFile(const std::string& path)
 {
     struct stat st {};
@@ -93,12 +113,13 @@ void BM_QorvproHandOver100(benchmark::State& state)
     const std::string program = std::string(PLUMORA_BIN_DIR) + "/qorvpro";
     Running first({program}, in.PlumoraEnv());
     std::string socket;
-    // The running editor publishes its socket once its window is shown.
+    // The running editor publishes its socket once its window is shown; a
+    // socket file alone may be left from an editor killed before.
     for (int i = 0; i < 500 && socket.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(in.folder.File("run"), ec))
-            if (entry.path().extension() == ".sock")
+            if (entry.path().extension() == ".sock" && Answers(entry.path().string()))
                 socket = entry.path().string();
     }
     if (socket.empty()) {

@@ -182,6 +182,21 @@ protected:
         setenv(platform::kEnvRuntimeDir, saved.c_str(), 1);
         return platform::CInstanceChecker::IsSafeFolder(m_runtime) && probe.IsOtherInstanceRunning();
     }
+    /// The socket's path in this runtime folder.
+    std::string SocketPath()
+    {
+        const std::string saved = platform::GetEnv(platform::kEnvRuntimeDir);
+        setenv(platform::kEnvRuntimeDir, m_runtime.c_str(), 1);
+        platform::CInstanceChecker probe("Kettlewick Plumora Pro");
+        setenv(platform::kEnvRuntimeDir, saved.c_str(), 1);
+        return probe.GetMappingName();
+    }
+    /// A second start with a file: ends with status 0 once it handed the file over.
+    int HandOver(const std::string& file)
+    {
+        auto second = Start({file});
+        return second->Wait(30000).value_or(-1);
+    }
 };
 
 TEST_F(TwoProgramsTest, TwoStartsAtOnceLeaveOneEditorHoldingBothFiles)
@@ -219,4 +234,57 @@ TEST_F(TwoProgramsTest, AfterTheEditorIsKilledTheNextStartIsTheFirst)
     EXPECT_TRUE(b->IsRunning());
 }
 
+// Issue 40: an editor ended by SIGTERM left its socket, and a start that came
+// before the next editor had taken the lock became an editor of its own.
+TEST_F(TwoProgramsTest, ASigtermEndsTheEditorAndRemovesItsSocket)
+{
+    auto a = Start({});
+    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << a->Output();
+    ASSERT_TRUE(std::filesystem::exists(SocketPath()));
+    a->Kill(SIGTERM);
+    EXPECT_TRUE(a->Wait(10000).has_value());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(SocketPath())));
+
+    // The next editor is found by every later start.
+    auto b = Start({});
+    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << b->Output();
+    for (const char* name : {"c.txt", "d.txt"})
+        EXPECT_EQ(HandOver(m_home.Write(name, "x\n")), 0) << name;
+    EXPECT_TRUE(b->IsRunning());
+}
+
+// Issue 40: a running editor whose socket file vanished (its runtime folder
+// removed) was no longer found, and the next start opened a second editor.
+TEST_F(TwoProgramsTest, AnEditorWhoseSocketVanishedIsFoundAgain)
+{
+    auto a = Start({});
+    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << a->Output();
+    std::filesystem::remove_all(m_runtime);
+    EXPECT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 10000));
+    EXPECT_EQ(HandOver(m_home.Write("c.txt", "x\n")), 0);
+    EXPECT_TRUE(a->IsRunning());
+}
+
+// Issue 40: a runtime folder others can use turned hand-over off without a word.
+TEST_F(TwoProgramsTest, AFolderOthersCanUseIsNamedOnceAndTheFilesStillOpen)
+{
+    std::filesystem::create_directory(m_runtime);
+    ASSERT_EQ(::chmod(m_runtime.c_str(), 0755), 0);
+    // A FIFO among the files: its refusal names it after the window is up,
+    // so the log shows that the files were opened.
+    const std::string fifo = m_home.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto a = Start({m_home.Write("a.txt", "a\n"), fifo});
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::string log = ReadFile(m_log);
+        return log.find("6998\t") != std::string::npos && log.find(fifo) != std::string::npos;
+    }, 20000)) << ReadFile(m_log) << a->Output();
+    const std::string log = ReadFile(m_log);
+    EXPECT_THAT(log, ::testing::HasSubstr("the folder " + m_runtime + ", where"));
+    EXPECT_THAT(log, ::testing::HasSubstr("permissions 755"));
+    EXPECT_EQ(log.find("6998\t"), log.rfind("6998\t")) << "told once";
+    EXPECT_TRUE(a->IsRunning()) << "the start opened its file and runs";
+}
+
 }  // namespace
+

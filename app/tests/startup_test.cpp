@@ -9,6 +9,7 @@
 #include "platform/testing/test_env.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <wx/docview.h>
@@ -209,4 +210,46 @@ TEST_F(ProgramStartTest, AFailedStartAfterASessionEndsWithStatus1NotACrash)
     }
 }
 
+// The registry store tells the user about its own damage, once.
+TEST_F(ProgramStartTest, ADamagedRegistryFileIsToldOnce)
+{
+    const std::string registry = m_home.File("registry");
+    const std::string hive = registry + "/user.reg";
+    struct Row {
+        const char* what;
+        std::function<void()> damage;
+        std::string expected;  ///< the message's line in the log, up to the path
+    };
+    const Row rows[] = {
+        {"unreadable lines",
+         [&] {
+             std::filesystem::create_directories(registry);
+             std::ofstream(hive) << "[\"Key\"]\nthis is no line of a hive\n";
+         },
+         "6996\tThe registry file " + hive + " held lines that could not be read. They were left out, and the file "
+         "as it was is kept in " + hive + ".bad."},
+        {"a file that cannot be read",
+         [&] { std::filesystem::create_directories(hive); },
+         "6997\tThe registry file " + hive + " cannot be used ("},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(registry);
+        std::filesystem::remove(m_log);
+        row.damage();
+        // A start that fails on its file ends by itself after using the registry.
+        const auto result = RunProcess({std::string(PLUMORA_BIN_DIR) + "/qorvpro", m_home.File("no-such-folder/x.txt")},
+                                       {{platform::kEnvLibraryDir, PLUMORA_BIN_DIR},
+                                        {"PLUMORA_MESSAGE_LOG", m_log},
+                                        {platform::kEnvSettingsDir, m_home.Path()},
+                                        {platform::kEnvRegistryDir, registry}});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        const std::string log = ReadFile(m_log);
+        const std::size_t at = log.find(row.expected);
+        EXPECT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(row.expected.substr(0, 5), at + 1), std::string::npos) << "told once:\n" << log;
+    }
+}
+
 }  // namespace
+

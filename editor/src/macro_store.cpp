@@ -65,6 +65,18 @@ bool ParseWord(const char* text, uintptr_t& value)
 
 bool IsMacroCommand(int id) { return id >= CMacroStore::kFirstCommand && id <= CMacroStore::kLastCommand; }
 
+/// A macro without a name cannot be shown or chosen: it is kept in the
+/// file but passed over.
+bool HasName(const TiXmlElement* macro) { return *Attr(macro, "name") != '\0'; }
+
+/// `macro` or the first named macro after it.
+TiXmlElement* NamedFrom(TiXmlElement* macro)
+{
+    while (macro && !HasName(macro))
+        macro = macro->NextSiblingElement(kMacro);
+    return macro;
+}
+
 int CommandOf(const TiXmlElement* macro)
 {
     long long id = 0;
@@ -137,6 +149,11 @@ void CMacroStore::ReadFile()
     }
     if (detail.empty()) {
         m_document = std::move(parsed);
+        int nameless = 0;
+        for (TiXmlElement* m = Root()->FirstChildElement(kMacro); m; m = m->NextSiblingElement(kMacro))
+            nameless += HasName(m) ? 0 : 1;
+        if (nameless > 0)
+            Report({MacroStoreProblem::Kind::Nameless, m_path, {}, {}, {}, nameless});
         return;
     }
     // Kept aside under a name of its own, so that the next save cannot lose it.
@@ -193,7 +210,7 @@ TiXmlElement* CMacroStore::Find(const std::string& name) const
 {
     TiXmlElement* root = Root();
     for (TiXmlElement* m = root ? root->FirstChildElement(kMacro) : nullptr; m; m = m->NextSiblingElement(kMacro))
-        if (Attr(m, "name") == name)
+        if (HasName(m) && Attr(m, "name") == name)
             return m;
     return nullptr;
 }
@@ -202,14 +219,14 @@ bool CMacroStore::MoveFirst()
 {
     EnsureLoaded();
     TiXmlElement* root = Root();
-    m_cursor = root ? root->FirstChildElement(kMacro) : nullptr;
+    m_cursor = NamedFrom(root ? root->FirstChildElement(kMacro) : nullptr);
     return m_cursor != nullptr;
 }
 
 bool CMacroStore::MoveNext()
 {
     EnsureLoaded();
-    m_cursor = m_cursor ? m_cursor->NextSiblingElement(kMacro) : nullptr;
+    m_cursor = NamedFrom(m_cursor ? m_cursor->NextSiblingElement(kMacro) : nullptr);
     return m_cursor != nullptr;
 }
 

@@ -438,6 +438,26 @@ bool CWispenDoc::DoSave(const std::string& requested)
     return true;
 }
 
+void CWispenDoc::FollowMovedFile(const std::string& path)
+{
+    const std::string oldPath = platform::PathFromWx(GetFilename());
+    if (path.empty() || path == oldPath)
+        return;
+    const bool saved = GetDocumentSaved();
+    m_hooks->WatchStop();
+    // A partly loaded text is saved into the rest of its file, which moved too.
+    if (!m_loadedFrom.empty() && m_loadedFrom == oldPath)
+        m_loadedFrom = path;
+    if (saved)
+        m_hooks->BackupMoved(path);
+    SetFilename(platform::PathToWx(path), true);
+    if (ToLower(ExtensionOf(path)) != ToLower(ExtensionOf(oldPath)))
+        SetLanguageByExtension(ExtensionOf(path));
+    GetWispenHost().RefreshOpenFilesPane(nullptr);
+    if (saved)
+        m_hooks->WatchStart(path);
+}
+
 bool CWispenDoc::SaveCopyTo(const std::string& path)
 {
     CMFCScintilla* editor = GetEditor();

@@ -52,6 +52,12 @@ std::string GetRuntimeFolder()
     v = GetEnv("XDG_RUNTIME_DIR");
     if (!v.empty())
         return v + "/plumora-pro";
+    // A start whose environment lost XDG_RUNTIME_DIR (su, cron, some
+    // launchers) still meets the editor of the user's session there.
+    const std::string session = "/run/user/" + std::to_string(getuid());
+    struct stat st {};
+    if (::lstat(session.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+        return session + "/plumora-pro";
     return "/tmp/plumora-pro-" + std::to_string(getuid());
 }
 

@@ -3,9 +3,12 @@
 
 #include "platform/folders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +28,7 @@ constexpr char kMagic[4] = {'P', 'L', 'M', 'R'};
 constexpr std::uint32_t kVersion = 1;
 constexpr int kServeTimeoutMs = 5000;  ///< a client that stalls longer is dropped
 constexpr char kAccepted = 1;
+constexpr int kKeepSocketMs = 1000;  ///< how often the listener looks at its socket file
 
 using Clock = std::chrono::steady_clock;
 
@@ -35,6 +39,21 @@ std::string FileNamePart(const std::string& text)
     for (char c : text)
         out += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') ? c : '_';
     return out;
+}
+
+/// An X display name as one display: ":0", ":0.0" and "unix:0.0" name the
+/// same server, so the screen number and the local "unix" host are dropped
+/// (a start from another terminal must find the same editor).
+std::string SameXDisplay(std::string display)
+{
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return display;
+    if (const std::size_t dot = display.find('.', colon); dot != std::string::npos)
+        display.erase(dot);
+    if (display.compare(0, colon, "unix") == 0)
+        display.erase(0, colon);
+    return display;
 }
 
 void AppendU32(std::string& out, std::uint32_t v)
@@ -149,6 +168,59 @@ bool IsAcceptablePath(const std::string& path)
            path.find('\0') == std::string::npos;
 }
 
+/// The socket a published instance removes when a signal ends it. Written
+/// by the owner while no signal handler may read it (disarmed).
+struct SocketToRemove {
+    char path[sizeof(sockaddr_un::sun_path)] = {};
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+SocketToRemove g_socketToRemove;
+volatile sig_atomic_t g_removeArmed = 0;
+
+/// SIGTERM, SIGINT, SIGHUP: the socket goes (only when it is still this
+/// process's own), then the signal ends the program as it would have.
+void RemoveSocketAndEnd(int signal)
+{
+    if (g_removeArmed) {
+        struct stat st {};
+        if (::lstat(g_socketToRemove.path, &st) == 0 && st.st_dev == g_socketToRemove.dev &&
+            st.st_ino == g_socketToRemove.ino)
+            ::unlink(g_socketToRemove.path);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void DisarmSocketRemoval()
+{
+    g_removeArmed = 0;
+}
+
+void ArmSocketRemoval(const std::string& path, dev_t dev, ino_t ino)
+{
+    g_removeArmed = 0;
+    std::memset(g_socketToRemove.path, 0, sizeof g_socketToRemove.path);
+    std::memcpy(g_socketToRemove.path, path.c_str(), std::min(path.size(), sizeof g_socketToRemove.path - 1));
+    g_socketToRemove.dev = dev;
+    g_socketToRemove.ino = ino;
+    g_removeArmed = 1;
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    // Signals someone else already handles are left to them.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = RemoveSocketAndEnd;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
 }  // namespace
 
 struct CInstanceChecker::Thread {
@@ -176,7 +248,7 @@ CInstanceChecker::CInstanceChecker(const std::string& name) : m_name(name), m_fo
     // another Wayland socket) is a session of its own.
     m_display = GetEnv("WAYLAND_DISPLAY");
     if (m_display.empty())
-        m_display = GetEnv("DISPLAY");
+        m_display = SameXDisplay(GetEnv("DISPLAY"));
 }
 
 CInstanceChecker::~CInstanceChecker()
@@ -197,26 +269,48 @@ std::string CInstanceChecker::GetLockName() const
 
 bool CInstanceChecker::IsSafeFolder(const std::string& folder)
 {
+    return UnsafeFolderReason(folder).empty();
+}
+
+std::string CInstanceChecker::UnsafeFolderReason(const std::string& folder)
+{
     struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 077) == 0;
+    if (::lstat(folder.c_str(), &st) != 0)
+        return std::string("cannot be made (") + std::strerror(errno) + ")";
+    if (S_ISLNK(st.st_mode))
+        return "is a symbolic link";
+    if (!S_ISDIR(st.st_mode))
+        return "is not a folder";
+    if (st.st_uid != ::getuid())
+        return "belongs to another user";
+    if ((st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%03o", unsigned(st.st_mode & 0777));
+        return std::string("can be used by other users (permissions ") + mode + ")";
+    }
+    return {};
 }
 
 bool CInstanceChecker::LockExecute()
 {
     if (m_lockFd >= 0)
         return true;
+    m_problem.clear();
     MakeFolders(m_folder, 0700);
-    if (!IsSafeFolder(m_folder))
+    m_problem = UnsafeFolderReason(m_folder);
+    if (!m_problem.empty())
         return false;
     const int fd = ::open(GetLockName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        m_problem = std::string("holds a lock file that cannot be opened (") + std::strerror(errno) + ")";
         return false;
+    }
     int r;
     do
         r = ::flock(fd, LOCK_EX);
     while (r < 0 && errno == EINTR);
     if (r < 0) {
+        m_problem = std::string("holds a lock file that cannot be locked (") + std::strerror(errno) + ")";
         ::close(fd);
         return false;
     }
@@ -269,25 +363,45 @@ bool CInstanceChecker::ActivateRunningInstance(const HandOverRequest& request, i
     return ok;
 }
 
+int CInstanceChecker::BindSocket()
+{
+    const std::string path = GetMappingName();
+    sockaddr_un addr{};
+    if (!MakeAddress(path, addr))
+        return -1;
+    // Whatever is left at the path is no running editor's (the caller made sure).
+    ::unlink(path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    struct stat st {};
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::chmod(path.c_str(), 0600) == 0 && ::listen(fd, 64) == 0 && ::lstat(path.c_str(), &st) == 0) {
+        m_socketDev = st.st_dev;
+        m_socketIno = st.st_ino;
+        ArmSocketRemoval(path, st.st_dev, st.st_ino);
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
 bool CInstanceChecker::PublishMainWindow(Receiver receiver)
 {
     if (m_listenFd >= 0)
         return true;
     bool published = false;
-    const std::string path = GetMappingName();
-    sockaddr_un addr{};
-    if (IsSafeFolder(m_folder) && MakeAddress(path, addr) && !IsOtherInstanceRunning()) {
-        ::unlink(path.c_str());
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::chmod(path.c_str(), 0600) == 0 &&
-            ::listen(fd, 64) == 0 && ::pipe2(m_wakeFd, O_CLOEXEC) == 0) {
+    if (IsSafeFolder(m_folder) && !IsOtherInstanceRunning()) {
+        const int fd = BindSocket();
+        if (fd >= 0 && ::pipe2(m_wakeFd, O_CLOEXEC) == 0) {
             m_listenFd = fd;
             m_receiver = std::move(receiver);
             m_thread = std::make_unique<Thread>();
             m_thread->thread = std::thread([this] { Listen(); });
             published = true;
         } else if (fd >= 0) {
+            DisarmSocketRemoval();
             ::close(fd);
+            ::unlink(GetMappingName().c_str());
         }
     }
     // A waiting second start may go on now: it finds the socket bound.
@@ -304,23 +418,67 @@ void CInstanceChecker::Unpublish()
     if (m_thread && m_thread->thread.joinable())
         m_thread->thread.join();
     m_thread.reset();
+    DisarmSocketRemoval();
+    // The socket file goes first: a start from now on finds no editor
+    // rather than one that no longer listens.
+    const std::string path = GetMappingName();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && std::uint64_t(st.st_dev) == m_socketDev &&
+        std::uint64_t(st.st_ino) == m_socketIno)
+        ::unlink(path.c_str());
     ::close(m_listenFd);
     ::close(m_wakeFd[0]);
     ::close(m_wakeFd[1]);
     m_wakeFd[0] = m_wakeFd[1] = -1;
     m_listenFd = -1;
-    ::unlink(GetMappingName().c_str());
+}
+
+void CInstanceChecker::KeepSocket()
+{
+    const std::string path = GetMappingName();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && std::uint64_t(st.st_dev) == m_socketDev &&
+        std::uint64_t(st.st_ino) == m_socketIno)
+        return;
+    // The file went (its folder was removed, a cleaner took it): later starts
+    // would not find this editor and would open a second one. It is made
+    // again under the start-up lock, unless a start holds it just now (the
+    // next look tries again).
+    MakeFolders(m_folder, 0700);
+    if (!IsSafeFolder(m_folder))
+        return;
+    const int lockFd = ::open(GetLockName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0)
+        return;
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+        const int other = Connect(path);
+        if (other >= 0) {
+            // Another editor answers there now: the path is its own.
+            ::close(other);
+            if (::lstat(path.c_str(), &st) == 0) {
+                m_socketDev = st.st_dev;
+                m_socketIno = st.st_ino;
+            }
+        } else if (const int fd = BindSocket(); fd >= 0) {
+            ::close(m_listenFd.exchange(fd));
+        }
+    }
+    ::close(lockFd);  // closing releases the lock
 }
 
 void CInstanceChecker::Listen()
 {
     for (;;) {
         pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd[0], POLLIN, 0}};
-        const int r = ::poll(fds, 2, -1);
+        const int r = ::poll(fds, 2, kKeepSocketMs);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 || (fds[1].revents & (POLLIN | POLLHUP)))
             return;
+        if (r == 0) {
+            KeepSocket();
+            continue;
+        }
         if (!(fds[0].revents & POLLIN))
             continue;
         const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -372,6 +530,13 @@ std::unique_ptr<CInstanceChecker>& StartupChecker()
     return checker;
 }
 
+/// The runtime folder and why the first step could not use it.
+std::pair<std::string, std::string>& StartupProblem()
+{
+    static std::pair<std::string, std::string> problem;
+    return problem;
+}
+
 /// A command-line name as the running instance must see it: relative names
 /// are taken from this start's working folder.
 std::string AbsoluteName(const std::string& path)
@@ -392,9 +557,13 @@ bool HandOverFiles(const std::string& name, const std::vector<std::string>& file
     if (StartupChecker())
         return false;
     auto checker = std::make_unique<CInstanceChecker>(name);
-    // Without a safe runtime folder this start runs on its own.
-    if (!checker->LockExecute())
+    // Without a safe runtime folder this start runs on its own; the
+    // program tells the user why once its window is shown.
+    if (!checker->LockExecute()) {
+        StartupProblem() = {checker->GetFolder(), checker->GetProblem()};
         return false;
+    }
+    StartupProblem() = {};
     if (!checker->IsOtherInstanceRunning()) {
         // The lock is held until the main window is published.
         StartupChecker() = std::move(checker);
@@ -439,6 +608,11 @@ std::unique_ptr<CInstanceChecker> TakeStartupChecker()
 bool HasStartupChecker()
 {
     return StartupChecker() != nullptr;
+}
+
+std::pair<std::string, std::string> StartupCheckerProblem()
+{
+    return StartupProblem();
 }
 
 }  // namespace platform

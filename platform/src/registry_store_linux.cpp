@@ -181,19 +181,24 @@ std::string Serialise(const Keys& keys)
     return out;
 }
 
-Keys Load(const std::string& file)
+/// A hive's keys; `error` gets why a file that is there cannot be read.
+Keys Load(const std::string& file, std::string* error = nullptr)
 {
     std::string text;
-    if (!ReadWholeFile(file, text))
+    if (!ReadWholeFile(file, text)) {
+        if (error && errno != ENOENT)
+            *error = std::strerror(errno);
         return {};
+    }
     return Parse(text);
 }
 
 // Loads a hive for a read-modify-write. False with `error` set when the file
 // is there but cannot be read: writing then would replace every value in it
 // with only the new one. Lines that cannot be read are kept in a numbered
-// ".bad" copy before the hive is written again without them.
-bool LoadForWrite(const std::string& file, Keys& keys, std::string& error)
+// ".bad" copy (`keptAs`) before the hive is written again without them.
+bool LoadForWrite(const std::string& file, Keys& keys, std::string& error, std::string& keptAs,
+                  std::string& reason)
 {
     std::string text;
     if (!ReadWholeFile(file, text)) {
@@ -201,7 +206,8 @@ bool LoadForWrite(const std::string& file, Keys& keys, std::string& error)
             keys.clear();
             return true;
         }
-        error = "the registry file " + file + " could not be read: " + std::strerror(errno);
+        reason = std::strerror(errno);
+        error = "the registry file " + file + " could not be read: " + reason;
         return false;
     }
     int bad = 0;
@@ -216,9 +222,11 @@ bool LoadForWrite(const std::string& file, Keys& keys, std::string& error)
             if (fd >= 0)
                 ::close(fd);
             if (!kept) {
+                reason = "it holds lines that cannot be read, and no copy of it could be kept";
                 error = "the registry file " + file + " holds unreadable lines and no copy of it could be kept";
                 return false;
             }
+            keptAs = name;
             break;
         }
     }
@@ -254,6 +262,36 @@ RegistryStore::RegistryStore(std::string folder) : m_folder(std::move(folder))
     RemoveStaleTemporaries(m_folder);
 }
 
+void RegistryStore::SetProblemHandler(std::function<void(const Problem&)> handler)
+{
+    std::lock_guard guard(m_mutex);
+    m_problemHandler = std::move(handler);
+}
+
+void RegistryStore::ReportProblems()
+{
+    std::vector<Problem> problems;
+    std::function<void(const Problem&)> handler;
+    {
+        std::lock_guard guard(m_mutex);
+        problems.swap(m_pending);
+        handler = m_problemHandler;
+    }
+    if (handler)
+        for (const Problem& problem : problems)
+            handler(problem);
+}
+
+std::vector<RegistryStore::Key> RegistryStore::LoadForRead(Hive hive)
+{
+    const std::string file = HiveFile(hive);
+    std::string error;
+    Keys keys = Load(file, &error);
+    if (!error.empty() && m_reported.insert(file + "\n" + "unreadable").second)
+        m_pending.push_back({Problem::Kind::Unreadable, file, {}, error});
+    return keys;
+}
+
 std::string RegistryStore::LastError() const
 {
     std::lock_guard guard(m_mutex);
@@ -274,7 +312,17 @@ std::string RegistryStore::HiveFile(Hive hive) const
 template <class Fn>
 bool RegistryStore::Modify(Hive hive, Fn&& fn)
 {
-    std::lock_guard guard(m_mutex);
+    std::unique_lock guard(m_mutex);
+    // Whatever was met on the way reaches the user once the lock is given up.
+    struct Reporter {
+        RegistryStore& store;
+        std::unique_lock<std::mutex>& lock;
+        ~Reporter()
+        {
+            lock.unlock();
+            store.ReportProblems();
+        }
+    } reporter{*this, guard};
     m_lastError.clear();
     if (!MakeFolders(m_folder, 0700)) {
         m_lastError = "the registry folder " + m_folder + " could not be made: " + std::strerror(errno);
@@ -283,8 +331,13 @@ bool RegistryStore::Modify(Hive hive, Fn&& fn)
     const std::string file = HiveFile(hive);
     FileLock lock(file + ".lock");
     Keys keys;
-    std::string error;
-    if (!LoadForWrite(file, keys, error)) {
+    std::string error, keptAs, reason;
+    const bool loaded = LoadForWrite(file, keys, error, keptAs, reason);
+    if (!keptAs.empty() && m_reported.insert(file + "\n" + "bad lines").second)
+        m_pending.push_back({Problem::Kind::BadLines, file, keptAs, {}});
+    if (!loaded) {
+        if (m_reported.insert(file + "\n" + "unreadable").second)
+            m_pending.push_back({Problem::Kind::Unreadable, file, {}, reason});
         m_lastError = error;
         return false;
     }
@@ -318,16 +371,20 @@ bool RegistryStore::Write(Hive hive, const std::string& key, const std::string& 
 
 std::optional<RegistryStore::Value> RegistryStore::Read(Hive hive, const std::string& key, const std::string& name)
 {
-    std::lock_guard guard(m_mutex);
-    // Writers replace the file by rename, so a plain read sees a whole file.
-    for (auto& k : Load(HiveFile(hive))) {
-        if (k.path != key)
-            continue;
-        for (auto& v : k.values)
-            if (v.name == name)
-                return std::move(v);
+    std::optional<Value> found;
+    {
+        std::lock_guard guard(m_mutex);
+        // Writers replace the file by rename, so a plain read sees a whole file.
+        for (auto& k : LoadForRead(hive)) {
+            if (k.path != key)
+                continue;
+            for (auto& v : k.values)
+                if (v.name == name && !found)
+                    found = std::move(v);
+        }
     }
-    return std::nullopt;
+    ReportProblems();
+    return found;
 }
 
 bool RegistryStore::SetString(Hive hive, const std::string& key, const std::string& name, const std::string& value)
@@ -402,35 +459,44 @@ bool RegistryStore::DeleteKey(Hive hive, const std::string& key)
 
 bool RegistryStore::KeyExists(Hive hive, const std::string& key)
 {
-    std::lock_guard guard(m_mutex);
-    for (const auto& k : Load(HiveFile(hive)))
-        if (k.path == key || k.path.starts_with(key + "\\"))
-            return true;
-    return false;
+    bool exists = false;
+    {
+        std::lock_guard guard(m_mutex);
+        for (const auto& k : LoadForRead(hive))
+            exists = exists || k.path == key || k.path.starts_with(key + "\\");
+    }
+    ReportProblems();
+    return exists;
 }
 
 std::vector<std::string> RegistryStore::EnumValues(Hive hive, const std::string& key)
 {
-    std::lock_guard guard(m_mutex);
     std::vector<std::string> names;
-    for (const auto& k : Load(HiveFile(hive)))
-        if (k.path == key)
-            for (const auto& v : k.values)
-                names.push_back(v.name);
+    {
+        std::lock_guard guard(m_mutex);
+        for (const auto& k : LoadForRead(hive))
+            if (k.path == key)
+                for (const auto& v : k.values)
+                    names.push_back(v.name);
+    }
+    ReportProblems();
     return names;
 }
 
 std::vector<std::string> RegistryStore::EnumKeys(Hive hive, const std::string& key)
 {
-    std::lock_guard guard(m_mutex);
     std::set<std::string> names;
-    const std::string prefix = key + "\\";
-    for (const auto& k : Load(HiveFile(hive))) {
-        if (!k.path.starts_with(prefix))
-            continue;
-        std::string rest = k.path.substr(prefix.size());
-        names.insert(rest.substr(0, rest.find('\\')));
+    {
+        std::lock_guard guard(m_mutex);
+        const std::string prefix = key + "\\";
+        for (const auto& k : LoadForRead(hive)) {
+            if (!k.path.starts_with(prefix))
+                continue;
+            std::string rest = k.path.substr(prefix.size());
+            names.insert(rest.substr(0, rest.find('\\')));
+        }
     }
+    ReportProblems();
     return {names.begin(), names.end()};
 }
 

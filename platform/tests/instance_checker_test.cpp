@@ -161,6 +161,30 @@ TEST_F(InstanceCheckerTest, AFolderOthersCanEnterIsRefused)
     ::chmod(first->GetFolder().c_str(), 0700);
 }
 
+// Issue 40: a start from a terminal whose DISPLAY named the screen too
+// looked for another socket and opened a second editor.
+TEST_F(InstanceCheckerTest, OneXDisplayHasOneSocketWhateverItsNameCarries)
+{
+    const std::string savedDisplay = platform::GetEnv("DISPLAY");
+    const std::string savedWayland = platform::GetEnv("WAYLAND_DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    auto socketFor = [](const char* display) {
+        setenv("DISPLAY", display, 1);
+        return CInstanceChecker(kName).GetMappingName();
+    };
+    const std::string plain = socketFor(":0");
+    for (const char* same : {":0.0", "unix:0", "unix:0.1"})
+        EXPECT_EQ(socketFor(same), plain) << same;
+    for (const char* other : {":1", "host:0", ":10.0"})
+        EXPECT_NE(socketFor(other), plain) << other;
+    if (savedDisplay.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (!savedWayland.empty())
+        setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
+
 TEST_F(InstanceCheckerTest, MalformedRequestsAreRefusedAndTheListenerGoesOn)
 {
     auto first = StartFirst();

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,39 @@ TEST(RegistryStore, DeletesValuesAndKeyTrees)
     EXPECT_TRUE(store.DeleteKey(Hive::CurrentUser, "A\\B"));
     EXPECT_FALSE(store.KeyExists(Hive::CurrentUser, "A\\B\\C"));
     EXPECT_EQ(store.GetString(Hive::CurrentUser, "A\\BB", "z"), "3");  // a sibling with a longer name stays
+}
+
+// Issue 40: damage was met silently; the owner now hears of it once.
+TEST(RegistryStore, DamageIsReportedOncePerFileAndKind)
+{
+    platform::testing::TempDir dir;
+    RegistryStore store(dir.Path());
+    std::vector<RegistryStore::Problem> problems;
+    store.SetProblemHandler([&](const RegistryStore::Problem& problem) {
+        problems.push_back(problem);
+        // The handler may use the store itself (no lock is held).
+        (void)store.GetString(Hive::LocalMachine, "K", "v");
+    });
+    const std::string user = store.HiveFile(Hive::CurrentUser);
+    dir.Write("user.reg", "[\"K\"]\n\"a\"=s:\"1\"\ngarbage\n");
+    EXPECT_EQ(store.GetString(Hive::CurrentUser, "K", "a"), "1");
+    ASSERT_TRUE(store.SetString(Hive::CurrentUser, "K", "b", "2"));
+    ASSERT_TRUE(store.SetString(Hive::CurrentUser, "K", "c", "3"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, RegistryStore::Problem::Kind::BadLines);
+    EXPECT_EQ(problems[0].file, user);
+    EXPECT_EQ(problems[0].keptAs, user + ".bad");
+
+    // A hive that is there but cannot be read: reads and writes, told once.
+    problems.clear();
+    ASSERT_EQ(::mkdir(store.HiveFile(Hive::LocalMachine).c_str(), 0700), 0);
+    EXPECT_EQ(store.GetString(Hive::LocalMachine, "K", "v"), std::nullopt);
+    EXPECT_FALSE(store.SetString(Hive::LocalMachine, "K", "v", "x"));
+    EXPECT_TRUE(store.EnumKeys(Hive::LocalMachine, "K").empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, RegistryStore::Problem::Kind::Unreadable);
+    EXPECT_EQ(problems[0].file, store.HiveFile(Hive::LocalMachine));
+    EXPECT_FALSE(problems[0].detail.empty());
 }
 
 TEST(RegistryStore, AKilledWriterLeavesAWholeOldOrNewFile)

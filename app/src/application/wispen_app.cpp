@@ -117,6 +117,8 @@ bool CWispenApp::OnInit()
         return false;
     }
     SetAppDisplayName(wxString::FromUTF8(platform::LoadStringById(IDS_APP_TITLE)));
+    // From here the registry store's damage is told to the user.
+    ReportRegistryProblems();
     // 3-4, 6-7: the GUI kit's resources, common controls, OLE and the control
     // container have no counterpart here.
     ParseCommandLine();

@@ -1,4 +1,4 @@
-/// @file CWispenApp: the hex, compare and preview templates and the compare commands.
+/// @file CWispenApp: the hex, compare and preview templates, the compare commands, and documents following moved files.
 #include "app/application/wispen_app.h"
 
 #include "app/frame/command_ids.h"
@@ -8,6 +8,8 @@
 #include "editor/hosts/hex_document.h"
 #include "editor/hosts/hex_edit_view.h"
 #include "editor/hosts/html_preview.h"
+#include "editor/wispen_doc.h"
+#include "platform/native_path.h"
 
 #include <sys/stat.h>
 #include <wx/docview.h>
@@ -73,4 +75,45 @@ void CWispenApp::OnCompareFiles(wxCommandEvent&)
 {
     OnFileCompare();
     RefreshOpenFilesPane(nullptr);
+}
+
+int CWispenApp::FollowMovedPath(const std::string& oldPath, const std::string& newPath)
+{
+    if (oldPath.empty() || newPath.empty() || oldPath == newPath)
+        return 0;
+    // The moved file itself, or a file anywhere below the moved folder
+    // (paths compare exactly).
+    auto movedTo = [&](const std::string& path) -> std::string {
+        if (path == oldPath)
+            return newPath;
+        if (path.size() > oldPath.size() && path.compare(0, oldPath.size(), oldPath) == 0 &&
+            path[oldPath.size()] == '/')
+            return newPath + path.substr(oldPath.size());
+        return {};
+    };
+    int moved = 0;
+    for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
+        const std::string target = movedTo(platform::PathFromWx(doc->GetFilename()));
+        if (target.empty())
+            continue;
+        if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc)) {
+            text->FollowMovedFile(target);
+        } else if (dynamic_cast<editor::CHexDocument*>(doc)) {
+            // The hex control holds the bytes; only the name it saves to moves.
+            doc->SetFilename(platform::PathToWx(target), true);
+            doc->SetTitle(wxString());
+            for (wxView* view : doc->GetViewsVector())
+                if (wxWindow* frame = view->GetFrame())
+                    frame->SetLabel(doc->GetUserReadableName() + (doc->IsModified() ? "*" : ""));
+        } else {
+            continue;
+        }
+        ++moved;
+    }
+    if (moved > 0) {
+        RefreshOpenFilesPane(nullptr);
+        if (m_mainFrame)
+            m_mainFrame->FollowActiveDocument();
+    }
+    return moved;
 }

@@ -4,12 +4,14 @@
 #include "platform/folders.h"
 #include "platform/instance_checker.h"
 #include "platform/main_thread.h"
+#include "platform/message_box.h"
 
 #include <wx/docview.h>
 
 namespace {
 
 constexpr const char* kInstanceName = platform::kPlumoraInstanceName;
+constexpr int kMsgNoHandOver = 6998;
 
 }  // namespace
 
@@ -37,9 +39,20 @@ bool CWispenApp::HandOverToRunningInstance()
 
 void CWispenApp::PublishMainWindow()
 {
-    if (!m_instanceChecker || m_instanceChecker->IsPublished()) {
-        if (m_instanceChecker)
-            m_instanceChecker->UnlockExecute();
+    if (!m_instanceChecker) {
+        // This start runs on its own: the user learns why later starts will
+        // open windows of their own (once per run; its files are open).
+        static bool told = false;
+        const auto [folder, reason] = platform::StartupCheckerProblem();
+        if (!folder.empty() && !told) {
+            told = true;
+            platform::ShowMessageBox(kMsgNoHandOver, wxOK | wxICON_INFORMATION, {folder, reason},
+                                     m_mainFrame);
+        }
+        return;
+    }
+    if (m_instanceChecker->IsPublished()) {
+        m_instanceChecker->UnlockExecute();
         return;
     }
     // The listener thread hands each request over as an owned copy; the

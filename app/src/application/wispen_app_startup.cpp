@@ -1,11 +1,14 @@
-/// @file Start-up helpers of the application object: the command line's files and new files named there.
+/// @file Start-up helpers of the application object: the command line's files, new files named there, and the registry store's messages.
 #include "app/application/wispen_app.h"
 
 #include "app/frame/command_ids.h"
 #include "app/frame/main_frame.h"
 #include "platform/resources.h"
 #include "editor/wispen_doc.h"
+#include "platform/main_thread.h"
+#include "platform/message_box.h"
 #include "platform/native_path.h"
+#include "platform/registry_store.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/thread.h>
 
 namespace {
 /// The arguments as the program was given them.
@@ -124,4 +128,23 @@ wxDocument* CWispenApp::OpenOrCreateFile(const std::string& path)
         return CreateDocumentAt(path);
     }
     return OpenDocumentFile(path);
+}
+
+void CWispenApp::ReportRegistryProblems()
+{
+    constexpr int kMsgBadLines = 6996;
+    constexpr int kMsgUnreadable = 6997;
+    platform::RegistryStore::Instance().SetProblemHandler([](const platform::RegistryStore::Problem& problem) {
+        auto show = [problem] {
+            if (problem.kind == platform::RegistryStore::Problem::Kind::BadLines)
+                platform::ShowMessageBox(kMsgBadLines, wxOK | wxICON_EXCLAMATION, {problem.file, problem.keptAs});
+            else
+                platform::ShowMessageBox(kMsgUnreadable, wxOK | wxICON_EXCLAMATION, {problem.file, problem.detail});
+        };
+        // The store is used from workers too; message boxes belong to the main thread.
+        if (wxIsMainThread())
+            show();
+        else
+            platform::PostToMainThread(show);
+    });
 }

@@ -341,6 +341,24 @@ bool CFileBackup::OwnsBoundFolder()
     return recorded == m_boundRoot && backup_files::FolderMarkerDocument(m_backupPath) == m_filePath;
 }
 
+void CFileBackup::Move(const std::string& path)
+{
+    if (path == m_filePath)
+        return;
+    // A numbered folder this document owns goes with it: its number, its
+    // record and its marker name the new path, and its versions stay.
+    if (m_boundMode == 2 && Settings().Setting == 2 && !m_filePath.empty() && OwnsBoundFolder() &&
+        backup_files::WriteFolderMarker(m_backupPath, path)) {
+        platform::RegistryStore& registry = Registry();
+        registry.SetInt(platform::Hive::CurrentUser, FoldersKey(), path, std::uint32_t(m_folderId));
+        registry.DeleteValue(platform::Hive::CurrentUser, FoldersKey(), m_filePath);
+        RecordFolder(m_folderId, m_boundRoot, path);
+        m_filePath = path;
+        return;
+    }
+    Attach(path);
+}
+
 void CFileBackup::ScanFolder(const std::string& folder)
 {
     m_backupPath = folder;

@@ -24,6 +24,7 @@ constexpr int kMsgMalformedLeft = 6422;
 constexpr int kMsgUnreadable = 6423;
 constexpr int kMsgWriteFailed = 6424;
 constexpr int kMsgBadSteps = 6425;
+constexpr int kMsgNameless = 6426;
 
 bool IsMacroCommand(int id) { return id >= editor::CMacroStore::kFirstCommand && id <= editor::CMacroStore::kLastCommand; }
 
@@ -64,6 +65,9 @@ void CMainFrame::InstallMacroCommands()
             break;
         case Kind::BadSteps:
             platform::ShowMessageBox(kMsgBadSteps, wxOK | wxICON_EXCLAMATION, {problem.name, problem.count}, this);
+            break;
+        case Kind::Nameless:
+            platform::ShowMessageBox(kMsgNameless, wxOK | wxICON_EXCLAMATION, {problem.path, problem.count}, this);
             break;
         }
     });

@@ -2,6 +2,7 @@
 #include "app/panes/project_file_ops.h"
 
 #include "editor/text/encoding.h"
+#include "editor/text/file_access.h"
 #include "platform/file_replace.h"
 #include "platform/text.h"
 
@@ -256,12 +257,17 @@ bool DeletePathNoFollow(const std::string& path)
     return ::rmdir(path.c_str()) == 0 && ok;
 }
 
-std::string ReadFileTextForCopy(const std::string& path)
+std::string ReadFileTextForCopy(const std::string& path, std::string* refused)
 {
     std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // The same open as every document's: never blocks, reads regular files only.
+    editor::CFileAccess file;
+    if (!file.OpenForRead(path)) {
+        if (refused && file.IsNotRegular())
+            *refused = file.GetErrorText() + "\n\n" + path;
         return {};
+    }
+    const int fd = file.GetHandle();
     bytes.resize(kCopyTextLimit);
     std::size_t have = 0;
     while (have < bytes.size()) {
@@ -272,7 +278,7 @@ std::string ReadFileTextForCopy(const std::string& path)
             break;
         have += std::size_t(got);
     }
-    ::close(fd);
+    file.Close();
     bytes.resize(have);
 
     editor::CEncodingDetector detector;

@@ -322,6 +322,8 @@ bool CSolutionBarProjectTree::RenameItem(const wxTreeItemId& item, const std::st
     SetItemText(item, platform::PathToWx(name));
     if (record->IsFolder())
         RepathBranch(item, oldPath, target);
+    // Open documents follow their file: a save never brings the old name back.
+    wxGetApp().FollowMovedPath(oldPath, target);
     return true;
 }
 
@@ -416,10 +418,12 @@ bool CSolutionBarProjectTree::OnItemDropped(const wxTreeItemId& dragged, const w
         wxBell();
         return false;
     }
-    if (!MoveNoReplace(moved->path, JoinPath(folder->path, moved->name))) {
+    const std::string movedTo = JoinPath(folder->path, moved->name);
+    if (!MoveNoReplace(moved->path, movedTo)) {
         wxBell();
         return false;
     }
+    wxGetApp().FollowMovedPath(moved->path, movedTo);
     return true;
 }
 
@@ -491,22 +495,35 @@ void CSolutionBarProjectTree::OnNewFolder(wxCommandEvent&)
     CreateFolderIn(GetSelectedFolder());
 }
 
-void CSolutionBarProjectTree::OnCopyText(wxCommandEvent&)
+bool CSolutionBarProjectTree::ReadSelectedText(std::string& text)
 {
     const ProjectItemRecord* record = Record(GetSelection());
-    if (record && !record->IsFolder())
-        CopyTextToClipboard(ReadFileTextForCopy(record->path));
+    if (!record || record->IsFolder())
+        return false;
+    std::string refused;
+    text = ReadFileTextForCopy(record->path, &refused);
+    if (refused.empty())
+        return true;
+    // A FIFO or a device in the project folder is named, never read.
+    platform::ShowMessageText(refused, wxOK | wxICON_INFORMATION);
+    return false;
+}
+
+void CSolutionBarProjectTree::OnCopyText(wxCommandEvent&)
+{
+    std::string text;
+    if (ReadSelectedText(text))
+        CopyTextToClipboard(text);
 }
 
 void CSolutionBarProjectTree::OnInsertText(wxCommandEvent&)
 {
-    const ProjectItemRecord* record = Record(GetSelection());
-    if (!record || record->IsFolder())
-        return;
     auto* view = dynamic_cast<editor::CWispenView*>(wxGetApp().GetActiveView());
     if (!view || !view->GetScintilla())
         return;
-    editor::CScintillaHelpers(*view->GetScintilla()).InsertSnippet(ReadFileTextForCopy(record->path));
+    std::string text;
+    if (ReadSelectedText(text))
+        editor::CScintillaHelpers(*view->GetScintilla()).InsertSnippet(text);
 }
 
 void CSolutionBarProjectTree::OnAddFiles(wxCommandEvent&)

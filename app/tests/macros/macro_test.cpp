@@ -439,6 +439,43 @@ TEST_F(MacroTest, ATakenKeyAsksAndNoClearsIt)
     EXPECT_EQ(Text(*editor), "kk");
 }
 
+// Issue 40: a macro without a name made the Macro menu assert at every start.
+TEST_F(MacroTest, AMacroWithoutANameIsSkippedWithAMessageAndTheFileKept)
+{
+    const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<macros>\n"
+                             "<macro cmd=\"6101\" shortcut=\"Ctrl+Shift+K\">\n"
+                             "  <step msg=\"2170\" wparam=\"0\" lparam=\"0\" sparam=\"lost\"/>\n"
+                             "</macro>\n"
+                             "<macro name=\"\" cmd=\"6102\"/>\n"
+                             "<macro name=\"kept\" cmd=\"6100\">\n"
+                             "  <step msg=\"2170\" wparam=\"0\" lparam=\"0\" sparam=\"ok\"/>\n"
+                             "</macro>\n</macros>\n";
+    std::ofstream(MacrosPath()) << file;
+    // The program's own start-up reads the file as it builds the menus.
+    CloseAllDocuments();
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].stringId, 6426);
+    EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::HasSubstr(MacrosPath()));
+    EXPECT_THAT(MacroMenu(), ElementsAre(std::make_pair(6100, std::string("kept"))));
+    EXPECT_EQ(ReadFile(MacrosPath()), file);
+    editor::CMFCScintilla* editor = NewDocument();
+    ASSERT_NE(editor, nullptr);
+    Command(6101);
+    Command(6100);
+    EXPECT_EQ(Text(*editor), "ok");
+
+    // A recording saves the file again: the nameless macros stay in it.
+    Record("more", [](editor::CMFCScintilla& e) { Type(e, L"!"); }, *editor);
+    EXPECT_THAT(ReadFile(MacrosPath()), ::testing::HasSubstr("sparam=\"lost\""));
+    EXPECT_THAT(ReadFile(MacrosPath()), ::testing::HasSubstr("cmd=\"6102\""));
+    EXPECT_EQ(m_boxes.Shown().size(), 1u) << "told once";
+}
+
 TEST_F(MacroTest, AHostileFilePlaysOnlyAllowedStepsAndABrokenOneIsKeptAside)
 {
     std::ofstream(MacrosPath()) << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<macros>\n"

@@ -104,6 +104,36 @@ TEST_F(BackupTest, NumberedVersionsFromAnEmptyRegistry)
     EXPECT_EQ(second->GetFolderId(), 1);
 }
 
+// Issue 40: a file renamed in the project pane keeps its numbered versions,
+// and a later open of the new name finds them.
+TEST_F(BackupTest, AMovedFileKeepsItsVersionsUnderItsNewPath)
+{
+    m_settings.Setting = 2;
+    const std::string file = m_dir.Write("a.txt", "v0");
+    auto backup = Make();
+    backup->Attach(file);
+    Save(*backup, file, "v1");
+    const std::string moved = m_dir.File("b.txt");
+    fs::rename(file, moved);
+    backup->Move(moved);
+    EXPECT_EQ(backup->GetFilePath(), moved);
+    EXPECT_EQ(backup->GetVersionCount(), 1);
+    EXPECT_EQ(Folders(moved), 0u);
+    EXPECT_EQ(Folders(file), std::nullopt);
+    Save(*backup, moved, "v2");
+    auto reopened = Make();
+    reopened->Attach(moved);
+    EXPECT_EQ(reopened->GetFolderId(), 0);
+    ASSERT_EQ(reopened->GetVersionCount(), 2);
+    EXPECT_EQ(ReadAll(reopened->GetVersion(1).path), "v1");
+
+    // One copy beside the file: the new name's copy is used from now on.
+    m_settings.Setting = 1;
+    backup->Attach(moved);
+    backup->Move(m_dir.File("c.txt"));
+    EXPECT_EQ(backup->GetBackupPath(), m_dir.File("c.txt") + ".bak");
+}
+
 TEST_F(BackupTest, VersionLimitKeepsTheNewest)
 {
     m_settings.Setting = 2;

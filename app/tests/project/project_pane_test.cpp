@@ -6,6 +6,9 @@
 #include "settings/settings_store.h"
 #include "app/panes/solution_bar_project.h"
 #include "app/panes/solution_bar_project_tree.h"
+#include "app/backup/document_file_hooks.h"
+#include "app/panes/solution_bar_open_files.h"
+#include "app/frame/command_ids.h"
 #include "app/application/wispen_app.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
@@ -13,11 +16,17 @@
 #include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <wx/aui/tabmdi.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
@@ -374,6 +383,93 @@ TEST_F(ProjectPaneTest, DragAndDropMovesOnDiskAndInTheTree)
     EXPECT_THAT(Children(Item("src")), ::testing::IsEmpty());
 }
 
+// Issue 40: a renamed or moved file that is open kept its old path, and the
+// next save made the old file again beside the new one.
+TEST_F(ProjectPaneTest, OpenDocumentsFollowTheirFileWhenItIsRenamedOrItsFolderMoved)
+{
+    fs::create_directory(m_dir.File("dir"));
+    fs::create_directory(m_dir.File("dst"));
+    m_dir.Write("a.txt", "a\n");
+    m_dir.Write("dir/in.txt", "in\n");
+    m_dir.Write("other.txt", "other\n");
+    UseProject(m_dir.Path());
+    auto open = [this](const std::string& relative) {
+        auto* doc = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.File(relative)));
+        EXPECT_NE(doc, nullptr);
+        PumpEvents(10);
+        return doc;
+    };
+    editor::CWispenDoc* a = open("a.txt");
+    editor::CWispenDoc* in = open("dir/in.txt");
+    editor::CWispenDoc* other = open("other.txt");
+    ASSERT_TRUE(a && in && other);
+    a->GetEditor()->AddText("typed ", 6);
+    // Saves the way File > Save does: the command to the main window with
+    // the document's window active.
+    auto save = [](editor::CWispenDoc* doc) {
+        auto* child = dynamic_cast<wxAuiMDIChildFrame*>(doc->GetFirstView()->GetFrame());
+        ASSERT_NE(child, nullptr);
+        child->Activate();
+        PumpEvents(20);
+        Command(Frame(), ID_FILE_SAVE);
+        EXPECT_FALSE(doc->IsModified());
+    };
+    auto watched = [](editor::CWispenDoc* doc) {
+        auto* hooks = dynamic_cast<app::CDocumentFileHooks*>(&doc->GetFileHooks());
+        return hooks ? hooks->GetWatcher().GetPath() : std::string();
+    };
+    auto openFilesLines = [] {
+        Frame()->ShowPane(CMainFrame::kPaneOpenFiles, true);
+        auto* pane = dynamic_cast<app::CSolutionBarOpenFiles*>(Frame()->GetPaneWindow(CMainFrame::kPaneOpenFiles));
+        std::vector<std::string> lines;
+        for (unsigned i = 0; pane && i < pane->GetCount(); ++i)
+            lines.push_back(pane->GetString(i).utf8_string());
+        return lines;
+    };
+
+    // Rename through the pane's command and its label edit.
+    Tree()->SelectItem(Item("a.txt"));
+    Command(Frame(), cmd::kCmdRename);
+    wxTextCtrl* edit = Tree()->GetEditControl();
+    ASSERT_NE(edit, nullptr);
+    edit->SetValue("b.txt");
+    Tree()->EndEditLabel(Item("a.txt"), false);
+    PumpEvents(20);
+    ASSERT_TRUE(fs::exists(m_dir.File("b.txt")));
+    EXPECT_EQ(a->GetPath(), m_dir.File("b.txt"));
+    EXPECT_EQ(a->GetFirstView()->GetFrame()->GetLabel(), "b.txt*");
+    EXPECT_EQ(watched(a), m_dir.File("b.txt"));
+    EXPECT_EQ(app::CDocumentFileHooks::BackupOf(*a)->GetFilePath(), m_dir.File("b.txt"));
+    EXPECT_THAT(openFilesLines(), ::testing::ElementsAre("b.txt*", "in.txt", "other.txt"));
+    EXPECT_TRUE(a->IsModified()) << "the typing stays unsaved";
+    save(a);
+    EXPECT_EQ(ReadFile(m_dir.File("b.txt")), "typed a\n");
+    EXPECT_FALSE(fs::exists(m_dir.File("a.txt")));
+
+    // A folder dragged into another folder takes its open documents along.
+    CSolutionBarProjectTree* tree = Tree();
+    ASSERT_TRUE(tree->BeginItemDrag(Item("dir")));
+    tree->DragOverItem(Item("dst"));
+    ASSERT_TRUE(tree->ReleaseDrag(Item("dst")));
+    EXPECT_EQ(in->GetPath(), m_dir.File("dst/dir/in.txt"));
+    EXPECT_EQ(watched(in), m_dir.File("dst/dir/in.txt"));
+    in->GetEditor()->AddText("x", 1);
+    save(in);
+    EXPECT_EQ(ReadFile(m_dir.File("dst/dir/in.txt")), "xin\n");
+    EXPECT_FALSE(fs::exists(m_dir.File("dir")));
+
+    // A file dragged onto a folder, and a document of another file untouched.
+    ASSERT_TRUE(tree->BeginItemDrag(Item("b.txt")));
+    tree->DragOverItem(Item("dst"));
+    ASSERT_TRUE(tree->ReleaseDrag(Item("dst")));
+    EXPECT_EQ(a->GetPath(), m_dir.File("dst/b.txt"));
+    EXPECT_EQ(other->GetPath(), m_dir.File("other.txt"));
+    a->GetEditor()->AddText("y", 1);
+    save(a);
+    EXPECT_EQ(ReadFile(m_dir.File("dst/b.txt")), "typed ya\n");
+    EXPECT_FALSE(fs::exists(m_dir.File("b.txt")));
+}
+
 TEST_F(ProjectPaneTest, ADropOntoAnExistingNameIsRefusedWithBothFilesKept)
 {
     fs::create_directory(m_dir.File("dst"));
@@ -454,6 +550,55 @@ TEST_F(ProjectPaneTest, CopyTextReachesTheClipboardAndInsertTextTheActiveView)
     std::string text(std::size_t(editor->GetTextLength()) + 1, '\0');
     text.resize(std::size_t(editor->GetText(intptr_t(text.size()), text.data())));
     EXPECT_EQ(text, "na\xC3\xAFve caf\xC3\xA9");
+}
+
+// Issue 40: Copy Text and Insert Text opened a FIFO and waited for a writer.
+TEST_F(ProjectPaneTest, CopyAndInsertTextRefuseAFifoWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(m_dir.File("pipe").c_str(), 0600), 0);
+    const std::string fifo = m_dir.File("pipe");
+    UseProject(m_dir.Path());
+    auto* doc = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("target.txt", "")));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<editor::CWispenView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    wxGetApp().SetActiveView(view);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("kept"));
+    wxTheClipboard->Close();
+
+    // Should the program wait on the pipe, a writer frees it after a while,
+    // and the text it writes shows where it went.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int waited = 0; !done; waited += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (waited < 3000)
+                continue;
+            if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                (void)!::write(fd, "piped", 5);
+                ::close(fd);
+                waited = 0;
+            }
+        }
+    });
+    for (int command : {cmd::kCmdCopyText, cmd::kCmdInsertText}) {
+        SCOPED_TRACE(command);
+        m_boxes.Clear();
+        Tree()->SelectItem(Item("pipe"));
+        Command(Tree(), command);
+        EXPECT_EQ(m_boxes.Shown().size(), 1u);
+        for (const auto& shown : m_boxes.Shown())
+            EXPECT_THAT(shown.text, ::testing::HasSubstr(fifo));
+    }
+    done = true;
+    writer.join();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject data;
+    EXPECT_TRUE(wxTheClipboard->GetData(data));
+    wxTheClipboard->Close();
+    EXPECT_EQ(data.GetText(), "kept");
+    EXPECT_EQ(view->GetScintilla()->GetTextLength(), 0);
 }
 
 TEST_F(ProjectPaneTest, AddingFilesCopiesWithoutOverwritingAndARefreshSorts)

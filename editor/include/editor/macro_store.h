@@ -23,6 +23,7 @@ struct MacroStoreProblem {
         Unreadable,  ///< macros.xml exists but cannot be read; never overwritten in this run
         WriteFailed, ///< macros.xml could not be written (`detail` says why)
         BadSteps,    ///< `count` steps of macro `name` were skipped when it was loaded
+        Nameless,    ///< `count` macros without a name are passed over (the file keeps them)
     };
     Kind kind = Kind::Malformed;
     std::string path;

@@ -108,6 +108,10 @@ public:
     int GetCaretLine() const;
     /// The document's path ("" for a new document).
     std::string GetPath() const;
+    /// The file was renamed or moved outside a save (the project pane): the
+    /// document, its title, language, file watch and backups follow it to
+    /// `path`; the text and its modified state stay as they are.
+    void FollowMovedFile(const std::string& path);
 
     /// For the find-results lists: focuses the first view's editor, puts the
     /// line (1-based) about half a screen below the top and selects length

@@ -141,6 +141,8 @@ public:
     /// again; reloaded: the file was read anew, take its stamp again.
     virtual void WatchRearm(bool reloaded) { (void)reloaded; }
     virtual void BackupAttach(const std::string& path) { (void)path; }
+    /// The file now lives at `path`: its backups go with it.
+    virtual void BackupMoved(const std::string& path) { BackupAttach(path); }
     virtual void BackupBeforeSave(const std::string& path) { (void)path; }
     virtual void DeleteHistoryOnClose() {}
     /// A plain save copies the old file first while this holds; else it binds.

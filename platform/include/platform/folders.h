@@ -25,7 +25,8 @@ std::string GetHomeFolder();
 /// $XDG_CONFIG_HOME/Kettlewick/registry.
 std::string GetRegistryFolder();
 /// Folder for runtime files: $PLUMORA_RUNTIME_DIR, else $XDG_RUNTIME_DIR/plumora-pro,
-/// else /tmp/plumora-pro-<uid>.
+/// else /run/user/<uid>/plumora-pro when that folder is the user's, else
+/// /tmp/plumora-pro-<uid>.
 std::string GetRuntimeFolder();
 /// Full path of the running executable (/proc/self/exe), "" when unknown.
 std::string GetExecutablePath();

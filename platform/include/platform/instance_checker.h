@@ -8,10 +8,12 @@
 /// owned copy on to the main thread itself.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -48,8 +50,11 @@ public:
 
     /// Waits (without a time limit) for the start-up lock. False when the
     /// runtime folder is not safe to use (not the user's own, mode not 0700)
-    /// or the lock cannot be made: then this start runs on its own.
+    /// or the lock cannot be made: then this start runs on its own, and
+    /// GetProblem says why.
     bool LockExecute();
+    /// Why the last LockExecute failed, for the user ("" when it did not).
+    const std::string& GetProblem() const { return m_problem; }
     bool IsLocked() const { return m_lockFd >= 0; }
     /// Releases the start-up lock when it is held.
     void UnlockExecute();
@@ -72,7 +77,9 @@ public:
 
     /// Binds the socket, starts the listener with `receiver` and releases the
     /// start-up lock. False when another instance published first or the
-    /// socket cannot be made (the lock is released all the same).
+    /// socket cannot be made (the lock is released all the same). From then
+    /// on the socket is removed when the program is ended by SIGTERM, SIGINT
+    /// or SIGHUP, and made again should it vanish while the program runs.
     bool PublishMainWindow(Receiver receiver);
     bool IsPublished() const { return m_listenFd >= 0; }
     /// Stops the listener and removes the socket (the destructor does too).
@@ -81,16 +88,28 @@ public:
     /// The runtime folder is a directory (not a link) owned by this user
     /// with no access for group or others.
     static bool IsSafeFolder(const std::string& folder);
+    /// Why a folder is not safe, in words for the user ("" when it is).
+    static std::string UnsafeFolderReason(const std::string& folder);
 
 private:
     void Listen();
     void Serve(int fd);
+    /// A listening socket bound at the socket's path, or -1.
+    int BindSocket();
+    /// Listener thread: the socket file is still this instance's, or is made again.
+    void KeepSocket();
 
     std::string m_name;
     std::string m_folder;
     std::string m_display;
+    std::string m_problem;
     int m_lockFd = -1;
-    int m_listenFd = -1;
+    /// Written by the listener thread only while it runs (a re-made socket);
+    /// read by the owner's thread.
+    std::atomic<int> m_listenFd{-1};
+    /// The socket file this instance bound (to tell it from a later one).
+    std::uint64_t m_socketDev = 0;
+    std::uint64_t m_socketIno = 0;
     int m_wakeFd[2] = {-1, -1};
     Receiver m_receiver;
     struct Thread;
@@ -108,6 +127,9 @@ bool HandOverCommandLine(const std::string& name, int argc, char** argv);
 bool HandOverFiles(const std::string& name, const std::vector<std::string>& files);
 /// The checker the first step kept, holding the lock (null when none).
 std::unique_ptr<CInstanceChecker> TakeStartupChecker();
+/// When the first step could not use the runtime folder: the folder and why
+/// (both "" otherwise). This start then runs without hand-over.
+std::pair<std::string, std::string> StartupCheckerProblem();
 /// True while a first step's checker waits to be taken.
 bool HasStartupChecker();
 

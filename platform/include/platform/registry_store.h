@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,21 @@ public:
     /// Path of a hive's file (for tests and diagnostics).
     std::string HiveFile(Hive hive) const;
 
+    /// Damage the user must hear of; the store shows nothing itself.
+    struct Problem {
+        enum class Kind {
+            BadLines,    ///< lines that could not be read were dropped; the file was kept as `keptAs`
+            Unreadable,  ///< the file is there but cannot be used; it is never written over
+        };
+        Kind kind = Kind::Unreadable;
+        std::string file;
+        std::string keptAs;
+        std::string detail;  ///< why, for Unreadable
+    };
+    /// Called once per file and kind, on the thread that met the problem,
+    /// with no lock of the store held.
+    void SetProblemHandler(std::function<void(const Problem&)> handler);
+
     enum class Type : std::uint8_t { String, Int, Binary };
     struct Value {
         std::string name;
@@ -79,9 +96,16 @@ private:
     std::optional<Value> Read(Hive hive, const std::string& key, const std::string& name);
     template <class Fn>
     bool Modify(Hive hive, Fn&& fn);
+    /// A hive's keys for reading; an unreadable file is noted for the user.
+    std::vector<Key> LoadForRead(Hive hive);
+    /// Hands the problems noted under the lock to the handler (lock not held).
+    void ReportProblems();
 
     std::string m_folder;
     std::string m_lastError;
+    std::vector<Problem> m_pending;          ///< noted under m_mutex
+    std::set<std::string> m_reported;        ///< file and kind, once each
+    std::function<void(const Problem&)> m_problemHandler;  ///< guarded by m_mutex
     mutable std::mutex m_mutex;  // serialises this process's access; the lock file serialises processes
 };
 

@@ -88,6 +88,9 @@ public:
 
     /// Writes the program's path as `PlumoraPath` under the application key.
     static bool RegisterPathInRegistry();
+    /// The registry store's damage (unreadable lines kept aside, a file that
+    /// cannot be read) is shown to the user, once per file and kind.
+    static void ReportRegistryProblems();
     /// File names of the libraries loaded at start-up after the resource library.
     static std::vector<std::string> StartupLibraryNames();
 
@@ -110,6 +113,11 @@ public:
     const std::string& GetLastFolder() const { return m_lastFolder; }
     /// The template a file opens with for a detected mode: text, hex or SQL.
     wxDocTemplate* ChooseTemplate(const std::string& path, OpenMode mode) const;
+
+    /// A file or folder was renamed or moved from `oldPath` to `newPath`
+    /// (project pane): every text and hex document of that file, or of a
+    /// file under that folder, follows it; the number of documents moved.
+    int FollowMovedPath(const std::string& oldPath, const std::string& newPath);
 
     /// A compare document of two existing files; null for an empty or missing path.
     wxDocument* OpenCompare(const std::string& first, const std::string& second);

@@ -23,6 +23,7 @@ public:
                                 editor::CFileWatcher::Notify notify = {});
 
     void BackupAttach(const std::string& path) override { m_backup.Attach(path); }
+    void BackupMoved(const std::string& path) override { m_backup.Move(path); }
     void BackupBeforeSave(const std::string& path) override { m_backup.BackupBeforeSave(path); }
     void DeleteHistoryOnClose() override { m_backup.DeleteHistoryOnClose(); }
     bool BackupIsActive() const override { return m_backup.IsActive(); }

@@ -51,6 +51,9 @@ public:
     /// Binds the store to the document's file (after loading, Save As, or a
     /// save while inactive); in mode 2 reads the file's versions.
     void Attach(const std::string& path);
+    /// The file was renamed or moved: numbered versions stay where they are
+    /// and are bound to the new path; otherwise the store binds anew.
+    void Move(const std::string& path);
     /// Copies the file's current content before a save overwrites it. False
     /// only when a copy was due and failed (message 6318 was shown).
     bool BackupBeforeSave(const std::string& path);

@@ -44,7 +44,9 @@ inline constexpr std::size_t kCopyTextLimit = 250000;
 /// The text of a file for the clipboard or the editor: its first
 /// kCopyTextLimit bytes decoded by the encoding the detector finds (the Ansi
 /// charset when none) into UTF-8, ending before the first NUL character and
-/// never inside a character. "" when the file cannot be read.
-std::string ReadFileTextForCopy(const std::string& path);
+/// never inside a character. "" when the file cannot be read. Only a regular
+/// file is read (a FIFO would wait for a writer): for anything else `refused`,
+/// when given, gets the reason followed by the path, for the user.
+std::string ReadFileTextForCopy(const std::string& path, std::string* refused = nullptr);
 
 }  // namespace app

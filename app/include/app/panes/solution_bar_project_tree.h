@@ -96,6 +96,9 @@ private:
     wxTreeItemId AppendEntry(const wxTreeItemId& parent, std::unique_ptr<ProjectItemRecord> record);
     void RepathBranch(const wxTreeItemId& item, const std::string& oldPath, const std::string& newPath);
     std::string FolderOfItem(const wxTreeItemId& item) const;
+    /// The selected file's text for 6227 and 6228; false for a folder, or
+    /// for a file that is not a regular file (the user is told).
+    bool ReadSelectedText(std::string& text);
 
     void OnItemExpanding(wxTreeEvent& event);
     void OnItemActivated(wxTreeEvent& event);

@@ -76,6 +76,8 @@ public:
     const struct stat& GetAttributes() const { return m_attributes; }
     /// errno of the last failure (0 when a write came back short).
     int GetError() const { return m_error; }
+    /// The last open for reading refused a FIFO, a device or a socket.
+    bool IsNotRegular() const { return m_notRegular; }
     /// The system's text for the last failure.
     std::string GetErrorText() const;
     const FileOps& GetOps() const { return m_ops; }
