@@ -234,7 +234,7 @@ TEST_F(TwoProgramsTest, AfterTheEditorIsKilledTheNextStartIsTheFirst)
     EXPECT_TRUE(b->IsRunning());
 }
 
-// Issue 40: an editor ended by SIGTERM left its socket, and a start that came
+// An editor ended by SIGTERM left its socket, and a start that came
 // before the next editor had taken the lock became an editor of its own.
 TEST_F(TwoProgramsTest, ASigtermEndsTheEditorAndRemovesItsSocket)
 {
@@ -253,7 +253,7 @@ TEST_F(TwoProgramsTest, ASigtermEndsTheEditorAndRemovesItsSocket)
     EXPECT_TRUE(b->IsRunning());
 }
 
-// Issue 40: a running editor whose socket file vanished (its runtime folder
+// A running editor whose socket file vanished (its runtime folder
 // removed) was no longer found, and the next start opened a second editor.
 TEST_F(TwoProgramsTest, AnEditorWhoseSocketVanishedIsFoundAgain)
 {
@@ -265,7 +265,7 @@ TEST_F(TwoProgramsTest, AnEditorWhoseSocketVanishedIsFoundAgain)
     EXPECT_TRUE(a->IsRunning());
 }
 
-// Issue 40: a runtime folder others can use turned hand-over off without a word.
+// A runtime folder others can use turned hand-over off without a word.
 TEST_F(TwoProgramsTest, AFolderOthersCanUseIsNamedOnceAndTheFilesStillOpen)
 {
     std::filesystem::create_directory(m_runtime);

@@ -161,7 +161,7 @@ TEST_F(InstanceCheckerTest, AFolderOthersCanEnterIsRefused)
     ::chmod(first->GetFolder().c_str(), 0700);
 }
 
-// Issue 40: a start from a terminal whose DISPLAY named the screen too
+// A start from a terminal whose DISPLAY named the screen too
 // looked for another socket and opened a second editor.
 TEST_F(InstanceCheckerTest, OneXDisplayHasOneSocketWhateverItsNameCarries)
 {

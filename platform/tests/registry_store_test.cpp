@@ -53,7 +53,7 @@ TEST(RegistryStore, DeletesValuesAndKeyTrees)
     EXPECT_EQ(store.GetString(Hive::CurrentUser, "A\\BB", "z"), "3");  // a sibling with a longer name stays
 }
 
-// Issue 40: damage was met silently; the owner now hears of it once.
+// Damage was met silently; the owner now hears of it once.
 TEST(RegistryStore, DamageIsReportedOncePerFileAndKind)
 {
     platform::testing::TempDir dir;

@@ -439,7 +439,7 @@ TEST_F(MacroTest, ATakenKeyAsksAndNoClearsIt)
     EXPECT_EQ(Text(*editor), "kk");
 }
 
-// Issue 40: a macro without a name made the Macro menu assert at every start.
+// A macro without a name made the Macro menu assert at every start.
 TEST_F(MacroTest, AMacroWithoutANameIsSkippedWithAMessageAndTheFileKept)
 {
     const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<macros>\n"

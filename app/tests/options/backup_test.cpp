@@ -104,7 +104,7 @@ TEST_F(BackupTest, NumberedVersionsFromAnEmptyRegistry)
     EXPECT_EQ(second->GetFolderId(), 1);
 }
 
-// Issue 40: a file renamed in the project pane keeps its numbered versions,
+// A file renamed in the project pane keeps its numbered versions,
 // and a later open of the new name finds them.
 TEST_F(BackupTest, AMovedFileKeepsItsVersionsUnderItsNewPath)
 {
@@ -241,7 +241,7 @@ int SyncFails(int) { errno = EIO; return -1; }
 
 TEST_F(BackupTest, CopyFaultsKeepTheOldCopyAndLeaveNoTemporary)
 {
-    // Issue 41: a device that keeps answering 0 to write(2) must end the copy
+    // A device that keeps answering 0 to write(2) must end the copy
     // with an error, and a copy the disk never flushed must not replace the
     // previous one.
     struct Case {

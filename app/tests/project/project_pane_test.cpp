@@ -383,7 +383,7 @@ TEST_F(ProjectPaneTest, DragAndDropMovesOnDiskAndInTheTree)
     EXPECT_THAT(Children(Item("src")), ::testing::IsEmpty());
 }
 
-// Issue 40: a renamed or moved file that is open kept its old path, and the
+// A renamed or moved file that is open kept its old path, and the
 // next save made the old file again beside the new one.
 TEST_F(ProjectPaneTest, OpenDocumentsFollowTheirFileWhenItIsRenamedOrItsFolderMoved)
 {
@@ -552,7 +552,7 @@ TEST_F(ProjectPaneTest, CopyTextReachesTheClipboardAndInsertTextTheActiveView)
     EXPECT_EQ(text, "na\xC3\xAFve caf\xC3\xA9");
 }
 
-// Issue 40: Copy Text and Insert Text opened a FIFO and waited for a writer.
+// Copy Text and Insert Text opened a FIFO and waited for a writer.
 TEST_F(ProjectPaneTest, CopyAndInsertTextRefuseAFifoWithoutWaiting)
 {
     ASSERT_EQ(::mkfifo(m_dir.File("pipe").c_str(), 0600), 0);

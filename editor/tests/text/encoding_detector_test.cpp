@@ -41,7 +41,7 @@ TEST(CEncodingDetector, ClassifiesSamples)
         {"AB as UTF-16LE without mark", "A\0B\0"s, TextEncoding::Utf16Le, 0, false, false},
         {"AB as UTF-16BE without mark", "\0A\0B"s, TextEncoding::Utf16Be, 0, false, false},
         {"zeros at mixed offsets are binary", "ab\0d\0fgh"s, TextEncoding::Ansi, 0, false, true},
-        // Issue 40: zero bytes alone are no UTF-16 text (a sparse disk image, say).
+        // Zero bytes alone are no UTF-16 text (a sparse disk image, say).
         {"only zero bytes are binary", std::string(1024, '\0'), TextEncoding::Ansi, 0, false, true},
         {"two zero bytes are binary", "\0\0"s, TextEncoding::Ansi, 0, false, true},
         {"UTF-8 text", "caf\xC3\xA9 au lait", TextEncoding::Utf8, 0, false, false},
