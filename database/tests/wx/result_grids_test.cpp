@@ -12,6 +12,7 @@
 #include "platform/testing/test_env.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 
 using namespace database;
@@ -181,6 +182,23 @@ TEST_F(ResultGrids, EachResultSetGetsAnEqualReadOnlyGrid)
     second->OnGridSetFocus(grid::kSectionView);
     ASSERT_FALSE(m_frame->statusTexts.empty());
     EXPECT_EQ(m_frame->statusTexts.back(), "59157:5 rows");
+}
+
+// Issue 42: "1000000" was clipped in the fixed row-number column.
+TEST_F(ResultGrids, RowNumberColumnIsAsWideAsTheLargestRowNumberIssue42)
+{
+    const int usual = ShowOne("SELECT 1 AS one")->GetSideHeadingWidth();
+    CResultsGrid* g =
+        ShowOne("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 1000000) SELECT i FROM s");
+    ASSERT_EQ(g->GetRowCount(), 1000000);
+    ASSERT_EQ(g->GetCellText(-1, 999999), "1000000");
+    grid::CGridCellInfo cell;
+    g->GetCell(-1, 999999, &cell);
+    wxClientDC dc(g->GetView());
+    dc.SetFont(cell.GetFont() ? cell.GetFont()->m_font : g->GetFont());
+    const int text = dc.GetTextExtent("1000000").x;
+    EXPECT_GE(g->GetSideHeadingWidth(), text + 2 * g->Sheet()->m_textMargin) << "the number fits inside its margins";
+    EXPECT_GT(g->GetSideHeadingWidth(), usual);
 }
 
 TEST_F(ResultGrids, NoResultSetShowsOneEmptyGrid)
