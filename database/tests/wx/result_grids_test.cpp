@@ -1,5 +1,6 @@
 /// @file Result grids under Xvfb on real SQLite: one grid per result set, headings, keys, columns, fonts, menus, splitter.
 #include "database/ado_data_source.h"
+#include "grid/grid_locale.h"
 #include "database_wx/grid_results.h"
 #include "database_wx/query_notify_window.h"
 #include "database_wx/result_export_dialog.h"
@@ -12,6 +13,7 @@
 #include "platform/testing/test_env.h"
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 
@@ -199,6 +201,32 @@ TEST_F(ResultGrids, RowNumberColumnIsAsWideAsTheLargestRowNumberIssue42)
     const int text = dc.GetTextExtent("1000000").x;
     EXPECT_GE(g->GetSideHeadingWidth(), text + 2 * g->Sheet()->m_textMargin) << "the number fits inside its margins";
     EXPECT_GT(g->GetSideHeadingWidth(), usual);
+}
+
+// Issue 42: the menu's Copy carries the dates as the grid shows them.
+TEST_F(ResultGrids, CopyCarriesDatesAsShownIssue42)
+{
+    Now("CREATE TABLE d (at TIMESTAMP)");
+    Now("INSERT INTO d VALUES ('2024-02-29 10:11:12.5'), ('0001-01-01 00:00:00')");
+    CResultsGrid* g = ShowOne("SELECT at FROM d");
+    const auto saved = grid::GetGridLocale();
+    grid::SetGridLocale(grid::GridLocale{});  // month, day, year
+    {
+        wxClipboardLocker locker;
+        wxTheClipboard->Clear();
+    }
+    grid::CGridCtrlBase::SetPopupMenuChooser([](wxMenu&) { return platform::ToWxId(kCmdSelectAll); });
+    g->StartPopupMenu(0, 0, wxPoint(0, 0), grid::kSectionView);
+    grid::CGridCtrlBase::SetPopupMenuChooser([](wxMenu&) { return platform::ToWxId(kCmdCopy); });
+    g->StartPopupMenu(0, 0, wxPoint(0, 0), grid::kSectionView);
+    grid::CGridCtrlBase::SetPopupMenuChooser({});
+    grid::SetGridLocale(*saved);
+    wxClipboardLocker locker;
+    wxTextDataObject data;
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    wxString text = data.GetText();
+    text.Replace("\r\n", "\n");
+    EXPECT_EQ(text.utf8_string(), "02-29-2024 10:11:12.5\n01-01-0001 00:00:00");
 }
 
 TEST_F(ResultGrids, NoResultSetShowsOneEmptyGrid)
