@@ -291,6 +291,50 @@ TEST_F(SqlWindowTest, TheDatabaseToolbarRunsTheActiveQuery)
     EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "9");
 }
 
+// Issue 42: with no SQL window active, Query, Stop, Commit and Rollback
+// looked enabled and did nothing.
+TEST_F(SqlWindowTest, QueryCommandsFollowTheActiveSqlWindowIssue42)
+{
+    const int ids[] = {ID_QUERY_EXECUTE, ID_QUERY_STOP, ID_QUERY_COMMIT, ID_QUERY_ROLLBACK};
+    for (int id : ids)
+        EXPECT_FALSE(CommandEnabled(id)) << "no window: " << id;
+
+    CDatabaseDoc* doc = NewSql(SqliteString("state.db"));
+    ASSERT_NE(doc, nullptr);
+    doc->SetUseTransactions(true);
+    ASSERT_TRUE(RunF5(doc, "CREATE TABLE t (x INTEGER)"));
+    ASSERT_TRUE(doc->IsInTransaction());
+    auto activateSql = [&] {
+        static_cast<wxAuiMDIChildFrame*>(FrameOf(doc))->Activate();
+        PumpEvents(20);
+    };
+    activateSql();
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_EXECUTE));
+    EXPECT_FALSE(CommandEnabled(ID_QUERY_STOP)) << "nothing runs";
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_COMMIT));
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_ROLLBACK));
+
+    // A text document in front: every query command is greyed, in the menu
+    // and on the database toolbar alike.
+    Command(ID_FILE_NEW);
+    PumpEvents(20);
+    ASSERT_EQ(dynamic_cast<CDatabaseDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument()), nullptr);
+    wxAuiToolBar* toolbar = Frame()->GetCommandBar(7613);
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    for (int id : ids) {
+        EXPECT_FALSE(CommandEnabled(id)) << "text window: " << id;
+        EXPECT_FALSE(toolbar->GetToolEnabled(platform::ToWxId(id))) << "toolbar: " << id;
+    }
+    EXPECT_TRUE(doc->IsInTransaction());
+
+    activateSql();
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_EXECUTE)) << "the SQL window in front again";
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_COMMIT));
+    Command(ID_QUERY_ROLLBACK);
+    EXPECT_FALSE(doc->IsInTransaction());
+}
+
 TEST_F(SqlWindowTest, ABeginThatFailsLeavesNoTransaction)
 {
     // A document opened from disk has no connection: the begin fails.
