@@ -67,6 +67,36 @@ std::vector<wxString> WrapWords(wxDC& dc, const wxString& text, int width)
 
 }  // namespace
 
+std::string ShownCellText(std::string_view text)
+{
+    if (text.size() <= kShownLineBytes)
+        return std::string(text);
+    std::string out;
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    while (start <= text.size() && lines < kShownTextLines) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last)
+            end = text.size();
+        std::size_t cut = end;
+        if (cut - start > kShownLineBytes) {
+            cut = start + kShownLineBytes;
+            // Back to the start of a character: UTF-8 continuation bytes are 10xxxxxx.
+            while (cut > start && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                --cut;
+        }
+        if (lines > 0)
+            out += '\n';
+        out.append(text.substr(start, cut - start));
+        ++lines;
+        if (last)
+            break;
+        start = end + 1;
+    }
+    return out;
+}
+
 bool CGridCellType::IsPrinting(wxDC& dc)
 {
 #if wxUSE_PRINTING_ARCHITECTURE
@@ -260,10 +290,10 @@ void CGridCellType::DrawText(wxDC& dc, const GridRect& rectIn, int offset, int c
     std::string text;
     if (m_labelMode || (style & kStyleShowLabel)) {
         if (const std::string* label = cell.GetLabel())
-            text = *label;
+            text = ShownCellText(*label);
     } else if (cell.IsPropertySet(kPropValue)) {
         if (const std::string* t = cell.GetText())
-            text = *t;
+            text = ShownCellText(*t);
     }
     wxFont oldFont = dc.GetFont();
     if (CGridFont* f = cell.GetFont())
@@ -409,7 +439,8 @@ void CGridCellType::GetBestSize(wxDC& dc, wxSize* size, CGridCellInfo& cell)
     wxSize text(0, 0);
     if (cell.IsPropertySet(kPropValue)) {
         const std::string* t = cell.GetText();
-        const wxString w = t ? wxString::FromUTF8(t->data(), t->size()) : wxString();
+        const std::string shown = t ? ShownCellText(*t) : std::string();
+        const wxString w = wxString::FromUTF8(shown.data(), shown.size());
         const int style = cell.GetCellTypeStyle();
         if (!cell.IsPropertySet(kPropCellTypeStyle) || (style & kStyleSingleLine)) {
             wxString single = w;
