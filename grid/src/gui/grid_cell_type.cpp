@@ -329,6 +329,18 @@ void CGridCellType::DrawText(wxDC& dc, const GridRect& rectIn, int offset, int c
         dc.SetFont(oldFont);
         return;
     }
+    if (!(style & kStyleWordWrap)) {
+        // Lines below the cell are never seen: a text taller than its cell
+        // keeps the lines that fit (partly) and shows from its first line.
+        const int lineHeight = std::max(dc.GetCharHeight(), 1);
+        const std::size_t fit = static_cast<std::size_t>(std::max((rect.Height() + lineHeight - 1) / lineHeight, 1));
+        std::size_t end = std::string::npos;
+        for (std::size_t line = 0, from = 0; line < fit; ++line, from = end + 1)
+            if ((end = text.find('\n', from)) == std::string::npos)
+                break;
+        if (end != std::string::npos)
+            text.resize(end);  // after the last line that fits
+    }
     const wxString wtext = wxString::FromUTF8(text.data(), text.size());
     dc.SetTextForeground(ToWxColour(textColor));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
