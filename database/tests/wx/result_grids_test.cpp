@@ -12,7 +12,9 @@
 #include "platform/registry_store.h"
 #include "platform/testing/test_env.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -227,6 +229,45 @@ TEST_F(ResultGrids, CopyCarriesDatesAsShownIssue42)
     wxString text = data.GetText();
     text.Replace("\r\n", "\n");
     EXPECT_EQ(text.utf8_string(), "02-29-2024 10:11:12.5\n01-01-0001 00:00:00");
+}
+
+namespace {
+
+// The resident memory of this process in MiB.
+double ResidentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+// Issue 42: after a result of 1,000,000 rows was closed the program kept
+// hundreds of megabytes it no longer used.
+TEST_F(ResultGrids, ClosingAResultReturnsItsMemoryIssue42)
+{
+    const std::string million =
+        "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 1000000)"
+        " SELECT i, 'name ' || i AS name, printf('%0100d', i) AS padded, i * 0.5 AS half FROM s";
+    // The driver is loaded and has run a statement before the count starts.
+    ShowOne("SELECT 1");
+    const double before = ResidentMiB();
+
+    CResultsGrid* g = ShowOne(million);
+    ASSERT_EQ(g->GetRowCount(), 1000000);
+    g->GotoCell(0, 999999);  // the grid's cache holds the last rows
+    PumpEvents(10);
+    const double shown = ResidentMiB();
+    EXPECT_GT(shown - before, 100.0) << "a million rows take room while shown";
+
+    m_container->ShowResults(m_frame, nullptr);  // the next query's failure: the grids go
+    m_source.CloseRecordset();
+    PumpEvents(10);
+    const double after = ResidentMiB();
+    EXPECT_LT(after - before, 50.0) << "before " << before << " MiB, shown " << shown << " MiB, after " << after
+                                    << " MiB";
 }
 
 TEST_F(ResultGrids, NoResultSetShowsOneEmptyGrid)
