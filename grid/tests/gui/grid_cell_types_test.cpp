@@ -96,6 +96,14 @@ TEST(GridNormalCell, AMegabyteOfTextIsDrawnAndMeasuredByItsShownPartIssue42)
         const std::string svg = DrawnSvg(type, cell, 300, 20);
         EXPECT_LT(svg.size(), 100u * 1024u) << "only what a cell can show is drawn";
         EXPECT_NE(svg.find(text->substr(0, 40)), std::string::npos) << "the text starts as it is";
+        if (text == &manyLines) {
+            const std::string line(49, 'y');
+            std::size_t lines = 0;
+            for (std::size_t at = svg.find(line); at != std::string::npos; at = svg.find(line, at + line.size()))
+                ++lines;
+            EXPECT_GE(lines, 1u);
+            EXPECT_LE(lines, 2u) << "a cell 20 pixels high draws the lines that fit, from the first";
+        }
 
         // Measured by the same shown part: a best fit does not lay out a megabyte.
         CGridCellInfo shown;
