@@ -21,6 +21,7 @@ struct CAdoDataSource::RunOutcome {
     std::string sqlState;
     std::vector<std::shared_ptr<const CResultSet>> sets;
     long long affected = -1;
+    int executed = 0;
 };
 
 namespace {
@@ -315,6 +316,7 @@ int CAdoDataSource::Execute(bool async)
         out.sqlState = std::move(result.sqlState);
         out.sets = std::move(result.sets);
         out.affected = result.affected;
+        out.executed = result.executed;
         return out;
     };
     if (!async) {
@@ -346,6 +348,7 @@ int CAdoDataSource::Execute(bool async)
             completion.sqlState = outcome.sqlState;
             completion.recordsAffected = outcome.affected;
             completion.resultSets = static_cast<int>(outcome.sets.size());
+            completion.statementsExecuted = outcome.executed;
             const bool cancelled = run->cancelRequested.exchange(false) || outcome.cancelled;
             completion.message = cancelled ? WM_QUERY_CANCELLED : WM_QUERY_FINISHED;
             {

@@ -2,10 +2,12 @@
 #include "database/ado_data_source.h"
 
 #include "grid/grid_core.h"
+#include "grid/grid_locale.h"
 #include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace database {
 
@@ -29,6 +31,72 @@ std::string BracketName(const std::string& name)
     }
     out += ']';
     return out;
+}
+
+// Reads a run of exactly `count` digits (at least `count` when `orMore`).
+bool TakeDigits(std::string_view& text, std::size_t count, bool orMore, int* value)
+{
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9' && (orMore || n < count))
+        ++n;
+    if (n < count || n > 9)
+        return false;
+    int v = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        v = v * 10 + (text[i] - '0');
+    *value = v;
+    text.remove_prefix(n);
+    return true;
+}
+
+bool TakeChar(std::string_view& text, char c)
+{
+    if (text.empty() || text.front() != c)
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+bool TakeTime(std::string_view& text, grid::GridDateTime* dt)
+{
+    std::string_view rest = text;
+    int hour = 0, minute = 0, second = 0;
+    if (!TakeDigits(rest, 2, false, &hour) || !TakeChar(rest, ':') || !TakeDigits(rest, 2, false, &minute))
+        return false;
+    if (TakeChar(rest, ':') && !TakeDigits(rest, 2, false, &second))
+        return false;
+    if (hour > 23 || minute > 59 || second > 60)
+        return false;
+    dt->hour = hour;
+    dt->minute = minute;
+    dt->second = second;
+    text = rest;
+    return true;
+}
+
+// A date or time as the driver writes it ("2024-02-29", "2024-02-29 10:11:12.5",
+// "10:11:12") in the form every date of a column shows in: the locale's date
+// order and the time, with what follows the seconds (a fraction, a zone, an
+// era) kept after them, so a fraction or a year before 100 does not change the
+// look of the value. A time alone stays a time; other text stays as it is.
+std::string DateTimeDisplayText(std::string_view driverText)
+{
+    std::string_view rest = driverText;
+    grid::GridDateTime dt;
+    if (TakeTime(rest, &dt))
+        return std::string(driverText);  // a time of day: already hh:mm:ss
+    if (!TakeDigits(rest, 4, true, &dt.year) || !TakeChar(rest, '-') || !TakeDigits(rest, 2, false, &dt.month) ||
+        !TakeChar(rest, '-') || !TakeDigits(rest, 2, false, &dt.day))
+        return std::string(driverText);
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (dt.month < 1 || dt.month > 12 || dt.day < 1 || dt.day > kDays[dt.month - 1])
+        return std::string(driverText);
+    if (!rest.empty() && (rest.front() == ' ' || rest.front() == 'T')) {
+        std::string_view time = rest.substr(1);
+        if (TakeTime(time, &dt))
+            rest = time;
+    }
+    return grid::FormatGridDate(dt, grid::GetGridLocale()->dateOrder, rest);
 }
 
 }  // namespace
@@ -201,7 +269,7 @@ void CAdoDataSource::VariantToCell(const CellValue& v, grid::CGridCellInfo* cell
         cell->SetAlignment(kAlignRightCentre);
         break;
     case ValueKind::DateTime:
-        cell->SetText(v.bytes);
+        cell->SetText(DateTimeDisplayText(v.bytes));
         cell->SetDataType(grid::kTypeDateTime);
         cell->SetAlignment(kAlignLeftCentre);
         break;

@@ -2,6 +2,7 @@
 #include "database/result_set.h"
 
 #include "platform/atomic_file.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -155,6 +156,21 @@ std::string CellValue::ToText() const
     default:
         return std::string(bytes);
     }
+}
+
+CResultSet::~CResultSet()
+{
+    // The heap keeps freed memory for reuse: after a result of a million rows
+    // the program would stay hundreds of megabytes larger than it needs.
+    constexpr std::size_t kReturnAtBytes = 16u << 20;
+    std::size_t bytes = 0;
+    for (const ColumnData& d : m_data)
+        bytes += d.isNull.capacity() + d.bytes.capacity() +
+                 sizeof(std::uint64_t) * (d.integers.capacity() + d.reals.capacity() + d.ends.capacity());
+    m_data.clear();
+    m_data.shrink_to_fit();
+    if (bytes >= kReturnAtBytes)
+        platform::ReturnFreedMemoryToSystem();
 }
 
 CellValue CResultSet::Value(std::size_t row, int column) const

@@ -78,6 +78,7 @@ StatementRunResult RunStatements(odbc::Connection& connection, const std::vector
             }
             break;
         }
+        out.executed = static_cast<int>(index + 1);
     }
     return out;
 }

@@ -24,6 +24,7 @@ struct StatementRunResult {
     std::string sqlState;          ///< of the failure
     std::vector<std::shared_ptr<const CResultSet>> sets;
     long long affected = -1;       ///< sum of the row counts; -1 when none was reported
+    int executed = 0;              ///< statements that ran to their end, from the first
 };
 
 /// Runs the statements in order on the calling thread, reads every result

@@ -9,6 +9,7 @@
 #include "app/frame/command_ids.h"
 #include "app/application/app_helpers.h"
 #include "app/panes/database_pane.h"
+#include "database_sql/sql_window_ids.h"
 #include "app/frame/find_service.h"
 #include "app/options/properties_sheet.h"
 #include "app/frame/shortcut_table.h"
@@ -131,6 +132,12 @@ wxBEGIN_EVENT_TABLE(CMainFrame, CMainFrameBase)
                         CMainFrame::OnUpdateTabPosition)
     EVT_DROP_FILES(CMainFrame::OnDropFiles)
     EVT_MENU(platform::ToWxId(ID_PAGE_SETUP), CMainFrame::OnPageSetup)
+    // The query commands are the active SQL window's (its view answers them
+    // first): with another window or none active they are greyed.
+    EVT_UPDATE_UI(platform::ToWxId(database_sql::ID_QUERY_EXECUTE), CMainFrame::OnDisabledCommand)
+    EVT_UPDATE_UI(platform::ToWxId(database_sql::ID_QUERY_STOP), CMainFrame::OnDisabledCommand)
+    EVT_UPDATE_UI(platform::ToWxId(database_sql::ID_QUERY_COMMIT), CMainFrame::OnDisabledCommand)
+    EVT_UPDATE_UI(platform::ToWxId(database_sql::ID_QUERY_ROLLBACK), CMainFrame::OnDisabledCommand)
     // Printing is the text view's: with no text view active nothing prints.
     EVT_UPDATE_UI_RANGE(platform::ToWxId(ID_FILE_PRINT), platform::ToWxId(ID_FILE_PRINT_PREVIEW),
                         CMainFrame::OnDisabledCommand)

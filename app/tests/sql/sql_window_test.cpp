@@ -192,7 +192,8 @@ TEST_F(SqlWindowTest, F5RunsTheTextOrTheSelectionOnSqlite)
     ASSERT_TRUE(RunF5(doc, "SELECT 1; SELECT * FROM no_such_table"));
     const std::string text = MessagesOf(doc);
     EXPECT_NE(text.find("no_such_table"), std::string::npos) << text;
-    const std::string tail = "\r\nThe command(s) executed with errors.";
+    const std::string tail =
+        "\r\nThe command(s) executed with errors.\r\nStatement 1 was executed before the error and is committed.";
     ASSERT_GT(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query executed with errors.");
@@ -291,6 +292,93 @@ TEST_F(SqlWindowTest, TheDatabaseToolbarRunsTheActiveQuery)
     ASSERT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }));
     ASSERT_EQ(GridCount(doc), 1);
     EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "9");
+}
+
+// Issue 42: with no SQL window active, Query, Stop, Commit and Rollback
+// looked enabled and did nothing.
+TEST_F(SqlWindowTest, QueryCommandsFollowTheActiveSqlWindowIssue42)
+{
+    const int ids[] = {ID_QUERY_EXECUTE, ID_QUERY_STOP, ID_QUERY_COMMIT, ID_QUERY_ROLLBACK};
+    for (int id : ids)
+        EXPECT_FALSE(CommandEnabled(id)) << "no window: " << id;
+
+    CDatabaseDoc* doc = NewSql(SqliteString("state.db"));
+    ASSERT_NE(doc, nullptr);
+    doc->SetUseTransactions(true);
+    ASSERT_TRUE(RunF5(doc, "CREATE TABLE t (x INTEGER)"));
+    ASSERT_TRUE(doc->IsInTransaction());
+    auto activateSql = [&] {
+        static_cast<wxAuiMDIChildFrame*>(FrameOf(doc))->Activate();
+        PumpEvents(20);
+    };
+    activateSql();
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_EXECUTE));
+    EXPECT_FALSE(CommandEnabled(ID_QUERY_STOP)) << "nothing runs";
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_COMMIT));
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_ROLLBACK));
+
+    // A text document in front: every query command is greyed, in the menu
+    // and on the database toolbar alike.
+    Command(ID_FILE_NEW);
+    PumpEvents(20);
+    ASSERT_EQ(dynamic_cast<CDatabaseDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument()), nullptr);
+    wxAuiToolBar* toolbar = Frame()->GetCommandBar(7613);
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    for (int id : ids) {
+        EXPECT_FALSE(CommandEnabled(id)) << "text window: " << id;
+        EXPECT_FALSE(toolbar->GetToolEnabled(platform::ToWxId(id))) << "toolbar: " << id;
+    }
+    EXPECT_TRUE(doc->IsInTransaction());
+
+    activateSql();
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_EXECUTE)) << "the SQL window in front again";
+    EXPECT_TRUE(CommandEnabled(ID_QUERY_COMMIT));
+    Command(ID_QUERY_ROLLBACK);
+    EXPECT_FALSE(doc->IsInTransaction());
+}
+
+// Issue 42: when a later statement of a script failed, Messages did not say
+// that the statements before it were applied (and committed).
+TEST_F(SqlWindowTest, AFailedScriptSaysWhatRanBeforeTheErrorIssue42)
+{
+    const std::string connection = SqliteString("script.db");
+    CDatabaseDoc* doc = NewSql(connection);
+    ASSERT_NE(doc, nullptr);
+    database::CAdoDataSource reader;
+    ASSERT_EQ(reader.OpenConnection(&connection, -1), 0) << reader.GetLastError();
+    auto committedRows = [&] {
+        EXPECT_EQ(reader.ExecuteSqlNow("SELECT count(*) FROM s"), 0) << reader.GetLastError();
+        return reader.GetFieldText(0);
+    };
+    auto messagesAfterErrors = [&] {
+        const std::string text = MessagesOf(doc);
+        const std::string errors = "\r\nThe command(s) executed with errors.";
+        const std::size_t at = text.find(errors);
+        EXPECT_NE(text.find("nowhere"), std::string::npos) << text;
+        return at == std::string::npos ? "<no errors line> " + text : text.substr(at + errors.size());
+    };
+
+    // Transactions off: each statement is committed as it runs.
+    ASSERT_TRUE(RunF5(doc, "CREATE TABLE s (x INTEGER); INSERT INTO s VALUES (1); INSERT INTO nowhere VALUES (2)"));
+    EXPECT_EQ(messagesAfterErrors(), "\r\nStatements 1 to 2 were executed before the error and are committed.");
+    EXPECT_EQ(committedRows(), "1");
+
+    // The first statement failing: nothing ran before it, nothing more is said.
+    ASSERT_TRUE(RunF5(doc, "SELECT * FROM nowhere; INSERT INTO s VALUES (5)"));
+    EXPECT_EQ(messagesAfterErrors(), "");
+    EXPECT_EQ(committedRows(), "1");
+
+    // Transactions on: what ran waits in the open transaction.
+    Command(ID_QUERY_TRANSACTIONS, FrameOf(doc));
+    ASSERT_TRUE(doc->GetUseTransactions());
+    ASSERT_TRUE(RunF5(doc, "INSERT INTO s VALUES (2); SELECT * FROM nowhere"));
+    EXPECT_TRUE(doc->IsInTransaction());
+    EXPECT_EQ(messagesAfterErrors(), "\r\nStatement 1 was executed before the error and is inside the open "
+                                     "transaction, not yet committed (Commit or Rollback ends it).");
+    EXPECT_EQ(FrameOf(doc)->GetPaneText(ID_PANE_STATE), "Query executed with errors.");
+    Command(ID_QUERY_ROLLBACK, FrameOf(doc));
+    EXPECT_EQ(committedRows(), "1");
 }
 
 TEST_F(SqlWindowTest, ABeginThatFailsLeavesNoTransaction)

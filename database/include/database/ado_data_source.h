@@ -34,6 +34,7 @@ struct QueryCompletion {
     std::uint64_t generation = 0;   ///< the run it belongs to (see GetGeneration)
     long long recordsAffected = -1; ///< sum over the statements; -1 when none reported
     int resultSets = 0;
+    int statementsExecuted = 0;     ///< statements of the text that ran to their end before it stopped
 };
 
 /// Where completions go. Called on the worker thread with owned data; the

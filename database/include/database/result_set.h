@@ -63,6 +63,12 @@ class CResultSetBuilder;
 /// The rows and columns of one result, read whole. Immutable.
 class CResultSet {
 public:
+    CResultSet() = default;
+    /// A large result hands its memory back to the system as it goes.
+    ~CResultSet();
+    CResultSet(const CResultSet&) = delete;
+    CResultSet& operator=(const CResultSet&) = delete;
+
     const std::vector<ColumnInfo>& Columns() const { return m_columns; }
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }
     std::size_t RowCount() const { return m_rowCount; }

@@ -100,6 +100,18 @@ void CResultsTabCtrl::UpdateViews(int hint)
     m_doc->UpdateAllViews(nullptr, &object);
 }
 
+std::string CResultsTabCtrl::ExecutedBeforeErrorText(int executed, bool inTransaction)
+{
+    // The statements before the failing one stay applied: the user must not
+    // believe the failure undid them.
+    std::string text = executed == 1 ? "Statement 1 was executed before the error and is "
+                                     : "Statements 1 to " + std::to_string(executed) +
+                                           " were executed before the error and are ";
+    text += inTransaction ? "inside the open transaction, not yet committed (Commit or Rollback ends it)."
+                          : "committed.";
+    return text;
+}
+
 void CResultsTabCtrl::ShowMessage(const std::string& text)
 {
     // The edit shows the driver's line ends as they come.
@@ -173,7 +185,11 @@ std::intptr_t CResultsTabCtrl::OnQueryFinished(bool success, const database::Que
         const std::string error = completion ? completion->errorText : std::string();
         m_container->ShowResults(m_statusWindow, nullptr);
         SetStatus(WM_SET_STATUS_ERROR, ID_PANE_STATE, "Query executed with errors.");
-        ShowMessage(error + "\r\nThe command(s) executed with errors.");
+        std::string text = error + "\r\nThe command(s) executed with errors.";
+        const int executed = completion ? completion->statementsExecuted : 0;
+        if (executed > 0)
+            text += "\r\n" + ExecutedBeforeErrorText(executed, m_doc && m_doc->IsInTransaction());
+        ShowMessage(text);
     }
     if (m_doc)
         SetStatus(WM_SET_STATUS_TEXT, ID_PANE_CATALOG, m_doc->GetCatalogName());

@@ -2,6 +2,7 @@
 #include "database/ado_data_source.h"
 #include "db_test_env.h"
 #include "grid/grid_core.h"
+#include "grid/grid_locale.h"
 
 #include "platform/testing/test_env.h"
 
@@ -159,6 +160,52 @@ TEST_P(GridDataTest, CellsTakeTheirLookFromTheValueKind)
     int flag = -1;
     ASSERT_TRUE(m_source.GetCellInt(IsPostgres() ? 8 : 2, 0, &flag));
     EXPECT_EQ(flag, IsPostgres() ? 1 : 42);
+}
+
+// Issue 42: a DATE showed in the locale's order, a year before 100 and a
+// timestamp with a fraction as the driver's ISO text, in one column.
+TEST_P(GridDataTest, EveryDateOfAColumnShowsInOneFormatIssue42)
+{
+    if (IsPostgres()) {
+        Now("SELECT * FROM (VALUES (DATE '2024-02-29', TIMESTAMP '2024-02-29 10:11:12.123456', TIME '10:11:12'),"
+            " (DATE '0001-01-01', TIMESTAMP '2024-02-29 10:11:12', TIME '23:59:59')) AS v(day, at, clock)");
+    } else {
+        Now("CREATE TABLE d (day DATE, at TIMESTAMP, clock TIME)");
+        Now("INSERT INTO d VALUES ('2024-02-29', '2024-02-29 10:11:12.123456', '10:11:12'),"
+            " ('0001-01-01', '2024-02-29 10:11:12', '23:59:59')");
+        Now("SELECT * FROM d");
+    }
+    const auto saved = grid::GetGridLocale();
+    struct Case {
+        grid::DateOrder order;
+        int col;
+        long row;
+        const char* shown;
+        const char* exported;
+    } cases[] = {
+        {grid::DateOrder::MonthDayYear, 0, 0, "02-29-2024 00:00:00", "2024-02-29"},
+        {grid::DateOrder::MonthDayYear, 0, 1, "01-01-0001 00:00:00", "0001-01-01"},
+        {grid::DateOrder::MonthDayYear, 1, 0, "02-29-2024 10:11:12.123456", "2024-02-29 10:11:12.123456"},
+        {grid::DateOrder::MonthDayYear, 1, 1, "02-29-2024 10:11:12", "2024-02-29 10:11:12"},
+        {grid::DateOrder::MonthDayYear, 2, 0, "10:11:12", "10:11:12"},
+        {grid::DateOrder::DayMonthYear, 0, 1, "01-01-0001 00:00:00", "0001-01-01"},
+        {grid::DateOrder::DayMonthYear, 1, 0, "29-02-2024 10:11:12.123456", "2024-02-29 10:11:12.123456"},
+        {grid::DateOrder::DayMonthYear, 1, 1, "29-02-2024 10:11:12", "2024-02-29 10:11:12"},
+        {grid::DateOrder::YearMonthDay, 1, 0, "2024-02-29 10:11:12.123456", "2024-02-29 10:11:12.123456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.order)) + ": " + c.exported);
+        grid::GridLocale locale;
+        locale.dateOrder = c.order;
+        grid::SetGridLocale(locale);
+        const CellShape shape = Shape(m_source, c.col, c.row);
+        EXPECT_EQ(shape.text, c.shown);
+        EXPECT_EQ(shape.dataType, grid::kTypeDateTime);
+        std::string text;
+        ASSERT_TRUE(m_source.GetCellText(c.col, c.row, &text));
+        EXPECT_EQ(text, c.exported) << "exports keep the driver's ISO text";
+    }
+    grid::SetGridLocale(*saved);
 }
 
 TEST_P(GridDataTest, SortBracketsNamesAndKeepsTheClickedColumn)

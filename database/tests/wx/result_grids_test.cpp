@@ -1,5 +1,6 @@
 /// @file Result grids under Xvfb on real SQLite: one grid per result set, headings, keys, columns, fonts, menus, splitter.
 #include "database/ado_data_source.h"
+#include "grid/grid_locale.h"
 #include "database_wx/grid_results.h"
 #include "database_wx/query_notify_window.h"
 #include "database_wx/result_export_dialog.h"
@@ -11,7 +12,11 @@
 #include "platform/registry_store.h"
 #include "platform/testing/test_env.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/clipbrd.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 
 using namespace database;
@@ -181,6 +186,88 @@ TEST_F(ResultGrids, EachResultSetGetsAnEqualReadOnlyGrid)
     second->OnGridSetFocus(grid::kSectionView);
     ASSERT_FALSE(m_frame->statusTexts.empty());
     EXPECT_EQ(m_frame->statusTexts.back(), "59157:5 rows");
+}
+
+// Issue 42: "1000000" was clipped in the fixed row-number column.
+TEST_F(ResultGrids, RowNumberColumnIsAsWideAsTheLargestRowNumberIssue42)
+{
+    const int usual = ShowOne("SELECT 1 AS one")->GetSideHeadingWidth();
+    CResultsGrid* g =
+        ShowOne("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 1000000) SELECT i FROM s");
+    ASSERT_EQ(g->GetRowCount(), 1000000);
+    ASSERT_EQ(g->GetCellText(-1, 999999), "1000000");
+    grid::CGridCellInfo cell;
+    g->GetCell(-1, 999999, &cell);
+    wxClientDC dc(g->GetView());
+    dc.SetFont(cell.GetFont() ? cell.GetFont()->m_font : g->GetFont());
+    const int text = dc.GetTextExtent("1000000").x;
+    EXPECT_GE(g->GetSideHeadingWidth(), text + 2 * g->Sheet()->m_textMargin) << "the number fits inside its margins";
+    EXPECT_GT(g->GetSideHeadingWidth(), usual);
+}
+
+// Issue 42: the menu's Copy carries the dates as the grid shows them.
+TEST_F(ResultGrids, CopyCarriesDatesAsShownIssue42)
+{
+    Now("CREATE TABLE d (at TIMESTAMP)");
+    Now("INSERT INTO d VALUES ('2024-02-29 10:11:12.5'), ('0001-01-01 00:00:00')");
+    CResultsGrid* g = ShowOne("SELECT at FROM d");
+    const auto saved = grid::GetGridLocale();
+    grid::SetGridLocale(grid::GridLocale{});  // month, day, year
+    {
+        wxClipboardLocker locker;
+        wxTheClipboard->Clear();
+    }
+    grid::CGridCtrlBase::SetPopupMenuChooser([](wxMenu&) { return platform::ToWxId(kCmdSelectAll); });
+    g->StartPopupMenu(0, 0, wxPoint(0, 0), grid::kSectionView);
+    grid::CGridCtrlBase::SetPopupMenuChooser([](wxMenu&) { return platform::ToWxId(kCmdCopy); });
+    g->StartPopupMenu(0, 0, wxPoint(0, 0), grid::kSectionView);
+    grid::CGridCtrlBase::SetPopupMenuChooser({});
+    grid::SetGridLocale(*saved);
+    wxClipboardLocker locker;
+    wxTextDataObject data;
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    wxString text = data.GetText();
+    text.Replace("\r\n", "\n");
+    EXPECT_EQ(text.utf8_string(), "02-29-2024 10:11:12.5\n01-01-0001 00:00:00");
+}
+
+namespace {
+
+// The resident memory of this process in MiB.
+double ResidentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+// Issue 42: after a result of 1,000,000 rows was closed the program kept
+// hundreds of megabytes it no longer used.
+TEST_F(ResultGrids, ClosingAResultReturnsItsMemoryIssue42)
+{
+    const std::string million =
+        "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 1000000)"
+        " SELECT i, 'name ' || i AS name, printf('%0100d', i) AS padded, i * 0.5 AS half FROM s";
+    // The driver is loaded and has run a statement before the count starts.
+    ShowOne("SELECT 1");
+    const double before = ResidentMiB();
+
+    CResultsGrid* g = ShowOne(million);
+    ASSERT_EQ(g->GetRowCount(), 1000000);
+    g->GotoCell(0, 999999);  // the grid's cache holds the last rows
+    PumpEvents(10);
+    const double shown = ResidentMiB();
+    EXPECT_GT(shown - before, 100.0) << "a million rows take room while shown";
+
+    m_container->ShowResults(m_frame, nullptr);  // the next query's failure: the grids go
+    m_source.CloseRecordset();
+    PumpEvents(10);
+    const double after = ResidentMiB();
+    EXPECT_LT(after - before, 50.0) << "before " << before << " MiB, shown " << shown << " MiB, after " << after
+                                    << " MiB";
 }
 
 TEST_F(ResultGrids, NoResultSetShowsOneEmptyGrid)

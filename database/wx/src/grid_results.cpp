@@ -116,7 +116,7 @@ int CGridResults::ShowResults(wxWindow* notifyWindow, database::CAdoDataSource* 
         const int index = g->AddDataSource(source);
         g->SetDefaultDataSource(index);
         g->SetGridFromDataSource(index);
-        g->SetRowCount(source->GetRecordCount(), true);
+        g->ShowRowCount(source->GetRecordCount());
         m_splitter->SetPane(static_cast<int>(i), g);
         m_grids.push_back(g);
     }

@@ -10,6 +10,7 @@
 #include "platform/message_window.h"
 #include "platform/registry_store.h"
 
+#include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -83,8 +84,38 @@ void CResultsGrid::OnFetchCell(int dataCol, long row, grid::CGridCellInfo* cell)
 
 void CResultsGrid::OnReachedLastRow(long rowCount, long /*rowsPastEnd*/, long rowsFound)
 {
-    if (rowsFound > 0)
+    if (rowsFound > 0) {
         SetRowCount(rowCount + rowsFound, false);
+        FitRowNumbers();
+    }
+}
+
+void CResultsGrid::ShowRowCount(long rows)
+{
+    SetRowCount(rows, true);
+    FitRowNumbers();
+}
+
+void CResultsGrid::FitRowNumbers()
+{
+    const long rows = GetRowCount();
+    if (rows <= 0 || GetSideHeadingCols() < 1)
+        return;
+    // The last row has the widest number; it is measured as the side heading
+    // draws it (its font and margins). The column only grows, so a width the
+    // user chose is kept when it is already wide enough.
+    grid::CGridCellInfo cell;
+    GetCell(-1, rows - 1, &cell);
+    wxClientDC dc(GetView() ? static_cast<wxWindow*>(GetView()) : static_cast<wxWindow*>(this));
+    if (grid::CGridFont* font = cell.GetFont())
+        dc.SetFont(font->m_font);
+    else if (Sheet()->m_font)
+        dc.SetFont(Sheet()->m_font->m_font);
+    const std::string* text = cell.GetText();
+    const int textWidth = text ? dc.GetTextExtent(wxString::FromUTF8(*text)).x : 0;
+    const int needed = textWidth + 2 * Sheet()->m_textMargin + 2;  // both margins and the cell's border
+    if (needed > GetSideHeadingWidth())
+        SetSideHeadingWidth(needed);
 }
 
 bool CResultsGrid::OnBeginEdit(int /*col*/, long /*row*/, wxWindow** /*editor*/) { return false; }

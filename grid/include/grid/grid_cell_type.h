@@ -5,6 +5,7 @@
 #include "grid/grid_types.h"
 
 #include <string>
+#include <string_view>
 #include <wx/gdicmn.h>
 
 class wxDC;
@@ -22,6 +23,14 @@ enum GridCellTypeStyle : int {
     kStyleShowLabel = 8,
     kStyleDisabled = 0x4000,
 };
+
+/// The part of a cell's text that cells draw and measure: at most
+/// kShownTextLines lines, each cut after kShownLineBytes bytes (at a
+/// character's start). A cell never shows more than that, and a text of a
+/// megabyte would otherwise be laid out whole on every paint.
+constexpr std::size_t kShownLineBytes = 1024;
+constexpr std::size_t kShownTextLines = 64;
+std::string ShownCellText(std::string_view text);
 
 /// A cell type keeps no per-cell state, only per-drawing fields (visual-style
 /// flag, scale). Owned by its grid, used on the grid's thread.

@@ -39,6 +39,11 @@ struct GridDateTime {
 /// separated by '/', '-' or '.') with an optional time (h:mm[:ss] [AM|PM]).
 /// Surrounding blanks are allowed; anything else fails.
 std::optional<GridDateTime> ParseGridDate(std::string_view text, const GridLocale& locale);
+/// A date and time as the grid shows it: the date in the locale's order,
+/// fields joined by '-', the year with at least four digits, then "hh:mm:ss"
+/// ("02-29-2024 13:05:00"); `afterSeconds` (a fraction of a second, a zone)
+/// follows the seconds unchanged.
+std::string FormatGridDate(const GridDateTime& dt, DateOrder order, std::string_view afterSeconds = {});
 /// Days since 1899-12-30 with the time as the fraction (the OLE date).
 double ToOleDate(const GridDateTime& dt);
 /// Back from an OLE date, rounded to the second. Empty outside years 100..9999.

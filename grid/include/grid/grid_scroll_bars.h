@@ -77,11 +77,18 @@ public:
     double Scale() const { return m_scale; }
 
 private:
+    /// The top row a bar position stands for, and the position that shows a
+    /// top row; with many rows each position is a stretch of rows, and the
+    /// position of the row a position reaches is that position again.
+    long RowFromPosition(int position) const;
+    int PositionFromRow(long row) const;
+
     long m_lastMaxTop = -2;
     int m_lastMode = -2;
     long m_lastLocked = -2;
     double m_scale = 1.0;
     double m_inverse = 1.0;
+    long m_compressedRows = 0;  ///< the maximum top row spread over 0..1000, 0 when not compressed
     long m_reached = -1;
 };
 

@@ -67,6 +67,36 @@ std::vector<wxString> WrapWords(wxDC& dc, const wxString& text, int width)
 
 }  // namespace
 
+std::string ShownCellText(std::string_view text)
+{
+    if (text.size() <= kShownLineBytes)
+        return std::string(text);
+    std::string out;
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    while (start <= text.size() && lines < kShownTextLines) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last)
+            end = text.size();
+        std::size_t cut = end;
+        if (cut - start > kShownLineBytes) {
+            cut = start + kShownLineBytes;
+            // Back to the start of a character: UTF-8 continuation bytes are 10xxxxxx.
+            while (cut > start && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                --cut;
+        }
+        if (lines > 0)
+            out += '\n';
+        out.append(text.substr(start, cut - start));
+        ++lines;
+        if (last)
+            break;
+        start = end + 1;
+    }
+    return out;
+}
+
 bool CGridCellType::IsPrinting(wxDC& dc)
 {
 #if wxUSE_PRINTING_ARCHITECTURE
@@ -260,10 +290,10 @@ void CGridCellType::DrawText(wxDC& dc, const GridRect& rectIn, int offset, int c
     std::string text;
     if (m_labelMode || (style & kStyleShowLabel)) {
         if (const std::string* label = cell.GetLabel())
-            text = *label;
+            text = ShownCellText(*label);
     } else if (cell.IsPropertySet(kPropValue)) {
         if (const std::string* t = cell.GetText())
-            text = *t;
+            text = ShownCellText(*t);
     }
     wxFont oldFont = dc.GetFont();
     if (CGridFont* f = cell.GetFont())
@@ -298,6 +328,18 @@ void CGridCellType::DrawText(wxDC& dc, const GridRect& rectIn, int offset, int c
     if (text.empty()) {
         dc.SetFont(oldFont);
         return;
+    }
+    if (!(style & kStyleWordWrap)) {
+        // Lines below the cell are never seen: a text taller than its cell
+        // keeps the lines that fit (partly) and shows from its first line.
+        const int lineHeight = std::max(dc.GetCharHeight(), 1);
+        const std::size_t fit = static_cast<std::size_t>(std::max((rect.Height() + lineHeight - 1) / lineHeight, 1));
+        std::size_t end = std::string::npos;
+        for (std::size_t line = 0, from = 0; line < fit; ++line, from = end + 1)
+            if ((end = text.find('\n', from)) == std::string::npos)
+                break;
+        if (end != std::string::npos)
+            text.resize(end);  // after the last line that fits
     }
     const wxString wtext = wxString::FromUTF8(text.data(), text.size());
     dc.SetTextForeground(ToWxColour(textColor));
@@ -409,7 +451,8 @@ void CGridCellType::GetBestSize(wxDC& dc, wxSize* size, CGridCellInfo& cell)
     wxSize text(0, 0);
     if (cell.IsPropertySet(kPropValue)) {
         const std::string* t = cell.GetText();
-        const wxString w = t ? wxString::FromUTF8(t->data(), t->size()) : wxString();
+        const std::string shown = t ? ShownCellText(*t) : std::string();
+        const wxString w = wxString::FromUTF8(shown.data(), shown.size());
         const int style = cell.GetCellTypeStyle();
         if (!cell.IsPropertySet(kPropCellTypeStyle) || (style & kStyleSingleLine)) {
             wxString single = w;

@@ -188,6 +188,7 @@ void CGridVScrollBar::UpdateBar()
         m_lastMaxTop = s.m_maxTopRow;
         m_lastMode = s.m_vScrollMode;
         m_lastLocked = s.m_lockedRows;
+        m_compressedRows = 0;
         if (s.m_vScrollMode == 2) {
             // The thumb stays in the middle of three positions.
             SetBarRange(0, 2, 1);
@@ -196,6 +197,7 @@ void CGridVScrollBar::UpdateBar()
             // Many rows: 1001 positions, each a stretch of rows.
             m_scale = 1000.0 / static_cast<double>(s.m_maxTopRow);
             m_inverse = static_cast<double>(s.m_maxTopRow) * 0.001;
+            m_compressedRows = s.m_maxTopRow;
             SetBarRange(0, 1000, 1);
         } else {
             s.m_defaultRowHeight = std::max(s.m_defaultRowHeight, 1);
@@ -207,7 +209,7 @@ void CGridVScrollBar::UpdateBar()
         rangeSet = true;
     }
     if (s.m_topRow != s.m_prevTopRow || rangeSet) {
-        SetBarPosition(s.m_vScrollMode == 2 ? 1 : static_cast<int>(static_cast<double>(s.m_topRow) * m_scale));
+        SetBarPosition(s.m_vScrollMode == 2 ? 1 : PositionFromRow(s.m_topRow));
         if (s.m_topRow != s.m_prevTopRow)
             m_grid->OnViewScrolled(kSectionVScroll, s.m_prevTopRow, s.m_topRow);
     }
@@ -219,8 +221,8 @@ void CGridVScrollBar::OnScroll(int code, int position)
     m_grid->GetView()->SetFocus();
     m_grid->LeaveEdit(m_grid->GetView());  // an open edit ends now, not when GTK reports the focus
     m_grid->SetSelectionOp(kOpWheel, 0);
-    const bool compressed = m_inverse != 1.0;
-    const long target = static_cast<long>(static_cast<double>(static_cast<unsigned>(std::max(position, 0))) * m_inverse);
+    const bool compressed = m_compressedRows > 0;
+    const long target = RowFromPosition(position);
     switch (code) {
     case kScrollLineBack:
     case kScrollLineForward:
@@ -255,9 +257,28 @@ void CGridVScrollBar::OnScroll(int code, int position)
     }
     m_grid->SetSelectionOp(kOpKey, 0);
     if (code != kScrollThumbTrack || s.m_vScrollMode == 1)
-        SetBarPosition(s.m_vScrollMode == 2 ? 1 : static_cast<int>(static_cast<double>(s.m_topRow) * m_scale));
+        SetBarPosition(s.m_vScrollMode == 2 ? 1 : PositionFromRow(s.m_topRow));
     if (wxWindow* side = m_grid->GetSideHeading())
         side->Refresh(false);
+}
+
+long CGridVScrollBar::RowFromPosition(int position) const
+{
+    const long long p = std::max(position, 0);
+    if (m_compressedRows <= 0)
+        return static_cast<long>(p);
+    // Whole numbers: position x rows / 1000, truncated (doubles drifted below
+    // the product and back, so a released thumb landed a stretch too early).
+    return static_cast<long>(p * m_compressedRows / 1000);
+}
+
+int CGridVScrollBar::PositionFromRow(long row) const
+{
+    if (m_compressedRows <= 0)
+        return static_cast<int>(row);
+    // Rounded up, so that the row a position reaches shows at that position.
+    const long long r = std::max(row, 0L);
+    return static_cast<int>((r * 1000 + m_compressedRows - 1) / m_compressedRows);
 }
 
 // ---- Hint window --------------------------------------------------------------

@@ -240,23 +240,6 @@ std::string CGridCellInfo::FormatNumber(double value, int decimals)
 
 namespace {
 
-std::string FormatDate(const GridDateTime& dt, DateOrder order)
-{
-    char buf[80];
-    switch (order) {
-    case DateOrder::MonthDayYear:
-        std::snprintf(buf, sizeof buf, "%02d-%02d-%d %02d:%02d:%02d", dt.month, dt.day, dt.year, dt.hour, dt.minute, dt.second);
-        break;
-    case DateOrder::DayMonthYear:
-        std::snprintf(buf, sizeof buf, "%02d-%02d-%d %02d:%02d:%02d", dt.day, dt.month, dt.year, dt.hour, dt.minute, dt.second);
-        break;
-    case DateOrder::YearMonthDay:
-        std::snprintf(buf, sizeof buf, "%d-%02d-%02d %02d:%02d:%02d", dt.year, dt.month, dt.day, dt.hour, dt.minute, dt.second);
-        break;
-    }
-    return buf;
-}
-
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
 {
     if (from.empty())
@@ -276,7 +259,7 @@ const std::string* CGridCellInfo::FormatDisplayText()
     case kTypeDateTime: {
         const auto locale = GetGridLocale();
         if (auto dt = ParseGridDate(m_text, *locale))
-            m_text = FormatDate(*dt, locale->dateOrder);
+            m_text = FormatGridDate(*dt, locale->dateOrder);
         break;
     }
     case kTypeNumber:

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <langinfo.h>
 #include <locale.h>
 #include <mutex>
@@ -217,6 +218,28 @@ std::optional<GridDateTime> ParseGridDate(std::string_view text, const GridLocal
             return std::nullopt;
     }
     return dt;
+}
+
+std::string FormatGridDate(const GridDateTime& dt, DateOrder order, std::string_view afterSeconds)
+{
+    char buf[96];
+    switch (order) {
+    case DateOrder::MonthDayYear:
+        std::snprintf(buf, sizeof buf, "%02d-%02d-%04d %02d:%02d:%02d", dt.month, dt.day, dt.year, dt.hour, dt.minute,
+                      dt.second);
+        break;
+    case DateOrder::DayMonthYear:
+        std::snprintf(buf, sizeof buf, "%02d-%02d-%04d %02d:%02d:%02d", dt.day, dt.month, dt.year, dt.hour, dt.minute,
+                      dt.second);
+        break;
+    case DateOrder::YearMonthDay:
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", dt.year, dt.month, dt.day, dt.hour, dt.minute,
+                      dt.second);
+        break;
+    }
+    std::string out(buf);
+    out.append(afterSeconds);
+    return out;
 }
 
 double ToOleDate(const GridDateTime& dt)

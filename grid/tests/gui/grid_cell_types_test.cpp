@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/dcsvg.h>
+#include <wx/filename.h>
+#include <fstream>
+#include <iterator>
 
 using namespace grid;
 using namespace grid::testing;
@@ -53,7 +57,70 @@ wxImage DrawAlone(CGridCellType* type, CGridCellInfo& cell, int width, int heigh
     return bmp.ConvertToImage();
 }
 
+/// What one cell draws, as the SVG text of a drawing of it alone.
+std::string DrawnSvg(CGridCellType* type, CGridCellInfo& cell, int width, int height)
+{
+    const std::string path = wxFileName::CreateTempFileName("cellsvg").utf8_string();
+    {
+        wxSVGFileDC dc(wxString::FromUTF8(path), width, height);
+        type->DrawCell(dc, GridRect{0, 0, width, height}, 0, 0, cell, 0, false);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string svg{std::istreambuf_iterator<char>(in), {}};
+    wxRemoveFile(wxString::FromUTF8(path));
+    return svg;
+}
+
 }  // namespace
+
+// ---- Normal cells ----------------------------------------------------------------
+
+// Issue 42: a cell holding a megabyte of text was laid out whole on every
+// paint (a second per cursor move) and drawn smeared.
+TEST(GridNormalCell, AMegabyteOfTextIsDrawnAndMeasuredByItsShownPartIssue42)
+{
+    EditFixture f;
+    CGridCellType* type = f.grid->GetCellTypeByIndex(0);
+    std::string oneLine(1 << 20, 'x');
+    std::string manyLines;
+    while (manyLines.size() < (1u << 20))
+        manyLines += std::string(49, 'y') + "\n";
+    std::string accented;
+    while (accented.size() < (1u << 20))
+        accented += "\xC3\xA9";  // U+00E9, two bytes each
+    for (const std::string* text : {&oneLine, &manyLines, &accented}) {
+        SCOPED_TRACE(text->substr(0, 2));
+        CGridCellInfo cell;
+        cell.SetText(*text);
+        cell.SetAlignment(kAlignLeft | kAlignVCenter);
+        const std::string svg = DrawnSvg(type, cell, 300, 20);
+        EXPECT_LT(svg.size(), 100u * 1024u) << "only what a cell can show is drawn";
+        EXPECT_NE(svg.find(text->substr(0, 40)), std::string::npos) << "the text starts as it is";
+        if (text == &manyLines) {
+            const std::string line(49, 'y');
+            std::size_t lines = 0;
+            for (std::size_t at = svg.find(line); at != std::string::npos; at = svg.find(line, at + line.size()))
+                ++lines;
+            EXPECT_GE(lines, 1u);
+            EXPECT_LE(lines, 2u) << "a cell 20 pixels high draws the lines that fit, from the first";
+        }
+
+        // Measured by the same shown part: a best fit does not lay out a megabyte.
+        CGridCellInfo shown;
+        shown.SetText(ShownCellText(*text));
+        shown.SetAlignment(kAlignLeft | kAlignVCenter);
+        wxMemoryDC dc;
+        wxSize whole(10, 10), part(10, 10);
+        type->GetBestSize(dc, &whole, cell);
+        type->GetBestSize(dc, &part, shown);
+        EXPECT_EQ(whole, part);
+        EXPECT_GT(part.x, 300);
+    }
+    // Short texts are shown whole; a cut never splits a character.
+    EXPECT_EQ(ShownCellText("a\nb"), "a\nb");
+    EXPECT_EQ(ShownCellText(accented).size(), kShownLineBytes);
+    EXPECT_EQ(ShownCellText(manyLines).size(), kShownTextLines * 50 - 1);
+}
 
 // ---- Check box ------------------------------------------------------------------
 

@@ -181,6 +181,45 @@ TEST(GridScrolling, VerticalRanges)
     }
 }
 
+// Issue 42: with the view following the thumb (as the result grids scroll),
+// releasing the thumb of a million-row grid jumped back one bar position
+// (1,000 rows): the toolkit reports the release at the thumb's position, which
+// the track had moved back by rounding the top row to a position.
+TEST(GridScrolling, ReleasingADraggedThumbOnAMillionRowsLandsWhereItWasLetGoIssue42)
+{
+    Fixture f;
+    TableSource src(1000000);
+    const int index = f.grid->AddDataSource(&src);
+    f.grid->SetDefaultDataSource(index);
+    f.grid->SetGridFromDataSource(index);
+    f.grid->SetVScrollMode(1);
+    f.grid->AdjustComponentLayout();
+    CGridVScrollBar* bar = f.grid->GetVScrollBar();
+    ASSERT_EQ(bar->RangeMax(), 1000);
+    const long long maxTop = f.grid->GetMaxTopRow();
+    auto send = [&](wxEventType type, int position) {
+        wxScrollEvent ev(type, bar->GetId(), position, wxVERTICAL);
+        ev.SetEventObject(bar);
+        bar->ProcessWindowEvent(ev);
+    };
+    for (int position : {1, 137, 500, 999, 1000}) {
+        SCOPED_TRACE(position);
+        send(wxEVT_SCROLL_THUMBTRACK, position - 1);
+        send(wxEVT_SCROLL_THUMBTRACK, position);
+        const long reached = f.grid->GetTopRow();
+        EXPECT_EQ(reached, static_cast<long>(position * maxTop / 1000));
+        EXPECT_EQ(bar->GetThumbPosition(), position) << "the thumb stays under the pointer";
+        send(wxEVT_SCROLL_THUMBRELEASE, bar->GetThumbPosition());
+        EXPECT_EQ(f.grid->GetTopRow(), reached);
+        EXPECT_EQ(bar->Position(), position);
+    }
+    // Keys and lines still move the thumb to the stretch that holds the top row.
+    f.grid->SetTopRow(maxTop / 2);
+    EXPECT_EQ(bar->Position(), 500);
+    f.grid->SetTopRow(0);
+    EXPECT_EQ(bar->Position(), 0);
+}
+
 TEST(GridScrolling, HorizontalRange)
 {
     // Two locked columns (150 px), 300 px to scroll, 16 columns of 75: the

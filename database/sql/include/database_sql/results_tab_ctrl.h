@@ -54,6 +54,9 @@ public:
     static constexpr int kMessagesPage = 1;
 
 private:
+    /// The line after a failure that names the statements run before it and
+    /// says whether they are committed or inside the open transaction.
+    static std::string ExecutedBeforeErrorText(int executed, bool inTransaction);
     void ShowMessage(const std::string& text);
     void SetStatus(unsigned msg, int pane, const std::string& text);
     void UpdateViews(int hint);

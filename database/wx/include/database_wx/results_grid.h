@@ -45,6 +45,10 @@ public:
     grid::CGridFont& ResultFont() { return m_resultFont; }
     const GridLogFont& ResultLogFont() const { return m_resultLogFont; }
 
+    /// Sets the row count of the result and widens the row-number column to
+    /// the largest number it then shows.
+    void ShowRowCount(long rows);
+
     /// Export... and Export As XML...; false when nothing was written.
     bool ExportText();
     bool ExportXml();
@@ -68,6 +72,8 @@ public:
     void OnPopupMenuCommand(int col, long row, int section, int id) override;
 
 private:
+    void FitRowNumbers();
+
     std::string m_name;
     grid::CGridFont m_resultFont;
     GridLogFont m_resultLogFont;
