@@ -93,6 +93,46 @@ TEST_F(WispenDocTest, OpenEditSaveKeepsEncodingBomAndLineEndingsByteForByte)
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+// Plain ASCII and short UTF-8 files open as UTF-8 without a mark: what is
+// typed into them saves as UTF-8, and what was there stays byte for byte.
+// Files that are not valid UTF-8 keep opening as Ansi.
+TEST_F(WispenDocTest, PlainAndShortFilesOpenAsUtf8AndKeepTheirBytes)
+{
+    const std::string typed = "\xC3\xBC\xC3\xA9\xE2\x82\xAC \xE4\xB8\xAD\xE6\x96\x87";  // "üé€ 中文"
+    const std::string asciiStart(3000, 'a');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string shown;  ///< the editor's text after loading
+    };
+    const Case cases[] = {
+        {"plain.txt", "int x = 1;\n", TextEncoding::Utf8, "int x = 1;\n"},
+        {"short.txt", "hello world\r\nsecond line\r\nthird line with caf\xC3\xA9\r\n", TextEncoding::Utf8,
+         "hello world\r\nsecond line\r\nthird line with caf\xC3\xA9\r\n"},
+        {"late-utf8.txt", asciiStart + "\xC3\xA9\n", TextEncoding::Utf8, asciiStart + "\xC3\xA9\n"},
+        {"late-ansi.txt", asciiStart + "\xE9\n", TextEncoding::Ansi, asciiStart + "\xC3\xA9\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.Write(c.name, c.bytes);
+        CWispenDoc* doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetEncoding(), c.encoding);
+        EXPECT_EQ(Text(*doc->GetEditor()), c.shown);
+        // Text typed at the end is added in the file's own encoding; the
+        // bytes that were there stay as they were.
+        const std::string added = c.encoding == TextEncoding::Utf8 ? typed : std::string("x");
+        doc->GetEditor()->GotoPos(doc->GetEditor()->GetLength());
+        doc->GetEditor()->AddText(added.data(), intptr_t(added.size()));
+        ASSERT_TRUE(doc->Save());
+        EXPECT_EQ(ReadBytes(path), c.bytes + added);
+        doc->DeleteAllViews();
+        PumpEvents(10);
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
 TEST_F(WispenDocTest, AnOddLastByteOfUtf16IsAskedAboutAndKeptOnSave)
 {
     // "\xFF\xFE" "a\0b\0" and one byte more: not a whole UTF-16 unit.
@@ -140,7 +180,7 @@ TEST_F(WispenDocTest, SaveAsAppliesTheFilterExtensionAndClearsReadOnly)
         EXPECT_EQ(CWispenDoc::ApplyFilterExtension(r.typed, r.filter), r.written);
     }
 
-    const std::string path = m_dir.Write("locked.txt", "text\n");
+    const std::string path = m_dir.Write("locked.txt", "t\xE9xt\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     OpenRequest request;
     request.readOnly = true;
@@ -161,7 +201,7 @@ TEST_F(WispenDocTest, SaveAsAppliesTheFilterExtensionAndClearsReadOnly)
     EXPECT_FALSE(doc->IsReadOnly());
     EXPECT_FALSE(doc->GetEditor()->GetReadOnly());
     // An Ansi file starts with the mark switched on: as UTF-8 it gets one.
-    EXPECT_EQ(ReadBytes(m_dir.File("copy.cpp")), "\xEF\xBB\xBFtext\n");
+    EXPECT_EQ(ReadBytes(m_dir.File("copy.cpp")), "\xEF\xBB\xBFt\xC3\xA9xt\n");
 }
 
 TEST_F(WispenDocTest, AFailedSaveShowsMessage10500AndKeepsTheFileAndModifiedFlag)

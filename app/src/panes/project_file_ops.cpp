@@ -273,10 +273,11 @@ std::string ReadFileTextForCopy(const std::string& path)
         have += std::size_t(got);
     }
     ::close(fd);
+    const bool wholeFile = have < bytes.size();
     bytes.resize(have);
 
     editor::CEncodingDetector detector;
-    detector.DetectBytes(bytes);
+    detector.DetectBytes(bytes, wholeFile);
     const editor::EncodingInfo info = detector.GetResult();
     std::string text;
     if (info.encoding == editor::TextEncoding::Utf8) {

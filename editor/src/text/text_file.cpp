@@ -69,10 +69,8 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
 
     EncodingInfo encoding = request.encoding;
     if (encoding.encoding == TextEncoding::Auto) {
-        char sample[CEncodingDetector::kSampleSize];
-        const ssize_t n = ::pread(file.GetHandle(), sample, sizeof sample, 0);
         CEncodingDetector detector;
-        detector.DetectBytes(std::string_view(sample, n > 0 ? static_cast<std::size_t>(n) : 0));
+        detector.DetectFile(file.GetHandle());
         encoding = detector.GetResult();
     }
     result.encoding = encoding;
