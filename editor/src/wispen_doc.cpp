@@ -25,6 +25,7 @@ namespace {
 constexpr int kCopyFailedMessageId = 6323;
 constexpr int kOddTrailingByteMessageId = 6391;
 constexpr int kChangedOutsideSaveMessageId = 6392;
+constexpr int kSaveDamagedMessageId = 6395;
 
 std::string ToLower(std::string text)
 {
@@ -417,8 +418,14 @@ bool CWispenDoc::DoSave(const std::string& requested)
     if (result.ok && (dropTrailingByte || !utf16))
         m_trailingByte = -1;  // another encoding has no half character to keep
     if (!result.ok) {
-        platform::ShowMessageText(FormatSaveFailure(path, result.reason), wxOK | wxICON_EXCLAMATION,
-                                  host.GetMainWindow());
+        if (result.damaged)
+            platform::ShowMessageBox(kSaveDamagedMessageId, wxOK | wxICON_ERROR,
+                                     {result.writtenPath.empty() ? path : result.writtenPath, result.reason,
+                                      result.recoveryCopy},
+                                     host.GetMainWindow());
+        else
+            platform::ShowMessageText(FormatSaveFailure(path, result.reason), wxOK | wxICON_EXCLAMATION,
+                                      host.GetMainWindow());
         // A failed write in place may have touched the file: that was this
         // document's doing, not another program's.
         if (path == oldPath && m_diskStamp.exists)

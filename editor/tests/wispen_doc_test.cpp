@@ -7,12 +7,16 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view.h"
+#include "platform/file_replace.h"
+#include "platform/inplace_copy.h"
 #include "platform/message_box.h"
+#include "platform/resources.h"
 #include "platform/testing/test_env.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <unistd.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/splitter.h>
@@ -214,6 +218,51 @@ TEST_F(WispenDocTest, AFailedSaveShowsMessage10500AndKeepsTheFileAndModifiedFlag
     EXPECT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(ReadBytes(m_dir.File("keep.txt")), "old\n");
+}
+
+// A save in place whose truncations both fail leaves the file damaged: the
+// message says so plainly and names the whole copy of the old contents; the
+// document stays modified.
+TEST_F(WispenDocTest, ADamagedFileAfterAFailedSaveIsSaidPlainlyWithItsGoodCopy)
+{
+    // The message's text comes from the resource library.
+    struct LoadedResources {
+        bool mine = !platform::Resources::Instance().IsLoaded() && platform::Resources::Instance().Load();
+        ~LoadedResources()
+        {
+            if (mine)
+                platform::Resources::Instance().Unload();
+        }
+    } resources;
+    ASSERT_TRUE(platform::Resources::Instance().IsLoaded());
+    const std::string path = m_dir.Write("linked.txt", "old\n");
+    ASSERT_EQ(::link(path.c_str(), m_dir.File("second-name.txt").c_str()), 0);  // saved in place
+    CWispenDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->GetEditor()->AddText("a longer new text ", 18);
+    platform::SetTruncateFunctionForTesting([](int, off_t) {
+        errno = EIO;
+        return -1;
+    });
+    EXPECT_FALSE(doc->Save());
+    platform::SetTruncateFunctionForTesting(nullptr);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{6395});
+    const std::string text = m_boxes.Shown()[0].text;
+    EXPECT_THAT(text, ::testing::HasSubstr("damaged"));
+    const std::string folder = platform::GetRecoveryFolder();
+    const std::size_t at = text.find(folder + "/linked.txt.plumora-");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string copy = text.substr(at, text.find('\n', at) - at);
+    EXPECT_EQ(ReadBytes(copy), "old\n");
+    EXPECT_NE(ReadBytes(path), "old\n");
+    // The copy and its record stay for the next start; this test removes them.
+    const std::string record = copy.substr(0, copy.size() - 5) + ".target";
+    EXPECT_TRUE(std::filesystem::exists(record));
+    platform::RemoveLeftoverCopy({copy, record, path, 4, true});
+    doc->Modify(false);
+    doc->DeleteAllViews();
+    PumpEvents(10);
 }
 
 TEST_F(WispenDocTest, AMissingFileIsNotOpenedAndSaysWhy)

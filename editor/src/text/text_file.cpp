@@ -298,7 +298,7 @@ bool SaveInPlace(const SaveRequest& request, TextSource& source, const std::stri
         }
     }
     bool ok = Convert(request, source, file, &file, reason, result);
-    if (ok && ::ftruncate(file.GetHandle(), newSize) != 0) {
+    if (ok && platform::Truncate(file.GetHandle(), newSize) != 0) {
         reason = std::string("The file could not be cut to its new length: ") + std::strerror(errno);
         ok = false;
     }
@@ -316,12 +316,17 @@ bool SaveInPlace(const SaveRequest& request, TextSource& source, const std::stri
                 break;
             done += static_cast<std::size_t>(n);
         }
-        const bool restored = ::ftruncate(fd, static_cast<off_t>(original.size())) == 0 &&
+        const bool restored = platform::Truncate(fd, static_cast<off_t>(original.size())) == 0 &&
                               done == original.size() && ::fsync(fd) == 0;
-        if (restored)
+        if (restored) {
             safety.Discard();
-        else
-            reason += " The old contents could not be fully restored; they are kept in " + safety.CopyPath() + ".";
+        } else {
+            // The file now holds part of the old and part of the new text.
+            // The whole copy stays on disk: it is the user's good file, and
+            // the next start offers it back.
+            result.damaged = true;
+            result.recoveryCopy = safety.CopyPath();
+        }
         file.Close();
         result.reason = reason;
         return false;
