@@ -121,7 +121,6 @@ public:
                 m_bad = true;
                 return;
             }
-            m_multiByte = true;
             // The bytes taken beyond the sequence go back to the block.
             pos -= m_carryLength - std::size_t(length);
             m_carryLength = 0;
@@ -147,7 +146,6 @@ public:
                 std::memcpy(m_carry, p + pos, m_carryLength);
                 return;
             }
-            m_multiByte = m_multiByte || length > 1;
             pos += std::size_t(length);
         }
     }
@@ -155,13 +153,11 @@ public:
     /// The verdict: every byte well-formed. A sequence still cut at the end
     /// counts as ill-formed only when the end is the end of the file.
     bool Valid(bool atEndOfFile) const { return !m_bad && !(atEndOfFile && m_carryLength > 0); }
-    bool MultiByte() const { return m_multiByte; }
 
 private:
     unsigned char m_carry[4] {};
     std::size_t m_carryLength = 0;
     bool m_bad = false;
-    bool m_multiByte = false;
 };
 
 }  // namespace
