@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <tidy/tidybuffio.h>
+#include <unistd.h>
 
 namespace editor {
 
@@ -23,11 +25,33 @@ std::string TrimEnd(std::string text)
 
 }  // namespace
 
+bool IsReadableTidyProfile(const std::string& path, std::string* error)
+{
+    // Opened without blocking and judged by what was opened: a named pipe
+    // or a device would hang libtidy's read for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (!regular && error)
+        *error = "It is not a regular file.";
+    return regular;
+}
+
 TidyProfileLoad LoadTidyProfile(TidyDoc doc, const std::string& path, std::string* error)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
         return TidyProfileLoad::Missing;
+    if (!IsReadableTidyProfile(path, error))
+        return TidyProfileLoad::Unreadable;
     // Tidy keeps writing to the error buffer it was given for the rest of
     // the document's life: one buffer outlives every document (main thread).
     static TidyBuffer messages = [] {

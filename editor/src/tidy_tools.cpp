@@ -2,6 +2,7 @@
 #include "editor/tidy_tools.h"
 
 #include "editor/mfc_scintilla.h"
+#include "editor/tidy_profile.h"
 #include "platform/text_format.h"
 #include "platform/xml_shape.h"
 
@@ -50,8 +51,10 @@ TidyResult RunTidy(const std::string& text, const std::string& profilePath)
     // Tidy's own complaints (a bad profile among them) go with its messages,
     // never to the terminal.
     tidySetErrorBuffer(doc, &errors);
-    // A missing or unreadable profile leaves Tidy's defaults.
-    (void)tidyLoadConfig(doc, profilePath.c_str());
+    // A missing or unreadable profile leaves Tidy's defaults; one that is
+    // not a regular file is never read (it could block for ever).
+    if (IsReadableTidyProfile(profilePath, nullptr))
+        (void)tidyLoadConfig(doc, profilePath.c_str());
     // The editor holds UTF-8 whatever the profile says.
     tidySetCharEncoding(doc, "utf8");
 

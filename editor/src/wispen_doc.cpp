@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kCopyFailedMessageId = 6323;
 constexpr int kOddTrailingByteMessageId = 6391;
+constexpr int kChangedOutsideSaveMessageId = 6392;
+constexpr int kSaveDamagedMessageId = 6395;
 
 std::string ToLower(std::string text)
 {
@@ -266,6 +268,9 @@ bool CWispenDoc::LoadInto(const std::string& path, bool keepUntilRead)
     request.encoding = {m_encoding, m_bomLength, m_hasBom};
     request.largeFileMode = m_largeFileMode;
 
+    // Taken before the read: a change made while the file is read shows as
+    // a change at the next save.
+    const FileStamp stamp = CFileWatcher::GetFileStamp(path);
     const bool wasReadOnly = editor->GetReadOnly();
     if (wasReadOnly)
         editor->SetReadOnly(false);
@@ -285,6 +290,7 @@ bool CWispenDoc::LoadInto(const std::string& path, bool keepUntilRead)
     sink.End();
     if (result.ok) {
         editor->EndUndoAction();
+        m_diskStamp = stamp;
         m_encoding = result.encoding.encoding;
         m_bomLength = result.encoding.bomLength;
         m_hasBom = result.encoding.hasBom;
@@ -374,6 +380,10 @@ bool CWispenDoc::DoSave(const std::string& requested)
     }
     if (m_encoding == TextEncoding::Auto)
         m_encoding = TextEncoding::Ansi;
+    // Whatever FileModification says, another program's change to the file
+    // is not overwritten without the user's word.
+    if (path == oldPath && !ConfirmOverwriteOfOutsideChange(path))
+        return false;
 
     m_hooks->WatchStop();
     // A plain save keeps a copy of the old file while backups are active;
@@ -408,8 +418,18 @@ bool CWispenDoc::DoSave(const std::string& requested)
     if (result.ok && (dropTrailingByte || !utf16))
         m_trailingByte = -1;  // another encoding has no half character to keep
     if (!result.ok) {
-        platform::ShowMessageText(FormatSaveFailure(path, result.reason), wxOK | wxICON_EXCLAMATION,
-                                  host.GetMainWindow());
+        if (result.damaged)
+            platform::ShowMessageBox(kSaveDamagedMessageId, wxOK | wxICON_ERROR,
+                                     {result.writtenPath.empty() ? path : result.writtenPath, result.reason,
+                                      result.recoveryCopy},
+                                     host.GetMainWindow());
+        else
+            platform::ShowMessageText(FormatSaveFailure(path, result.reason), wxOK | wxICON_EXCLAMATION,
+                                      host.GetMainWindow());
+        // A failed write in place may have touched the file: that was this
+        // document's doing, not another program's.
+        if (path == oldPath && m_diskStamp.exists)
+            m_diskStamp = CFileWatcher::GetFileStamp(path);
         if (!oldPath.empty())
             m_hooks->WatchStart(oldPath);
         return false;
@@ -433,6 +453,7 @@ bool CWispenDoc::DoSave(const std::string& requested)
         editor->EmptyUndoBuffer();
     SetDocumentSaved(true);
     Modify(false);
+    m_diskStamp = CFileWatcher::GetFileStamp(path);
     host.RefreshOpenFilesPane(nullptr);
     m_hooks->WatchStart(path);
     return true;
@@ -451,11 +472,26 @@ void CWispenDoc::FollowMovedFile(const std::string& path)
     if (saved)
         m_hooks->BackupMoved(path);
     SetFilename(platform::PathToWx(path), true);
+    // The program moved the file itself: what stands there now is ours.
+    if (m_diskStamp.exists)
+        m_diskStamp = CFileWatcher::GetFileStamp(path);
     if (ToLower(ExtensionOf(path)) != ToLower(ExtensionOf(oldPath)))
         SetLanguageByExtension(ExtensionOf(path));
     GetWispenHost().RefreshOpenFilesPane(nullptr);
     if (saved)
         m_hooks->WatchStart(path);
+}
+
+bool CWispenDoc::ConfirmOverwriteOfOutsideChange(const std::string& path)
+{
+    if (!m_diskStamp.exists)
+        return true;
+    // A file that is gone holds nothing to lose: the save writes it anew.
+    const FileStamp now = CFileWatcher::GetFileStamp(path);
+    if (!now.exists || now == m_diskStamp)
+        return true;
+    return platform::ShowMessageBox(kChangedOutsideSaveMessageId, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
+                                    {path}, GetWispenHost().GetMainWindow()) == wxYES;
 }
 
 bool CWispenDoc::SaveCopyTo(const std::string& path)

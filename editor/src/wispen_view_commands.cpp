@@ -11,6 +11,7 @@
 #include "editor/scintilla_helpers.h"
 #include "editor/scintilla_messages.h"
 #include "editor/spell_check.h"
+#include "editor/tidy_profile.h"
 #include "editor/tidy_tools.h"
 #include "editor/view_as_manager_dialog.h"
 #include "editor/view_hint.h"
@@ -442,7 +443,14 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
                               : id == cmd::kTidyXhtml ? "xhtml_clean.tidy"
                                                       : "xml_pretty_print.tidy";
         const std::string folder = Hooks().settingsFolder ? Hooks().settingsFolder() : std::string();
-        TidyEditorText(*editor, folder + "/Tidy/" + profile, Hooks().toolOutput);
+        const std::string path = folder + "/Tidy/" + profile;
+        std::string why;
+        if (!IsReadableTidyProfile(path, &why)) {
+            platform::ShowMessageBox(kMsgTidyProfileNotRead, wxOK | wxICON_EXCLAMATION, {path, why},
+                                     GetWispenHost().GetMainWindow());
+            break;
+        }
+        TidyEditorText(*editor, path, Hooks().toolOutput);
         break;
     }
     case cmd::kSpellCheck: RunSpellCheck(*editor, GetWispenHost().GetMainWindow()); break;

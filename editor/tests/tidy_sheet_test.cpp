@@ -1,4 +1,5 @@
 /// @file The Tidy profile sheet under Xvfb with the real libtidy: grid content, Apply and failures.
+#include "fifo_watchdog.h"
 #include "real_view_fixture.h"
 
 #include "editor/page_tidy.h"
@@ -168,6 +169,31 @@ TEST_F(TidySheetTest, AProfileTidyRefusesIsReportedOnOpening)
     EXPECT_THAT(m_boxes.ShownIds(), ElementsAre(6981));
     EXPECT_THAT(m_boxes.Shown()[0].text, HasSubstr("html_clean.tidy"));
     EXPECT_EQ(CTidyPropertiesCtrl::ValueText(*sheet.GetTidyPage(0)->GetGrid()->FindOption("wrap")), "100");
+}
+
+// A profile that is a named pipe or a device is refused with the
+// profile-read message without being read: a pipe would hold the program
+// waiting for ever. Apply leaves such a profile alone.
+TEST_F(TidySheetTest, AProfileThatIsNotARegularFileIsRefusedWithoutReadingIt)
+{
+    FifoWatchdog pipe(m_tidy + "/html_clean.tidy");
+    ASSERT_TRUE(pipe.Made());
+    ASSERT_EQ(::symlink("/dev/null", (m_tidy + "/xhtml_clean.tidy").c_str()), 0);
+    {
+        CTidySheet sheet(m_parent, m_tidy);
+        EXPECT_FALSE(pipe.Released());
+        ASSERT_THAT(m_boxes.ShownIds(), ElementsAre(6981, 6981));
+        EXPECT_THAT(m_boxes.Shown()[0].text, HasSubstr("html_clean.tidy"));
+        EXPECT_THAT(m_boxes.Shown()[0].text, HasSubstr("not a regular file"));
+        EXPECT_THAT(m_boxes.Shown()[1].text, HasSubstr("xhtml_clean.tidy"));
+        m_boxes.Clear();
+        sheet.GetTidyPage(0)->SetModified();
+        EXPECT_FALSE(sheet.ApplyPages());
+        EXPECT_THAT(m_boxes.ShownIds(), ElementsAre(6981));
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat((m_tidy + "/html_clean.tidy").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(TidySheetTest, WithoutAGridApplyWritesNothing)

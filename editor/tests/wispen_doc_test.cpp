@@ -7,12 +7,16 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view.h"
+#include "platform/file_replace.h"
+#include "platform/inplace_copy.h"
 #include "platform/message_box.h"
+#include "platform/resources.h"
 #include "platform/testing/test_env.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <unistd.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/splitter.h>
@@ -93,6 +97,46 @@ TEST_F(WispenDocTest, OpenEditSaveKeepsEncodingBomAndLineEndingsByteForByte)
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+// Plain ASCII and short UTF-8 files open as UTF-8 without a mark: what is
+// typed into them saves as UTF-8, and what was there stays byte for byte.
+// Files that are not valid UTF-8 keep opening as Ansi.
+TEST_F(WispenDocTest, PlainAndShortFilesOpenAsUtf8AndKeepTheirBytes)
+{
+    const std::string typed = "\xC3\xBC\xC3\xA9\xE2\x82\xAC \xE4\xB8\xAD\xE6\x96\x87";  // "üé€ 中文"
+    const std::string asciiStart(3000, 'a');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string shown;  ///< the editor's text after loading
+    };
+    const Case cases[] = {
+        {"plain.txt", "int x = 1;\n", TextEncoding::Utf8, "int x = 1;\n"},
+        {"short.txt", "hello world\r\nsecond line\r\nthird line with caf\xC3\xA9\r\n", TextEncoding::Utf8,
+         "hello world\r\nsecond line\r\nthird line with caf\xC3\xA9\r\n"},
+        {"late-utf8.txt", asciiStart + "\xC3\xA9\n", TextEncoding::Utf8, asciiStart + "\xC3\xA9\n"},
+        {"late-ansi.txt", asciiStart + "\xE9\n", TextEncoding::Ansi, asciiStart + "\xC3\xA9\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.Write(c.name, c.bytes);
+        CWispenDoc* doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetEncoding(), c.encoding);
+        EXPECT_EQ(Text(*doc->GetEditor()), c.shown);
+        // Text typed at the end is added in the file's own encoding; the
+        // bytes that were there stay as they were.
+        const std::string added = c.encoding == TextEncoding::Utf8 ? typed : std::string("x");
+        doc->GetEditor()->GotoPos(doc->GetEditor()->GetLength());
+        doc->GetEditor()->AddText(added.data(), intptr_t(added.size()));
+        ASSERT_TRUE(doc->Save());
+        EXPECT_EQ(ReadBytes(path), c.bytes + added);
+        doc->DeleteAllViews();
+        PumpEvents(10);
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
 TEST_F(WispenDocTest, AnOddLastByteOfUtf16IsAskedAboutAndKeptOnSave)
 {
     // "\xFF\xFE" "a\0b\0" and one byte more: not a whole UTF-16 unit.
@@ -140,7 +184,7 @@ TEST_F(WispenDocTest, SaveAsAppliesTheFilterExtensionAndClearsReadOnly)
         EXPECT_EQ(CWispenDoc::ApplyFilterExtension(r.typed, r.filter), r.written);
     }
 
-    const std::string path = m_dir.Write("locked.txt", "text\n");
+    const std::string path = m_dir.Write("locked.txt", "t\xE9xt\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     OpenRequest request;
     request.readOnly = true;
@@ -161,7 +205,7 @@ TEST_F(WispenDocTest, SaveAsAppliesTheFilterExtensionAndClearsReadOnly)
     EXPECT_FALSE(doc->IsReadOnly());
     EXPECT_FALSE(doc->GetEditor()->GetReadOnly());
     // An Ansi file starts with the mark switched on: as UTF-8 it gets one.
-    EXPECT_EQ(ReadBytes(m_dir.File("copy.cpp")), "\xEF\xBB\xBFtext\n");
+    EXPECT_EQ(ReadBytes(m_dir.File("copy.cpp")), "\xEF\xBB\xBFt\xC3\xA9xt\n");
 }
 
 TEST_F(WispenDocTest, AFailedSaveShowsMessage10500AndKeepsTheFileAndModifiedFlag)
@@ -174,6 +218,51 @@ TEST_F(WispenDocTest, AFailedSaveShowsMessage10500AndKeepsTheFileAndModifiedFlag
     EXPECT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(ReadBytes(m_dir.File("keep.txt")), "old\n");
+}
+
+// A save in place whose truncations both fail leaves the file damaged: the
+// message says so plainly and names the whole copy of the old contents; the
+// document stays modified.
+TEST_F(WispenDocTest, ADamagedFileAfterAFailedSaveIsSaidPlainlyWithItsGoodCopy)
+{
+    // The message's text comes from the resource library.
+    struct LoadedResources {
+        bool mine = !platform::Resources::Instance().IsLoaded() && platform::Resources::Instance().Load();
+        ~LoadedResources()
+        {
+            if (mine)
+                platform::Resources::Instance().Unload();
+        }
+    } resources;
+    ASSERT_TRUE(platform::Resources::Instance().IsLoaded());
+    const std::string path = m_dir.Write("linked.txt", "old\n");
+    ASSERT_EQ(::link(path.c_str(), m_dir.File("second-name.txt").c_str()), 0);  // saved in place
+    CWispenDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->GetEditor()->AddText("a longer new text ", 18);
+    platform::SetTruncateFunctionForTesting([](int, off_t) {
+        errno = EIO;
+        return -1;
+    });
+    EXPECT_FALSE(doc->Save());
+    platform::SetTruncateFunctionForTesting(nullptr);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{6395});
+    const std::string text = m_boxes.Shown()[0].text;
+    EXPECT_THAT(text, ::testing::HasSubstr("damaged"));
+    const std::string folder = platform::GetRecoveryFolder();
+    const std::size_t at = text.find(folder + "/linked.txt.plumora-");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string copy = text.substr(at, text.find('\n', at) - at);
+    EXPECT_EQ(ReadBytes(copy), "old\n");
+    EXPECT_NE(ReadBytes(path), "old\n");
+    // The copy and its record stay for the next start; this test removes them.
+    const std::string record = copy.substr(0, copy.size() - 5) + ".target";
+    EXPECT_TRUE(std::filesystem::exists(record));
+    platform::RemoveLeftoverCopy({copy, record, path, 4, true});
+    doc->Modify(false);
+    doc->DeleteAllViews();
+    PumpEvents(10);
 }
 
 TEST_F(WispenDocTest, AMissingFileIsNotOpenedAndSaysWhy)

@@ -1,4 +1,5 @@
 /// @file The text view's editing commands on real views under Xvfb: posted command ids, checked text and caret.
+#include "fifo_watchdog.h"
 #include "real_view_fixture.h"
 
 #include "settings/settings_store.h"
@@ -280,6 +281,30 @@ TEST_F(ViewCommandsTest, TidyAndTheXmlCheckWriteToTheToolOutput)
     Command(1308);
     EXPECT_THAT(output, testing::MatchesRegex("Line: 1 Col: [0-9]+ Error parsing xml := '.+'\\."));
     SetViewCommandHooks(previous);
+}
+
+// A Tidy command whose profile is a named pipe refuses it with the
+// profile-read message and leaves the text alone, without waiting on the pipe.
+TEST_F(ViewCommandsTest, TidyRefusesAProfileThatIsNotARegularFile)
+{
+    const std::string settings = m_dir.Path() + "/settings";
+    std::filesystem::create_directories(settings + "/Tidy");
+    FifoWatchdog pipe(settings + "/Tidy/html_clean.tidy");
+    ASSERT_TRUE(pipe.Made());
+    std::string output;
+    ViewCommandHooks hooks;
+    hooks.settingsFolder = [settings] { return settings; };
+    hooks.toolOutput = [&output](const std::string& text) { output = text; };
+    ViewCommandHooks previous = SetViewCommandHooks(hooks);
+
+    const std::string page = "<html><head><title>t</title></head><body><p>x</body></html>";
+    ASSERT_TRUE(Open(page));
+    Command(1305);
+    SetViewCommandHooks(previous);
+    EXPECT_FALSE(pipe.Released());
+    EXPECT_THAT(m_boxes.ShownIds(), ElementsAre(6981));
+    EXPECT_EQ(Text(), page);
+    EXPECT_EQ(output, "");
 }
 
 TEST_F(ViewCommandsTest, ReadOnlyKeepsUnsavedEditsModified)

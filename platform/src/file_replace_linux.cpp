@@ -20,6 +20,7 @@ namespace {
 std::atomic<WriteFunction> g_write{nullptr};
 std::atomic<ReadFunction> g_read{nullptr};
 std::atomic<SyncFunction> g_sync{nullptr};
+std::atomic<TruncateFunction> g_truncate{nullptr};
 
 constexpr int kZeroWriteRetries = 3;
 constexpr const char* kTempMark = ".plumora-";
@@ -76,6 +77,13 @@ void SetWriteFunctionForTesting(WriteFunction fn) { g_write.store(fn); }
 void SetReadFunctionForTesting(ReadFunction fn) { g_read.store(fn); }
 void SetSyncFunctionForTesting(SyncFunction fn) { g_sync.store(fn); }
 ReadFunction GetReadFunction() { return g_read.load(); }
+void SetTruncateFunctionForTesting(TruncateFunction fn) { g_truncate.store(fn); }
+
+int Truncate(int fd, off_t length)
+{
+    const TruncateFunction fn = g_truncate.load();
+    return fn ? fn(fd, length) : ::ftruncate(fd, length);
+}
 
 bool WriteAll(int fd, const void* data, std::size_t size)
 {

@@ -202,7 +202,7 @@ const char16_t* EncodingDisplayName(DetectedEncoding encoding)
     }
 }
 
-DetectionResult DetectEncoding(const unsigned char* head, std::size_t size)
+DetectionResult DetectEncoding(const unsigned char* head, std::size_t size, bool wholeFile)
 {
     DetectionResult result;
     // Byte-order marks; bytes missing from a short file count as 0xA5, which
@@ -246,12 +246,15 @@ DetectionResult DetectEncoding(const unsigned char* head, std::size_t size)
     }
 
     // UTF-8: walk whole sequences, leaving the last six bytes unjudged (a
-    // sequence may be cut at the end of what was read).
+    // sequence may be cut at the end of what was read) unless what was read
+    // is the whole file: then every byte is judged, and a sequence cut by the
+    // end of the file is illegal.
+    wholeFile = wholeFile && size <= kHeadSize;
     bool legal = true, multiByte = false;
     std::size_t i = 0;
-    while (n - i > 6) {
+    while (wholeFile ? i < n : n - i > 6) {
         const int length = Utf8SequenceLength(head[i]);
-        if (!IsLegalUtf8Sequence(head + i, length)) {
+        if (static_cast<std::size_t>(length) > n - i || !IsLegalUtf8Sequence(head + i, length)) {
             legal = false;
             break;
         }
@@ -282,7 +285,7 @@ bool CFileEncodingDetector::Detect(int fd)
             break;
         got += static_cast<std::size_t>(r);
     }
-    m_result = DetectEncoding(head, got);
+    m_result = DetectEncoding(head, got, got < kHeadSize);
     return lseek(fd, m_result.bomLength, SEEK_SET) == m_result.bomLength;
 }
 
@@ -329,7 +332,7 @@ bool CTextFileReader::Open(const std::string& path)
         Close();
         return false;
     }
-    m_detection = DetectEncoding(m_buffer.data(), m_end);
+    m_detection = DetectEncoding(m_buffer.data(), m_end, static_cast<off_t>(m_end) >= st.st_size);
     m_pos = static_cast<std::size_t>(m_detection.bomLength);
     switch (m_detection.encoding) {
     case DetectedEncoding::Ansi:

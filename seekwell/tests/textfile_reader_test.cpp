@@ -174,6 +174,40 @@ TEST(CTextFileReader, UpgradesToUtf8WhenALaterLineDecodesCleanly)
     EXPECT_EQ(out.name, u"UTF-8");
 }
 
+// A file that fits in the judged kilobyte is judged whole, as the editor
+// judges it: valid UTF-8 of any length is UTF-8, and a byte that is not valid
+// UTF-8 anywhere, even in the last bytes, makes the whole file Ansi.
+TEST(CTextFileReader, AShortFileIsJudgedWhole)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        DetectedEncoding encoding;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short UTF-8", "hello\r\ncaf\xC3\xA9\r\n", DetectedEncoding::Utf8, {"hello\r\n", "caf\u00E9\r\n"}},
+        {"two-byte UTF-8", "\xC3\xA9", DetectedEncoding::Utf8, {"\u00E9"}},
+        {"an Ansi byte in the last six", "caf\xC3\xA9 au lait\n\xE9t\xE9\n", DetectedEncoding::Ansi,
+         {"caf\u00C3\u00A9 au lait\n", "\u00E9t\u00E9\n"}},
+        {"a character cut by the end of the file", "na\xC3\xAFve caf\xC3", DetectedEncoding::Ansi,
+         {"na\u00C3\u00AFve caf\u00C3"}},
+    };
+    platform::testing::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Write("f.txt", c.bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        seekwell::CFileEncodingDetector detector;
+        ASSERT_TRUE(detector.Detect(fd));
+        ::close(fd);
+        EXPECT_EQ(detector.Encoding(), c.encoding);
+        const ReadOutcome out = ReadAll(path);
+        EXPECT_EQ(out.lines, c.lines);
+    }
+}
+
 TEST(CTextFileReader, KeepsLongLinesWholeAcrossBufferRefills)
 {
     // A CR LF pair split between the first two reads (64 KiB), then a line far

@@ -279,10 +279,11 @@ std::string ReadFileTextForCopy(const std::string& path, std::string* refused)
         have += std::size_t(got);
     }
     file.Close();
+    const bool wholeFile = have < bytes.size();
     bytes.resize(have);
 
     editor::CEncodingDetector detector;
-    detector.DetectBytes(bytes);
+    detector.DetectBytes(bytes, wholeFile);
     const editor::EncodingInfo info = detector.GetResult();
     std::string text;
     if (info.encoding == editor::TextEncoding::Utf8) {

@@ -2,6 +2,7 @@
 #include "../support/running_app_test.h"
 #include "app/frame/main_frame.h"
 #include "app/application/wispen_app.h"
+#include "app/frame/command_ids.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
 #include "platform/testing/test_env.h"
@@ -74,6 +75,59 @@ TEST_F(DocumentWatchTest, AFileRestoredAtStartIsWatchedOnceTheLoopRuns)
     EXPECT_EQ(m_boxes.Shown().front().stringId, 6324);
     EXPECT_THAT(m_boxes.Shown().front().text, ::testing::HasSubstr(path));
     EXPECT_EQ(Text(*doc), "changed by another program\n");
+}
+
+// Another program appends to the file while the user edits it. Whatever
+// FileModification says about the change itself, Save does not overwrite it
+// without asking: No keeps the other program's line and the user's edits,
+// Yes writes the document; the next save asks nothing more.
+TEST_F(DocumentWatchTest, SaveAsksBeforeOverwritingAChangeMadeByAnotherProgram)
+{
+    for (const int setting : {0, 2}) {
+        SCOPED_TRACE(setting);
+        Frame()->GetRecords().General.FileModification = setting;
+        m_boxes.Clear();
+        const std::string path = m_dir.Write("shared.txt", "line 1\n");
+        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        PumpEvents(50);
+
+        const std::string outside = "line 1\nadded by another program\n";
+        if (setting == 2) {
+            m_boxes.Answer(wxNO);  // not reloaded
+            m_dir.Write("shared.txt", outside);
+            ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Shown().empty(); }, 3000));
+            EXPECT_EQ(m_boxes.Shown().front().stringId, 6324);
+            m_boxes.Clear();
+        } else {
+            m_dir.Write("shared.txt", outside);
+            PumpEvents(300);  // the watcher's report is ignored
+            EXPECT_TRUE(m_boxes.Shown().empty());
+        }
+        ASSERT_EQ(Text(*doc), "line 1\n");
+        doc->GetEditor()->GotoPos(0);
+        doc->GetEditor()->AddText("typed ", 6);
+
+        m_boxes.Answer(wxNO);
+        Command(ID_FILE_SAVE);
+        ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{6392});
+        EXPECT_THAT(m_boxes.Shown().front().text, ::testing::HasSubstr(path));
+        EXPECT_EQ(app_testing::ReadFile(path), outside);
+        EXPECT_TRUE(doc->IsModified());
+
+        m_boxes.Answer(wxYES);
+        Command(ID_FILE_SAVE);
+        EXPECT_EQ(m_boxes.ShownIds(), (std::vector<int>{6392, 6392}));
+        EXPECT_EQ(app_testing::ReadFile(path), "typed line 1\n");
+        EXPECT_FALSE(doc->IsModified());
+
+        // The document's own save is the new reference: no question.
+        doc->GetEditor()->AddText("x", 1);
+        Command(ID_FILE_SAVE);
+        EXPECT_EQ(m_boxes.Shown().size(), 2u);
+        EXPECT_EQ(app_testing::ReadFile(path), "typed xline 1\n");
+        CloseAllDocuments();
+    }
 }
 
 TEST_F(DocumentWatchTest, CaptionsAndTabsCarryTheTitleMarksOnce)

@@ -75,8 +75,10 @@ TEST_F(MainFrameTest, TextFilesOpenAsTextAndBinaryFilesAsHex)
     };
     const Row rows[] = {
         {"utf16.txt", std::string("\xFF\xFEh\0i\0", 6), editor::TextEncoding::Utf16Le},
-        {"empty.txt", "", editor::TextEncoding::Ansi},
-        {"Query.SQL", "select 1;\n", editor::TextEncoding::Ansi},
+        // Plain ASCII (and an empty file) is UTF-8: what is typed saves as UTF-8.
+        {"empty.txt", "", editor::TextEncoding::Utf8},
+        {"Query.SQL", "select 1;\n", editor::TextEncoding::Utf8},
+        {"latin.txt", "caf\xE9\n", editor::TextEncoding::Ansi},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -90,7 +92,7 @@ TEST_F(MainFrameTest, TextFilesOpenAsTextAndBinaryFilesAsHex)
     wxDocument* binary = wxGetApp().OpenDocumentFile(m_dir.Write("nul.bin", std::string("ab\0cd", 5)));
     ASSERT_NE(binary, nullptr);
     EXPECT_EQ(binary->GetDocumentTemplate(), wxGetApp().GetHexTemplate());
-    EXPECT_EQ(wxGetApp().GetFrames().size(), 2u);
+    EXPECT_EQ(wxGetApp().GetFrames().size(), 3u);
 }
 
 TEST_F(MainFrameTest, AnOpenFileIsActivatedAndPathsCompareExactly)

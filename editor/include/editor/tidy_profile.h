@@ -18,7 +18,13 @@ enum class TidyProfileLoad {
     Unreadable,  ///< could not be read at all (`error` says why)
 };
 
-/// Loads the profile at `path` into `doc`.
+/// True when the profile can be handed to libtidy: a regular file, or none
+/// at all. A named pipe, a device or a folder is refused with `error` set,
+/// without blocking.
+bool IsReadableTidyProfile(const std::string& path, std::string* error);
+
+/// Loads the profile at `path` into `doc`; a profile that is not a regular
+/// file is Unreadable and never read.
 TidyProfileLoad LoadTidyProfile(TidyDoc doc, const std::string& path, std::string* error);
 
 /// Writes the options of `doc` (those that differ from Tidy's defaults, in

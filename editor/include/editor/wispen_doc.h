@@ -1,6 +1,7 @@
 /// @file CWispenDoc: the text document, its file's encoding, line ending and language around the editor's text.
 #pragma once
 
+#include "editor/file_watcher.h"
 #include "editor/text/encoding.h"
 #include "editor/text/text_file.h"
 #include "editor/wispen_host.h"
@@ -171,6 +172,10 @@ private:
     /// touched: a failed read leaves text, undo and modified flag as they were.
     bool LoadFileKeepingText(const std::string& path) { return LoadInto(path, true); }
     bool LoadInto(const std::string& path, bool keepUntilRead);
+    /// Before a save over the document's own file: when another program
+    /// changed the file since the last load or save, asks whether to
+    /// overwrite it. False: leave the file alone.
+    bool ConfirmOverwriteOfOutsideChange(const std::string& path);
 
     LineEnding m_lineEnding = LineEnding::CrLf;
     TextEncoding m_encoding = TextEncoding::Auto;
@@ -183,6 +188,8 @@ private:
     bool m_writeBom = true;
     LargeFileMode m_largeFileMode = LargeFileMode::Whole;
     std::string m_loadedFrom;  ///< the file a partly loaded text came from
+    /// The file as the last load or save left it (not set for a new text).
+    FileStamp m_diskStamp;
     /// A UTF-16 file's odd last byte (-1: none), written back after the text.
     int m_trailingByte = -1;
     bool m_trailingByteAsked = false;

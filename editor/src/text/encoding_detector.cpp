@@ -2,10 +2,13 @@
 #include "editor/text/encoding.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace editor {
 
@@ -66,14 +69,15 @@ const BomRule kBomRules[] = {
     {"\xDD\x73\x66\x73", 4, TextEncoding::UtfEbcdic},
 };
 
-// Length of one well-formed UTF-8 sequence at p (at most `left` bytes
-// available), or 0 when it is ill-formed or cut short.
-std::size_t WellFormedLength(const unsigned char* p, std::size_t left)
+// What one UTF-8 sequence at p (with `left` bytes available) is: its length
+// when well-formed, 0 when ill-formed, -1 when the bytes there are a correct
+// start that the end of the bytes cuts short.
+int JudgeSequence(const unsigned char* p, std::size_t left)
 {
     const unsigned char b = p[0];
     if (b < 0x80)
         return 1;
-    std::size_t length;
+    int length;
     unsigned char lo = 0x80, hi = 0xBF;
     if (b >= 0xC2 && b <= 0xDF) {
         length = 2;
@@ -88,41 +92,82 @@ std::size_t WellFormedLength(const unsigned char* p, std::size_t left)
     } else {
         return 0;
     }
-    if (left < length)
-        return 0;
-    if (p[1] < lo || p[1] > hi)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (p[i] < 0x80 || p[i] > 0xBF)
+    for (int i = 1; i < length; ++i) {
+        if (std::size_t(i) >= left)
+            return -1;
+        const unsigned char c = p[i];
+        if (i == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF))
             return 0;
+    }
     return length;
 }
 
-bool LooksLikeUtf8(const unsigned char* p, std::size_t count)
-{
-    if (count < 7)
-        return false;
-    // The last six bytes may hold a character cut by the sample's end: the
-    // walk stops once it has covered count - 6 bytes.
-    std::size_t pos = 0;
-    bool multiByte = false;
-    while (pos < count - 6) {
-        const std::size_t length = WellFormedLength(p + pos, count - pos);
-        if (length == 0)
-            return false;
-        multiByte = multiByte || length > 1;
-        pos += length;
+// A strict UTF-8 check fed block by block; a sequence cut by a block's end is
+// carried into the next block.
+class Utf8Judge {
+public:
+    void Feed(const unsigned char* p, std::size_t n)
+    {
+        if (m_bad)
+            return;
+        std::size_t pos = 0;
+        if (m_carryLength > 0) {
+            while (m_carryLength < sizeof m_carry && pos < n)
+                m_carry[m_carryLength++] = p[pos++];
+            const int length = JudgeSequence(m_carry, m_carryLength);
+            if (length < 0)
+                return;  // still cut short (n was tiny)
+            if (length == 0) {
+                m_bad = true;
+                return;
+            }
+            // The bytes taken beyond the sequence go back to the block.
+            pos -= m_carryLength - std::size_t(length);
+            m_carryLength = 0;
+        }
+        while (pos < n) {
+            // Plain ASCII eight bytes at a time.
+            while (n - pos >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p + pos, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                pos += 8;
+            }
+            if (pos >= n)
+                break;
+            const int length = JudgeSequence(p + pos, n - pos);
+            if (length == 0) {
+                m_bad = true;
+                return;
+            }
+            if (length < 0) {
+                m_carryLength = n - pos;
+                std::memcpy(m_carry, p + pos, m_carryLength);
+                return;
+            }
+            pos += std::size_t(length);
+        }
     }
-    return multiByte;
-}
+
+    /// The verdict: every byte well-formed. A sequence still cut at the end
+    /// counts as ill-formed only when the end is the end of the file.
+    bool Valid(bool atEndOfFile) const { return !m_bad && !(atEndOfFile && m_carryLength > 0); }
+
+private:
+    unsigned char m_carry[4] {};
+    std::size_t m_carryLength = 0;
+    bool m_bad = false;
+};
 
 }  // namespace
 
-void CEncodingDetector::DetectBytes(std::string_view sample)
+bool CEncodingDetector::ClassifySample(std::string_view sample, bool wholeFile)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(sample.data());
     const std::size_t count = sample.size() < kSampleSize ? sample.size() : kSampleSize;
     EncodingInfo result;
+    bool undecided = false;
 
     bool matched = false;
     for (const BomRule& rule : kBomRules) {
@@ -132,12 +177,14 @@ void CEncodingDetector::DetectBytes(std::string_view sample)
             break;
         }
     }
+    bool hasZero = false;
     if (!matched && count >= 2) {
         const std::size_t half = count / 2;
         std::size_t oddZeros = 0, evenZeros = 0;
         for (std::size_t i = 0; i < count; ++i)
             if (p[i] == 0)
                 ++(i % 2 ? oddZeros : evenZeros);
+        hasZero = oddZeros + evenZeros > 0;
         // Zero bytes alone are no text in any encoding (a disk image, a
         // sparse file): they stay Ansi, and so binary.
         const bool onlyZeros = oddZeros + evenZeros == count;
@@ -148,15 +195,102 @@ void CEncodingDetector::DetectBytes(std::string_view sample)
             result.encoding = TextEncoding::Utf16Be;
             matched = true;
         }
+    } else if (!matched) {
+        hasZero = count == 1 && p[0] == 0;
     }
-    if (!matched && LooksLikeUtf8(p, count))
-        result.encoding = TextEncoding::Utf8;
+    if (!matched) {
+        // The strict UTF-8 walk. When the sample is the whole file every byte
+        // is judged; otherwise the last six bytes, where the read may have cut
+        // a character, are left unjudged.
+        const std::size_t judged = wholeFile ? count : (count > 6 ? count - 6 : 0);
+        bool bad = false, multiByte = false;
+        std::size_t pos = 0;
+        while (pos < judged) {
+            const int length = JudgeSequence(p + pos, count - pos);
+            if (length == 0 || (length < 0 && wholeFile)) {
+                bad = true;
+                break;
+            }
+            if (length < 0)
+                break;  // cut by the end of the read
+            multiByte = multiByte || length > 1;
+            pos += std::size_t(length);
+        }
+        if (!bad && multiByte)
+            result.encoding = TextEncoding::Utf8;
+        else if (!bad && !hasZero) {
+            // Nothing but ASCII so far. A whole file of ASCII is UTF-8, so
+            // that text typed into it saves as UTF-8; a longer file is
+            // decided over all its bytes.
+            if (wholeFile)
+                result.encoding = TextEncoding::Utf8;
+            else
+                undecided = true;
+        }
+    }
 
     m_result = result;
     m_binary = false;
     if (result.encoding == TextEncoding::Ansi)
-        for (std::size_t i = 0; i < count && !m_binary; ++i)
-            m_binary = p[i] == 0;
+        m_binary = hasZero;
+    return undecided;
+}
+
+void CEncodingDetector::DetectBytes(std::string_view bytes, bool wholeFile)
+{
+    if (!ClassifySample(bytes.substr(0, kSampleSize), wholeFile && bytes.size() <= kSampleSize))
+        return;
+    Utf8Judge judge;
+    judge.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (judge.Valid(wholeFile))
+        m_result.encoding = TextEncoding::Utf8;
+}
+
+bool CEncodingDetector::DetectFile(int fd)
+{
+    auto readAt = [fd](char* buffer, std::size_t size, std::uint64_t offset) -> ssize_t {
+        std::size_t count = 0;
+        while (count < size) {
+            const ssize_t got = ::pread(fd, buffer + count, size - count, off_t(offset + count));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return count > 0 ? ssize_t(count) : -1;
+            if (got == 0)
+                break;
+            count += std::size_t(got);
+        }
+        return ssize_t(count);
+    };
+    char head[kSampleSize];
+    const ssize_t count = readAt(head, sizeof head, 0);
+    if (count < 0)
+        return false;
+    const bool wholeFile = std::size_t(count) < sizeof head;
+    if (!ClassifySample(std::string_view(head, std::size_t(count)), wholeFile))
+        return true;
+
+    // The first bytes are all ASCII: the rest of the file decides. Valid
+    // UTF-8 throughout is UTF-8; anything else stays Ansi, so that every
+    // byte loads and saves back unchanged.
+    Utf8Judge judge;
+    judge.Feed(reinterpret_cast<const unsigned char*>(head), std::size_t(count));
+    std::vector<char> block(kScanBlockSize);
+    std::uint64_t offset = std::uint64_t(count);
+    for (;;) {
+        const ssize_t got = readAt(block.data(), block.size(), offset);
+        if (got < 0)
+            return true;  // unreadable further on: the load reports it
+        if (got == 0)
+            break;
+        judge.Feed(reinterpret_cast<const unsigned char*>(block.data()), std::size_t(got));
+        if (!judge.Valid(false))
+            return true;
+        offset += std::uint64_t(got);
+    }
+    if (judge.Valid(true))
+        m_result.encoding = TextEncoding::Utf8;
+    return true;
 }
 
 bool CEncodingDetector::Detect(const std::string& path)
@@ -172,19 +306,9 @@ bool CEncodingDetector::Detect(const std::string& path)
         ::close(fd);
         return false;
     }
-    char buffer[kSampleSize];
-    std::size_t count = 0;
-    while (count < sizeof buffer) {
-        const ssize_t got = ::read(fd, buffer + count, sizeof buffer - count);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        count += std::size_t(got);
-    }
+    const bool read = DetectFile(fd);
     ::close(fd);
-    DetectBytes(std::string_view(buffer, count));
-    return true;
+    return read;
 }
 
 }  // namespace editor

@@ -69,10 +69,8 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
 
     EncodingInfo encoding = request.encoding;
     if (encoding.encoding == TextEncoding::Auto) {
-        char sample[CEncodingDetector::kSampleSize];
-        const ssize_t n = ::pread(file.GetHandle(), sample, sizeof sample, 0);
         CEncodingDetector detector;
-        detector.DetectBytes(std::string_view(sample, n > 0 ? static_cast<std::size_t>(n) : 0));
+        detector.DetectFile(file.GetHandle());
         encoding = detector.GetResult();
     }
     result.encoding = encoding;
@@ -300,7 +298,7 @@ bool SaveInPlace(const SaveRequest& request, TextSource& source, const std::stri
         }
     }
     bool ok = Convert(request, source, file, &file, reason, result);
-    if (ok && ::ftruncate(file.GetHandle(), newSize) != 0) {
+    if (ok && platform::Truncate(file.GetHandle(), newSize) != 0) {
         reason = std::string("The file could not be cut to its new length: ") + std::strerror(errno);
         ok = false;
     }
@@ -318,12 +316,17 @@ bool SaveInPlace(const SaveRequest& request, TextSource& source, const std::stri
                 break;
             done += static_cast<std::size_t>(n);
         }
-        const bool restored = ::ftruncate(fd, static_cast<off_t>(original.size())) == 0 &&
+        const bool restored = platform::Truncate(fd, static_cast<off_t>(original.size())) == 0 &&
                               done == original.size() && ::fsync(fd) == 0;
-        if (restored)
+        if (restored) {
             safety.Discard();
-        else
-            reason += " The old contents could not be fully restored; they are kept in " + safety.CopyPath() + ".";
+        } else {
+            // The file now holds part of the old and part of the new text.
+            // The whole copy stays on disk: it is the user's good file, and
+            // the next start offers it back.
+            result.damaged = true;
+            result.recoveryCopy = safety.CopyPath();
+        }
         file.Close();
         result.reason = reason;
         return false;

@@ -3,6 +3,7 @@
 #include "editor/text/text_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_replace.h"
 #include "platform/inplace_copy.h"
 #include "platform/testing/test_env.h"
 
@@ -97,6 +98,52 @@ TEST(SaveTextFileSafety, KilledInPlaceSavesLeaveTheFileWholeOrRecoverable)
     }
     EXPECT_GT(recovered, 10);
     EXPECT_EQ(ReadFile(dir.File("second-name.txt")), ReadFile(path));
+}
+
+int FailTruncate(int, off_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Both cuts of an in-place save fail: the one to the new length and the one
+// that would give the file its old length back. The file on disk is damaged,
+// the result says so and names the whole copy of the old contents, and a
+// later start finds that copy and puts it back.
+TEST(SaveTextFileSafety, ADoubleFaultLeavesAWholeCopyForTheNextStart)
+{
+    platform::testing::TempDir dir;
+    const std::string oldText = "old contents\n";
+    const std::string newText = "new contents, longer than the old ones\n";
+    const std::string path = platform::ResolveSymlinks(dir.Write("doc.txt", oldText));
+    ASSERT_EQ(::link(path.c_str(), dir.File("other.txt").c_str()), 0);  // written in place
+    // The save runs in a process that then ends, as the program would.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::SetTruncateFunctionForTesting(&FailTruncate);
+        StringTextSource source(newText);
+        const SaveResult r = SaveTextFile(Save(path), source);
+        const bool reported = !r.ok && r.inPlace && r.damaged && ReadFile(r.recoveryCopy) == oldText;
+        _exit(reported ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the damage and its copy";
+    const std::string damaged = ReadFile(path);
+    EXPECT_NE(damaged, oldText);
+    EXPECT_NE(damaged, newText);
+
+    std::vector<platform::LeftoverCopy> found;
+    for (const platform::LeftoverCopy& copy : platform::FindLeftoverCopies())
+        if (copy.targetPath == path)
+            found.push_back(copy);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].complete);
+    std::string why;
+    ASSERT_TRUE(platform::RestoreLeftoverCopy(found[0], &why)) << why;
+    EXPECT_EQ(ReadFile(path), oldText);
 }
 
 TEST(SaveTextFileSafety, ACloseErrorAfterACompleteInPlaceWriteIsAWarning)

@@ -23,6 +23,13 @@ void SetSyncFunctionForTesting(SyncFunction fn);
 using ReadFunction = ssize_t (*)(int fd, void* data, std::size_t size);
 void SetReadFunctionForTesting(ReadFunction fn);
 ReadFunction GetReadFunction();
+/// The ftruncate(2) of in-place writes; tests swap it to make the cut to the
+/// new length, and the one that puts the old length back, fail. nullptr
+/// restores ::ftruncate.
+using TruncateFunction = int (*)(int fd, off_t length);
+void SetTruncateFunctionForTesting(TruncateFunction fn);
+/// ftruncate(2) through the function tests may have put in place.
+int Truncate(int fd, off_t length);
 
 /// Writes all bytes, retrying short writes and EINTR. A write that moves
 /// nothing is retried a few times and then fails with EIO, so a device that

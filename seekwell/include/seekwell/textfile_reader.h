@@ -40,8 +40,10 @@ struct DetectionResult {
 /// Classifies the start of a file. `head` holds the file's first bytes (up to
 /// 1,024 are looked at; fewer when the file is shorter).
 /// Order: byte-order marks, then the UTF-16 parity test, then the UTF-8 test.
-/// A file of fewer than 2 bytes is Ansi.
-DetectionResult DetectEncoding(const unsigned char* head, std::size_t size);
+/// A file of fewer than 2 bytes is Ansi. wholeFile: `head` is the whole file
+/// (of at most 1,024 bytes), so the UTF-8 test judges every byte, a character
+/// cut by the end included, and an illegal byte anywhere makes the file Ansi.
+DetectionResult DetectEncoding(const unsigned char* head, std::size_t size, bool wholeFile = false);
 
 /// Detection on an open file descriptor: reads the head, then leaves the file
 /// position just after a byte-order mark, else at the start.

@@ -56,22 +56,36 @@ struct EncodingInfo {
 
 /// Classifies a file from its first 1024 bytes: byte-order mark, zero-byte
 /// parity of UTF-16, a strict UTF-8 walk, else Ansi; an Ansi file holding a
-/// zero byte is binary. A short-lived local object of its caller.
+/// zero byte in those bytes is binary. When the 1024 bytes are the whole file
+/// every byte is judged. When they are all ASCII (and hold no zero byte) the
+/// whole file decides: valid UTF-8 throughout (plain ASCII included) is UTF-8
+/// without a mark, anything else Ansi, so that every byte saves back as it
+/// was. A short-lived local object of its caller.
 class CEncodingDetector {
 public:
     static constexpr std::size_t kSampleSize = 1024;
+    /// Block size of the scan over the rest of an ASCII-headed file.
+    static constexpr std::size_t kScanBlockSize = 256 * 1024;
 
-    /// Reads and classifies the file. False when it cannot be opened; the
-    /// results then keep their previous values.
+    /// Reads and classifies the file. False when it cannot be opened (or is
+    /// not a regular file); the results then keep their previous values.
     bool Detect(const std::string& path);
-    /// Classifies bytes already in memory (at most kSampleSize are looked at).
-    void DetectBytes(std::string_view bytes);
+    /// The same on an open file, read with pread (its position is untouched).
+    bool DetectFile(int fd);
+    /// Classifies bytes already in memory: the first kSampleSize as the
+    /// sample, all of them when the sample is ASCII. wholeFile: the bytes are
+    /// the whole file, so a sequence cut at their end is ill-formed.
+    void DetectBytes(std::string_view bytes, bool wholeFile);
 
     EncodingInfo GetResult() const { return m_result; }
     bool IsBinary() const { return m_binary; }
     const std::string& GetPath() const { return m_path; }
 
 private:
+    /// Classifies the sample; true when it is plain ASCII that leaves the
+    /// decision to the rest of the file (the result is Ansi until then).
+    bool ClassifySample(std::string_view sample, bool wholeFile);
+
     std::string m_path;
     EncodingInfo m_result;
     bool m_binary = false;

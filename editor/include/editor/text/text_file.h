@@ -142,6 +142,11 @@ struct SaveResult {
     /// Written in place and flushed whole, but close(2) failed: reported as a
     /// warning with `ok` false, so the document stays modified.
     bool closeFailedAfterWrite = false;
+    /// Written in place, failed, and the old contents could not be put back:
+    /// the file on disk is damaged (part old, part new). recoveryCopy names
+    /// the whole copy of its old contents, which the next start offers back.
+    bool damaged = false;
+    std::string recoveryCopy;
     /// On an unmappable Ansi character: where (1-based).
     int errorLine = 0;
     int errorColumn = 0;
