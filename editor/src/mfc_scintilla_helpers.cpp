@@ -623,7 +623,10 @@ void CScintillaHelpers::SortLines(bool blockMode, bool ascending)
     const intptr_t e = m_editor.GetSelectionEnd();
     const intptr_t first = m_editor.LineFromPosition(s);
     intptr_t last = m_editor.LineFromPosition(e);
-    if (last > first && m_editor.GetCurrentPos() == e && e == m_editor.PositionFromLine(last))
+    // A selection that ends at a line start (Select All over a text ending
+    // with a line end, say) does not take that line, whichever end the caret
+    // is at: the empty line would sort to the top and take the line end along.
+    if (last > first && e == m_editor.PositionFromLine(last))
         --last;
 
     auto order = [ascending](const std::string& a, const std::string& b) { return ascending ? a < b : b < a; };

@@ -137,6 +137,39 @@ TEST_F(ViewCommandsTest, TabsAndBlanksUseTheTabWidth)
     EXPECT_EQ(Text(), "    x\n        y   z\n");
 }
 
+TEST_F(ViewCommandsTest, SortingStopsAtALineStartWhereverTheCaretIs)
+{
+    // A selection ending at a line start (Select All over a text ending with
+    // a line end included) sorts the lines before it; that line and its line
+    // end stay where they are, whichever end of the selection the caret is at.
+    struct Row {
+        const char* what;
+        const char* text;
+        intptr_t anchor;  // -1: Select All
+        intptr_t caret;
+        const char* sorted;
+    };
+    const Row rows[] = {
+        {"select all, final line end", "c\nb\na\n", -1, -1, "a\nb\nc\n"},
+        {"select all, CR LF", "c\r\nb\r\na\r\n", -1, -1, "a\r\nb\r\nc\r\n"},
+        {"select all, no final line end", "c\nb\na", -1, -1, "a\nb\nc"},
+        {"caret at the selection's end", "c\nb\na\n", 0, 4, "b\nc\na\n"},
+        {"caret at the selection's start", "c\nb\na\n", 4, 0, "b\nc\na\n"},
+        {"ends inside a line", "c\nb\na\n", 3, 0, "b\nc\na\n"},
+    };
+    int file = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(Open(row.text, "lines" + std::to_string(++file) + ".txt"));
+        if (row.anchor < 0)
+            Command(cmd::kSelectAll);
+        else
+            m_editor->SendDirect(2160, uintptr_t(row.anchor), row.caret);  // SETSEL: anchor, caret
+        Command(cmd::kSortAscending);
+        EXPECT_EQ(Text(), row.sorted);
+    }
+}
+
 TEST_F(ViewCommandsTest, TrimRemovesTrailingBlanksOnlyAndKeepsTheCaretLine)
 {
     ASSERT_TRUE(Open("a  \nb\t \nkeep\n  c"));
