@@ -396,12 +396,19 @@ TEST_F(ViewCommandsTest, CommentWithoutAValidLanguageUsesTheFallbackQuote)
 
 TEST_F(ViewCommandsTest, FindAndReplaceOpenTheDialogsWithTheSelection)
 {
-    ASSERT_TRUE(Open("alpha beta"));
+    ASSERT_TRUE(Open("alpha beta\nx"));
     m_editor->SetSel(6, 10);
     Command(57636);
+    m_editor->SetSel(0, 5);
+    Command(57641);
+    // The word at the caret is a find text, not a scope; at a line end the
+    // word before the caret is taken, never the line end.
     m_editor->SetSel(2, 2);
     Command(57641);
-    EXPECT_THAT(m_services.calls, ElementsAre("Find beta", "Replace alpha sel"));
+    m_editor->SetSel(10, 10);
+    Command(57641);
+    EXPECT_EQ(m_editor->GetSelectionEnd(), 10);
+    EXPECT_THAT(m_services.calls, ElementsAre("Find beta", "Replace alpha sel", "Replace alpha", "Replace beta"));
 }
 
 TEST_F(ViewCommandsTest, LanguageItemsSayWhenThereAreNoLanguages)
