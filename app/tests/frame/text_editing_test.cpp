@@ -1,5 +1,6 @@
-/// @file Editing text documents in the real main window under Xvfb: the find and replace dialogs.
+/// @file Editing text documents in the real main window under Xvfb: the find and replace dialogs, Tab in Makefiles.
 #include "../support/running_app_test.h"
+#include "app/application/settings_folder.h"
 #include "app/frame/find_service.h"
 #include "app/frame/main_frame.h"
 #include "app/application/wispen_app.h"
@@ -12,6 +13,7 @@
 #include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <wx/button.h>
 #include <wx/docview.h>
@@ -161,6 +163,52 @@ TEST_F(TextEditingTest, TabFromFindWhatGoesToTheNextField)
     keys.Char(WXK_TAB);
     EXPECT_TRUE(focusIs(find->FindWindow(platform::ToWxId(1008)))) << "Tab from Find what: Match case";
     find->Destroy();
+}
+
+TEST_F(TextEditingTest, TabInAMakefileInsertsATabWhateverTheBlanksSetting)
+{
+    // The shipped languages, as a user's settings folder holds them.
+    namespace fs = std::filesystem;
+    const fs::path config = GetConfigFolder();
+    fs::create_directories(config);
+    std::vector<fs::path> added;
+    for (const char* name : {"01-text.config", "03-cpp.config", "18-makefile.config"}) {
+        const fs::path target = config / name;
+        if (fs::exists(target))
+            continue;
+        fs::copy_file(fs::path(PLUMORA_BIN_DIR) / "Config" / name, target);
+        added.push_back(target);
+    }
+    Frame()->ReloadLanguages(false);
+    ASSERT_TRUE(Frame()->GetViewSettings().TabAsSpaces) << "blanks for tabs is the default";
+    const std::string blanks(size_t(Frame()->GetViewSettings().TabWidth), ' ');
+
+    struct Row {
+        const char* name;
+        std::string typed;
+    };
+    const Row rows[] = {
+        {"Makefile", "\t"},
+        {"GNUmakefile", "\t"},
+        {"rules.mk", "\t"},
+        {"main.cpp", blanks},
+        {"notes.txt", blanks},
+        {"README", blanks},
+    };
+    int folder = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each file in a folder of its own: the names may repeat.
+        editor::CMFCScintilla* editor = Open(std::to_string(++folder) + "/" + row.name, "all:\n");
+        ASSERT_NE(editor, nullptr);
+        editor->GotoPos(editor->GetLength());
+        Key(*editor, WXK_TAB);
+        EXPECT_EQ(Text(*editor), "all:\n" + row.typed);
+    }
+
+    for (const fs::path& path : added)
+        fs::remove(path);
+    Frame()->ReloadLanguages(false);
 }
 
 }  // namespace

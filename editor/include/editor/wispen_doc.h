@@ -12,6 +12,7 @@
 
 namespace editor {
 
+class CLanguageConfigList;
 class CMFCScintilla;
 class CWispenView;
 
@@ -83,6 +84,9 @@ public:
     /// Choose the language for a file extension ("" for a new document) and
     /// apply it to the first view.
     void SetLanguageByExtension(const std::string& extension);
+    /// Choose the language for a file: one that names the file itself (as
+    /// Makefile), else one listing its extension; apply it to the first view.
+    void SetLanguageForPath(const std::string& path);
     /// The first view records its editor's document; later views are switched
     /// to it. True when the editor was switched.
     bool ShareEditorDocument(CMFCScintilla& editor);
@@ -167,6 +171,9 @@ private:
     /// touched: a failed read leaves text, undo and modified flag as they were.
     bool LoadFileKeepingText(const std::string& path) { return LoadInto(path, true); }
     bool LoadInto(const std::string& path, bool keepUntilRead);
+    static int FindLanguageFor(const CLanguageConfigList& list, const std::string& extension,
+                               const std::string& fileName);
+    void ApplyLanguageFor(const std::string& extension, const std::string& fileName);
 
     LineEnding m_lineEnding = LineEnding::CrLf;
     TextEncoding m_encoding = TextEncoding::Auto;
