@@ -467,7 +467,8 @@ void CScintillaHelpers::ShowCompletionList(const CLanguageConfig& record, bool i
         Send(msg::SCI_AUTOCSHOW, uintptr_t(typed.size()), intptr_t(list.c_str()));
 }
 
-void CScintillaHelpers::InsertCompletion(const CLanguageConfig& record, const std::string& text, bool byFillUp)
+void CScintillaHelpers::InsertCompletion(const CLanguageConfig& record, const std::string& text, bool byFillUp,
+                                         const CompletionRangeListener& beforeReplace)
 {
     if (text.empty())
         return;
@@ -487,6 +488,8 @@ void CScintillaHelpers::InsertCompletion(const CLanguageConfig& record, const st
     while (wordStart > start &&
            !EndsWord(static_cast<unsigned char>(bytes[size_t(wordStart - 1 - start)]), record.GetWordSeparators()))
         --wordStart;
+    if (beforeReplace)
+        beforeReplace(caret, wordStart, end);
     m_editor.SetSel(wordStart, end);
     m_editor.ReplaceSel(text.c_str());
     m_editor.AutoCCancel();
