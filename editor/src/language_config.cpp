@@ -151,6 +151,25 @@ bool CLanguageConfig::MatchesExtension(const std::string& extension) const
     return false;
 }
 
+bool CLanguageConfig::MatchesFileName(const std::string& fileName) const
+{
+    if (fileName.empty())
+        return false;
+    size_t start = 0;
+    while (start < m_extension.size()) {
+        size_t end = m_extension.find(';', start);
+        if (end == std::string::npos)
+            end = m_extension.size();
+        const std::string part = m_extension.substr(start, end - start);
+        if (!part.empty() && part[0] != '.' && EqualsNoCase(part, fileName))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool CLanguageConfig::RequiresTabs() const { return EqualsNoCase(m_lexer, "makefile"); }
+
 void CLanguageConfig::AddStyle(const std::string& name, int style, const std::string& fore, const std::string& back,
                                bool eolFilled, bool bold, bool italic, bool underline, bool useBackground)
 {

@@ -221,7 +221,7 @@ intptr_t CMFCScintilla::SetLineIndentation(intptr_t line, intptr_t indentation)
 {
     return SendDirect(SCI_SETLINEINDENTATION, uintptr_t(line), indentation);
 }
-intptr_t CMFCScintilla::SetUseTabs(bool useTabs) { return SendDirect(SCI_SETUSETABS, useTabs); }
+intptr_t CMFCScintilla::SetUseTabs(bool useTabs) { return SendDirect(SCI_SETUSETABS, useTabs || m_languageNeedsTabs); }
 intptr_t CMFCScintilla::SetIndentationGuides(int mode) { return SendDirect(SCI_SETINDENTATIONGUIDES, uintptr_t(mode)); }
 
 // --- Search target

@@ -467,7 +467,8 @@ void CScintillaHelpers::ShowCompletionList(const CLanguageConfig& record, bool i
         Send(msg::SCI_AUTOCSHOW, uintptr_t(typed.size()), intptr_t(list.c_str()));
 }
 
-void CScintillaHelpers::InsertCompletion(const CLanguageConfig& record, const std::string& text, bool byFillUp)
+void CScintillaHelpers::InsertCompletion(const CLanguageConfig& record, const std::string& text, bool byFillUp,
+                                         const CompletionRangeListener& beforeReplace)
 {
     if (text.empty())
         return;
@@ -487,6 +488,8 @@ void CScintillaHelpers::InsertCompletion(const CLanguageConfig& record, const st
     while (wordStart > start &&
            !EndsWord(static_cast<unsigned char>(bytes[size_t(wordStart - 1 - start)]), record.GetWordSeparators()))
         --wordStart;
+    if (beforeReplace)
+        beforeReplace(caret, wordStart, end);
     m_editor.SetSel(wordStart, end);
     m_editor.ReplaceSel(text.c_str());
     m_editor.AutoCCancel();
@@ -623,7 +626,10 @@ void CScintillaHelpers::SortLines(bool blockMode, bool ascending)
     const intptr_t e = m_editor.GetSelectionEnd();
     const intptr_t first = m_editor.LineFromPosition(s);
     intptr_t last = m_editor.LineFromPosition(e);
-    if (last > first && m_editor.GetCurrentPos() == e && e == m_editor.PositionFromLine(last))
+    // A selection that ends at a line start (Select All over a text ending
+    // with a line end, say) does not take that line, whichever end the caret
+    // is at: the empty line would sort to the top and take the line end along.
+    if (last > first && e == m_editor.PositionFromLine(last))
         --last;
 
     auto order = [ascending](const std::string& a, const std::string& b) { return ascending ? a < b : b < a; };

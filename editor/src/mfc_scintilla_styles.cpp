@@ -191,7 +191,10 @@ void CMFCScintilla::ApplyLanguage(const CLanguageConfig& record, const app::View
     SendDirect(SCI_STYLESETFORE, STYLE_BRACELIGHT, settings.BraceHighlight);
     SendDirect(SCI_STYLESETBOLD, STYLE_BRACEBAD, 1);
     SendDirect(SCI_STYLESETBOLD, STYLE_BRACELIGHT, 1);
-    SendDirect(SCI_SETUSETABS, settings.TabAsSpaces ? 0 : 1);
+    // A Makefile indented with blanks stops working: its language keeps
+    // real tabs whatever TabAsSpaces says.
+    m_languageNeedsTabs = record.RequiresTabs();
+    SetUseTabs(!settings.TabAsSpaces);
     SendDirect(SCI_SETINDENTATIONGUIDES, settings.TabGuides ? 1 : 0);
     SendDirect(SCI_SETTABWIDTH, uintptr_t(settings.TabWidth));
     SendDirect(SCI_SETINDENT, uintptr_t(settings.TabWidth));

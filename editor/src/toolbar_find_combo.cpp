@@ -8,6 +8,8 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <wx/dialog.h>
+#include <wx/radiobut.h>
 #include <wx/settings.h>
 
 namespace editor {
@@ -21,6 +23,29 @@ constexpr int kCmdReplace = 57641;
 constexpr int kMsgNoViewToSearch = 10508;
 
 IFindServices* g_findServices = nullptr;
+
+/// The control that Tab (forward) or Shift+Tab reaches from `from` among its
+/// siblings: shown, enabled, taking the keyboard's focus; of a group of radio
+/// buttons the chosen one. None past the first or last control.
+wxWindow* NeighbourField(wxWindow& from, bool forward)
+{
+    const wxWindowList& siblings = from.GetParent()->GetChildren();
+    std::vector<wxWindow*> order(siblings.begin(), siblings.end());
+    if (!forward)
+        std::reverse(order.begin(), order.end());
+    auto it = std::find(order.begin(), order.end(), &from);
+    if (it == order.end())
+        return nullptr;
+    for (++it; it != order.end(); ++it) {
+        wxWindow* window = *it;
+        if (!window->IsShownOnScreen() || !window->IsEnabled() || !window->CanAcceptFocusFromKeyboard())
+            continue;
+        if (auto* radio = wxDynamicCast(window, wxRadioButton); radio && !radio->GetValue())
+            continue;
+        return window;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -146,6 +171,15 @@ void CToolbarFindComboBox::SaveHistory(const std::string& section)
 void CToolbarFindComboBox::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    if (key == WXK_TAB && !event.ControlDown() && !event.AltDown() && wxDynamicCast(GetParent(), wxDialog)) {
+        // GTK's own chain goes from the text field to the box's drop-down
+        // arrow (and Shift+Tab into a box lands on its arrow): in a dialog
+        // the keys go from field to field, as the dialog's controls stand.
+        if (wxWindow* field = NeighbourField(*this, !event.ShiftDown())) {
+            field->SetFocus();
+            return;
+        }
+    }
     m_autoComplete = !(key == WXK_DELETE || key == WXK_BACK || key == WXK_NUMPAD_DELETE);
     event.Skip();
 }

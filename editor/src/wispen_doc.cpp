@@ -34,6 +34,12 @@ std::string ToLower(std::string text)
 }
 
 /// The extension of a path without its dot ("" when the name has none).
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string ExtensionOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -227,7 +233,7 @@ bool CWispenDoc::OnOpenDocument(const wxString& wxPath)
     m_hasBom = request.encoding.hasBom;
     m_writeBom = m_hasBom || m_encoding == TextEncoding::Ansi;
     m_largeFileMode = request.largeFileMode;
-    SetLanguageByExtension(ExtensionOf(path));
+    SetLanguageForPath(path);
     m_readOnly = request.readOnly;
 
     if (!LoadFile(path))
@@ -440,8 +446,11 @@ bool CWispenDoc::DoSave(const std::string& requested)
         SetTitle(wxFileName(platform::PathToWx(path)).GetFullName());
         if (wxDocManager* manager = GetDocumentManager())
             manager->AddFileToHistory(platform::PathToWx(path));
-        if (ToLower(ExtensionOf(path)) != ToLower(ExtensionOf(oldPath)))
-            SetLanguageByExtension(ExtensionOf(path));
+        const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
+        if (ToLower(ExtensionOf(path)) != ToLower(ExtensionOf(oldPath)) ||
+            (list && FindLanguageFor(*list, ExtensionOf(path), NameOf(path)) !=
+                         FindLanguageFor(*list, ExtensionOf(oldPath), NameOf(oldPath))))
+            SetLanguageForPath(path);
         // The new file holds the whole text and is writable: the document's
         // read-only state goes with the editor's.
         SetReadOnly(false);
@@ -475,8 +484,9 @@ void CWispenDoc::FollowMovedFile(const std::string& path)
     // The program moved the file itself: what stands there now is ours.
     if (m_diskStamp.exists)
         m_diskStamp = CFileWatcher::GetFileStamp(path);
-    if (ToLower(ExtensionOf(path)) != ToLower(ExtensionOf(oldPath)))
-        SetLanguageByExtension(ExtensionOf(path));
+    // A new extension, or a name without one (Makefile), may name another language.
+    if (ToLower(ExtensionOf(path)) != ToLower(ExtensionOf(oldPath)) || ExtensionOf(path).empty())
+        SetLanguageForPath(path);
     GetWispenHost().RefreshOpenFilesPane(nullptr);
     if (saved)
         m_hooks->WatchStart(path);
@@ -527,23 +537,33 @@ bool CWispenDoc::OnCloseDocument()
     return wxDocument::OnCloseDocument();
 }
 
-void CWispenDoc::SetLanguageByExtension(const std::string& extension)
+void CWispenDoc::SetLanguageByExtension(const std::string& extension) { ApplyLanguageFor(extension, {}); }
+
+void CWispenDoc::SetLanguageForPath(const std::string& path) { ApplyLanguageFor(ExtensionOf(path), NameOf(path)); }
+
+int CWispenDoc::FindLanguageFor(const CLanguageConfigList& list, const std::string& extension,
+                                const std::string& fileName)
+{
+    int colourDoc = 0;
+    const int def = list.FindDefaultLanguage(colourDoc);
+    if (colourDoc == 2)
+        return def;
+    for (int i = 0; i < list.GetCount() && !fileName.empty(); ++i)
+        if (list.GetLanguage(i).MatchesFileName(fileName))
+            return i;
+    const std::string dotted = "." + extension;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetLanguage(i).MatchesExtension(dotted))
+            return i;
+    return def;
+}
+
+void CWispenDoc::ApplyLanguageFor(const std::string& extension, const std::string& fileName)
 {
     const CLanguageConfigList* list = GetWispenHost().GetLanguageList();
     if (!list || list->GetCount() == 0)
         return;
-    int colourDoc = 0;
-    const int def = list->FindDefaultLanguage(colourDoc);
-    int chosen = def;
-    if (colourDoc != 2) {
-        const std::string dotted = "." + extension;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            if (list->GetLanguage(i).MatchesExtension(dotted)) {
-                chosen = i;
-                break;
-            }
-        }
-    }
+    const int chosen = FindLanguageFor(*list, extension, fileName);
     const CLanguageConfig record = list->GetLanguage(chosen);
     m_languageIndex = chosen;
     // The fallback record brings its own lexer number too, so the function

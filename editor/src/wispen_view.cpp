@@ -216,13 +216,8 @@ void CWispenView::OnUpdate(wxView* sender, wxObject* hint)
     case kHintBlockSelect: SetBlockSelect(s.BlockSelect); break;
     case kHintLongLine: SetLongLine(s.LongLine, s.LongLinePos); break;
     case kHintLanguage:
-        if (CWispenDoc* doc = GetTextDocument()) {
-            const std::string path = doc->GetPath();
-            const std::size_t dot = path.find_last_of('.');
-            const std::size_t slash = path.find_last_of('/');
-            const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-            doc->SetLanguageByExtension(hasExt ? path.substr(dot + 1) : std::string());
-        }
+        if (CWispenDoc* doc = GetTextDocument())
+            doc->SetLanguageForPath(doc->GetPath());
         break;
     case kHintFoldUnderline: SetFoldUnderline(s.ULineCodeFolds); break;
     default: break;

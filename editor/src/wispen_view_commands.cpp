@@ -21,6 +21,7 @@
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <wx/clipbrd.h>
 #include <wx/fontdlg.h>
 #include <wx/utils.h>
@@ -90,6 +91,27 @@ std::string Folder(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+/// Selects the word at the caret for a find text. The selection never leaves
+/// the caret's line, so a caret at a line end never takes the line end (nor
+/// one at a line start the line end before it); blanks alone are no word, and
+/// then nothing is selected.
+void SelectWordOnCaretLine(CMFCScintilla& editor)
+{
+    const intptr_t caret = editor.GetCurrentPos();
+    const intptr_t line = editor.LineFromPosition(caret);
+    const intptr_t start =
+        std::max(editor.SendDirect(SCI_WORDSTARTPOSITION, uintptr_t(caret), 0), editor.PositionFromLine(line));
+    const intptr_t end =
+        std::min(editor.SendDirect(SCI_WORDENDPOSITION, uintptr_t(caret), 0), editor.GetLineEndPosition(line));
+    for (intptr_t pos = start; pos < end; ++pos) {
+        const int ch = editor.GetCharAt(pos);
+        if (ch != ' ' && ch != '\t') {
+            editor.SetSel(start, end);
+            return;
+        }
+    }
 }
 
 /// The view toggles: the settings field, how this view applies it, the hint.
@@ -384,16 +406,17 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
             services->ShowFindDialog(GetWispenHost().GetMainWindow(), GetFindText(true));
         break;
     case cmd::kReplace: {
+        // Only a selection the user made limits the replacement; the word
+        // taken from the caret is a find text, not a scope.
+        const bool inSelection = editor->SelectionIsRectangle() || editor->HasSelection();
         std::string text = GetFindText(false);
         if (text.empty()) {
-            const intptr_t caret = editor->GetCurrentPos();
-            helpers.SelectWord(caret);
+            SelectWordOnCaretLine(*editor);
             text = GetFindText(false);
         }
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
                                  text.back() == '\n'))
             text.pop_back();
-        const bool inSelection = editor->SelectionIsRectangle() || editor->HasSelection();
         if (IFindServices* services = GetFindServices())
             services->ShowReplaceDialog(GetWispenHost().GetMainWindow(), text, inSelection);
         break;

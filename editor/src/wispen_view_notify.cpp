@@ -32,6 +32,23 @@ constexpr int kFoldWhite = 0x1000;
 constexpr int kFoldNumber = 0x0FFF;
 constexpr int kTypedTextLimit = 4096;
 
+/// The keys that an open completion or user list takes for itself: they move
+/// in the list or take its entry, and leave the text and the caret alone.
+bool IsListKey(int message)
+{
+    switch (message) {
+    case msg::SCI_LINEDOWN:
+    case msg::SCI_LINEUP:
+    case msg::SCI_PAGEDOWN:
+    case msg::SCI_PAGEUP:
+    case msg::SCI_VCHOME:
+    case msg::SCI_LINEEND:
+    case msg::SCI_TAB:
+    case msg::SCI_NEWLINE: return true;
+    default: return false;
+    }
+}
+
 /// The main window's back and forward commands.
 constexpr int kNavigateForward = 9002;
 constexpr int kNavigateBack = 9003;
@@ -418,6 +435,11 @@ void CViewNotifications::ExpandFold(int& line, bool expand, bool force, int visi
 
 void CViewNotifications::OnMacroRecord(int message, uintptr_t wParam, intptr_t lParam)
 {
+    // A key that an open list takes is no edit: played back it would move
+    // the caret or insert a line end or a tab. What the list's entry did is
+    // recorded when it is taken (OnAutoCompletionSelection).
+    if (IsListKey(message) && m_editor.SendDirect(msg::SCI_AUTOCACTIVE))
+        return;
     // wx hands lParam as an int and no text: a step that carries a string
     // takes it from the insertion that goes with it. Typing reports the
     // insertion first (then the character, then the step); an edit made from
@@ -483,7 +505,26 @@ void CViewNotifications::OnAutoCompletionSelection(const std::string& text, int 
         m_editor.AutoCCancel();
         return;
     }
-    CScintillaHelpers(m_editor).InsertCompletion(GetTypingServices().GetLanguage(m_view), text, byFillUp);
+    // The editor records the entry's insertion but not the selection of the
+    // word it replaces: while recording, the word's removal goes into the
+    // macro as the keys that do it (left over what stands behind the word,
+    // then one Backspace per byte of it; the word is ASCII), so that playing
+    // the macro gives the text the completion gave.
+    const bool recording = m_view && m_view->IsRecording();
+    CScintillaHelpers(m_editor).InsertCompletion(
+        GetTypingServices().GetLanguage(m_view), text, byFillUp,
+        [this, recording](intptr_t caret, intptr_t wordStart, intptr_t end) {
+            if (!recording)
+                return;
+            if (m_pendingStep)
+                FlushPendingStep(std::string());
+            m_charTyped = false;
+            m_lastInsert.clear();
+            for (intptr_t pos = end; pos < caret; ++pos)
+                GetTypingServices().RecordMacroStep(MacroRecordStep{msg::SCI_CHARLEFT, 0, 0, std::string()});
+            for (intptr_t pos = wordStart; pos < end; ++pos)
+                GetTypingServices().RecordMacroStep(MacroRecordStep{msg::SCI_DELETEBACK, 0, 0, std::string()});
+        });
 }
 
 }  // namespace editor

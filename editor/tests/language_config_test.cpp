@@ -241,6 +241,26 @@ TEST(CLanguageConfig, MatchesExtensionIgnoringCase)
     }
 }
 
+TEST(CLanguageConfig, PartsWithoutADotNameWholeFiles)
+{
+    struct Case {
+        const char* list;
+        const char* fileName;
+        bool matches;
+    } cases[] = {
+        {".mk;Makefile;GNUmakefile", "Makefile", true}, {"Makefile", "makefile", true},
+        {".mk;GNUmakefile", "GNUmakefile", true},       {".makefile", "makefile", false},
+        {"Makefile", "Makefile.bak", false},            {"html;htm", "index.html", false},
+        {"Makefile", "", false},                         {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " / " + c.fileName);
+        CLanguageConfig record;
+        record.SetExtension(c.list);
+        EXPECT_EQ(record.MatchesFileName(c.fileName), c.matches);
+    }
+}
+
 TEST(CLanguageConfig, KeywordListsDropLineBreaksAndGuardTheirIndex)
 {
     CLanguageConfig record;

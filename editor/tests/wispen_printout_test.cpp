@@ -139,20 +139,43 @@ protected:
 
 TEST_F(PrintoutTest, PagesCoverTheTextOrTheSelectionExactlyOnce)
 {
+    // The lines a page holds depend on the machine's fonts; the texts below
+    // are measured in pages of this machine, so that every machine meets the
+    // same cases, a text that fills its last page exactly among them. The
+    // empty line after a final line end is no line to print.
     SetText(NumberedLines(100));
-    const intptr_t selStart = m_editor->PositionFromLine(20);
-    const intptr_t selEnd = m_editor->PositionFromLine(45) + 4;  // inside line 46
+    intptr_t perPage = 0;
+    {
+        CWispenPrintout probe(*m_editor, PlainJob());
+        MemoryPage page(300, 200);
+        page.Attach(probe);
+        probe.OnPreparePrinting();
+        ASSERT_GT(probe.GetPageCount(), 1);
+        perPage = m_editor->LineFromPosition(probe.GetPageStarts()[1]);
+    }
+    ASSERT_GT(perPage, 1);
+    const int lines = int(perPage) * 3;
     struct Case {
         const char* name;
+        std::string text;
         bool selectionOnly;
-        intptr_t start, end;
-    } cases[] = {
-        {"whole text", false, 0, m_editor->GetLength()},
-        {"selection", true, selStart, selEnd},
+        intptr_t firstLine, endLine, endColumn;  // the selection: its start line, its end
+        int pages;
+    };
+    const Case cases[] = {
+        {"whole text filling its last page", NumberedLines(lines), false, 0, 0, 0, 3},
+        {"whole text, a last line without line end", NumberedLines(lines) + "tail", false, 0, 0, 0, 4},
+        {"selection ending inside a line", NumberedLines(lines), true, 1, perPage + 1, 4, 2},
+        {"selection ending at a line start", NumberedLines(lines), true, 1, perPage + 1, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SetText(c.text);
+        const intptr_t selStart = m_editor->PositionFromLine(c.firstLine);
+        const intptr_t selEnd = m_editor->PositionFromLine(c.endLine) + c.endColumn;
         m_editor->SetSel(selStart, selEnd);
+        const intptr_t start = c.selectionOnly ? selStart : 0;
+        const intptr_t end = c.selectionOnly ? selEnd : m_editor->GetLength();
         PrintJob job = PlainJob();
         job.selectionOnly = c.selectionOnly;
         CWispenPrintout printout(*m_editor, job);
@@ -160,25 +183,26 @@ TEST_F(PrintoutTest, PagesCoverTheTextOrTheSelectionExactlyOnce)
         page.Attach(printout);
         printout.OnPreparePrinting();
 
-        ASSERT_GT(printout.GetPageCount(), 1);
-        EXPECT_EQ(printout.GetRangeStart(), c.start);
-        EXPECT_EQ(printout.GetRangeEnd(), c.end);
-        // Every page holds as many lines as the first, the last the rest.
-        const intptr_t perPage = m_editor->LineFromPosition(printout.GetPageStarts()[1]) -
-                                 m_editor->LineFromPosition(printout.GetPageStarts()[0]);
-        const intptr_t lines = m_editor->LineFromPosition(c.end) - m_editor->LineFromPosition(c.start) + 1;
-        EXPECT_EQ(printout.GetPageCount(), (lines + perPage - 1) / perPage);
+        EXPECT_EQ(printout.GetRangeStart(), start);
+        EXPECT_EQ(printout.GetRangeEnd(), end);
+        EXPECT_EQ(printout.GetPageCount(), c.pages);
         int minPage = 0, maxPage = 0, from = 0, to = 0;
         printout.GetPageInfo(&minPage, &maxPage, &from, &to);
-        EXPECT_EQ(maxPage, printout.GetPageCount());
+        EXPECT_EQ(maxPage, c.pages);
 
-        // Drawing ends each page where the count put the next one; the last
-        // page holds the range's end: nothing doubled or lost.
+        // Drawing ends each page where the count put the next one; every
+        // page but the last is full, and the last holds the range's end:
+        // nothing doubled or lost.
         const auto printed = PrintAll(printout, page);
-        EXPECT_EQ(printed.front().first, c.start);
-        for (std::size_t i = 0; i + 1 < printed.size(); ++i)
+        ASSERT_EQ(printed.size(), size_t(c.pages));
+        EXPECT_EQ(printed.front().first, start);
+        for (std::size_t i = 0; i + 1 < printed.size(); ++i) {
             EXPECT_EQ(printed[i].second, printed[i + 1].first) << "page " << i + 1;
-        EXPECT_EQ(printed.back().second, c.end);
+            EXPECT_EQ(m_editor->LineFromPosition(printed[i].second) - m_editor->LineFromPosition(printed[i].first),
+                      perPage)
+                << "page " << i + 1;
+        }
+        EXPECT_EQ(printed.back().second, end);
     }
 }
 

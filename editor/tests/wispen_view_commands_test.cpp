@@ -138,6 +138,39 @@ TEST_F(ViewCommandsTest, TabsAndBlanksUseTheTabWidth)
     EXPECT_EQ(Text(), "    x\n        y   z\n");
 }
 
+TEST_F(ViewCommandsTest, SortingStopsAtALineStartWhereverTheCaretIs)
+{
+    // A selection ending at a line start (Select All over a text ending with
+    // a line end included) sorts the lines before it; that line and its line
+    // end stay where they are, whichever end of the selection the caret is at.
+    struct Row {
+        const char* what;
+        const char* text;
+        intptr_t anchor;  // -1: Select All
+        intptr_t caret;
+        const char* sorted;
+    };
+    const Row rows[] = {
+        {"select all, final line end", "c\nb\na\n", -1, -1, "a\nb\nc\n"},
+        {"select all, CR LF", "c\r\nb\r\na\r\n", -1, -1, "a\r\nb\r\nc\r\n"},
+        {"select all, no final line end", "c\nb\na", -1, -1, "a\nb\nc"},
+        {"caret at the selection's end", "c\nb\na\n", 0, 4, "b\nc\na\n"},
+        {"caret at the selection's start", "c\nb\na\n", 4, 0, "b\nc\na\n"},
+        {"ends inside a line", "c\nb\na\n", 3, 0, "b\nc\na\n"},
+    };
+    int file = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(Open(row.text, "lines" + std::to_string(++file) + ".txt"));
+        if (row.anchor < 0)
+            Command(cmd::kSelectAll);
+        else
+            m_editor->SendDirect(2160, uintptr_t(row.anchor), row.caret);  // SETSEL: anchor, caret
+        Command(cmd::kSortAscending);
+        EXPECT_EQ(Text(), row.sorted);
+    }
+}
+
 TEST_F(ViewCommandsTest, TrimRemovesTrailingBlanksOnlyAndKeepsTheCaretLine)
 {
     ASSERT_TRUE(Open("a  \nb\t \nkeep\n  c"));
@@ -388,12 +421,19 @@ TEST_F(ViewCommandsTest, CommentWithoutAValidLanguageUsesTheFallbackQuote)
 
 TEST_F(ViewCommandsTest, FindAndReplaceOpenTheDialogsWithTheSelection)
 {
-    ASSERT_TRUE(Open("alpha beta"));
+    ASSERT_TRUE(Open("alpha beta\nx"));
     m_editor->SetSel(6, 10);
     Command(57636);
+    m_editor->SetSel(0, 5);
+    Command(57641);
+    // The word at the caret is a find text, not a scope; at a line end the
+    // word before the caret is taken, never the line end.
     m_editor->SetSel(2, 2);
     Command(57641);
-    EXPECT_THAT(m_services.calls, ElementsAre("Find beta", "Replace alpha sel"));
+    m_editor->SetSel(10, 10);
+    Command(57641);
+    EXPECT_EQ(m_editor->GetSelectionEnd(), 10);
+    EXPECT_THAT(m_services.calls, ElementsAre("Find beta", "Replace alpha sel", "Replace alpha", "Replace beta"));
 }
 
 TEST_F(ViewCommandsTest, LanguageItemsSayWhenThereAreNoLanguages)

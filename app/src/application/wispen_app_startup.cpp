@@ -107,12 +107,8 @@ wxDocument* CWispenApp::CreateDocumentAt(const std::string& path)
     // The file does not exist yet: the first save writes it there, without
     // asking for a name.
     doc->SetDocumentSaved(true);
-    if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc)) {
-        const std::size_t dot = path.find_last_of('.');
-        const std::size_t slash = path.find_last_of('/');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-            text->SetLanguageByExtension(path.substr(dot + 1));
-    }
+    if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc))
+        text->SetLanguageForPath(path);
     m_lastFolder = platform::PathFromWx(wxFileName(name).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
     return doc;
 }

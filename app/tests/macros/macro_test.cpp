@@ -223,6 +223,65 @@ TEST_F(MacroTest, ARecordingPlaysBackIntoAnotherDocumentExactly)
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+TEST_F(MacroTest, TypingAcrossAnAcceptedCompletionPlaysBackTheSameText)
+{
+    // A language with completion in the settings folder's Config.
+    std::filesystem::create_directories(GetConfigFolder());
+    const std::string config = GetConfigFolder() + "/words.config";
+    std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<PROPERTIES><MENU>Words</MENU>"
+                             "<EXTENSION>.words</EXTENSION><LEXER>python</LEXER><LEXERID>22</LEXERID>"
+                             "<AUTOCOMP>Y</AUTOCOMP><KEYWORDS><KEYWORD>abs abstract zip</KEYWORD></KEYWORDS>"
+                             "<COLOURS><COLOUR STYLE=\"0\" HEXFORE=\"#000000\">Default</COLOUR></COLOURS>"
+                             "</PROPERTIES>\n";
+    Frame()->ReloadLanguages(false);
+    ASSERT_TRUE(Frame()->GetRecords().General.AutoComplete) << "completion is on by default";
+    auto open = [this](const std::string& name) -> editor::CMFCScintilla* {
+        // A line below: a list key recorded as a caret move would show.
+        auto* doc = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write(name, "\nend\n")));
+        PumpEvents(10);
+        return doc ? doc->GetEditor() : nullptr;
+    };
+    struct Row {
+        const char* what;
+        std::wstring before;
+        std::vector<int> keys;  ///< the keys that choose the list's entry and take it
+        std::wstring after;
+        std::string expected;
+    } rows[] = {
+        {"Return", L"ab", {WXK_RETURN}, L"\u00e9", "abs\xC3\xA9\nend\n"},
+        {"Tab behind other words", L"x = zi", {WXK_TAB}, L"(ab", "x = zip(ab\nend\n"},
+        {"Down to the next entry", L"ab", {WXK_DOWN, WXK_RETURN}, L";", "abstract;\nend\n"},
+    };
+    int file = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ++file;
+        editor::CMFCScintilla* recorded = open("recorded" + std::to_string(file) + ".words");
+        ASSERT_NE(recorded, nullptr);
+        StartRecording(row.what);
+        Type(*recorded, row.before);
+        EXPECT_TRUE(recorded->AutoCompActive()) << "the list is shown";
+        for (int key : row.keys)
+            Key(*recorded, key);
+        Type(*recorded, row.after);
+        Command(kStop);
+        recorded->AutoCCancel();
+        EXPECT_EQ(Text(*recorded), row.expected);
+
+        // Played from the file into another document of the same language.
+        Store().Load();
+        editor::CMFCScintilla* played = open("played" + std::to_string(file) + ".words");
+        ASSERT_NE(played, nullptr);
+        ASSERT_TRUE(Store().FindMacro(row.what));
+        Command(Store().GetCommandId());
+        played->AutoCCancel();
+        EXPECT_EQ(Text(*played), row.expected) << ReadFile(MacrosPath());
+        EXPECT_EQ(played->GetCurrentPos(), recorded->GetCurrentPos());
+    }
+    std::filesystem::remove(config);
+    Frame()->ReloadLanguages(false);
+}
+
 TEST_F(MacroTest, AMacroPlayedDuringARecordingBecomesPartOfIt)
 {
     editor::CMFCScintilla* editor = NewDocument();

@@ -35,6 +35,12 @@ public:
     /// True when one ";"-separated part of EXTENSION equals the extension (given
     /// with its dot, ".cpp"), ignoring case.
     bool MatchesExtension(const std::string& extension) const;
+    /// True when one part of EXTENSION without a leading dot equals the file's
+    /// whole name (such as Makefile), ignoring case.
+    bool MatchesFileName(const std::string& fileName) const;
+    /// True for a language whose files need real tab characters (Makefiles:
+    /// make reads a recipe line only when it starts with a tab).
+    bool RequiresTabs() const;
 
     /// Append a style while fewer than kMaxStyles are in use; colours as "#RRGGBB".
     void AddStyle(const std::string& name, int style, const std::string& fore, const std::string& back,

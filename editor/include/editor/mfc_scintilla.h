@@ -151,6 +151,8 @@ public:
     // --- Indentation
     intptr_t GetLineIndentation(intptr_t line) const;
     intptr_t SetLineIndentation(intptr_t line, intptr_t indentation);
+    /// Tabs as the settings ask, except in a language that needs real tabs
+    /// (CLanguageConfig::RequiresTabs), which always gets them.
     intptr_t SetUseTabs(bool useTabs);
     intptr_t SetIndentationGuides(int mode);
 
@@ -327,6 +329,7 @@ private:
     const bool m_extension = true;  ///< sent as wParam of message 2500
     int m_fillUpsFlag = 0;
     bool m_blockSelection = false;
+    bool m_languageNeedsTabs = false;  ///< the applied language's RequiresTabs
     DirectCall m_callInProgress;
     std::array<ColourRef, 5> m_indexedColours{};
     /// Lexer properties set through SendDirect, handed again to every new lexer.

@@ -81,8 +81,12 @@ public:
                             int style);
     /// Replace the word before the caret by the chosen entry. byFillUp: the
     /// entry was committed by a fill-up character, which never replaces the
-    /// word by an entry that does not start with it.
-    void InsertCompletion(const CLanguageConfig& record, const std::string& text, bool byFillUp = false);
+    /// word by an entry that does not start with it. beforeReplace, when
+    /// given, learns the caret and the replaced range [wordStart, end) just
+    /// before the replacement.
+    using CompletionRangeListener = std::function<void(intptr_t caret, intptr_t wordStart, intptr_t end)>;
+    void InsertCompletion(const CLanguageConfig& record, const std::string& text, bool byFillUp = false,
+                          const CompletionRangeListener& beforeReplace = {});
     /// The word the completion list narrows to: the bytes before the caret
     /// back to a word separator, a control byte or a byte of 0x80 and above.
     std::string CompletionWordBeforeCaret(const CLanguageConfig& record) const;

@@ -13,6 +13,7 @@
 
 namespace editor {
 
+class CLanguageConfigList;
 class CMFCScintilla;
 class CWispenView;
 
@@ -84,6 +85,9 @@ public:
     /// Choose the language for a file extension ("" for a new document) and
     /// apply it to the first view.
     void SetLanguageByExtension(const std::string& extension);
+    /// Choose the language for a file: one that names the file itself (as
+    /// Makefile), else one listing its extension; apply it to the first view.
+    void SetLanguageForPath(const std::string& path);
     /// The first view records its editor's document; later views are switched
     /// to it. True when the editor was switched.
     bool ShareEditorDocument(CMFCScintilla& editor);
@@ -176,6 +180,9 @@ private:
     /// changed the file since the last load or save, asks whether to
     /// overwrite it. False: leave the file alone.
     bool ConfirmOverwriteOfOutsideChange(const std::string& path);
+    static int FindLanguageFor(const CLanguageConfigList& list, const std::string& extension,
+                               const std::string& fileName);
+    void ApplyLanguageFor(const std::string& extension, const std::string& fileName);
 
     LineEnding m_lineEnding = LineEnding::CrLf;
     TextEncoding m_encoding = TextEncoding::Auto;
