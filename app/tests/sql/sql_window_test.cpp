@@ -294,9 +294,9 @@ TEST_F(SqlWindowTest, TheDatabaseToolbarRunsTheActiveQuery)
     EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "9");
 }
 
-// Issue 42: with no SQL window active, Query, Stop, Commit and Rollback
+// With no SQL window active, Query, Stop, Commit and Rollback
 // looked enabled and did nothing.
-TEST_F(SqlWindowTest, QueryCommandsFollowTheActiveSqlWindowIssue42)
+TEST_F(SqlWindowTest, QueryCommandsFollowTheActiveSqlWindow)
 {
     const int ids[] = {ID_QUERY_EXECUTE, ID_QUERY_STOP, ID_QUERY_COMMIT, ID_QUERY_ROLLBACK};
     for (int id : ids)
@@ -338,9 +338,9 @@ TEST_F(SqlWindowTest, QueryCommandsFollowTheActiveSqlWindowIssue42)
     EXPECT_FALSE(doc->IsInTransaction());
 }
 
-// Issue 42: when a later statement of a script failed, Messages did not say
+// When a later statement of a script failed, Messages did not say
 // that the statements before it were applied (and committed).
-TEST_F(SqlWindowTest, AFailedScriptSaysWhatRanBeforeTheErrorIssue42)
+TEST_F(SqlWindowTest, AFailedScriptSaysWhatRanBeforeTheError)
 {
     const std::string connection = SqliteString("script.db");
     CDatabaseDoc* doc = NewSql(connection);

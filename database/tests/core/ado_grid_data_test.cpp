@@ -162,9 +162,9 @@ TEST_P(GridDataTest, CellsTakeTheirLookFromTheValueKind)
     EXPECT_EQ(flag, IsPostgres() ? 1 : 42);
 }
 
-// Issue 42: a DATE showed in the locale's order, a year before 100 and a
+// A DATE showed in the locale's order, a year before 100 and a
 // timestamp with a fraction as the driver's ISO text, in one column.
-TEST_P(GridDataTest, EveryDateOfAColumnShowsInOneFormatIssue42)
+TEST_P(GridDataTest, EveryDateOfAColumnShowsInOneFormat)
 {
     if (IsPostgres()) {
         Now("SELECT * FROM (VALUES (DATE '2024-02-29', TIMESTAMP '2024-02-29 10:11:12.123456', TIME '10:11:12'),"

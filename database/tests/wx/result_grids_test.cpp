@@ -189,7 +189,7 @@ TEST_F(ResultGrids, EachResultSetGetsAnEqualReadOnlyGrid)
 }
 
 // Issue 42: "1000000" was clipped in the fixed row-number column.
-TEST_F(ResultGrids, RowNumberColumnIsAsWideAsTheLargestRowNumberIssue42)
+TEST_F(ResultGrids, RowNumberColumnIsAsWideAsTheLargestRowNumber)
 {
     const int usual = ShowOne("SELECT 1 AS one")->GetSideHeadingWidth();
     CResultsGrid* g =
@@ -205,8 +205,8 @@ TEST_F(ResultGrids, RowNumberColumnIsAsWideAsTheLargestRowNumberIssue42)
     EXPECT_GT(g->GetSideHeadingWidth(), usual);
 }
 
-// Issue 42: the menu's Copy carries the dates as the grid shows them.
-TEST_F(ResultGrids, CopyCarriesDatesAsShownIssue42)
+// The menu's Copy carries the dates as the grid shows them.
+TEST_F(ResultGrids, CopyCarriesDatesAsShown)
 {
     Now("CREATE TABLE d (at TIMESTAMP)");
     Now("INSERT INTO d VALUES ('2024-02-29 10:11:12.5'), ('0001-01-01 00:00:00')");
@@ -244,9 +244,9 @@ double ResidentMiB()
 
 }  // namespace
 
-// Issue 42: after a result of 1,000,000 rows was closed the program kept
+// After a result of 1,000,000 rows was closed the program kept
 // hundreds of megabytes it no longer used.
-TEST_F(ResultGrids, ClosingAResultReturnsItsMemoryIssue42)
+TEST_F(ResultGrids, ClosingAResultReturnsItsMemory)
 {
     const std::string million =
         "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 1000000)"

@@ -75,9 +75,9 @@ std::string DrawnSvg(CGridCellType* type, CGridCellInfo& cell, int width, int he
 
 // ---- Normal cells ----------------------------------------------------------------
 
-// Issue 42: a cell holding a megabyte of text was laid out whole on every
+// A cell holding a megabyte of text was laid out whole on every
 // paint (a second per cursor move) and drawn smeared.
-TEST(GridNormalCell, AMegabyteOfTextIsDrawnAndMeasuredByItsShownPartIssue42)
+TEST(GridNormalCell, AMegabyteOfTextIsDrawnAndMeasuredByItsShownPart)
 {
     EditFixture f;
     CGridCellType* type = f.grid->GetCellTypeByIndex(0);

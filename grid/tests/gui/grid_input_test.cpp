@@ -181,11 +181,11 @@ TEST(GridScrolling, VerticalRanges)
     }
 }
 
-// Issue 42: with the view following the thumb (as the result grids scroll),
+// With the view following the thumb (as the result grids scroll),
 // releasing the thumb of a million-row grid jumped back one bar position
 // (1,000 rows): the toolkit reports the release at the thumb's position, which
 // the track had moved back by rounding the top row to a position.
-TEST(GridScrolling, ReleasingADraggedThumbOnAMillionRowsLandsWhereItWasLetGoIssue42)
+TEST(GridScrolling, ReleasingADraggedThumbOnAMillionRowsLandsWhereItWasLetGo)
 {
     Fixture f;
     TableSource src(1000000);
