@@ -188,7 +188,7 @@ TEST_F(ResultGrids, EachResultSetGetsAnEqualReadOnlyGrid)
     EXPECT_EQ(m_frame->statusTexts.back(), "59157:5 rows");
 }
 
-// Issue 42: "1000000" was clipped in the fixed row-number column.
+// "1000000" was clipped in the fixed row-number column.
 TEST_F(ResultGrids, RowNumberColumnIsAsWideAsTheLargestRowNumber)
 {
     const int usual = ShowOne("SELECT 1 AS one")->GetSideHeadingWidth();
