@@ -8,7 +8,12 @@
 /// lines. Peers, by argv on the same bytes in a file, output to a file in the
 /// same temporary folder (their times include process start and reading and
 /// writing the file): sed 's/a/aa/g', sed 's/$/;/', expand -t4, LC_ALL=C sort,
-/// sed 's|^|//|' on the first 100,000 lines, grep -c. Run under xvfb-run.
+/// sed 's|^|// |' on the first 100,000 lines, grep -c. The text is put back
+/// the way the text document's loader fills an editor: a fresh document, the
+/// buffer allocated once with the loader's room for growing edits, undo off.
+/// At the end the program prints the ratio ours/peer of each pair (medians of
+/// every iteration; ours in-process, the peers whole processes). Run under
+/// xvfb-run.
 #include "editor/bulk_edit.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_helpers.h"
@@ -16,9 +21,13 @@
 #include "bench_support.h"
 #include "bench_wx.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 #include <wx/frame.h>
 
 namespace {
@@ -36,6 +45,18 @@ struct Fixture {
     bench::TempFolder* folder = nullptr;
 };
 Fixture* g_fixture = nullptr;
+
+/// Seconds of every iteration by benchmark, over all repetitions, for the ratios.
+std::map<std::string, std::vector<double>> g_seconds;
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
 
 /// 1,000,000 lines of about 20 bytes: a tab, a name with a pseudo-random
 /// number (so sorting has work to do), an assignment.
@@ -57,38 +78,45 @@ std::string MakeText()
 void ResetText()
 {
     editor::CMFCScintilla& e = *g_fixture->editor;
-    const editor::CBulkEdit quiet(e, false);  // the reset is not measured
+    // A fresh document, filled as the loader fills one (the reset is not measured).
+    void* document = e.CreateDocument();
+    e.SetDocPointer(document);
+    e.ReleaseDocument(document);
+    e.SetCodePage(65001);
+    const editor::CBulkEdit quiet(e, false);
     e.SetUndoCollection(false);
-    e.ClearAll();
+    e.Allocate(editor::LoadCapacity(g_fixture->text.size()));
     e.AddText(g_fixture->text.c_str(), intptr_t(g_fixture->text.size()));
     e.SetUndoCollection(true);
     e.EmptyUndoBuffer();
-    e.DeleteAllBookmarks();
     e.SetSel(0, 0);
 }
 
 /// Runs `work` once per iteration on a fresh copy of the text, after
 /// `prepare` (not measured: the user's own selection, for instance).
 template <class Work, class Prepare>
-void Run(benchmark::State& state, Work work, Prepare prepare)
+void Run(benchmark::State& state, const char* key, Work work, Prepare prepare)
 {
     for (auto _ : state) {
         state.PauseTiming();
         ResetText();
         prepare(*g_fixture->editor);
         state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         work(*g_fixture->editor);
+        g_seconds[key].push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     state.counters["MB"] = double(g_fixture->text.size()) / 1e6;
 }
 
 template <class Work>
-void Run(benchmark::State& state, Work work)
+void Run(benchmark::State& state, const char* key, Work work)
 {
-    Run(state, work, [](editor::CMFCScintilla&) {});
+    Run(state, key, work, [](editor::CMFCScintilla&) {});
 }
 
-void RunPeer(benchmark::State& state, std::vector<std::string> argv, const std::string& input,
+void RunPeer(benchmark::State& state, const char* key, std::vector<std::string> argv, const std::string& input,
              bool cLocale = false)
 {
     double total = 0;
@@ -104,72 +132,71 @@ void RunPeer(benchmark::State& state, std::vector<std::string> argv, const std::
         }
         total += result.seconds;
         state.SetIterationTime(result.seconds);
+        g_seconds[key].push_back(result.seconds);
     }
     (void)total;
 }
 
 void BM_ReplaceAllLiteral(benchmark::State& state)
 {
-    Run(state, [](editor::CMFCScintilla& e) {
+    Run(state, __func__, [](editor::CMFCScintilla& e) {
         e.SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(true, false, false));
         benchmark::DoNotOptimize(e.ReplaceAll("a", "aa", false, false));
     });
 }
-void BM_Peer_SedLiteral(benchmark::State& state) { RunPeer(state, {"sed", "s/a/aa/g"}, g_fixture->inputPath); }
+void BM_Peer_SedLiteral(benchmark::State& state) { RunPeer(state, __func__, {"sed", "s/a/aa/g"}, g_fixture->inputPath); }
 
 void BM_ReplaceAllRegexLineEnd(benchmark::State& state)
 {
-    Run(state, [](editor::CMFCScintilla& e) {
+    Run(state, __func__, [](editor::CMFCScintilla& e) {
         e.SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(false, false, true));
         benchmark::DoNotOptimize(e.ReplaceAll("$", ";", false, true));
     });
 }
-void BM_Peer_SedLineEnd(benchmark::State& state) { RunPeer(state, {"sed", "s/$/;/"}, g_fixture->inputPath); }
+void BM_Peer_SedLineEnd(benchmark::State& state) { RunPeer(state, __func__, {"sed", "s/$/;/"}, g_fixture->inputPath); }
 
 void BM_TabsToBlanks(benchmark::State& state)
 {
     // The view's 9005: Replace All of a tab by TabWidth blanks.
-    Run(state, [](editor::CMFCScintilla& e) {
+    Run(state, __func__, [](editor::CMFCScintilla& e) {
         e.SetSearchFlags(0);
         benchmark::DoNotOptimize(e.ReplaceAll("\t", "    ", false, false));
     });
 }
-void BM_Peer_Expand(benchmark::State& state) { RunPeer(state, {"expand", "-t4"}, g_fixture->inputPath); }
+void BM_Peer_Expand(benchmark::State& state) { RunPeer(state, __func__, {"expand", "-t4"}, g_fixture->inputPath); }
 
 void BM_SortLines(benchmark::State& state)
 {
-    Run(
-        state, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).SortLines(false, true); },
+    Run(state, __func__, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).SortLines(false, true); },
         [](editor::CMFCScintilla& e) { e.SetSel(0, e.GetLength()); });
 }
-void BM_Peer_Sort(benchmark::State& state) { RunPeer(state, {"sort"}, g_fixture->inputPath, true); }
+void BM_Peer_Sort(benchmark::State& state) { RunPeer(state, __func__, {"sort"}, g_fixture->inputPath, true); }
 
 void BM_Comment100kLines(benchmark::State& state)
 {
-    Run(
-        state, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).CommentLines("//"); },
+    Run(state, __func__, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).CommentLines("//"); },
         [](editor::CMFCScintilla& e) { e.SetSel(0, e.PositionFromLine(kCommentLines)); });
 }
 void BM_Peer_SedComment(benchmark::State& state)
 {
-    RunPeer(state, {"sed", "s|^|// |"}, g_fixture->commentInputPath);
+    RunPeer(state, __func__, {"sed", "s|^|// |"}, g_fixture->commentInputPath);
 }
 
 void BM_MarkAll(benchmark::State& state)
 {
-    Run(state, [](editor::CMFCScintilla& e) {
+    Run(state, __func__, [](editor::CMFCScintilla& e) {
         e.SetSearchFlags(0);
         benchmark::DoNotOptimize(e.BookmarkAllMatches("mark"));
     });
 }
 void BM_MarkAllRegex(benchmark::State& state)
 {
-    Run(state, [](editor::CMFCScintilla& e) {
+    Run(state, __func__, [](editor::CMFCScintilla& e) {
         e.SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(false, false, true));
         benchmark::DoNotOptimize(e.BookmarkAllMatches("ma[r]k"));
     });
 }
-void BM_Peer_GrepCount(benchmark::State& state) { RunPeer(state, {"grep", "-c", "mark"}, g_fixture->inputPath); }
+void BM_Peer_GrepCount(benchmark::State& state) { RunPeer(state, __func__, {"grep", "-c", "mark"}, g_fixture->inputPath); }
 
 constexpr int kIterations = 3;
 BENCHMARK(BM_ReplaceAllLiteral)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
@@ -211,6 +238,21 @@ int main(int argc, char** argv)
         g_fixture = &fixture;
 
         benchmark::RunSpecifiedBenchmarks();
+
+        const std::pair<const char*, const char*> pairs[] = {
+            {"BM_ReplaceAllLiteral", "BM_Peer_SedLiteral"}, {"BM_ReplaceAllRegexLineEnd", "BM_Peer_SedLineEnd"},
+            {"BM_TabsToBlanks", "BM_Peer_Expand"},          {"BM_SortLines", "BM_Peer_Sort"},
+            {"BM_Comment100kLines", "BM_Peer_SedComment"},  {"BM_MarkAll", "BM_Peer_GrepCount"},
+            {"BM_MarkAllRegex", "BM_Peer_GrepCount"}};
+        std::printf("ratio ours/peer (medians of every iteration):\n");
+        for (const auto& [ours, peer] : pairs) {
+            const auto o = g_seconds.find(ours);
+            const auto p = g_seconds.find(peer);
+            if (o == g_seconds.end() || p == g_seconds.end())
+                continue;
+            const double a = Median(o->second), b = Median(p->second);
+            std::printf("  %-26s %8.1f ms / %-20s %8.1f ms = %.2f\n", ours, a * 1e3, peer, b * 1e3, a / b);
+        }
 
         g_fixture = nullptr;
         fixture.frame->Destroy();

@@ -5,7 +5,9 @@
 /// whole text with CheckNext, ignoring every word found. The peer, in the
 /// same run: `aspell list --lang=en_US --encoding=utf-8` reading the same
 /// text, a whole process measured from start to exit. Both must find the
-/// same number of words. Run under xvfb-run -a (Release build).
+/// same number of words. At the end the program prints the ratio ours/peer
+/// of the medians of every iteration (our side in-process, the peer a whole
+/// process). Run under xvfb-run -a (Release build).
 #include "editor/aspell_functions.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/spell_check.h"
@@ -14,9 +16,12 @@
 #include "bench_support.h"
 #include "bench_wx.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -28,6 +33,18 @@ std::string g_textPath;
 std::string g_home;
 std::size_t g_textBytes = 0;
 long g_misspelled = 0;
+/// Seconds of every iteration of each side, over all repetitions, for the ratio.
+std::vector<double> g_oursSeconds;
+std::vector<double> g_peerSeconds;
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
 
 /// About 1 MB of lines of ordinary words; every 50th word is misspelled.
 std::string MakeText()
@@ -58,6 +75,7 @@ void BM_CheckNextIgnoringEveryWord(benchmark::State& state)
 {
     long found = 0;
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         editor::CSpellCheckDialog dialog(g_frame);
         dialog.AttachEditor(g_editor);
         g_editor->SetSel(0, 0);
@@ -68,6 +86,7 @@ void BM_CheckNextIgnoringEveryWord(benchmark::State& state)
         found = 0;
         for (bool more = dialog.CheckNext(false); more; more = dialog.CheckNext(true))
             ++found;
+        g_oursSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     if (found != g_misspelled)
         state.SkipWithError(("found " + std::to_string(found) + ", aspell list " + std::to_string(g_misspelled)).c_str());
@@ -86,7 +105,14 @@ bench::PeerCommand AspellList()
 
 void BM_AspellList(benchmark::State& state)
 {
-    bench::TimePeerRuns(state, AspellList(), "aspell failed");
+    const bench::PeerCommand command = AspellList();
+    for (auto _ : state) {
+        const bench::PeerResult result = bench::RunPeer(command);
+        if (!result.started || result.exitCode != 0)
+            state.SkipWithError("aspell failed");
+        state.SetIterationTime(result.seconds);
+        g_peerSeconds.push_back(result.seconds);
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_textBytes));
 }
 BENCHMARK(BM_AspellList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -123,6 +149,11 @@ int main(int argc, char** argv)
         g_editor->AddText(text.c_str(), intptr_t(text.size()));
         g_frame->Show();
         benchmark::RunSpecifiedBenchmarks();
+        if (!g_oursSeconds.empty() && !g_peerSeconds.empty())
+            std::printf("ratio ours/peer (medians of every iteration): spell check to the end %.0f ms / aspell list "
+                        "%.0f ms = %.2f\n",
+                        Median(g_oursSeconds) * 1e3, Median(g_peerSeconds) * 1e3,
+                        Median(g_oursSeconds) / Median(g_peerSeconds));
         g_frame->Destroy();
         wxTheApp->ProcessIdle();
         editor::SetSpellCheckSettingsSource({});

@@ -79,10 +79,16 @@ CBulkEdit::~CBulkEdit()
     }
 }
 
-void SelectQuietly(CMFCScintilla& editor, intptr_t anchor, intptr_t caret)
+void SelectQuietly(CMFCScintilla& editor, intptr_t anchor, intptr_t caret, bool scroll)
 {
     editor.SendDirect(sci::SCI_SETSELECTION, uintptr_t(caret), anchor);
-    editor.ScrollCaret();
+    if (scroll)
+        editor.ScrollCaret();
+}
+
+intptr_t LoadCapacity(std::uint64_t textBytes)
+{
+    return intptr_t(textBytes + textBytes / 4 + 1000);
 }
 
 bool CBulkEdit::IsActive(const CMFCScintilla& editor)

@@ -331,6 +331,39 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
                 }
             }
             pos = -1;
+        } else if (regex && find == "$" && !inSelection && Query(SCI_GETLINEENDTYPESACTIVE) == 0) {
+            // Every line end of the document: found by a scan for CR and LF
+            // instead of one regular-expression search per line. The matches
+            // are those of the search loop below: every line's end from the
+            // first match on, the empty last line behind a final line end
+            // excepted (unless it is the first match).
+            const char* end = text + rangeEnd;
+            intptr_t lines = 0;
+            for (const char* at = text + pos; (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))));
+                 ++at)
+                ++lines;
+            result.reserve(size_t(rangeEnd - pos) + size_t(lines + 1) * replace.size());
+            const char* at = text + pos;
+            take(pos, pos);
+            at += (at < end && *at == '\r' && at + 1 < end && at[1] == '\n') ? 2 : (at < end ? 1 : 0);
+            const bool anyCr = std::memchr(at, '\r', size_t(end - at)) != nullptr;
+            while (at < end) {
+                const char* stop = at;
+                if (anyCr) {
+                    while (stop < end && *stop != '\n' && *stop != '\r')
+                        ++stop;
+                } else {
+                    stop = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+                    if (!stop)
+                        stop = end;
+                }
+                // The empty last line behind the document's final line end is no match.
+                if (stop == end && stop == at)
+                    break;
+                take(stop - text, stop - text);
+                at = stop == end ? end : stop + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
+            }
+            pos = -1;
         } else {
             result.reserve(size_t(rangeEnd - pos) + size_t(rangeEnd - pos) / 8);
         }

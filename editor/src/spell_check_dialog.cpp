@@ -1,7 +1,9 @@
 /// @file CSpellCheckDialog: Aspell's document checker over the editor, piece by piece.
 #include "editor/spell_check_dialog.h"
 
+#include "editor/bulk_edit.h"
 #include "editor/mfc_scintilla.h"
+#include "editor/scintilla_messages.h"
 #include "editor/spell_check.h"
 #include "editor/wispen_host.h"
 #include "platform/id_table.h"
@@ -160,14 +162,17 @@ bool CSpellCheckDialog::CheckNext(bool updateDialog)
 
     if (m_misspelling.len > 0) {
         const intptr_t at = m_pieceStart + m_offsetCorrection + intptr_t(m_misspelling.offset);
-        m_editor->SetSel(at, at + intptr_t(m_misspelling.len));
+        Select(at, at + intptr_t(m_misspelling.len));
         std::string word(size_t(m_misspelling.len) + 1, '\0');
         m_editor->GetTextRange(at, at + intptr_t(m_misspelling.len), word.data());
         word.resize(m_misspelling.len);
         m_misspelled = word;
-        // A hidden dialog is filled when it is shown.
-        if (updateDialog && IsShown())
+        // A hidden dialog is filled (and the word scrolled into view) when
+        // it is shown.
+        if (updateDialog && IsShown()) {
+            m_editor->ScrollCaret();
             Refill();
+        }
         return true;
     }
     if (updateDialog && IsModal())
@@ -261,8 +266,23 @@ void CSpellCheckDialog::Change()
     CheckNext(true);
 }
 
+void CSpellCheckDialog::Select(intptr_t start, intptr_t end)
+{
+    // Each word is selected without the desktop's primary selection (a round
+    // trip to the X server per word, most of a walk over a long text) and
+    // without scrolling (laying out its line): only a word the user is shown
+    // is scrolled to. A block or line selection is left the ordinary way,
+    // which turns it back into a stream selection.
+    if (m_editor->SendDirect(sci::SCI_GETSELECTIONMODE) != 0)
+        m_editor->SetSel(start, end);
+    else
+        SelectQuietly(*m_editor, start, end, false);
+}
+
 int CSpellCheckDialog::ShowModal()
 {
+    if (m_editor && !m_misspelled.empty())
+        m_editor->ScrollCaret();
     Refill();
     m_wordEdit->SetFocus();
     return wxDialog::ShowModal();

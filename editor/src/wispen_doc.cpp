@@ -62,7 +62,7 @@ public:
             m_editor.SetUndoCollection(false);
         m_editor.BeginUndoAction();
         m_editor.ClearAll();
-        m_editor.Allocate(intptr_t(sizeHint + 1000));
+        m_editor.Allocate(LoadCapacity(sizeHint));
         GetWispenHost().SetProgress(true, sizeHint, 0);
     }
     /// The text goes to Scintilla as bytes (SendMsg, no wide string), with

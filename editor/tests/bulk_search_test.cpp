@@ -182,3 +182,53 @@ TEST_F(BulkSearchTest, CaselessByteScanAgreesWithScintillasSearch)
         EXPECT_EQ(m_editor->ReplaceAll(c.find, "#", false, false), c.count);
     }
 }
+
+TEST_F(BulkSearchTest, LineEndReplaceAllMatchesTheSearchLoopAndUndoesInOneStep)
+{
+    // The whole-document "$" takes its matches from a scan for line ends;
+    // Replace All over a selection of the whole text still runs the search
+    // loop: both must put the text in the same places.
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", ";"},
+        {"a", "a;"},
+        {"a\n", "a;\n"},
+        {"a\n\nb", "a;\n;\nb;"},
+        {"x\n\n", "x;\n;\n"},
+        {"a\r\nb\r\n", "a;\r\nb;\r\n"},
+        {"a\r\n\r\nb", "a;\r\n;\r\nb;"},
+        {"a\rb\r", "a;\rb;\r"},
+        {"a\nb\r\nc\rd", "a;\nb;\r\nc;\rd;"},
+        {"caf\xC3\xA9\n\tx\n", "caf\xC3\xA9;\n\tx;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        Flags(false, false, true);
+        SetText(c.text);
+        m_editor->EmptyUndoBuffer();
+        m_editor->SetSel(0, 0);
+        const intptr_t count = m_editor->ReplaceAll("$", ";", false, true);
+        EXPECT_EQ(Text(), c.expected);
+        const std::string whole = Text();
+
+        SetText(c.text);
+        m_editor->SetSel(0, m_editor->GetLength());
+        const intptr_t selected = c.text[0] ? m_editor->ReplaceAll("$", ";", true, true) : count;
+        if (c.text[0]) {
+            EXPECT_EQ(Text(), whole) << "search loop";
+        }
+        EXPECT_EQ(count, selected);
+
+        SetText(c.text);
+        m_editor->EmptyUndoBuffer();
+        m_editor->SetSel(0, 0);
+        m_editor->ReplaceAll("$", ";", false, true);
+        m_editor->Undo();
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_FALSE(m_editor->CanUndo());
+        m_editor->Redo();
+        EXPECT_EQ(Text(), c.expected);
+    }
+}

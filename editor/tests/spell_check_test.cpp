@@ -164,6 +164,28 @@ TEST_F(SpellCheckTest, ChangingToALongerWordSelectsTheNextOneAtItsShiftedPlace)
     EXPECT_EQ(Text(), "This is is a tset");
 }
 
+TEST_F(SpellCheckTest, EachWordShownIsScrolledIntoViewAndTheWalkSkipsNone)
+{
+    // Words far apart in a long text: the walk selects them without
+    // scrolling, so the one the dialog shows must still be brought into view.
+    std::string text;
+    for (int line = 0; line < 400; ++line)
+        text += line == 3 ? "Thsi line\n" : line == 250 ? "a tset here\n" : line == 399 ? "last wrod\n" : "fine words\n";
+    ASSERT_TRUE(Open(text));
+    std::vector<intptr_t> shownLines;
+    bool allVisible = true;
+    const auto seen = Check([&](CSpellCheckDialog& d, int) {
+        const intptr_t line = m_editor->LineFromPosition(m_editor->GetSelectionStart());
+        const intptr_t top = m_editor->GetFirstVisibleLine();
+        allVisible = allVisible && line >= top && line < top + m_editor->LinesOnScreen();
+        shownLines.push_back(line);
+        d.Ignore();
+    });
+    EXPECT_THAT(shownLines, ElementsAre(3, 250, 399));
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(allVisible);
+}
+
 TEST_F(SpellCheckTest, ChangeInAReadOnlyDocumentLeavesTheTextAndGoesOn)
 {
     ASSERT_TRUE(Open("Thsi is a tset"));

@@ -14,6 +14,7 @@
 #include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -168,6 +169,40 @@ TEST_F(ViewCommandsTest, SortingStopsAtALineStartWhereverTheCaretIs)
             m_editor->SendDirect(2160, uintptr_t(row.anchor), row.caret);  // SETSEL: anchor, caret
         Command(cmd::kSortAscending);
         EXPECT_EQ(Text(), row.sorted);
+
+TEST_F(ViewCommandsTest, GrowingBulkEditsOfALoadedTextUndoInOneStepToTheSameBytes)
+{
+    // Far more than a loaded text's old spare room: the edits must grow the
+    // buffer, and one undo must still give back every byte.
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "\tline " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+    m_host.settings.TabWidth = 4;
+    ASSERT_TRUE(Open(text, "big.txt"));
+    ASSERT_EQ(Text(), text);
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"tabs to blanks", [this] { Command(9005); }},
+        {"regex line ends",
+         [this] {
+             m_view->SetSearchFlags(false, false, true);
+             EXPECT_EQ(m_view->ReplaceAll("$", ";", false, true), 3000);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        m_editor->EmptyUndoBuffer();
+        step.run();
+        const std::string changed = Text();
+        EXPECT_GT(changed.size(), text.size());
+        m_editor->Undo();
+        EXPECT_EQ(Text(), text);
+        EXPECT_FALSE(m_editor->CanUndo());
+        m_editor->Redo();
+        EXPECT_EQ(Text(), changed);
+        m_editor->Undo();
     }
 }
 

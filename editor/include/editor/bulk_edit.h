@@ -46,11 +46,19 @@ private:
     std::vector<Narrowed> m_narrowed;
 };
 
-/// Selects anchor..caret and scrolls the caret into view without handing
-/// the selected text to the desktop's primary selection: wx converts the
-/// whole selection for it on every programmatic change, which after a bulk
-/// edit of a big selection costs more than the edit.
-void SelectQuietly(CMFCScintilla& editor, intptr_t anchor, intptr_t caret);
+/// Selects anchor..caret and (with scroll) scrolls the caret into view
+/// without handing the selected text to the desktop's primary selection: wx
+/// converts the whole selection for it on every programmatic change and
+/// talks to the X server, which after a bulk edit of a big selection costs
+/// more than the edit, and in a walk over many words more than the walk.
+void SelectQuietly(CMFCScintilla& editor, intptr_t anchor, intptr_t caret, bool scroll = true);
+
+/// What a loader allocates (SCI_ALLOCATE) for a text of textBytes: the text
+/// and room for edits that grow it by a quarter. Without that room the first
+/// edit that makes the text longer (a Replace All, commenting many lines)
+/// copies the whole text and style buffers to a bigger block; the room is
+/// address space until an edit writes into it.
+intptr_t LoadCapacity(std::uint64_t textBytes);
 
 /// Every live editor window that shows the same document as editor (editor itself first).
 std::vector<CMFCScintilla*> EditorsOfDocument(CMFCScintilla& editor);

@@ -56,6 +56,8 @@ public:
 
 private:
     void Refill();
+    /// Selects the word found (start..end) in the editor.
+    void Select(intptr_t start, intptr_t end);
     void TakePiece();
     void Release();
     void OnWordEdited();
