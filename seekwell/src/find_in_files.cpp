@@ -59,6 +59,7 @@ struct CFindInFiles::SearchState {
     std::optional<seekwell::CBoyerMooreMatcher> plain;
     std::optional<seekwell::CAsciiCandidateFinder> finder;
     seekwell::CRegExpEngine engine;
+    seekwell::CTextFileReader reader;  // its buffers serve every file
 };
 
 CFindInFiles::CFindInFiles(void* owner) : m_owner(owner) {}
@@ -334,7 +335,7 @@ void CFindInFiles::ProcessFile(const std::string& path)
         searcher = std::make_unique<seekwell::CRegExpSearcher>(m_callback, m_state->engine);
     else
         searcher = std::make_unique<seekwell::CPlainSearcher>(m_callback, *m_state->plain);
-    seekwell::CFileLineReader reader(m_callback, &m_stop);
+    seekwell::CFileLineReader reader(m_callback, &m_stop, &m_state->reader);
     reader.Search(path, platform::Utf8ToUtf16(path), *searcher, m_state->finder ? &*m_state->finder : nullptr);
     ++m_filesSearched;
     m_matches += searcher->Matches();

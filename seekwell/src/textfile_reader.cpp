@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +18,7 @@ namespace seekwell {
 namespace {
 
 constexpr std::size_t kHeadSize = 1024;
-constexpr std::size_t kInitialBuffer = 64 * 1024;
+constexpr std::size_t kInitialBuffer = 256 * 1024;
 constexpr char16_t kReplacement = 0xFFFD;
 
 struct ByteOrderMark {
@@ -182,6 +185,31 @@ std::shared_ptr<const AnsiTable> CurrentAnsiTable()
     return cachedTable;
 }
 
+// Number of LF bytes in [p, end), 16 bytes at a time where SSE2 is there.
+std::size_t CountLf(const unsigned char* p, const unsigned char* end)
+{
+    std::size_t count = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 64; p += 64) {
+        const auto* v = reinterpret_cast<const __m128i*>(p);
+        const unsigned m0 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), lf)));
+        const unsigned m1 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), lf)));
+        const unsigned m2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), lf)));
+        const unsigned m3 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 3), lf)));
+        const unsigned long long bits = m0 | (m1 << 16) | (static_cast<unsigned long long>(m2 | (m3 << 16)) << 32);
+        count += static_cast<std::size_t>(__builtin_popcountll(bits));
+    }
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        count += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p == '\n';
+    return count;
+}
+
 }  // namespace
 
 const char16_t* EncodingDisplayName(DetectedEncoding encoding)
@@ -312,7 +340,9 @@ bool CTextFileReader::Open(const std::string& path)
         ::close(fd);
         return false;
     }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Files that one read takes whole gain nothing from the hint.
+    if (static_cast<unsigned long long>(st.st_size) > kInitialBuffer)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = fd;
     m_eof = false;
     m_sawUtf8 = false;
@@ -384,9 +414,7 @@ void CTextFileReader::SetCandidateFinder(const CByteCandidateFinder* finder)
 std::size_t CTextFileReader::CountLineEnds(std::size_t from, std::size_t to) const
 {
     const unsigned char* const base = m_buffer.data();
-    std::size_t count = 0;
-    for (const unsigned char* p = base + from; p < base + to; ++p)
-        count += *p == '\n';
+    std::size_t count = CountLf(base + from, base + to);
     // A CR ends a line too unless an LF follows it.
     for (const void* cr = std::memchr(base + from, '\r', to - from); cr;) {
         const std::size_t at = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - base);
@@ -456,22 +484,30 @@ bool CTextFileReader::Fill()
     }
     if (m_end == m_buffer.size())
         m_buffer.resize(m_buffer.size() * 2);  // one line fills the buffer: grow
-    for (;;) {
+    // Read until the buffer is full or the file ends, so that a file that
+    // fits is known to be whole after one fill and its lines without a
+    // candidate are never counted.
+    const std::size_t before = m_end;
+    while (m_end < m_buffer.size()) {
         const ssize_t r = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
+            if (m_end > before)
+                break;  // what was read stands; the next fill reports the error
             return false;
         }
-        if (r == 0)
+        if (r == 0) {
             m_eof = true;
-        if (m_nulToDot)
-            ReplaceNuls(m_end, m_end + static_cast<std::size_t>(r));
+            break;
+        }
         m_end += static_cast<std::size_t>(r);
-        m_noLf = false;
-        m_lfKnown = false;
-        return true;
     }
+    if (m_nulToDot)
+        ReplaceNuls(before, m_end);
+    m_noLf = false;
+    m_lfKnown = false;
+    return true;
 }
 
 // Length in bytes of the next 8-bit line from m_pos, or 0 with needMore set
