@@ -145,21 +145,23 @@ void CFileLineReader::ReportError(const char16_t* what, const std::u16string& di
 }
 
 bool CFileLineReader::Search(const std::string& path, const std::u16string& displayPath, CLineSearcher& searcher,
-                             const CByteCandidateFinder* finder)
+                             const CByteCandidateFinder* finder, int folderFd, const char* name)
 {
     if (!m_reader) {
         CTextFileReader reader;
-        return SearchWith(reader, path, displayPath, searcher, finder);
+        return SearchWith(reader, path, displayPath, searcher, finder, folderFd, name);
     }
-    const bool ok = SearchWith(*m_reader, path, displayPath, searcher, finder);
+    const bool ok = SearchWith(*m_reader, path, displayPath, searcher, finder, folderFd, name);
     m_reader->Close();  // the file is closed in every case; the buffers stay
     return ok;
 }
 
 bool CFileLineReader::SearchWith(CTextFileReader& reader, const std::string& path, const std::u16string& displayPath,
-                                 CLineSearcher& searcher, const CByteCandidateFinder* finder)
+                                 CLineSearcher& searcher, const CByteCandidateFinder* finder, int folderFd,
+                                 const char* name)
 {
-    if (!reader.Open(path)) {
+    const bool opened = folderFd >= 0 && name ? reader.OpenAt(folderFd, name) : reader.Open(path);
+    if (!opened) {
         ReportError(u"Error: Could not open file: ", displayPath);
         return false;
     }

@@ -88,14 +88,16 @@ public:
     }
     /// `path` is the file-system path; `displayPath` the same as UTF-16.
     /// A finder (optional) lets 8-bit files pass over lines without a candidate.
+    /// With `folderFd` (an open folder) and `name` the file is opened
+    /// relative to that folder, sparing the walk along the whole path.
     bool Search(const std::string& path, const std::u16string& displayPath, CLineSearcher& searcher,
-                const CByteCandidateFinder* finder = nullptr);
+                const CByteCandidateFinder* finder = nullptr, int folderFd = -1, const char* name = nullptr);
 
 private:
     void ReportError(const char16_t* what, const std::u16string& displayPath);
 
     bool SearchWith(CTextFileReader& reader, const std::string& path, const std::u16string& displayPath,
-                    CLineSearcher& searcher, const CByteCandidateFinder* finder);
+                    CLineSearcher& searcher, const CByteCandidateFinder* finder, int folderFd, const char* name);
 
     CCallBackClass* m_callback;
     const std::atomic<bool>* m_stop;

@@ -330,9 +330,14 @@ void CTextFileReader::Close()
 
 bool CTextFileReader::Open(const std::string& path)
 {
+    return OpenAt(AT_FDCWD, path.c_str());
+}
+
+bool CTextFileReader::OpenAt(int folderFd, const char* name)
+{
     Close();
     // O_NONBLOCK so that a FIFO cannot hang the open; only regular files pass.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -344,6 +349,8 @@ bool CTextFileReader::Open(const std::string& path)
     if (static_cast<unsigned long long>(st.st_size) > kInitialBuffer)
         posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = fd;
+    m_fileSize = static_cast<unsigned long long>(st.st_size);
+    m_fileOffset = 0;
     m_eof = false;
     m_sawUtf8 = false;
     m_pos = m_end = m_scanned = 0;
@@ -501,7 +508,15 @@ bool CTextFileReader::Fill()
             m_eof = true;
             break;
         }
+        const std::size_t wanted = m_buffer.size() - m_end;
         m_end += static_cast<std::size_t>(r);
+        m_fileOffset += static_cast<unsigned long long>(r);
+        // A short read that reaches the size seen at open is the end: the
+        // file held no more when it was read, so no read is spent on that.
+        if (static_cast<std::size_t>(r) < wanted && m_fileOffset == m_fileSize) {
+            m_eof = true;
+            break;
+        }
     }
     if (m_nulToDot)
         ReplaceNuls(before, m_end);
