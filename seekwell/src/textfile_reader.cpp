@@ -637,9 +637,12 @@ CTextFileReader::ReadResult CTextFileReader::ReadLine(const char16_t*& text, int
 
 void CTextFileReader::DecodeEightBit(unsigned char* bytes, std::size_t count)
 {
-    // A NUL would end the line for the matchers and the result list: show ".".
-    for (void* nul = std::memchr(bytes, 0, count); nul; nul = std::memchr(bytes, 0, count))
-        *static_cast<unsigned char*>(nul) = '.';
+    // A NUL would end the line for the matchers and the result list: show "."
+    // (already done as the bytes were read once the file is known as 8-bit).
+    if (!m_nulToDot) {
+        for (void* nul = std::memchr(bytes, 0, count); nul; nul = std::memchr(bytes, 0, count))
+            *static_cast<unsigned char*>(nul) = '.';
+    }
     if (m_line.size() < count + 1)
         m_line.resize(count + 1);
     char16_t* out = m_line.data();
@@ -651,6 +654,17 @@ void CTextFileReader::DecodeEightBit(unsigned char* bytes, std::size_t count)
         // Plain ASCII reads the same in every charset; only lines with high
         // bytes need the table, or UTF-8 when the file's start looked ASCII.
         std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time, widened to UTF-16.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= count; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            if (_mm_movemask_epi8(v) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+        }
+#endif
         while (i < count && bytes[i] < 0x80) {
             out[i] = bytes[i];
             ++i;
