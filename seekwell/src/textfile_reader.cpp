@@ -18,7 +18,7 @@ namespace seekwell {
 namespace {
 
 constexpr std::size_t kHeadSize = 1024;
-constexpr std::size_t kInitialBuffer = 256 * 1024;
+constexpr std::size_t kInitialBuffer = 64 * 1024;
 constexpr char16_t kReplacement = 0xFFFD;
 
 struct ByteOrderMark {
