@@ -1,11 +1,14 @@
 /// @file Find in files through the dialog and its result list, against grep -rn writing to a file, on one tree.
 //
 // The tree is the one seekwell_bench generates (same generator and seed):
-// C++-like files of 100 KiB, one line in about 500 holding "needle_token".
+// 20,006 C++-like files, 205 MiB in all, one line in about 500 holding
+// "needle_token" and about as many "alpha<digits>_beta".
 // Ours: the dialog's Find with the library search, timed until the finished
 // report has been handled on the main thread and every hit is a line of the
-// list. The peer: grep -rnF over the same files, its output written to a file.
-// Run: xvfb-run -a build/bin/find_in_files_bench [--tree_mb=200]
+// list. The peer: grep -rnF (grep -rn for the expression) over the same files,
+// its output written to a file. At the end the medians are printed as ratios
+// ours/peer (ours in-process, grep a whole process).
+// Run: xvfb-run -a build/bin/find_in_files_bench [--tree_mb=205] [--tree_files=20006]
 #include "editor/find_in_files_dlg.h"
 #include "editor/find_in_files_host.h"
 #include "editor/find_in_files_results.h"
@@ -22,7 +25,11 @@
 #include <chrono>
 #include <thread>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <unistd.h>
+#include <vector>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -36,11 +43,30 @@
 
 namespace {
 
-int g_treeMb = 200;
+// Means the same in our dialect and grep's basic syntax.
+const char* const kRegex = "alpha[0-9][0-9]*_beta";
+
+int g_treeMb = 205;
+int g_treeFiles = 20006;
+
+/// Seconds of every timed iteration, by benchmark name, for the ratios.
+std::map<std::string, std::vector<double>>& Timings()
+{
+    static std::map<std::string, std::vector<double>> timings;
+    return timings;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 struct Fixture {
     std::string tree;
     long long hits = 0;
+    long long regexHits = 0;
     long long bytes = 0;
     std::string output;  // grep's output file
     wxFrame* frame = nullptr;
@@ -48,8 +74,8 @@ struct Fixture {
 };
 Fixture* g_fixture = nullptr;
 
-/// The tree of seekwell_bench: same words, sizes and seed.
-long long MakeTree(const std::string& root, long long& bytes)
+/// The tree of seekwell_bench: same words, sizes, layout and seed.
+long long MakeTree(const std::string& root, long long& bytes, long long& regexHits)
 {
     static const char* const kWords[] = {
         "int", "return", "const", "auto", "std::string", "value", "count", "index", "buffer", "size_t",
@@ -57,15 +83,19 @@ long long MakeTree(const std::string& root, long long& bytes)
         "(", ")", ";", "=", "+", "->", "::", "// comment", "template", "class", "struct", "public:", "0", "1",
     };
     std::mt19937 rng(42);
-    const long long target = static_cast<long long>(g_treeMb) * 1024 * 1024;
-    const int kFileBytes = 100 * 1024;
+    const double meanBytes = static_cast<double>(g_treeMb) * 1024 * 1024 / g_treeFiles;
     long long hits = 0;
     bytes = 0;
-    for (int fileIndex = 0; bytes < target; ++fileIndex) {
-        const std::string folder = root + "/dir" + std::to_string(fileIndex / 50);
-        std::filesystem::create_directories(folder);
+    regexHits = 0;
+    for (int fileIndex = 0; fileIndex < g_treeFiles; ++fileIndex) {
+        const std::string folder =
+            root + "/group" + std::to_string(fileIndex / 1000) + "/dir" + std::to_string(fileIndex / 50);
+        if (fileIndex % 50 == 0)
+            std::filesystem::create_directories(folder);
+        const auto fileBytes =
+            static_cast<std::size_t>(meanBytes * (0.25 + 1.5 * static_cast<double>(rng() % 1001) / 1000.0));
         std::string content;
-        while (static_cast<int>(content.size()) < kFileBytes) {
+        while (content.size() < fileBytes) {
             std::string line(static_cast<std::size_t>(rng() % 8), ' ');
             const int words = 3 + static_cast<int>(rng() % 10);
             for (int w = 0; w < words; ++w) {
@@ -77,6 +107,7 @@ long long MakeTree(const std::string& root, long long& bytes)
                 ++hits;
             } else if (rng() % 500 == 0) {
                 line += "alpha" + std::to_string(rng() % 1000) + "_beta";
+                ++regexHits;
             }
             content += line;
             content += '\n';
@@ -96,10 +127,11 @@ long long CountHits(const editor::CFindInFilesResults& results)
     return hits;
 }
 
-void Report(benchmark::State& state, long long found)
+void Report(benchmark::State& state, long long found, bool regex = false)
 {
-    if (found != g_fixture->hits)
-        state.SkipWithError(("found " + std::to_string(found) + ", expected " + std::to_string(g_fixture->hits)).c_str());
+    const long long expected = regex ? g_fixture->regexHits : g_fixture->hits;
+    if (found != expected)
+        state.SkipWithError(("found " + std::to_string(found) + ", expected " + std::to_string(expected)).c_str());
     state.counters["hits"] = static_cast<double>(found);
     state.SetBytesProcessed(state.iterations() * g_fixture->bytes);
 }
@@ -115,7 +147,7 @@ void SetOption(editor::CFindInFilesDlg& dialog, int id)
     }
 }
 
-void BM_DialogFindInFiles(benchmark::State& state)
+void DialogFindInFiles(benchmark::State& state, const char* name, bool regex)
 {
     // The dialog is open before the clock starts, as the user has it.
     auto* dialog = new editor::CFindInFilesDlg(g_fixture->frame);
@@ -123,16 +155,19 @@ void BM_DialogFindInFiles(benchmark::State& state)
         state.SkipWithError("no dialog");
         return;
     }
-    dialog->SetSearchText("needle_token");
+    dialog->SetSearchText(regex ? kRegex : "needle_token");
     dialog->GetMasksBox()->ChangeValue("*.cpp");
     dialog->GetFolderBox()->ChangeValue(wxString::FromUTF8(g_fixture->tree));
     dialog->GetOutputBox()->SetSelection(1);  // the list emptied first
     SetOption(*dialog, editor::CFindInFilesDlg::kSubFoldersId);
     SetOption(*dialog, editor::CFindInFilesDlg::kMatchCaseId);
+    if (regex)
+        SetOption(*dialog, editor::CFindInFilesDlg::kRegExpId);
     long long found = 0;
     for (auto _ : state) {
         // A real event loop, as the program runs: it sleeps until reports
         // are posted; a 2 ms timer ends it once the search is over.
+        const auto start = std::chrono::steady_clock::now();
         wxGUIEventLoop loop;
         wxTimer timer;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -144,10 +179,23 @@ void BM_DialogFindInFiles(benchmark::State& state)
         loop.Run();
         timer.Stop();
         found = CountHits(*g_fixture->results);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        Timings()[name].push_back(seconds);
     }
     dialog->Destroy();
     wxTheApp->ProcessIdle();
-    Report(state, found);
+    Report(state, found, regex);
+}
+
+void BM_DialogFindInFiles(benchmark::State& state)
+{
+    DialogFindInFiles(state, __func__, false);
+}
+
+void BM_DialogFindInFilesRegex(benchmark::State& state)
+{
+    DialogFindInFiles(state, __func__, true);
 }
 
 /// The library alone on the same tree: matches counted on the worker.
@@ -165,6 +213,7 @@ void BM_LibraryAlone(benchmark::State& state)
     long long found = 0;
     const std::u16string tree(g_fixture->tree.begin(), g_fixture->tree.end());
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         CountingSink sink;
         CFindInFiles search;
         search.Find(u"needle_token", u"*.cpp", tree.c_str(), 1, 1, 0, 0, 1, &sink);
@@ -172,35 +221,71 @@ void BM_LibraryAlone(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         search.Cleanup();
         found = sink.matches.load();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        Timings()[__func__].push_back(seconds);
     }
     Report(state, found);
 }
 
-void BM_GrepToFile(benchmark::State& state)
+void GrepToFile(benchmark::State& state, const char* name, bool regex)
 {
     long long found = 0;
     for (auto _ : state) {
-        const bench::PeerResult result = bench::RunPeer(
-            bench::PeerCommand({"grep", "-rnF", "--include=*.cpp", "needle_token", g_fixture->tree})
-                .Env("LC_ALL=C.UTF-8")
-                .Stdout(g_fixture->output));
+        const bench::PeerResult result =
+            bench::RunPeer(bench::PeerCommand({"grep", regex ? "-rn" : "-rnF", "--include=*.cpp",
+                                               regex ? kRegex : "needle_token", g_fixture->tree})
+                               .Env("LC_ALL=C.UTF-8")
+                               .Stdout(g_fixture->output));
         if (!result.started) {
             state.SkipWithError("grep did not start");
             return;
         }
-        state.PauseTiming();
+        state.SetIterationTime(result.seconds);
+        Timings()[name].push_back(result.seconds);
         std::string text;
         std::ifstream in(g_fixture->output, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), {});
         found = static_cast<long long>(std::count(text.begin(), text.end(), '\n'));
-        state.ResumeTiming();
     }
-    Report(state, found);
+    Report(state, found, regex);
 }
 
-BENCHMARK(BM_DialogFindInFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_GrepToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_GrepToFile(benchmark::State& state)
+{
+    GrepToFile(state, __func__, false);
+}
+
+void BM_GrepRegexToFile(benchmark::State& state)
+{
+    GrepToFile(state, __func__, true);
+}
+
+/// The medians side by side, ratio ours/peer.
+void PrintRatios()
+{
+    static const char* const kPairs[][3] = {
+        {"plain", "BM_DialogFindInFiles", "BM_GrepToFile"},
+        {"plain", "BM_LibraryAlone", "BM_GrepToFile"},
+        {"regex", "BM_DialogFindInFilesRegex", "BM_GrepRegexToFile"},
+    };
+    std::printf("\nMedians of all runs (ours in-process, grep a whole process); ratio ours/peer:\n");
+    for (const auto& pair : kPairs) {
+        const auto ours = Timings().find(pair[1]);
+        const auto peer = Timings().find(pair[2]);
+        if (ours == Timings().end() || peer == Timings().end() || ours->second.empty() || peer->second.empty())
+            continue;
+        const double a = Median(ours->second), b = Median(peer->second);
+        std::printf("  %-6s %-26s %8.1f ms  %-20s %8.1f ms  ratio %.2f\n", pair[0], pair[1], a * 1e3, pair[2],
+                    b * 1e3, b > 0 ? a / b : 0.0);
+    }
+}
+
+BENCHMARK(BM_DialogFindInFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_GrepToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_DialogFindInFilesRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_GrepRegexToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 
@@ -209,6 +294,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--tree_mb=", 10) == 0)
             g_treeMb = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--tree_files=", 13) == 0)
+            g_treeFiles = std::max(1, std::atoi(argv[i] + 13));
     benchmark::Initialize(&argc, argv);
     bench::WxSession wx;
     if (!wx.Start(argv[0], true))
@@ -218,7 +305,8 @@ int main(int argc, char** argv)
         Fixture fixture;
         fixture.tree = folder.File("tree");
         fixture.output = folder.File("grep.out");
-        fixture.hits = MakeTree(fixture.tree, fixture.bytes);
+        fixture.hits = MakeTree(fixture.tree, fixture.bytes, fixture.regexHits);
+        ::sync();  // the new files written out before any run
         fixture.frame = new wxFrame(nullptr, wxID_ANY, "find in files bench");
         fixture.results = new editor::CFindInFilesResults(fixture.frame, 59601);
         fixture.frame->Show();
@@ -228,6 +316,7 @@ int main(int argc, char** argv)
         g_fixture = &fixture;
 
         benchmark::RunSpecifiedBenchmarks();
+        PrintRatios();
 
         g_fixture = nullptr;
         editor::SetFindInFilesHooks({});

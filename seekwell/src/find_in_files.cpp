@@ -59,6 +59,8 @@ struct CFindInFiles::SearchState {
     std::optional<seekwell::CBoyerMooreMatcher> plain;
     std::optional<seekwell::CAsciiCandidateFinder> finder;
     seekwell::CRegExpEngine engine;
+    seekwell::CTextFileReader reader;  // its buffers serve every file
+    int openFolders = 0;                // folders of the walk kept open for opening their files
 };
 
 CFindInFiles::CFindInFiles(void* owner) : m_owner(owner) {}
@@ -300,7 +302,29 @@ void CFindInFiles::IterateFiles(const std::string& folder)
         if (type == DT_DIR || type == DT_REG)
             entries.push_back({ent->d_name, type == DT_DIR});
     }
-    closedir(dir);
+    // The folder stays open while its files are searched, so that they are
+    // opened relative to it; past a depth that could use up the process's
+    // descriptors the files are opened by their whole paths instead.
+    constexpr int kMaxOpenFolders = 64;
+    int folderFd = -1;
+    if (m_state->openFolders < kMaxOpenFolders) {
+        folderFd = dirFd;
+        ++m_state->openFolders;
+    } else {
+        closedir(dir);
+        dir = nullptr;
+    }
+    struct FolderCloser {
+        DIR* dir;
+        int& openFolders;
+        ~FolderCloser()
+        {
+            if (dir) {
+                closedir(dir);
+                --openFolders;
+            }
+        }
+    } closer{dir, m_state->openFolders};
     // A stable order, whatever the file system's.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
 
@@ -318,14 +342,16 @@ void CFindInFiles::IterateFiles(const std::string& folder)
             continue;
         if (!m_state->largeFiles) {
             struct stat st {};
-            if (stat(path.c_str(), &st) != 0 || st.st_size > kLargeFileLimit)
+            const int statResult =
+                folderFd >= 0 ? fstatat(folderFd, entry.name.c_str(), &st, 0) : stat(path.c_str(), &st);
+            if (statResult != 0 || st.st_size > kLargeFileLimit)
                 continue;
         }
-        ProcessFile(path);
+        ProcessFile(path, folderFd, entry.name.c_str());
     }
 }
 
-void CFindInFiles::ProcessFile(const std::string& path)
+void CFindInFiles::ProcessFile(const std::string& path, int folderFd, const char* name)
 {
     if (m_stop.load())
         return;
@@ -334,8 +360,9 @@ void CFindInFiles::ProcessFile(const std::string& path)
         searcher = std::make_unique<seekwell::CRegExpSearcher>(m_callback, m_state->engine);
     else
         searcher = std::make_unique<seekwell::CPlainSearcher>(m_callback, *m_state->plain);
-    seekwell::CFileLineReader reader(m_callback, &m_stop);
-    reader.Search(path, platform::Utf8ToUtf16(path), *searcher, m_state->finder ? &*m_state->finder : nullptr);
+    seekwell::CFileLineReader reader(m_callback, &m_stop, &m_state->reader);
+    reader.Search(path, platform::Utf8ToUtf16(path), *searcher, m_state->finder ? &*m_state->finder : nullptr, folderFd,
+                  name);
     ++m_filesSearched;
     m_matches += searcher->Matches();
     if (searcher->Matches() > 0)

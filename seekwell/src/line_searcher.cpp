@@ -6,6 +6,9 @@
 
 #include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace seekwell {
 
@@ -77,11 +80,20 @@ CAsciiCandidateFinder::CAsciiCandidateFinder(const std::u16string& pattern, bool
         const auto byte = static_cast<unsigned char>(c);
         m_pattern += static_cast<char>(matchCase ? byte : FoldAscii(byte));
     }
-    const int n = static_cast<int>(m_pattern.size());
-    for (int& s : m_shift)
-        s = n;
-    for (int i = 0; i + 1 < n; ++i)
-        m_shift[static_cast<unsigned char>(m_pattern[static_cast<std::size_t>(i)])] = n - 1 - i;
+}
+
+bool CAsciiCandidateFinder::RestMatches(const unsigned char* p) const
+{
+    // The first and the last byte have been compared already.
+    const std::size_t n = m_pattern.size();
+    const auto* pat = reinterpret_cast<const unsigned char*>(m_pattern.data());
+    if (m_matchCase)
+        return n <= 2 || std::memcmp(p + 1, pat + 1, n - 2) == 0;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        if (FoldAscii(p[i]) != pat[i])
+            return false;
+    }
+    return true;
 }
 
 const unsigned char* CAsciiCandidateFinder::Find(const unsigned char* begin, const unsigned char* end) const
@@ -89,22 +101,38 @@ const unsigned char* CAsciiCandidateFinder::Find(const unsigned char* begin, con
     const std::size_t n = m_pattern.size();
     if (static_cast<std::size_t>(end - begin) < n)
         return end;
-    if (m_matchCase) {
-        const void* hit = memmem(begin, static_cast<std::size_t>(end - begin), m_pattern.data(), n);
-        return hit ? static_cast<const unsigned char*>(hit) : end;
-    }
     const auto* pat = reinterpret_cast<const unsigned char*>(m_pattern.data());
-    const unsigned char last = pat[n - 1];
-    for (const unsigned char* p = begin; p + n <= end;) {
-        const unsigned char c = FoldAscii(p[n - 1]);
-        if (c == last) {
-            std::size_t i = 0;
-            while (i + 1 < n && FoldAscii(p[i]) == pat[i])
-                ++i;
-            if (i + 1 >= n)
-                return p;
+    // A byte equals a pattern byte when, after setting its 0x20 bit for a
+    // letter that may match in either case, it equals the pattern's (lower
+    // case) byte.
+    const unsigned char first = pat[0], last = pat[n - 1];
+    const unsigned char firstFold = !m_matchCase && first >= 'a' && first <= 'z' ? 0x20 : 0;
+    const unsigned char lastFold = !m_matchCase && last >= 'a' && last <= 'z' ? 0x20 : 0;
+    const unsigned char* const lastStart = end - n;
+    const unsigned char* p = begin;
+#if defined(__SSE2__)
+    // Sixteen starts at a time: the first and the last byte of the pattern
+    // are compared for all of them, the rest only where both agree.
+    const __m128i vFirst = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i vLast = _mm_set1_epi8(static_cast<char>(last));
+    const __m128i vFirstFold = _mm_set1_epi8(static_cast<char>(firstFold));
+    const __m128i vLastFold = _mm_set1_epi8(static_cast<char>(lastFold));
+    for (; lastStart - p >= 15; p += 16) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), vFirstFold);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1)), vLastFold);
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vFirst), _mm_cmpeq_epi8(b, vLast))));
+        while (mask) {
+            const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+            if (RestMatches(p + i))
+                return p + i;
+            mask &= mask - 1;
         }
-        p += m_shift[c];
+    }
+#endif
+    for (; p <= lastStart; ++p) {
+        if ((p[0] | firstFold) == first && (p[n - 1] | lastFold) == last && RestMatches(p))
+            return p;
     }
     return end;
 }
@@ -117,10 +145,23 @@ void CFileLineReader::ReportError(const char16_t* what, const std::u16string& di
 }
 
 bool CFileLineReader::Search(const std::string& path, const std::u16string& displayPath, CLineSearcher& searcher,
-                             const CByteCandidateFinder* finder)
+                             const CByteCandidateFinder* finder, int folderFd, const char* name)
 {
-    CTextFileReader reader;
-    if (!reader.Open(path)) {
+    if (!m_reader) {
+        CTextFileReader reader;
+        return SearchWith(reader, path, displayPath, searcher, finder, folderFd, name);
+    }
+    const bool ok = SearchWith(*m_reader, path, displayPath, searcher, finder, folderFd, name);
+    m_reader->Close();  // the file is closed in every case; the buffers stay
+    return ok;
+}
+
+bool CFileLineReader::SearchWith(CTextFileReader& reader, const std::string& path, const std::u16string& displayPath,
+                                 CLineSearcher& searcher, const CByteCandidateFinder* finder, int folderFd,
+                                 const char* name)
+{
+    const bool opened = folderFd >= 0 && name ? reader.OpenAt(folderFd, name) : reader.Open(path);
+    if (!opened) {
         ReportError(u"Error: Could not open file: ", displayPath);
         return false;
     }

@@ -70,27 +70,38 @@ public:
     const unsigned char* Find(const unsigned char* begin, const unsigned char* end) const override;
 
 private:
+    bool RestMatches(const unsigned char* p) const;
+
     std::string m_pattern;  // folded to lower case when case does not matter
     bool m_matchCase;
-    int m_shift[256];
 };
 
 /// Opens one file, reads it line by line in its detected encoding and hands
 /// every line to a searcher. Errors go to the callback as text. Stops between
-/// lines when the stop flag is raised.
+/// lines when the stop flag is raised. With a text reader of the caller's,
+/// that reader (and its buffers) serves file after file.
 class CFileLineReader {
 public:
-    CFileLineReader(CCallBackClass* callback, const std::atomic<bool>* stop) : m_callback(callback), m_stop(stop) {}
+    CFileLineReader(CCallBackClass* callback, const std::atomic<bool>* stop, CTextFileReader* reader = nullptr)
+        : m_callback(callback), m_stop(stop), m_reader(reader)
+    {
+    }
     /// `path` is the file-system path; `displayPath` the same as UTF-16.
     /// A finder (optional) lets 8-bit files pass over lines without a candidate.
+    /// With `folderFd` (an open folder) and `name` the file is opened
+    /// relative to that folder, sparing the walk along the whole path.
     bool Search(const std::string& path, const std::u16string& displayPath, CLineSearcher& searcher,
-                const CByteCandidateFinder* finder = nullptr);
+                const CByteCandidateFinder* finder = nullptr, int folderFd = -1, const char* name = nullptr);
 
 private:
     void ReportError(const char16_t* what, const std::u16string& displayPath);
 
+    bool SearchWith(CTextFileReader& reader, const std::string& path, const std::u16string& displayPath,
+                    CLineSearcher& searcher, const CByteCandidateFinder* finder, int folderFd, const char* name);
+
     CCallBackClass* m_callback;
     const std::atomic<bool>* m_stop;
+    CTextFileReader* m_reader;  // not owned; null: one reader per file
 };
 
 }  // namespace seekwell

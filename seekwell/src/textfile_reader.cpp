@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +185,31 @@ std::shared_ptr<const AnsiTable> CurrentAnsiTable()
     return cachedTable;
 }
 
+// Number of LF bytes in [p, end), 16 bytes at a time where SSE2 is there.
+std::size_t CountLf(const unsigned char* p, const unsigned char* end)
+{
+    std::size_t count = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 64; p += 64) {
+        const auto* v = reinterpret_cast<const __m128i*>(p);
+        const unsigned m0 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), lf)));
+        const unsigned m1 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), lf)));
+        const unsigned m2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), lf)));
+        const unsigned m3 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 3), lf)));
+        const unsigned long long bits = m0 | (m1 << 16) | (static_cast<unsigned long long>(m2 | (m3 << 16)) << 32);
+        count += static_cast<std::size_t>(__builtin_popcountll(bits));
+    }
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        count += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p == '\n';
+    return count;
+}
+
 }  // namespace
 
 const char16_t* EncodingDisplayName(DetectedEncoding encoding)
@@ -305,9 +333,14 @@ void CTextFileReader::Close()
 
 bool CTextFileReader::Open(const std::string& path)
 {
+    return OpenAt(AT_FDCWD, path.c_str());
+}
+
+bool CTextFileReader::OpenAt(int folderFd, const char* name)
+{
     Close();
     // O_NONBLOCK so that a FIFO cannot hang the open; only regular files pass.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -315,8 +348,12 @@ bool CTextFileReader::Open(const std::string& path)
         ::close(fd);
         return false;
     }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Files that one read takes whole gain nothing from the hint.
+    if (static_cast<unsigned long long>(st.st_size) > kInitialBuffer)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = fd;
+    m_fileSize = static_cast<unsigned long long>(st.st_size);
+    m_fileOffset = 0;
     m_eof = false;
     m_sawUtf8 = false;
     m_pos = m_end = m_scanned = 0;
@@ -387,9 +424,7 @@ void CTextFileReader::SetCandidateFinder(const CByteCandidateFinder* finder)
 std::size_t CTextFileReader::CountLineEnds(std::size_t from, std::size_t to) const
 {
     const unsigned char* const base = m_buffer.data();
-    std::size_t count = 0;
-    for (const unsigned char* p = base + from; p < base + to; ++p)
-        count += *p == '\n';
+    std::size_t count = CountLf(base + from, base + to);
     // A CR ends a line too unless an LF follows it.
     for (const void* cr = std::memchr(base + from, '\r', to - from); cr;) {
         const std::size_t at = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - base);
@@ -459,22 +494,38 @@ bool CTextFileReader::Fill()
     }
     if (m_end == m_buffer.size())
         m_buffer.resize(m_buffer.size() * 2);  // one line fills the buffer: grow
-    for (;;) {
+    // Read until the buffer is full or the file ends, so that a file that
+    // fits is known to be whole after one fill and its lines without a
+    // candidate are never counted.
+    const std::size_t before = m_end;
+    while (m_end < m_buffer.size()) {
         const ssize_t r = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
+            if (m_end > before)
+                break;  // what was read stands; the next fill reports the error
             return false;
         }
-        if (r == 0)
+        if (r == 0) {
             m_eof = true;
-        if (m_nulToDot)
-            ReplaceNuls(m_end, m_end + static_cast<std::size_t>(r));
+            break;
+        }
+        const std::size_t wanted = m_buffer.size() - m_end;
         m_end += static_cast<std::size_t>(r);
-        m_noLf = false;
-        m_lfKnown = false;
-        return true;
+        m_fileOffset += static_cast<unsigned long long>(r);
+        // A short read that reaches the size seen at open is the end: the
+        // file held no more when it was read, so no read is spent on that.
+        if (static_cast<std::size_t>(r) < wanted && m_fileOffset == m_fileSize) {
+            m_eof = true;
+            break;
+        }
     }
+    if (m_nulToDot)
+        ReplaceNuls(before, m_end);
+    m_noLf = false;
+    m_lfKnown = false;
+    return true;
 }
 
 // Length in bytes of the next 8-bit line from m_pos, or 0 with needMore set
@@ -589,9 +640,12 @@ CTextFileReader::ReadResult CTextFileReader::ReadLine(const char16_t*& text, int
 
 void CTextFileReader::DecodeEightBit(unsigned char* bytes, std::size_t count)
 {
-    // A NUL would end the line for the matchers and the result list: show ".".
-    for (void* nul = std::memchr(bytes, 0, count); nul; nul = std::memchr(bytes, 0, count))
-        *static_cast<unsigned char*>(nul) = '.';
+    // A NUL would end the line for the matchers and the result list: show "."
+    // (already done as the bytes were read once the file is known as 8-bit).
+    if (!m_nulToDot) {
+        for (void* nul = std::memchr(bytes, 0, count); nul; nul = std::memchr(bytes, 0, count))
+            *static_cast<unsigned char*>(nul) = '.';
+    }
     if (m_line.size() < count + 1)
         m_line.resize(count + 1);
     char16_t* out = m_line.data();
@@ -603,6 +657,17 @@ void CTextFileReader::DecodeEightBit(unsigned char* bytes, std::size_t count)
         // Plain ASCII reads the same in every charset; only lines with high
         // bytes need the table, or UTF-8 when the file's start looked ASCII.
         std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time, widened to UTF-16.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= count; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            if (_mm_movemask_epi8(v) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+        }
+#endif
         while (i < count && bytes[i] < 0x80) {
             out[i] = bytes[i];
             ++i;

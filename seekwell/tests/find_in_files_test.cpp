@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -486,6 +487,147 @@ TEST(CFileLineReader, PassingOverLinesByRawBytesGivesTheSameMatches)
             seekwell::CFileLineReader(&regexEveryLine, nullptr).Search(path, U16(path), r1);
             seekwell::CFileLineReader(&regexSkipping, nullptr).Search(path, U16(path), r2, &regexFinder);
             EXPECT_EQ(key(regexEveryLine.Matches()), key(regexSkipping.Matches()));
+        }
+    }
+}
+
+// Where the fast paths (the raw-byte scan, line ends counted without
+// decoding, reads that fill a large buffer) could change a result: each row a
+// file, a search and the hits (line, column) it must give, searched the way
+// the dialog does.
+TEST(CFindInFiles, FastPathsGiveTheExpectedHits)
+{
+    struct Row {
+        const char* name;
+        std::string content;
+        const char* text;
+        Options options;
+        std::vector<std::pair<int, int>> hits;
+    };
+    Options exact;
+    exact.matchCase = 1;
+    Options blind;
+    Options words;
+    words.matchCase = 1;
+    words.wholeWords = 1;
+    Options regex;
+    regex.matchCase = 1;
+    regex.regExp = 1;
+    Options regexBlind;
+    regexBlind.regExp = 1;
+
+    // Lines of 100 bytes up to just before a read boundary, then a line whose
+    // "needle" straddles it; a last hit far behind, so that the lines passed
+    // over in the blocks between are counted too.
+    auto straddling = [](std::size_t boundary) {
+        std::string content;
+        const std::string filler = std::string(99, 'y') + "\n";
+        while (content.size() + 100 < boundary - 3)
+            content += filler;
+        const int line = static_cast<int>(content.size() / 100) + 1;
+        const std::size_t column = boundary - 3 - content.size();
+        content += std::string(column, 'z') + "needle\n";
+        for (int i = 0; i < 3000; ++i)
+            content += filler;
+        content += "needle";
+        return std::make_pair(content, std::vector<std::pair<int, int>>{{line, static_cast<int>(column)},
+                                                                        {line + 3001, 0}});
+    };
+    const auto at64k = straddling(64 * 1024);
+    const auto at256k = straddling(256 * 1024);
+    std::string exactBlock(256 * 1024 - 6, 'w');
+    exactBlock += "needle";  // a file of exactly 256 KiB that ends in the hit
+
+    auto utf16 = [](const std::u16string& text, bool bigEndian, bool mark) {
+        std::string out;
+        if (mark)
+            out += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : text) {
+            const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+            out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return out;
+    };
+
+    const std::vector<Row> rows = {
+        {"line starts and ends", "needle at start\nin the middle needle\nneedle\nno\n", "needle", exact,
+         {{1, 0}, {2, 14}, {3, 0}}},
+        {"CRLF", "a needle\r\nneedle b\r\n\r\nneedle", "needle", exact, {{1, 2}, {2, 0}, {4, 0}}},
+        {"CR only", "a\rneedle\rb needle", "needle", exact, {{2, 0}, {3, 2}}},
+        {"NUL before", std::string("a\0needle\n", 9), "needle", exact, {{1, 2}}},
+        {"across 64 KiB", at64k.first, "needle", exact, at64k.second},
+        {"across 256 KiB", at256k.first, "needle", exact, at256k.second},
+        {"exactly 256 KiB", exactBlock, "needle", exact, {{1, 256 * 1024 - 6}}},
+        {"case-blind", "NEEDLE x Needle\nneedle\nneeDLe\n", "nEEdle", blind, {{1, 0}, {1, 9}, {2, 0}, {3, 0}}},
+        {"case kept", "NEEDLE x Needle\nneedle\n", "needle", exact, {{2, 0}}},
+        {"one letter", "abcabc\nxyz\nA\n", "a", blind, {{1, 0}, {1, 3}, {3, 0}}},
+        {"whole words", "needles needle_x (needle) needle.\nneedle\n", "needle", words, {{1, 18}, {1, 26}, {2, 0}}},
+        {"regex with a literal", "x alpha12_beta alpha_beta\nalphax_beta\n", "alpha[0-9]*_beta", regex,
+         {{1, 2}, {1, 15}}},
+        {"regex case-blind", "x alpha12_beta\nALPHA7_Beta\n", "ALPHA[0-9]*_BETA", regexBlind, {{1, 2}, {2, 0}}},
+        {"regex without a literal", "a1_b 22_c\n_x 3_\n", "[0-9][0-9]*_[a-z]", regex, {{1, 1}, {1, 5}}},
+        {"regex anchors", "needle a needle\n needle\n", "^needle", regex, {{1, 0}}},
+        {"regex end, CRLF", "a needle\r\nneedle b\r\nc needle", "needle$", regex, {{1, 2}, {3, 2}}},
+        {"UTF-16LE with mark", utf16(u"needle \u00e9\r\nx NEEDLE\r\n", false, true), "needle", blind, {{1, 0}, {2, 2}}},
+        {"UTF-16BE without mark", utf16(u"ab needle\nneedle\n", true, false), "needle", exact, {{1, 3}, {2, 0}}},
+        {"Ansi high bytes", "caf\xE9 needle\n\xE9needle\n", "needle", exact, {{1, 5}, {2, 1}}},
+        {"Ansi pattern", "caf\xE9 needle\n\xE9needle\n", "\xC3\xA9needle", exact, {{2, 0}}},
+        {"UTF-8 columns in UTF-16 units", "\xEF\xBB\xBF\xC3\xA9 needle\n\xF0\x9F\x98\x80 needle\n", "needle", exact,
+         {{1, 2}, {2, 3}}},
+        {"empty", "", "needle", exact, {}},
+    };
+    platform::testing::TempDir dir;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        const std::string name = "row" + std::to_string(i) + ".txt";
+        dir.Write(name, row.content);
+        Options o = row.options;
+        o.subFolders = 0;
+        o.largeFiles = 1;
+        RecordingCallback cb;
+        RunSearch(cb, row.text, name, dir.Path(), o);
+        std::vector<std::pair<int, int>> hits;
+        for (const Event& e : cb.Matches())
+            hits.emplace_back(e.line, e.column);
+        EXPECT_EQ(hits, row.hits);
+    }
+}
+
+TEST(CAsciiCandidateFinder, FindsWhatANaiveScanFinds)
+{
+    // Every pattern length up to 20 at every place of short ranges, so that
+    // the wide compare and the byte-by-byte tail are both exercised, with
+    // letters of either case and look-alikes (0x20 apart) around.
+    const char alphabet[] = "abAB[{@` _\x7f\xc1\xe1";
+    std::mt19937 rng(3);
+    auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(rng() % 80, ' ');
+        for (char& c : text)
+            c = alphabet[rng() % (sizeof(alphabet) - 1)];
+        const std::size_t n = 1 + rng() % 20;
+        std::u16string pattern;
+        for (std::size_t k = 0; k < n; ++k)
+            pattern += static_cast<char16_t>(alphabet[rng() % 10]);  // ASCII only
+        if (!text.empty() && rng() % 2) {  // plant it, sometimes in another case
+            const std::size_t at = rng() % text.size();
+            for (std::size_t k = 0; k < n && at + k < text.size(); ++k)
+                text[at + k] = rng() % 2 ? static_cast<char>(std::toupper(pattern[k])) : static_cast<char>(pattern[k]);
+        }
+        const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+        const unsigned char* end = begin + text.size();
+        for (bool matchCase : {true, false}) {
+            const unsigned char* expected = end;
+            for (const unsigned char* p = begin; p + n <= end && expected == end; ++p) {
+                std::size_t k = 0;
+                while (k < n && (matchCase ? p[k] == pattern[k] : fold(p[k]) == fold(static_cast<unsigned char>(pattern[k]))))
+                    ++k;
+                if (k == n)
+                    expected = p;
+            }
+            seekwell::CAsciiCandidateFinder finder(pattern, matchCase);
+            ASSERT_EQ(finder.Find(begin, end) - begin, expected - begin) << "round " << round << " case " << matchCase;
         }
     }
 }

@@ -69,7 +69,7 @@ private:
     void FreeTexts();
     void IterateFileExtensions();
     void IterateFiles(const std::string& folder);
-    void ProcessFile(const std::string& path);
+    void ProcessFile(const std::string& path, int folderFd, const char* name);
     bool MatchesAnyMask(const std::u16string& name) const;
 
     std::atomic<bool> m_stop{false};

@@ -88,6 +88,8 @@ public:
     /// Opens a regular file (UTF-8 byte path) and detects its encoding.
     /// Anything else (missing file, folder, FIFO, device) fails without blocking.
     bool Open(const std::string& path);
+    /// The same for `name` inside the open folder `folderFd` (AT_FDCWD: a path).
+    bool OpenAt(int folderFd, const char* name);
     void Close();
 
     /// The next line; `text` (zero-terminated) and `length` stay valid until
@@ -122,6 +124,8 @@ private:
     bool m_swap = false;    // big endian units
     bool m_eof = false;
     bool m_sawUtf8 = false;
+    unsigned long long m_fileSize = 0;    // at open
+    unsigned long long m_fileOffset = 0;  // bytes read so far
     std::vector<unsigned char> m_buffer;  // raw bytes [m_pos, m_end) unread
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
