@@ -169,6 +169,8 @@ TEST_F(ViewCommandsTest, SortingStopsAtALineStartWhereverTheCaretIs)
             m_editor->SendDirect(2160, uintptr_t(row.anchor), row.caret);  // SETSEL: anchor, caret
         Command(cmd::kSortAscending);
         EXPECT_EQ(Text(), row.sorted);
+    }
+}
 
 TEST_F(ViewCommandsTest, GrowingBulkEditsOfALoadedTextUndoInOneStepToTheSameBytes)
 {
