@@ -114,16 +114,5 @@ BENCHMARK(BM_CursorMovesAlongTheRow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    bench::WxSession wx;
-    if (!wx.Start(argv[0]))
-        return 1;
-    {
-        wxEventLoop loop;
-        wxEventLoopBase::SetActive(&loop);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        wxEventLoopBase::SetActive(nullptr);
-    }
-    return 0;
+    return bench::RunWxBenchmarks(argc, argv);
 }

@@ -350,17 +350,5 @@ BENCHMARK(BM_Sort_GnuSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv)
 {
-    bench::WxSession wx;
-    if (!wx.Start(argv[0]))
-        return 1;
-    int rc = 0;
-    {
-        wxEventLoop loop;
-        wxEventLoopBase::SetActive(&loop);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        wxEventLoopBase::SetActive(nullptr);
-    }
-    return rc;
+    return bench::RunWxBenchmarks(argc, argv);
 }

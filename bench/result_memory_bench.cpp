@@ -104,17 +104,7 @@ BENCHMARK(BM_ResidentMemoryAroundAMillionRowResult)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    bench::WxSession wx;
-    if (!wx.Start(argv[0]))
-        return 1;
-    {
-        wxEventLoop loop;
-        wxEventLoopBase::SetActive(&loop);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        wxEventLoopBase::SetActive(nullptr);
-    }
+    const int status = bench::RunWxBenchmarks(argc, argv);
     delete g_folder;
-    return 0;
+    return status;
 }

@@ -110,16 +110,5 @@ BENCHMARK(BM_PaintSelected_WxGrid)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    bench::WxSession wx;
-    if (!wx.Start(argv[0]))
-        return 1;
-    {
-        wxEventLoop loop;
-        wxEventLoopBase::SetActive(&loop);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        wxEventLoopBase::SetActive(nullptr);
-    }
-    return 0;
+    return bench::RunWxBenchmarks(argc, argv);
 }

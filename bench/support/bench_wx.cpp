@@ -1,6 +1,8 @@
 /// @file The wx session of the GUI benchmarks.
 #include "bench_wx.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstring>
 #include <wx/app.h>
@@ -38,6 +40,20 @@ void PumpPending()
         loop->Dispatch();
     if (wxTheApp)
         wxTheApp->ProcessPendingEvents();
+}
+
+int RunWxBenchmarks(int argc, char** argv)
+{
+    WxSession wx;
+    if (!wx.Start(argv[0]))
+        return 1;
+    wxEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxEventLoopBase::SetActive(nullptr);
+    return 0;
 }
 
 }  // namespace bench

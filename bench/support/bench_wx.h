@@ -27,4 +27,9 @@ private:
 /// application's pending events.
 void PumpPending();
 
+/// The whole main of a benchmark program that drives real controls: starts
+/// wx, runs the benchmarks named on the command line inside an active event
+/// loop and ends wx. Returns the program's exit status.
+int RunWxBenchmarks(int argc, char** argv);
+
 }  // namespace bench
