@@ -49,15 +49,6 @@ Fixture* g_fixture = nullptr;
 /// Seconds of every iteration by benchmark, over all repetitions, for the ratios.
 std::map<std::string, std::vector<double>> g_seconds;
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 /// 1,000,000 lines of about 20 bytes: a tab, a name with a pseudo-random
 /// number (so sorting has work to do), an assignment.
 std::string MakeText()
@@ -250,7 +241,7 @@ int main(int argc, char** argv)
             const auto p = g_seconds.find(peer);
             if (o == g_seconds.end() || p == g_seconds.end())
                 continue;
-            const double a = Median(o->second), b = Median(p->second);
+            const double a = bench::Median(o->second), b = bench::Median(p->second);
             std::printf("  %-26s %8.1f ms / %-20s %8.1f ms = %.2f\n", ours, a * 1e3, peer, b * 1e3, a / b);
         }
 

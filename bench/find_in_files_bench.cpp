@@ -56,13 +56,6 @@ std::map<std::string, std::vector<double>>& Timings()
     return timings;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct Fixture {
     std::string tree;
     long long hits = 0;
@@ -275,7 +268,7 @@ void PrintRatios()
         const auto peer = Timings().find(pair[2]);
         if (ours == Timings().end() || peer == Timings().end() || ours->second.empty() || peer->second.empty())
             continue;
-        const double a = Median(ours->second), b = Median(peer->second);
+        const double a = bench::Median(ours->second), b = bench::Median(peer->second);
         std::printf("  %-6s %-26s %8.1f ms  %-20s %8.1f ms  ratio %.2f\n", pair[0], pair[1], a * 1e3, pair[2],
                     b * 1e3, b > 0 ? a / b : 0.0);
     }

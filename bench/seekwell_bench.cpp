@@ -391,13 +391,6 @@ BENCHMARK(BM_SeekwellRegexNoLiteral)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_GrepRegexNoLiteral)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_RipgrepRegexNoLiteral)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 /// The median of every run of each search, ours against each peer.
 void PrintRatios()
 {
@@ -423,7 +416,7 @@ void PrintRatios()
         const auto peer = Timings().find(pair.peer);
         if (ours == Timings().end() || peer == Timings().end() || ours->second.empty() || peer->second.empty())
             continue;
-        const double a = Median(ours->second), b = Median(peer->second);
+        const double a = bench::Median(ours->second), b = bench::Median(peer->second);
         std::printf("  %-18s %-26s %8.1f ms  %-26s %8.1f ms  ratio %.2f\n", pair.search, pair.ours, a * 1e3,
                     pair.peer, b * 1e3, b > 0 ? a / b : 0.0);
     }

@@ -37,15 +37,6 @@ long g_misspelled = 0;
 std::vector<double> g_oursSeconds;
 std::vector<double> g_peerSeconds;
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 /// About 1 MB of lines of ordinary words; every 50th word is misspelled.
 std::string MakeText()
 {
@@ -152,8 +143,8 @@ int main(int argc, char** argv)
         if (!g_oursSeconds.empty() && !g_peerSeconds.empty())
             std::printf("ratio ours/peer (medians of every iteration): spell check to the end %.0f ms / aspell list "
                         "%.0f ms = %.2f\n",
-                        Median(g_oursSeconds) * 1e3, Median(g_peerSeconds) * 1e3,
-                        Median(g_oursSeconds) / Median(g_peerSeconds));
+                        bench::Median(g_oursSeconds) * 1e3, bench::Median(g_peerSeconds) * 1e3,
+                        bench::Median(g_oursSeconds) / bench::Median(g_peerSeconds));
         g_frame->Destroy();
         wxTheApp->ProcessIdle();
         editor::SetSpellCheckSettingsSource({});

@@ -1,6 +1,8 @@
 /// @file Temp folders, input files, peer processes and peak memory for the benchmark programs.
 #include "bench_support.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -206,6 +208,15 @@ ChildPeak MeasureInChild(const std::function<bool()>& work)
     peak.startMiB = ToMiB(values[1]);
     peak.peakMiB = ToMiB(values[2]);
     return peak;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 }  // namespace bench

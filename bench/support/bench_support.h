@@ -100,6 +100,10 @@ void TimePeerRuns(State& state, const PeerCommand& command, const char* what)
 /// The peak resident size of this process so far, in MiB.
 double PeakRssMiB();
 
+/// The middle value of `values` (the mean of the two middle ones for an even
+/// count); 0 for none. The benchmarks print their ratios from it.
+double Median(std::vector<double> values);
+
 /// What MeasureInChild saw: whether the work succeeded, the child's peak
 /// resident size before it started and after it ended (MiB).
 struct ChildPeak {

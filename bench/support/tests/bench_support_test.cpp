@@ -211,3 +211,11 @@ TEST(PeakMemory, CounterTakesTheNameAndValue)
     EXPECT_GT(state.counters["peak_rss_MiB"], 0.0);
     EXPECT_EQ(state.counters["peak_rss_mb"], 12.5);
 }
+
+TEST(Median, MiddleValueOfAnyOrder)
+{
+    EXPECT_EQ(bench::Median({}), 0.0);
+    EXPECT_EQ(bench::Median({3.0}), 3.0);
+    EXPECT_EQ(bench::Median({9.0, 1.0, 5.0}), 5.0);
+    EXPECT_EQ(bench::Median({4.0, 1.0, 3.0, 2.0}), 2.5);
+}
