@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build build-tests run test bench install clean
+.PHONY: deps configure build build-tests run test bench test-asan test-tsan install clean
 
 deps:
 	bash scripts/install-deps
@@ -30,6 +30,20 @@ run: build
 # GUI tests need a display: the whole suite runs under one Xvfb.
 test: build-tests
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j $(JOBS)
+
+# The suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of its own (build-asan; the benchmarks are left out).
+test-asan:
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DPLUMORA_SANITIZE=address,undefined"
+
+# The test programs that run threads (statements, closers, the explorer's
+# worker, find in files, the hand-over listener) built with ThreadSanitizer.
+TSAN_TESTS = platform_tests seekwell_tests database_core_tests database_wx_tests database_explorer_tests app_sql_tests
+test-tsan: deps
+	cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) -DPLUMORA_SANITIZE=thread
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
+	cd build-tsan && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j $(JOBS) \
+	  -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 # Lays the program under $(PREFIX) (DESTDIR=... stages it elsewhere).
 install: build

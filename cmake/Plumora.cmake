@@ -51,6 +51,13 @@ function(plumora_add_tests name)
   set_property(GLOBAL APPEND PROPERTY PLUMORA_TEST_PROGRAMS ${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(PLUMORA_SANITIZE)
+    # Sanitized programs run several times slower; the run-time options
+    # (and the programs the tests start inherit them) are in scripts/sanitizers.
+    file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/sanitizers/options.env _env REGEX "^[A-Z]")
+    string(REPLACE "@DIR@" "${PROJECT_SOURCE_DIR}/scripts/sanitizers" _env "${_env}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 2400 ENVIRONMENT "${_env}")
+  endif()
 endfunction()
 
 # The default build is the program and its libraries only (`make run`,

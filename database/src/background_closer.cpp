@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -38,14 +39,21 @@ void CloseInBackground(std::function<void()> job)
         --state.count;
         state.done.notify_all();
     };
-    try {
-        std::thread([job, finish]() mutable {
-            job();
-            finish();
-        }).detach();
-    } catch (const std::system_error&) {
-        job();
+    // What the job holds (a connection, whose destructor disconnects inside
+    // the driver) is let go before the count drops, so that a wait that
+    // returns means nothing of it is still being freed. The job sits in one
+    // shared place, so it is there still for the fallback below when the
+    // thread cannot start.
+    auto work = std::make_shared<std::function<void()>>(std::move(job));
+    auto run = [work, finish] {
+        (*work)();
+        *work = nullptr;
         finish();
+    };
+    try {
+        std::thread(run).detach();
+    } catch (const std::system_error&) {
+        run();
     }
 }
 

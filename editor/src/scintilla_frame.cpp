@@ -24,6 +24,12 @@ CScintillaFrame::~CScintillaFrame()
     GetWispenHost().RegisterFrame(this, false);
 }
 
+bool CScintillaFrame::Destroy()
+{
+    GetWispenHost().RegisterFrame(this, false);
+    return CScintillaFrameBase::Destroy();
+}
+
 CWispenView* CScintillaFrame::GetActiveTextView() const
 {
     if (m_activeView)

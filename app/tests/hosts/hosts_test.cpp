@@ -23,6 +23,7 @@
 #include "platform/private_temp.h"
 #include "platform/testing/test_env.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -457,6 +458,46 @@ TEST_F(HostsTest, ANewHexWindowTakesTheKeyboardFocus)
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(PumpUntil([view] { return wxWindow::FindFocus() == view->GetControl(); }, 2000))
             << "focus on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none");
+    }
+}
+
+// Close All with a compare window open: its document is deleted before its
+// frame, and the tab change queues a focus step that walks the window list.
+// The list never holds a window whose document is gone, so neither that step
+// nor the window commands reach a freed document.
+TEST_F(HostsTest, ClosingACompareWindowTakesItOutOfTheWindowListAtOnce)
+{
+    auto documentsOfListedFramesAreOpen = [] {
+        const wxDocVector open = wxGetApp().GetDocManager()->GetDocumentsVector();
+        for (wxWindow* window : wxGetApp().GetFrames()) {
+            auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(window);
+            if (!frame || std::find(open.begin(), open.end(), frame->GetDocument()) == open.end())
+                return false;
+        }
+        return true;
+    };
+    for (const bool compareLast : {true, false}) {
+        SCOPED_TRACE(compareLast);
+        auto openText = [&] { ASSERT_NE(wxGetApp().OpenDocumentFile(m_dir.Write("a.txt", "text\n")), nullptr); };
+        auto openCompare = [&] {
+            ASSERT_NE(wxGetApp().OpenCompare(m_dir.Write("c1.txt", "1\n"), m_dir.Write("c2.txt", "2\n")), nullptr);
+        };
+        if (compareLast) {
+            openText();
+            openCompare();
+        } else {
+            openCompare();
+            openText();
+        }
+        PumpEvents(10);
+        ASSERT_EQ(wxGetApp().GetFrames().size(), 2u);
+
+        Command(Frame(), ID_CLOSE_ALL);
+        EXPECT_TRUE(documentsOfListedFramesAreOpen());
+        EXPECT_TRUE(wxGetApp().GetFrames().empty());
+        PumpEvents(20);
+        EXPECT_TRUE(wxGetApp().GetFrames().empty());
+        EXPECT_TRUE(wxGetApp().GetDocManager()->GetDocumentsVector().empty());
     }
 }
 

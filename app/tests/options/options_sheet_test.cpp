@@ -568,10 +568,12 @@ TEST_F(SyntaxColourTest, UseBackgroundDisablesTheBackgroundPickerAndPaintsTheLis
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
+        // The list's own drawing, reached through a member pointer: the list
+        // is no Drawer, so it must not be cast to one.
         struct Drawer : app::CStyleListBox {
-            using app::CStyleListBox::OnDrawItem;
+            static auto Draw() { return &Drawer::OnDrawItem; }
         };
-        static_cast<Drawer*>(list)->OnDrawItem(dc, wxRect(0, 0, bitmap.GetWidth(), 20), std::size_t(last));
+        (list->*Drawer::Draw())(dc, wxRect(0, 0, bitmap.GetWidth(), 20), std::size_t(last));
     }
     wxImage image = bitmap.ConvertToImage();
     const int x = image.GetWidth() - 3;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace database;
@@ -36,4 +37,32 @@ TEST(BackgroundCloser, RunsJobsElsewhereAndBoundsTheWait)
     EXPECT_TRUE(ran);
     EXPECT_NE(jobThread, std::this_thread::get_id());
     EXPECT_EQ(PendingBackgroundClosers(), 0);
+}
+
+// What a job holds is gone when the wait returns: exit unloads the drivers
+// right after it, so a connection still disconnecting would run under them.
+TEST(BackgroundCloser, WhatAJobHoldsIsFreedBeforeTheWaitReturns)
+{
+    ASSERT_TRUE(WaitForBackgroundClosers(5000));
+    struct SlowToFree {
+        explicit SlowToFree(std::atomic<bool>& flag) : freed(flag) {}
+        ~SlowToFree()
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            freed = true;
+        }
+        std::atomic<bool>& freed;
+    };
+    // Static: a job freed late must still find its flag.
+    static std::atomic<bool> flags[3];
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<bool>& freed = flags[round];
+        auto held = std::make_shared<SlowToFree>(freed);
+        std::weak_ptr<SlowToFree> watch = held;
+        CloseInBackground([held] { (void)held; });
+        held.reset();
+        ASSERT_TRUE(WaitForBackgroundClosers(5000));
+        EXPECT_TRUE(freed) << "round " << round;
+        EXPECT_TRUE(watch.expired()) << "round " << round;
+    }
 }

@@ -26,6 +26,10 @@ public:
                     bool inFrameList = true);
     ~CScintillaFrame() override;
 
+    /// The frame leaves the frame list as soon as it is on its way out
+    /// (closing it deletes its view and document before the frame itself).
+    bool Destroy() override;
+
     virtual void ApplyWordWrap(int mode);
     virtual void ApplyWhitespace(int mode);
     virtual void ApplyLineEndings(bool on);

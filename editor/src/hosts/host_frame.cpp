@@ -22,6 +22,14 @@ CHostFrame::~CHostFrame()
         GetWispenHost().RegisterFrame(this, false);
 }
 
+bool CHostFrame::Destroy()
+{
+    if (m_listed)
+        GetWispenHost().RegisterFrame(this, false);
+    m_listed = false;
+    return CHostFrameBase::Destroy();
+}
+
 void CHostFrame::SetViewWindow(wxWindow* window)
 {
     m_viewWindow = window;

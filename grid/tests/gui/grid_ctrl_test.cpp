@@ -156,8 +156,8 @@ TEST(CGridCtrlBase, LeftAlignedTextOverflowsIntoEmptyNeighbours)
 
 TEST(CGridCtrlBase, ScrollingOneRowPaintsAboutOneRow)
 {
+    CountingSource source(1000000, 8);  // outlives the grid that points at it
     GridFixture f;
-    CountingSource source(1000000, 8);
     const int id = f.grid->AddDataSource(&source);
     f.grid->SetDefaultDataSource(id);
     ASSERT_EQ(f.grid->SetGridFromDataSource(id), 0);
@@ -198,8 +198,8 @@ TEST(CGridCtrlBase, ScrollingOneRowPaintsAboutOneRow)
 
 TEST(CGridCtrlBase, PaintingTheLastRowLetsTheSourceGrow)
 {
+    CountingSource source(3, 2);  // outlives the grid that points at it
     GridFixture f;
-    CountingSource source(3, 2);
     const int id = f.grid->AddDataSource(&source);
     f.grid->SetDefaultDataSource(id);
     f.grid->SetGridFromDataSource(id);

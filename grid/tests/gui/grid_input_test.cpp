@@ -18,8 +18,8 @@ using platform::testing::PumpUntil;
 
 TEST(GridKeys, ArrowsPagesAndEndsOnAMillionRows)
 {
+    TableSource src(1000000);  // outlives the grid that points at it
     Fixture f;
-    TableSource src(1000000);
     const int index = f.grid->AddDataSource(&src);
     f.grid->SetDefaultDataSource(index);
     f.grid->SetGridFromDataSource(index);
@@ -456,8 +456,8 @@ public:
 
 TEST(GridPainting, GrowthDuringAPaintRedrawsAfterThePass)
 {
+    FollowingSource src;  // outlives the grid that points at it
     Fixture f;
-    FollowingSource src;
     const int index = f.grid->AddDataSource(&src);
     f.grid->SetDefaultDataSource(index);
     f.grid->SetGridFromDataSource(index);

@@ -17,6 +17,11 @@ public:
     CHostFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title, bool listed);
     ~CHostFrame() override;
 
+    /// The frame leaves the frame list as soon as it is on its way out: its
+    /// document is deleted before the frame itself, and nothing may find the
+    /// frame meanwhile.
+    bool Destroy() override;
+
     bool IsListed() const { return m_listed; }
     /// The view window that fills the frame.
     void SetViewWindow(wxWindow* window);
