@@ -40,7 +40,7 @@ wxWindow* NeighbourField(wxWindow& from, bool forward)
         wxWindow* window = *it;
         if (!window->IsShownOnScreen() || !window->IsEnabled() || !window->CanAcceptFocusFromKeyboard())
             continue;
-        if (auto* radio = wxDynamicCast(window, wxRadioButton); radio && !radio->GetValue())
+        if (auto* radio = dynamic_cast<wxRadioButton*>(window); radio && !radio->GetValue())
             continue;
         return window;
     }

@@ -248,6 +248,9 @@ double ResidentMiB()
 // hundreds of megabytes it no longer used.
 TEST_F(ResultGrids, ClosingAResultReturnsItsMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+#endif
     const std::string million =
         "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 1000000)"
         " SELECT i, 'name ' || i AS name, printf('%0100d', i) AS padded, i * 0.5 AS half FROM s";

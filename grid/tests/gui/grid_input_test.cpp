@@ -187,8 +187,8 @@ TEST(GridScrolling, VerticalRanges)
 // the track had moved back by rounding the top row to a position.
 TEST(GridScrolling, ReleasingADraggedThumbOnAMillionRowsLandsWhereItWasLetGo)
 {
+    TableSource src(1000000);  // outlives the grid, which paints from it until it goes
     Fixture f;
-    TableSource src(1000000);
     const int index = f.grid->AddDataSource(&src);
     f.grid->SetDefaultDataSource(index);
     f.grid->SetGridFromDataSource(index);
