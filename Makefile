@@ -41,6 +41,7 @@ test-asan:
 TSAN_TESTS = platform_tests seekwell_tests database_core_tests database_wx_tests database_explorer_tests app_sql_tests
 test-tsan: deps
 	cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) -DPLUMORA_SANITIZE=thread
+	cmake --build build-tsan -j $(JOBS)
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
 	cd build-tsan && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j $(JOBS) \
 	  -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'

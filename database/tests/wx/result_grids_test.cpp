@@ -248,8 +248,8 @@ double ResidentMiB()
 // hundreds of megabytes it no longer used.
 TEST_F(ResultGrids, ClosingAResultReturnsItsMemory)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators keep freed memory to themselves";
 #endif
     const std::string million =
         "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 1000000)"
