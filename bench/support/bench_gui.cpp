@@ -1,0 +1,231 @@
+/// @file Starting a GUI program and timing it to its window and to idle, through Xlib and /proc.
+#include "bench_gui.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// utime + stime of every thread of the process, in clock ticks; -1 once it is gone.
+long long CpuTicks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return -1;
+    // The command name (field 2) may hold blanks: count fields after its ')'.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long utime = 0;
+    long long stime = 0;
+    for (int number = 3; fields >> field; ++number) {
+        if (number == 14)
+            utime = std::stoll(field);
+        else if (number == 15) {
+            stime = std::stoll(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+double PeakRssOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+std::string WindowTitle(Display* display, Window window)
+{
+    static const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    static const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success && data) {
+        title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    if (title.empty()) {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+    }
+    return title;
+}
+
+/// A viewable window below `window` whose title holds `title` (any titled one when empty).
+bool FindWindow(Display* display, Window window, const std::string& title, int depth = 0)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        const std::string name = WindowTitle(display, children[i]);
+        if (!name.empty() && (title.empty() || name.find(title) != std::string::npos))
+            found = true;
+        else if (depth < 2)  // a window manager's frame holds the client one level down
+            found = FindWindow(display, children[i], title, depth + 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }  // a window may go while it is looked at
+
+}  // namespace
+
+bool HaveDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& title, double timeoutSeconds,
+                             double quietSeconds)
+{
+    GuiRunResult result;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        result.failure = "no X display";
+        return result;
+    }
+    XSetErrorHandler(IgnoreXErrors);
+
+    std::vector<std::string> envStore;
+    for (char** e = environ; !command.clearEnvironment && e && *e; ++e)
+        envStore.emplace_back(*e);
+    for (const std::string& extra : command.environment) {
+        const std::string name = extra.substr(0, extra.find('='));
+        std::erase_if(envStore, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+        envStore.push_back(extra);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (const std::string& a : command.argv)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, command.stdoutPath.empty() ? "/dev/null" : command.stdoutPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, command.stderrPath.empty() ? "/dev/null" : command.stderrPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        result.failure = "cannot start " + command.argv[0] + ": " + std::strerror(rc);
+        XCloseDisplay(display);
+        return result;
+    }
+    result.started = true;
+
+    const Window root = DefaultRootWindow(display);
+    while (SecondsSince(start) < timeoutSeconds) {
+        if (FindWindow(display, root, title)) {
+            result.windowShown = true;
+            result.windowSeconds = SecondsSince(start);
+            break;
+        }
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+            result.failure = command.argv[0] + " ended before its window was shown";
+            XCloseDisplay(display);
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XCloseDisplay(display);
+    if (!result.windowShown)
+        result.failure = "no window titled \"" + title + "\" within the time limit";
+
+    long long last = CpuTicks(pid);
+    double lastChange = SecondsSince(start);
+    while (result.windowShown && SecondsSince(start) < timeoutSeconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const long long now = CpuTicks(pid);
+        if (now < 0) {
+            result.failure = command.argv[0] + " ended before it was idle";
+            break;
+        }
+        if (now != last) {
+            last = now;
+            lastChange = SecondsSince(start);
+        } else if (SecondsSince(start) - lastChange >= quietSeconds) {
+            result.idle = true;
+            result.idleSeconds = lastChange;
+            break;
+        }
+    }
+    if (result.windowShown && !result.idle && result.failure.empty())
+        result.failure = "not idle within the time limit";
+    result.peakRssMiB = PeakRssOf(pid);
+
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 500; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+}  // namespace bench
