@@ -316,6 +316,94 @@ std::u16string CRegExpEngine::RequiredLiteral(bool& exactCase) const
     return best;
 }
 
+bool CRegExpEngine::AsciiItemSet(const Node& node, RegExpOp op, AsciiSet& set) const
+{
+    set.reset();
+    switch (op) {
+    case RegExpOp::Char:
+        if (node.c1 >= 0x80)
+            return false;
+        set.set(node.c1);
+        return true;
+    case RegExpOp::CharEitherCase:
+        set.set(node.c1);
+        set.set(node.c2);
+        return true;
+    case RegExpOp::Set: {
+        const CRegExpCharSet& chars = m_sets[static_cast<std::size_t>(node.arg)];
+        if (!chars.AsciiOnly())
+            return false;
+        for (char16_t c = 0; c < 0x80; ++c) {
+            if (chars.Contains(c))
+                set.set(c);
+        }
+        return true;
+    }
+    default:
+        return false;  // "." matches anything
+    }
+}
+
+std::vector<AsciiSetRun> CRegExpEngine::RequiredAsciiRuns() const
+{
+    // Without alternation, items outside closures follow each other in every
+    // match; zero-width items between them do not separate them.
+    std::vector<AsciiSetRun> runs;
+    if (!m_compiled)
+        return runs;
+    AsciiSetRun run;
+    AsciiSet before;           // what the character before the next one may be
+    bool beforeKnown = false;  // a character is there and is one of `before`
+    auto endRun = [&] {
+        if (!run.empty())
+            runs.push_back(std::move(run));
+        run.clear();
+    };
+    for (const Node& node : m_program) {
+        AsciiSet set;
+        switch (node.op) {
+        case RegExpOp::StartAnchor:
+        case RegExpOp::EndAnchor:
+        case RegExpOp::GroupOpen:
+        case RegExpOp::GroupClose:
+        case RegExpOp::WordStart:
+        case RegExpOp::WordEnd:
+            break;
+        case RegExpOp::Char:
+        case RegExpOp::CharEitherCase:
+        case RegExpOp::Any:
+        case RegExpOp::Set:
+            if (AsciiItemSet(node, node.op, set)) {
+                if (run.empty() && beforeKnown)
+                    run.push_back(before);
+                run.push_back(set);
+                before = set;
+                beforeKnown = true;
+            } else {
+                endRun();
+                beforeKnown = false;
+            }
+            break;
+        case RegExpOp::Closure:
+            // It may take nothing: the character before what follows is the
+            // one before it or one of its own.
+            endRun();
+            if (beforeKnown && AsciiItemSet(node, node.item, set))
+                before |= set;
+            else
+                beforeKnown = false;
+            break;
+        case RegExpOp::BackReference:
+        case RegExpOp::End:
+            endRun();
+            beforeKnown = false;
+            break;
+        }
+    }
+    endRun();
+    return runs;
+}
+
 bool CRegExpEngine::ItemMatches(const Node& node, RegExpOp op, char16_t c) const
 {
     switch (op) {

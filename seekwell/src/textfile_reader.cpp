@@ -412,9 +412,11 @@ void CTextFileReader::SetCandidateFinder(const CByteCandidateFinder* finder)
     if (!finder || m_fd < 0 || m_unitSize != 1)
         return;
     if (m_detection.encoding == DetectedEncoding::Ansi) {
-        // The finder looks for ASCII bytes: the charset must read them as ASCII.
-        for (int c = 1; c < 128; ++c) {
-            if ((*m_ansiTable)[static_cast<std::size_t>(c)] != c)
+        // The finder looks for ASCII bytes: the charset must read them as
+        // ASCII, and nothing else as ASCII.
+        for (int c = 1; c < 256; ++c) {
+            const char16_t decoded = (*m_ansiTable)[static_cast<std::size_t>(c)];
+            if (c < 128 ? decoded != c : decoded < 128)
                 return;
         }
     }

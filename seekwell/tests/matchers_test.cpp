@@ -229,6 +229,67 @@ TEST(CRegExpEngine, RequiredLiteralIsTheLongestRunEveryMatchHolds)
     }
 }
 
+// A set of ASCII characters as its ranges, e.g. "0-9", "_", "A-Za-z".
+std::string Describe(const seekwell::AsciiSet& set)
+{
+    std::string out;
+    for (unsigned c = 0; c < 128; ++c) {
+        if (!set.test(c))
+            continue;
+        unsigned last = c;
+        while (last + 1 < 128 && set.test(last + 1))
+            ++last;
+        out += static_cast<char>(c);
+        if (last > c)
+            out += "-" + std::string(1, static_cast<char>(last));
+        c = last;
+    }
+    return out;
+}
+
+TEST(CRegExpEngine, RequiredAsciiRunsHoldEveryMatchsAdjacentAsciiCharacters)
+{
+    using Runs = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::u16string pattern;
+        bool matchCase;
+        Runs runs;
+    };
+    const Case cases[] = {
+        // A closure ends a run; the next starts with the place before it.
+        {u"[0-9][0-9]*[_][a-z]", true, {{"0-9"}, {"0-9", "_", "a-z"}}},
+        {u"[0-9]+_x", true, {{"0-9"}, {"0-9", "_", "x"}}},
+        {u"ab*c", true, {{"a"}, {"a-b", "c"}}},
+        {u"a*b", true, {{"b"}}},  // nothing is sure to stand before "b"
+        {u"x[0-9]*[a-c]*y", true, {{"x"}, {"0-9a-cx", "y"}}},
+        // Case-blind: ASCII letters in both cases, and only those.
+        {u"[a-z]_K", false, {{"A-Za-z", "_", "Kk"}}},
+        {u"\\K1", false, {{"K", "1"}}},  // an escaped letter is exact
+        // Items that may match outside ASCII end a run and what is before it.
+        {u"a.b", true, {{"a"}, {"b"}}},
+        {u"a[^x]b", true, {{"a"}, {"b"}}},
+        {u"a.*b", true, {{"a"}, {"b"}}},
+        {u"1\u00e92", true, {{"1"}, {"2"}}},
+        {u"1[0-9\u00e9]2", true, {{"1"}, {"2"}}},
+        {u"1[\u0100-\u017f]*2", true, {{"1"}, {"2"}}},
+        // Zero-width items do not separate; a back reference does.
+        {u"^\\(a\\)\\<b\\>c$", true, {{"a", "b", "c"}}},
+        {u"\\(a\\)x\\1y", true, {{"a", "x"}, {"y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::Utf16ToUtf8(c.pattern) + (c.matchCase ? " case" : " blind"));
+        CRegExpEngine engine;
+        ASSERT_EQ(engine.Compile(c.pattern.data(), static_cast<int>(c.pattern.size()), c.matchCase), nullptr);
+        Runs runs;
+        for (const seekwell::AsciiSetRun& run : engine.RequiredAsciiRuns()) {
+            runs.emplace_back();
+            for (const seekwell::AsciiSet& set : run)
+                runs.back().push_back(Describe(set));
+        }
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
 TEST(CRegExpEngine, PathologicalBacktrackingEnds)
 {
     // Without the failure memo this is about n^8 steps; with it about n^2.

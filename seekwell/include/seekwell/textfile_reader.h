@@ -58,14 +58,15 @@ private:
     DetectionResult m_result;
 };
 
-/// Tells where a match may start in the raw bytes of an 8-bit (Ansi or UTF-8)
+/// Tells where a match may stand in the raw bytes of an 8-bit (Ansi or UTF-8)
 /// file, so that the reader can pass over the lines without one undecoded.
-/// Only for patterns of plain ASCII without line breaks, which read the same
-/// in both encodings.
+/// Finders look for ASCII bytes only, which read the same in both encodings:
+/// every match holds a candidate that starts on the match's own line.
 class CByteCandidateFinder {
 public:
     virtual ~CByteCandidateFinder() = default;
-    /// First position in [begin, end) where a match may start, or end.
+    /// First position in [begin, end) where a candidate starts (the whole
+    /// candidate inside the range), or end.
     virtual const unsigned char* Find(const unsigned char* begin, const unsigned char* end) const = 0;
 };
 
