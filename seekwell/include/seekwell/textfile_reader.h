@@ -112,6 +112,7 @@ public:
 private:
     bool Fill();  // reads more bytes behind the kept ones; false on a read error
     std::size_t FindLineEnd8(bool& needMore);
+    void ListLineBreaks(std::size_t from);
     bool SkipToCandidate(bool& atEnd);
     void ReplaceNuls(std::size_t from, std::size_t to);
     std::size_t CountLineEnds(std::size_t from, std::size_t to) const;
@@ -134,6 +135,9 @@ private:
     std::size_t m_nextLf = 0;             // 8-bit: offset of the next LF when m_lfKnown
     bool m_lfKnown = false;
     bool m_noLf = false;                  // 8-bit: no LF in [m_pos, m_end)
+    std::vector<std::size_t> m_breaks;    // 8-bit without a finder: CR and LF offsets in the block
+    std::size_t m_nextBreak = 0;          // the first of m_breaks not yet passed
+    bool m_breaksListed = false;
     std::vector<char16_t> m_line;         // converted line, grown on demand
     std::size_t m_lineLength = 0;
     int m_lineNumber = 0;
