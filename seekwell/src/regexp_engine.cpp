@@ -4,6 +4,9 @@
 #include "char_class.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace seekwell {
 
@@ -267,6 +270,28 @@ const char* CRegExpEngine::Compile(const char16_t* pattern, int length, bool mat
     m_sets = std::move(sets);
     m_hasBackReference = hasBackReference;
     m_closureCount = closures;
+    m_firstRanges = 0;
+    if (m_program.front().op == RegExpOp::Set) {
+        AsciiSet first;
+        if (AsciiItemSet(m_program.front(), RegExpOp::Set, first)) {
+            int ranges = 0;
+            for (unsigned c = 0; c < 128 && ranges <= kMaxScanRanges; ++c) {
+                if (!first.test(c))
+                    continue;
+                unsigned last = c;
+                while (last + 1 < 128 && first.test(last + 1))
+                    ++last;
+                if (ranges < kMaxScanRanges) {
+                    m_rangeFirst[ranges] = static_cast<char16_t>(c);
+                    m_rangeSpan[ranges] = static_cast<char16_t>(last - c);
+                }
+                ++ranges;
+                c = last;
+            }
+            if (ranges <= kMaxScanRanges)
+                m_firstRanges = ranges;
+        }
+    }
     m_cutShortCount = 0;
     m_compiled = true;
     return nullptr;
@@ -558,6 +583,41 @@ bool CRegExpEngine::TryAt(int pos)
     return true;
 }
 
+// The first position from p on whose character is in the first item's set,
+// or the line's length.
+int CRegExpEngine::NextInFirstSet(const CRegExpCharSet& set, int p) const
+{
+    const char16_t* const text = m_text;
+    const int length = m_length;
+#if defined(__SSE2__)
+    if (m_firstRanges > 0) {
+        // c is in [first, first + span] when (c - first), wrapped to 16 bits,
+        // is below span + 1; the unsigned compare is a signed one of both
+        // sides with their top bit flipped.
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        __m128i first[kMaxScanRanges], limit[kMaxScanRanges];
+        for (int r = 0; r < m_firstRanges; ++r) {
+            first[r] = _mm_set1_epi16(static_cast<short>(m_rangeFirst[r]));
+            limit[r] = _mm_set1_epi16(static_cast<short>((m_rangeSpan[r] + 1) ^ 0x8000));
+        }
+        for (; p + 8 <= length; p += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+            __m128i in = _mm_setzero_si128();
+            for (int r = 0; r < m_firstRanges; ++r) {
+                const __m128i t = _mm_xor_si128(_mm_sub_epi16(v, first[r]), flip);
+                in = _mm_or_si128(in, _mm_cmplt_epi16(t, limit[r]));
+            }
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(in));
+            if (mask)
+                return p + static_cast<int>(static_cast<unsigned>(__builtin_ctz(mask)) / 2);
+        }
+    }
+#endif
+    while (p < length && !set.Contains(text[p]))
+        ++p;
+    return p;
+}
+
 bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
 {
     m_matchLength = -1;
@@ -624,9 +684,7 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
         return false;
     case RegExpOp::Set: {
         const CRegExpCharSet& set = m_sets[static_cast<std::size_t>(first.arg)];
-        for (int p = m_searchStart; p < length; ++p) {
-            if (!set.Contains(text[p]))
-                continue;
+        for (int p = NextInFirstSet(set, m_searchStart); p < length; p = NextInFirstSet(set, p + 1)) {
             if (TryAt(p))
                 return true;
             if (m_stopped || m_cutShort || PollStop())

@@ -130,6 +130,7 @@ private:
     };
 
     bool ItemMatches(const Node& node, RegExpOp op, char16_t c) const;
+    int NextInFirstSet(const CRegExpCharSet& set, int p) const;
     bool AsciiItemSet(const Node& node, RegExpOp op, AsciiSet& set) const;
     bool MatchHere(int pc, int pos, int& end);
     bool TryAt(int pos);
@@ -140,6 +141,13 @@ private:
     std::vector<Node> m_program;
     std::vector<CRegExpCharSet> m_sets;
     bool m_compiled = false;
+    // The first item's set as up to four ranges of ASCII characters (first,
+    // length - 1), for scanning lines eight characters at a time; none when
+    // the set holds more or anything outside ASCII.
+    static constexpr int kMaxScanRanges = 4;
+    int m_firstRanges = 0;
+    char16_t m_rangeFirst[kMaxScanRanges] = {};
+    char16_t m_rangeSpan[kMaxScanRanges] = {};
     bool m_hasBackReference = false;
     int m_closureCount = 0;
 

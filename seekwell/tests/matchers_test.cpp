@@ -290,6 +290,38 @@ TEST(CRegExpEngine, RequiredAsciiRunsHoldEveryMatchsAdjacentAsciiCharacters)
     }
 }
 
+TEST(CRegExpEngine, AFirstSetFindsWhatTryingEveryPlaceFinds)
+{
+    // A pattern that starts with a set is scanned for it eight characters at
+    // a time; the same pattern behind a group is tried at every place. Text
+    // with characters whose low byte (or whose value less a range's first)
+    // looks like a member, at every start and every line length.
+    const char16_t alphabet[] = {u'0', u'9', u'5', u'_', u'a', u'z', u'A', u'Z', u'/', u':', u'`', u'{',
+                                 0x0130, 0x0131, 0x8039, 0x2030, 0xFF10, 0xFFFF, 0x212A, 0x017F, u' '};
+    const char* const patterns[] = {"[0-9]_", "[0-9a-z]", "[a-z_0-9A-Z]+:", "[/-9]", "[a]z*", "[a-z]", "[0-9][0-9]*[_][a-z]"};
+    std::mt19937 rng(9);
+    for (int round = 0; round < 400; ++round) {
+        std::u16string text(rng() % 40, u' ');
+        for (char16_t& c : text)
+            c = alphabet[rng() % (sizeof(alphabet) / sizeof(alphabet[0]))];
+        for (const char* pattern : patterns) {
+            for (bool matchCase : {true, false}) {
+                const std::u16string direct = platform::Utf8ToUtf16(pattern);
+                const std::u16string grouped = u"\\(" + direct + u"\\)";
+                CRegExpEngine a, b;
+                ASSERT_EQ(a.Compile(direct.data(), static_cast<int>(direct.size()), matchCase), nullptr);
+                ASSERT_EQ(b.Compile(grouped.data(), static_cast<int>(grouped.size()), matchCase), nullptr);
+                for (int start = 0; start <= static_cast<int>(text.size()); ++start) {
+                    const int n = static_cast<int>(text.size());
+                    ASSERT_EQ(a.Search(text.data(), n, start), b.Search(text.data(), n, start))
+                        << "round " << round << " " << pattern << " start " << start;
+                    ASSERT_EQ(a.MatchLength(), b.MatchLength());
+                }
+            }
+        }
+    }
+}
+
 TEST(CRegExpEngine, PathologicalBacktrackingEnds)
 {
     // Without the failure memo this is about n^8 steps; with it about n^2.
