@@ -101,7 +101,8 @@ public:
 
     /// With a finder, ReadLine returns only lines that may hold a candidate
     /// (LineNumber still counts every line). It is used when the file is 8-bit
-    /// and reads ASCII as ASCII, and ignored otherwise; set it after Open.
+    /// and reads ASCII bytes as ASCII and no other byte as ASCII, and ignored
+    /// otherwise; set it after Open.
     void SetCandidateFinder(const CByteCandidateFinder* finder);
 
     DetectedEncoding Encoding() const { return m_detection.encoding; }
