@@ -282,8 +282,9 @@ void BM_RipgrepPlainNoCase(benchmark::State& state)
 
 // With leading literal characters (lines without them are passed over).
 const char* const kRegex = "alpha[0-9][0-9]*_beta";
-// No character that every match holds: every line is decoded and run through
-// the engine.
+// No character that every match holds: lines are passed over by a byte scan
+// for a digit, "_" and a small letter in a row (the digit being the first
+// item's or the last of the closure's), which every match holds.
 const char* const kRegexNoLiteral = "[0-9][0-9]*[_][a-z]";
 
 void BM_SeekwellRegex(benchmark::State& state)

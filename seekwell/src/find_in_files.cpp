@@ -1,6 +1,7 @@
 /// @file The search object and its worker thread: folder walk, masks, counting and reports.
 #include "seekwell/find_in_files.h"
 
+#include "ascii_set_finder.h"
 #include "line_searcher.h"
 #include "wild_cmp.h"
 
@@ -57,7 +58,7 @@ struct CFindInFiles::SearchState {
     bool regExp = false;
     bool largeFiles = false;
     std::optional<seekwell::CBoyerMooreMatcher> plain;
-    std::optional<seekwell::CAsciiCandidateFinder> finder;
+    std::unique_ptr<seekwell::CByteCandidateFinder> finder;
     seekwell::CRegExpEngine engine;
     seekwell::CTextFileReader reader;  // its buffers serve every file
     int openFolders = 0;                // folders of the walk kept open for opening their files
@@ -206,17 +207,22 @@ void CFindInFiles::Run()
                 callback->OnOutputText((Ascii16(error) + u"\r\n").c_str());
                 ready = false;
             } else {
-                // Lines without the characters every match holds cannot match.
+                // Lines without the characters every match holds cannot match:
+                // a literal of two or more, else the rarest run of ASCII sets.
                 bool exactCase = true;
                 const std::u16string literal = state->engine.RequiredLiteral(exactCase);
-                if (seekwell::CAsciiCandidateFinder::Suits(literal))
-                    state->finder.emplace(literal, exactCase);
+                if (literal.size() >= 2 && seekwell::CAsciiCandidateFinder::Suits(literal)) {
+                    state->finder = std::make_unique<seekwell::CAsciiCandidateFinder>(literal, exactCase);
+                } else if (const auto run =
+                               seekwell::CAsciiSetRunFinder::BestRun(state->engine.RequiredAsciiRuns())) {
+                    state->finder = std::make_unique<seekwell::CAsciiSetRunFinder>(*run);
+                }
             }
         } else {
             state->plain.emplace(state->matchCase, state->wholeWords);
             state->plain->Prepare(state->text.data(), static_cast<int>(state->text.size()));
             if (seekwell::CAsciiCandidateFinder::Suits(state->text))
-                state->finder.emplace(state->text, state->matchCase);
+                state->finder = std::make_unique<seekwell::CAsciiCandidateFinder>(state->text, state->matchCase != 0);
         }
         if (ready)
             IterateFileExtensions();
@@ -361,8 +367,7 @@ void CFindInFiles::ProcessFile(const std::string& path, int folderFd, const char
     else
         searcher = std::make_unique<seekwell::CPlainSearcher>(m_callback, *m_state->plain);
     seekwell::CFileLineReader reader(m_callback, &m_stop, &m_state->reader);
-    reader.Search(path, platform::Utf8ToUtf16(path), *searcher, m_state->finder ? &*m_state->finder : nullptr, folderFd,
-                  name);
+    reader.Search(path, platform::Utf8ToUtf16(path), *searcher, m_state->finder.get(), folderFd, name);
     ++m_filesSearched;
     m_matches += searcher->Matches();
     if (searcher->Matches() > 0)

@@ -4,6 +4,9 @@
 #include "char_class.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace seekwell {
 
@@ -267,6 +270,28 @@ const char* CRegExpEngine::Compile(const char16_t* pattern, int length, bool mat
     m_sets = std::move(sets);
     m_hasBackReference = hasBackReference;
     m_closureCount = closures;
+    m_firstRanges = 0;
+    if (m_program.front().op == RegExpOp::Set) {
+        AsciiSet first;
+        if (AsciiItemSet(m_program.front(), RegExpOp::Set, first)) {
+            int ranges = 0;
+            for (unsigned c = 0; c < 128 && ranges <= kMaxScanRanges; ++c) {
+                if (!first.test(c))
+                    continue;
+                unsigned last = c;
+                while (last + 1 < 128 && first.test(last + 1))
+                    ++last;
+                if (ranges < kMaxScanRanges) {
+                    m_rangeFirst[ranges] = static_cast<char16_t>(c);
+                    m_rangeSpan[ranges] = static_cast<char16_t>(last - c);
+                }
+                ++ranges;
+                c = last;
+            }
+            if (ranges <= kMaxScanRanges)
+                m_firstRanges = ranges;
+        }
+    }
     m_cutShortCount = 0;
     m_compiled = true;
     return nullptr;
@@ -314,6 +339,94 @@ std::u16string CRegExpEngine::RequiredLiteral(bool& exactCase) const
     }
     exactCase = bestExact;
     return best;
+}
+
+bool CRegExpEngine::AsciiItemSet(const Node& node, RegExpOp op, AsciiSet& set) const
+{
+    set.reset();
+    switch (op) {
+    case RegExpOp::Char:
+        if (node.c1 >= 0x80)
+            return false;
+        set.set(node.c1);
+        return true;
+    case RegExpOp::CharEitherCase:
+        set.set(node.c1);
+        set.set(node.c2);
+        return true;
+    case RegExpOp::Set: {
+        const CRegExpCharSet& chars = m_sets[static_cast<std::size_t>(node.arg)];
+        if (!chars.AsciiOnly())
+            return false;
+        for (char16_t c = 0; c < 0x80; ++c) {
+            if (chars.Contains(c))
+                set.set(c);
+        }
+        return true;
+    }
+    default:
+        return false;  // "." matches anything
+    }
+}
+
+std::vector<AsciiSetRun> CRegExpEngine::RequiredAsciiRuns() const
+{
+    // Without alternation, items outside closures follow each other in every
+    // match; zero-width items between them do not separate them.
+    std::vector<AsciiSetRun> runs;
+    if (!m_compiled)
+        return runs;
+    AsciiSetRun run;
+    AsciiSet before;           // what the character before the next one may be
+    bool beforeKnown = false;  // a character is there and is one of `before`
+    auto endRun = [&] {
+        if (!run.empty())
+            runs.push_back(std::move(run));
+        run.clear();
+    };
+    for (const Node& node : m_program) {
+        AsciiSet set;
+        switch (node.op) {
+        case RegExpOp::StartAnchor:
+        case RegExpOp::EndAnchor:
+        case RegExpOp::GroupOpen:
+        case RegExpOp::GroupClose:
+        case RegExpOp::WordStart:
+        case RegExpOp::WordEnd:
+            break;
+        case RegExpOp::Char:
+        case RegExpOp::CharEitherCase:
+        case RegExpOp::Any:
+        case RegExpOp::Set:
+            if (AsciiItemSet(node, node.op, set)) {
+                if (run.empty() && beforeKnown)
+                    run.push_back(before);
+                run.push_back(set);
+                before = set;
+                beforeKnown = true;
+            } else {
+                endRun();
+                beforeKnown = false;
+            }
+            break;
+        case RegExpOp::Closure:
+            // It may take nothing: the character before what follows is the
+            // one before it or one of its own.
+            endRun();
+            if (beforeKnown && AsciiItemSet(node, node.item, set))
+                before |= set;
+            else
+                beforeKnown = false;
+            break;
+        case RegExpOp::BackReference:
+        case RegExpOp::End:
+            endRun();
+            beforeKnown = false;
+            break;
+        }
+    }
+    endRun();
+    return runs;
 }
 
 bool CRegExpEngine::ItemMatches(const Node& node, RegExpOp op, char16_t c) const
@@ -470,6 +583,41 @@ bool CRegExpEngine::TryAt(int pos)
     return true;
 }
 
+// The first position from p on whose character is in the first item's set,
+// or the line's length.
+int CRegExpEngine::NextInFirstSet(const CRegExpCharSet& set, int p) const
+{
+    const char16_t* const text = m_text;
+    const int length = m_length;
+#if defined(__SSE2__)
+    if (m_firstRanges > 0) {
+        // c is in [first, first + span] when (c - first), wrapped to 16 bits,
+        // is below span + 1; the unsigned compare is a signed one of both
+        // sides with their top bit flipped.
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        __m128i first[kMaxScanRanges], limit[kMaxScanRanges];
+        for (int r = 0; r < m_firstRanges; ++r) {
+            first[r] = _mm_set1_epi16(static_cast<short>(m_rangeFirst[r]));
+            limit[r] = _mm_set1_epi16(static_cast<short>((m_rangeSpan[r] + 1) ^ 0x8000));
+        }
+        for (; p + 8 <= length; p += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+            __m128i in = _mm_setzero_si128();
+            for (int r = 0; r < m_firstRanges; ++r) {
+                const __m128i t = _mm_xor_si128(_mm_sub_epi16(v, first[r]), flip);
+                in = _mm_or_si128(in, _mm_cmplt_epi16(t, limit[r]));
+            }
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(in));
+            if (mask)
+                return p + static_cast<int>(static_cast<unsigned>(__builtin_ctz(mask)) / 2);
+        }
+    }
+#endif
+    while (p < length && !set.Contains(text[p]))
+        ++p;
+    return p;
+}
+
 bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
 {
     m_matchLength = -1;
@@ -536,9 +684,7 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
         return false;
     case RegExpOp::Set: {
         const CRegExpCharSet& set = m_sets[static_cast<std::size_t>(first.arg)];
-        for (int p = m_searchStart; p < length; ++p) {
-            if (!set.Contains(text[p]))
-                continue;
+        for (int p = NextInFirstSet(set, m_searchStart); p < length; p = NextInFirstSet(set, p + 1)) {
             if (TryAt(p))
                 return true;
             if (m_stopped || m_cutShort || PollStop())

@@ -33,6 +33,8 @@ public:
     void Add(char16_t c);
     void AddRange(char16_t first, char16_t last);
     void Negate() { m_negated = !m_negated; }
+    /// True when no character outside ASCII is in the set.
+    bool AsciiOnly() const { return !m_negated && m_high.empty() && (m_low >> 128).none(); }
     bool Contains(char16_t c) const
     {
         bool in;
@@ -56,6 +58,10 @@ private:
     bool m_negated = false;
 };
 
+/// Sets of ASCII characters, one per place of a run that matches hold.
+using AsciiSet = std::bitset<128>;
+using AsciiSetRun = std::vector<AsciiSet>;
+
 /// Compiles a pattern once and searches lines with it. Groups \( \) (up to 9),
 /// back references \1-\9, word bounds \< \>, sets [...], "." and closures * +
 /// over single items. "^" matches at column 0 only; "$" at the end of the line
@@ -78,6 +84,15 @@ public:
     /// over lines without it; empty when there is none. `exactCase` is false
     /// when a letter of it may match in either case.
     std::u16string RequiredLiteral(bool& exactCase) const;
+
+    /// Runs of adjacent characters that every match holds, where each of them
+    /// can only be ASCII: for each place of a run, the characters the pattern
+    /// allows there, exactly as the program matches them (case included).
+    /// Items that may match outside ASCII ("." or a negated set), closures and
+    /// back references end a run. A run after closures over ASCII items
+    /// starts with the place before them, which holds the last character of
+    /// the item before the closures or of one of the closures.
+    std::vector<AsciiSetRun> RequiredAsciiRuns() const;
 
     /// The stop flag polled inside long searches (may be null).
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
@@ -115,6 +130,8 @@ private:
     };
 
     bool ItemMatches(const Node& node, RegExpOp op, char16_t c) const;
+    int NextInFirstSet(const CRegExpCharSet& set, int p) const;
+    bool AsciiItemSet(const Node& node, RegExpOp op, AsciiSet& set) const;
     bool MatchHere(int pc, int pos, int& end);
     bool TryAt(int pos);
     bool PollStop();
@@ -124,6 +141,13 @@ private:
     std::vector<Node> m_program;
     std::vector<CRegExpCharSet> m_sets;
     bool m_compiled = false;
+    // The first item's set as up to four ranges of ASCII characters (first,
+    // length - 1), for scanning lines eight characters at a time; none when
+    // the set holds more or anything outside ASCII.
+    static constexpr int kMaxScanRanges = 4;
+    int m_firstRanges = 0;
+    char16_t m_rangeFirst[kMaxScanRanges] = {};
+    char16_t m_rangeSpan[kMaxScanRanges] = {};
     bool m_hasBackReference = false;
     int m_closureCount = 0;
 

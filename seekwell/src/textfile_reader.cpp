@@ -358,6 +358,7 @@ bool CTextFileReader::OpenAt(int folderFd, const char* name)
     m_sawUtf8 = false;
     m_pos = m_end = m_scanned = 0;
     m_lfKnown = m_noLf = false;
+    m_breaksListed = false;
     m_lineNumber = 0;
     m_finder = nullptr;
     m_nulToDot = false;
@@ -412,9 +413,11 @@ void CTextFileReader::SetCandidateFinder(const CByteCandidateFinder* finder)
     if (!finder || m_fd < 0 || m_unitSize != 1)
         return;
     if (m_detection.encoding == DetectedEncoding::Ansi) {
-        // The finder looks for ASCII bytes: the charset must read them as ASCII.
-        for (int c = 1; c < 128; ++c) {
-            if ((*m_ansiTable)[static_cast<std::size_t>(c)] != c)
+        // The finder looks for ASCII bytes: the charset must read them as
+        // ASCII, and nothing else as ASCII.
+        for (int c = 1; c < 256; ++c) {
+            const char16_t decoded = (*m_ansiTable)[static_cast<std::size_t>(c)];
+            if (c < 128 ? decoded != c : decoded < 128)
                 return;
         }
     }
@@ -525,6 +528,7 @@ bool CTextFileReader::Fill()
         ReplaceNuls(before, m_end);
     m_noLf = false;
     m_lfKnown = false;
+    m_breaksListed = false;
     return true;
 }
 
@@ -535,6 +539,33 @@ std::size_t CTextFileReader::FindLineEnd8(bool& needMore)
     needMore = false;
     unsigned char* const base = m_buffer.data();
     const std::size_t from = m_pos + m_scanned;
+    if (!m_finder) {
+        // Every line is read: the line breaks of the whole block are listed
+        // once, in one pass, and taken one after the other.
+        if (!m_breaksListed)
+            ListLineBreaks(from);
+        const std::size_t count = m_breaks.size();
+        while (m_nextBreak < count && m_breaks[m_nextBreak] < from)
+            ++m_nextBreak;
+        if (m_nextBreak < count) {
+            const std::size_t at = m_breaks[m_nextBreak];
+            if (base[at] == '\n')
+                return at + 1 - m_pos;
+            if (at + 1 < m_end)
+                return (base[at + 1] == '\n' ? at + 2 : at + 1) - m_pos;
+            if (m_eof)
+                return at + 1 - m_pos;
+            m_scanned = at - m_pos;
+            needMore = true;
+            return 0;
+        }
+        m_scanned = m_end - m_pos;
+        if (m_eof)
+            return m_end - m_pos;
+        needMore = true;
+        return 0;
+    }
+    // Lines with a candidate are few: their ends are looked for one by one.
     // The next LF is remembered between lines so that CR-only files do not
     // rescan the whole buffer for every line.
     if (!(m_lfKnown && m_nextLf >= from) && !m_noLf) {
@@ -563,6 +594,32 @@ std::size_t CTextFileReader::FindLineEnd8(bool& needMore)
         return m_end - m_pos;
     needMore = true;
     return 0;
+}
+
+void CTextFileReader::ListLineBreaks(std::size_t from)
+{
+    m_breaks.clear();
+    m_nextBreak = 0;
+    m_breaksListed = true;
+    const unsigned char* const base = m_buffer.data();
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; at + 16 <= m_end; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+        unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        while (mask) {
+            m_breaks.push_back(at + static_cast<unsigned>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at < m_end; ++at) {
+        if (base[at] == '\n' || base[at] == '\r')
+            m_breaks.push_back(at);
+    }
 }
 
 std::size_t CTextFileReader::FindLineEndWide(bool& needMore)

@@ -1,6 +1,7 @@
 /// @file The search object: header and summary, the folder walk, counting, stopping and the worker's lifetime.
 #include "seekwell/find_in_files.h"
 
+#include "ascii_set_finder.h"
 #include "line_searcher.h"
 
 #include "platform/testing/test_env.h"
@@ -566,6 +567,12 @@ TEST(CFindInFiles, FastPathsGiveTheExpectedHits)
          {{1, 2}, {1, 15}}},
         {"regex case-blind", "x alpha12_beta\nALPHA7_Beta\n", "ALPHA[0-9]*_BETA", regexBlind, {{1, 2}, {2, 0}}},
         {"regex without a literal", "a1_b 22_c\n_x 3_\n", "[0-9][0-9]*_[a-z]", regex, {{1, 1}, {1, 5}}},
+        {"regex without a literal, case-blind", "A1_B x\n1_\xE2\x84\xAA 2_\xC5\xBF 3_k 4_K\n",
+         "[0-9][0-9]*[_][a-z]", regexBlind, {{1, 1}, {2, 8}, {2, 12}}},  // no Kelvin sign, no long s
+        {"regex without a literal, Ansi", "\xB2_a \xE9" "1_b 1\xE9_c\n", "[0-9]+_[a-z]", regex, {{1, 5}}},
+        {"regex without a literal, UTF-16", utf16(u"\u00e9 12_b\r\nx_y\r\n", false, true), "[0-9]+_[a-z]", regex,
+         {{1, 2}}},
+        {"regex set run with a line break", "a1\r\nb1\rc1\n2\n", "[0-9][\r]", regex, {{1, 1}, {2, 1}}},
         {"regex anchors", "needle a needle\n needle\n", "^needle", regex, {{1, 0}}},
         {"regex end, CRLF", "a needle\r\nneedle b\r\nc needle", "needle$", regex, {{1, 2}, {3, 2}}},
         {"UTF-16LE with mark", utf16(u"needle \u00e9\r\nx NEEDLE\r\n", false, true), "needle", blind, {{1, 0}, {2, 2}}},
@@ -591,6 +598,106 @@ TEST(CFindInFiles, FastPathsGiveTheExpectedHits)
         for (const Event& e : cb.Matches())
             hits.emplace_back(e.line, e.column);
         EXPECT_EQ(hits, row.hits);
+    }
+}
+
+TEST(CFileLineReader, PassingOverLinesByRunsOfSetsGivesTheSameMatches)
+{
+    // Random expressions and random files with non-ASCII letters (the Kelvin
+    // sign and the long s among them, which fold to ASCII letters in some
+    // engines but not in this one), invalid UTF-8, NULs and every kind of
+    // line end. For every run an expression names, searching with a finder
+    // for it must report exactly what decoding every line reports.
+    const std::string linePieces[] = {"a", "K", "k", "s", "S", "1", "22", "_", " ", "x_9", "\xE2\x84\xAA",
+                                      "\xC5\xBF", "\xC3\xA9", "\xC3\x89", "\xE9", std::string("\0", 1), "\n",
+                                      "\r\n", "\r", "."};
+    const std::string patternPieces[] = {"[0-9]", "[a-z]", "[A-Z]", "[_]", "_", "k", "K", "s", "1", ".", "[^a]",
+                                         "*", "+", "\xC3\xA9", "[\xC3\xA9-\xC3\xBF]", "\\<", "\\>", "[\\r]",
+                                         "[0-9a-z_]"};
+    std::mt19937 rng(11);
+    platform::testing::TempDir dir;
+    auto key = [](const std::vector<Event>& events) {
+        std::vector<std::tuple<int, int, int>> out;
+        for (const Event& e : events)
+            out.emplace_back(e.line, e.column, e.length);
+        return out;
+    };
+    int runsTried = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string content;
+        const int count = static_cast<int>(rng() % 300);
+        for (int i = 0; i < count; ++i)
+            content += linePieces[rng() % (sizeof(linePieces) / sizeof(linePieces[0]))];
+        const std::string path = dir.Write("r" + std::to_string(round) + ".txt", content);
+        std::string pattern = rng() % 4 == 0 ? "^" : "";
+        const int items = 1 + static_cast<int>(rng() % 6);
+        for (int i = 0; i < items; ++i)
+            pattern += patternPieces[rng() % (sizeof(patternPieces) / sizeof(patternPieces[0]))];
+        const std::u16string pattern16 = U16(pattern);
+        for (bool matchCase : {true, false}) {
+            SCOPED_TRACE("round " + std::to_string(round) + " " + pattern + (matchCase ? " case" : " blind"));
+            seekwell::CRegExpEngine engine;
+            if (engine.Compile(pattern16.data(), static_cast<int>(pattern16.size()), matchCase))
+                continue;  // "*" first, "**": not an expression
+            RecordingCallback everyLine;
+            seekwell::CRegExpSearcher all(&everyLine, engine);
+            seekwell::CFileLineReader(&everyLine, nullptr).Search(path, U16(path), all);
+            for (const seekwell::AsciiSetRun& run : engine.RequiredAsciiRuns()) {
+                seekwell::CAsciiSetRunFinder finder(run);
+                RecordingCallback skipping;
+                seekwell::CRegExpSearcher some(&skipping, engine);
+                seekwell::CFileLineReader(&skipping, nullptr).Search(path, U16(path), some, &finder);
+                EXPECT_EQ(key(everyLine.Matches()), key(skipping.Matches()));
+                ++runsTried;
+            }
+        }
+    }
+    EXPECT_GT(runsTried, 300);
+}
+
+TEST(CAsciiSetRunFinder, FindsWhatANaiveScanFinds)
+{
+    // Runs of up to 8 random sets (up to 6 ranges each, so that some places
+    // are only checked one at a time) at every place of short texts with
+    // high bytes, so that the wide compare and the tail are both exercised.
+    std::mt19937 rng(5);
+    for (int round = 0; round < 3000; ++round) {
+        seekwell::AsciiSetRun run(1 + rng() % 8);
+        for (seekwell::AsciiSet& set : run) {
+            const int ranges = static_cast<int>(rng() % 7);
+            for (int r = 0; r < ranges; ++r) {
+                const unsigned first = rng() % 128;
+                const unsigned last = std::min(127u, first + static_cast<unsigned>(rng() % 4));
+                for (unsigned c = first; c <= last; ++c)
+                    set.set(c);
+            }
+        }
+        std::string text(rng() % 80, ' ');
+        for (char& c : text)
+            c = static_cast<char>(rng() % 3 == 0 ? 0x80 + rng() % 128 : rng() % 128);
+        if (!text.empty() && rng() % 2) {  // plant a run
+            const std::size_t at = rng() % text.size();
+            for (std::size_t k = 0; k < run.size() && at + k < text.size(); ++k) {
+                for (unsigned c = rng() % 128, tries = 0; tries < 128; c = (c + 1) % 128, ++tries) {
+                    if (run[k].test(c)) {
+                        text[at + k] = static_cast<char>(c);
+                        break;
+                    }
+                }
+            }
+        }
+        const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+        const unsigned char* end = begin + text.size();
+        const unsigned char* expected = end;
+        for (const unsigned char* p = begin; p + run.size() <= end && expected == end; ++p) {
+            std::size_t k = 0;
+            while (k < run.size() && p[k] < 128 && run[k].test(p[k]))
+                ++k;
+            if (k == run.size())
+                expected = p;
+        }
+        seekwell::CAsciiSetRunFinder finder(run);
+        ASSERT_EQ(finder.Find(begin, end) - begin, expected - begin) << "round " << round;
     }
 }
 

@@ -229,6 +229,99 @@ TEST(CRegExpEngine, RequiredLiteralIsTheLongestRunEveryMatchHolds)
     }
 }
 
+// A set of ASCII characters as its ranges, e.g. "0-9", "_", "A-Za-z".
+std::string Describe(const seekwell::AsciiSet& set)
+{
+    std::string out;
+    for (unsigned c = 0; c < 128; ++c) {
+        if (!set.test(c))
+            continue;
+        unsigned last = c;
+        while (last + 1 < 128 && set.test(last + 1))
+            ++last;
+        out += static_cast<char>(c);
+        if (last > c)
+            out += "-" + std::string(1, static_cast<char>(last));
+        c = last;
+    }
+    return out;
+}
+
+TEST(CRegExpEngine, RequiredAsciiRunsHoldEveryMatchsAdjacentAsciiCharacters)
+{
+    using Runs = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::u16string pattern;
+        bool matchCase;
+        Runs runs;
+    };
+    const Case cases[] = {
+        // A closure ends a run; the next starts with the place before it.
+        {u"[0-9][0-9]*[_][a-z]", true, {{"0-9"}, {"0-9", "_", "a-z"}}},
+        {u"[0-9]+_x", true, {{"0-9"}, {"0-9", "_", "x"}}},
+        {u"ab*c", true, {{"a"}, {"a-b", "c"}}},
+        {u"a*b", true, {{"b"}}},  // nothing is sure to stand before "b"
+        {u"x[0-9]*[a-c]*y", true, {{"x"}, {"0-9a-cx", "y"}}},
+        // Case-blind: ASCII letters in both cases, and only those.
+        {u"[a-z]_K", false, {{"A-Za-z", "_", "Kk"}}},
+        {u"\\K1", false, {{"K", "1"}}},  // an escaped letter is exact
+        // Items that may match outside ASCII end a run and what is before it.
+        {u"a.b", true, {{"a"}, {"b"}}},
+        {u"a[^x]b", true, {{"a"}, {"b"}}},
+        {u"a.*b", true, {{"a"}, {"b"}}},
+        {u"1\u00e92", true, {{"1"}, {"2"}}},
+        {u"1[0-9\u00e9]2", true, {{"1"}, {"2"}}},
+        {u"1[\u0100-\u017f]*2", true, {{"1"}, {"2"}}},
+        // Zero-width items do not separate; a back reference does.
+        {u"^\\(a\\)\\<b\\>c$", true, {{"a", "b", "c"}}},
+        {u"\\(a\\)x\\1y", true, {{"a", "x"}, {"y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::Utf16ToUtf8(c.pattern) + (c.matchCase ? " case" : " blind"));
+        CRegExpEngine engine;
+        ASSERT_EQ(engine.Compile(c.pattern.data(), static_cast<int>(c.pattern.size()), c.matchCase), nullptr);
+        Runs runs;
+        for (const seekwell::AsciiSetRun& run : engine.RequiredAsciiRuns()) {
+            runs.emplace_back();
+            for (const seekwell::AsciiSet& set : run)
+                runs.back().push_back(Describe(set));
+        }
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
+TEST(CRegExpEngine, AFirstSetFindsWhatTryingEveryPlaceFinds)
+{
+    // A pattern that starts with a set is scanned for it eight characters at
+    // a time; the same pattern behind a group is tried at every place. Text
+    // with characters whose low byte (or whose value less a range's first)
+    // looks like a member, at every start and every line length.
+    const char16_t alphabet[] = {u'0', u'9', u'5', u'_', u'a', u'z', u'A', u'Z', u'/', u':', u'`', u'{',
+                                 0x0130, 0x0131, 0x8039, 0x2030, 0xFF10, 0xFFFF, 0x212A, 0x017F, u' '};
+    const char* const patterns[] = {"[0-9]_", "[0-9a-z]", "[a-z_0-9A-Z]+:", "[/-9]", "[a]z*", "[a-z]", "[0-9][0-9]*[_][a-z]"};
+    std::mt19937 rng(9);
+    for (int round = 0; round < 400; ++round) {
+        std::u16string text(rng() % 40, u' ');
+        for (char16_t& c : text)
+            c = alphabet[rng() % (sizeof(alphabet) / sizeof(alphabet[0]))];
+        for (const char* pattern : patterns) {
+            for (bool matchCase : {true, false}) {
+                const std::u16string direct = platform::Utf8ToUtf16(pattern);
+                const std::u16string grouped = u"\\(" + direct + u"\\)";
+                CRegExpEngine a, b;
+                ASSERT_EQ(a.Compile(direct.data(), static_cast<int>(direct.size()), matchCase), nullptr);
+                ASSERT_EQ(b.Compile(grouped.data(), static_cast<int>(grouped.size()), matchCase), nullptr);
+                for (int start = 0; start <= static_cast<int>(text.size()); ++start) {
+                    const int n = static_cast<int>(text.size());
+                    ASSERT_EQ(a.Search(text.data(), n, start), b.Search(text.data(), n, start))
+                        << "round " << round << " " << pattern << " start " << start;
+                    ASSERT_EQ(a.MatchLength(), b.MatchLength());
+                }
+            }
+        }
+    }
+}
+
 TEST(CRegExpEngine, PathologicalBacktrackingEnds)
 {
     // Without the failure memo this is about n^8 steps; with it about n^2.

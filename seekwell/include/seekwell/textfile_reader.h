@@ -58,14 +58,15 @@ private:
     DetectionResult m_result;
 };
 
-/// Tells where a match may start in the raw bytes of an 8-bit (Ansi or UTF-8)
+/// Tells where a match may stand in the raw bytes of an 8-bit (Ansi or UTF-8)
 /// file, so that the reader can pass over the lines without one undecoded.
-/// Only for patterns of plain ASCII without line breaks, which read the same
-/// in both encodings.
+/// Finders look for ASCII bytes only, which read the same in both encodings:
+/// every match holds a candidate that starts on the match's own line.
 class CByteCandidateFinder {
 public:
     virtual ~CByteCandidateFinder() = default;
-    /// First position in [begin, end) where a match may start, or end.
+    /// First position in [begin, end) where a candidate starts (the whole
+    /// candidate inside the range), or end.
     virtual const unsigned char* Find(const unsigned char* begin, const unsigned char* end) const = 0;
 };
 
@@ -100,7 +101,8 @@ public:
 
     /// With a finder, ReadLine returns only lines that may hold a candidate
     /// (LineNumber still counts every line). It is used when the file is 8-bit
-    /// and reads ASCII as ASCII, and ignored otherwise; set it after Open.
+    /// and reads ASCII bytes as ASCII and no other byte as ASCII, and ignored
+    /// otherwise; set it after Open.
     void SetCandidateFinder(const CByteCandidateFinder* finder);
 
     DetectedEncoding Encoding() const { return m_detection.encoding; }
@@ -111,6 +113,7 @@ public:
 private:
     bool Fill();  // reads more bytes behind the kept ones; false on a read error
     std::size_t FindLineEnd8(bool& needMore);
+    void ListLineBreaks(std::size_t from);
     bool SkipToCandidate(bool& atEnd);
     void ReplaceNuls(std::size_t from, std::size_t to);
     std::size_t CountLineEnds(std::size_t from, std::size_t to) const;
@@ -133,6 +136,9 @@ private:
     std::size_t m_nextLf = 0;             // 8-bit: offset of the next LF when m_lfKnown
     bool m_lfKnown = false;
     bool m_noLf = false;                  // 8-bit: no LF in [m_pos, m_end)
+    std::vector<std::size_t> m_breaks;    // 8-bit without a finder: CR and LF offsets in the block
+    std::size_t m_nextBreak = 0;          // the first of m_breaks not yet passed
+    bool m_breaksListed = false;
     std::vector<char16_t> m_line;         // converted line, grown on demand
     std::size_t m_lineLength = 0;
     int m_lineNumber = 0;
