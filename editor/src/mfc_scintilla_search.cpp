@@ -3,6 +3,7 @@
 
 #include "settings/settings_store.h"
 #include "editor/bulk_edit.h"
+#include "editor/piece_replacer.h"
 #include "editor/scintilla_messages.h"
 
 #include <algorithm>
@@ -20,6 +21,11 @@ namespace {
 constexpr int kFindWholeWord = 2;
 constexpr int kFindMatchCase = 4;
 constexpr int kFindRegExp = 0x200000;
+
+/// New text put in place per replacement when Replace All scans the text
+/// itself: small enough to stay in memory the process already has, big
+/// enough that the control's work per change does not count.
+constexpr size_t kReplacePieceBytes = size_t(1) << 20;
 
 /// The longest find text taken from a selection, in bytes.
 constexpr intptr_t kMaxFindTextBytes = 99;
@@ -289,104 +295,79 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         // the range, no list of matches: on a big file the memory they take
         // costs more than the search).
         const char* text = reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
-        std::string result;
-        intptr_t first = -1;
-        intptr_t copied = 0;
-        intptr_t count = 0;
-        auto take = [&](intptr_t start, intptr_t end) {
-            if (first < 0)
-                first = copied = start;
-            result.append(text + copied, size_t(start - copied));
-            result += replace;
-            copied = end;
-            ++count;
-        };
         const std::optional<ByteScanner> scanner =
             regex ? std::nullopt : MakeByteScanner(find, int(Query(SCI_GETSEARCHFLAGS)), text, GetLength());
+        const bool lineEnds = !scanner && regex && find == "$" && !inSelection && Query(SCI_GETLINEENDTYPESACTIVE) == 0;
+        // Scans of our own put the new text in place piece by piece as they
+        // go; Scintilla's search needs the unchanged document to the end.
+        CPieceReplacer pieces(*this, replace, rangeEnd, scanner || lineEnds ? kReplacePieceBytes : 0);
+        auto textAt = [&pieces](intptr_t position) { return pieces.Text() + (position - pieces.Origin()); };
         if (scanner) {
             // A byte scan finds exactly what Scintilla's search finds here,
-            // without the set-up that each Scintilla search call pays. A
-            // first pass counts, so the new text is allocated once.
-            const char* end = text + rangeEnd;
-            intptr_t found = 0;
-            const char* firstAt = nullptr;
-            const char* lastAt = nullptr;
-            for (const char* at = text + pos; at + size <= end; at += size) {
-                at = scanner->Find(at, end);
-                if (!at)
+            // without the set-up that each Scintilla search call pays.
+            for (intptr_t at = pos; at + size <= rangeEnd;) {
+                const char* from = textAt(at);
+                const char* hit = scanner->Find(from, from + (rangeEnd - at));
+                if (!hit)
                     break;
-                if (!firstAt)
-                    firstAt = at;
-                lastAt = at;
-                ++found;
-            }
-            if (firstAt) {
-                result.reserve(size_t((lastAt - firstAt) + size) +
-                               size_t(found) * (replace.size() > size_t(size) ? replace.size() - size_t(size) : 0));
-                for (const char* at = firstAt; at && at <= lastAt; at += size) {
-                    at = scanner->Find(at, end);
-                    if (!at)
-                        break;
-                    take(at - text, at - text + size);
-                }
+                const intptr_t start = at + (hit - from);
+                pieces.Take(start, start + size);
+                at = start + size;
             }
             pos = -1;
-        } else if (regex && find == "$" && !inSelection && Query(SCI_GETLINEENDTYPESACTIVE) == 0) {
+        } else if (lineEnds) {
             // Every line end of the document: found by a scan for CR and LF
             // instead of one regular-expression search per line. The matches
             // are those of the search loop below: every line's end from the
             // first match on, the empty last line behind a final line end
             // excepted (unless it is the first match).
-            const char* end = text + rangeEnd;
-            intptr_t lines = 0;
-            for (const char* at = text + pos; (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))));
-                 ++at)
-                ++lines;
-            result.reserve(size_t(rangeEnd - pos) + size_t(lines + 1) * replace.size());
-            const char* at = text + pos;
-            take(pos, pos);
-            at += (at < end && *at == '\r' && at + 1 < end && at[1] == '\n') ? 2 : (at < end ? 1 : 0);
-            const bool anyCr = std::memchr(at, '\r', size_t(end - at)) != nullptr;
-            while (at < end) {
-                const char* stop = at;
+            intptr_t at = pos;
+            if (at < rangeEnd) {
+                const char* p = textAt(at);
+                at += (*p == '\r' && at + 1 < rangeEnd && p[1] == '\n') ? 2 : 1;
+            }
+            pieces.Take(pos, pos);
+            const bool anyCr = at < rangeEnd && std::memchr(textAt(at), '\r', size_t(rangeEnd - at)) != nullptr;
+            while (at < rangeEnd) {
+                // Valid until the next Take.
+                const char* from = textAt(at);
+                const char* end = from + (rangeEnd - at);
+                const char* stop = from;
                 if (anyCr) {
                     while (stop < end && *stop != '\n' && *stop != '\r')
                         ++stop;
                 } else {
-                    stop = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+                    stop = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from)));
                     if (!stop)
                         stop = end;
                 }
                 // The empty last line behind the document's final line end is no match.
-                if (stop == end && stop == at)
+                if (stop == end && stop == from)
                     break;
-                take(stop - text, stop - text);
-                at = stop == end ? end : stop + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
+                const intptr_t match = at + (stop - from);
+                at = stop == end ? rangeEnd : match + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
+                pieces.Take(match, match);
             }
             pos = -1;
         } else {
-            result.reserve(size_t(rangeEnd - pos) + size_t(rangeEnd - pos) / 8);
+            pieces.Reserve(size_t(rangeEnd - pos) + size_t(rangeEnd - pos) / 8);
         }
         // Scintilla's regular-expression search reads the buffer in place:
         // the pointer stays valid while nothing is changed.
         while (pos >= 0) {
             const intptr_t start = GetTargetStart();
             const intptr_t end = GetTargetEnd();
-            take(start, end);
+            pieces.Take(start, end);
             const intptr_t next = end;
             pos = searchFrom(next);
             if (start == end && pos == next && GetTargetEnd() == pos)
                 pos = searchFrom(PositionAfter(next));
         }
+        const intptr_t count = pieces.Finish();
         if (count == 0)
             return 0;
-        const intptr_t last = copied;
-        const CBulkEdit bulk(*this);
-        SetTargetStart(first);
-        SetTargetEnd(last);
-        SendDirect(SCI_REPLACETARGET, result.size(), intptr_t(result.data()));
-        rangeEnd += intptr_t(result.size()) - (last - first);
-        const intptr_t next = first + intptr_t(result.size());
+        rangeEnd += pieces.Growth();
+        const intptr_t next = pieces.EndOfLastReplacement();
         if (inSelection)
             SelectQuietly(*this, rangeStart, rangeEnd);
         else
@@ -504,6 +485,7 @@ bool CMFCScintilla::BookmarkAllMatches(const std::string& text)
     // Each match toggles its line once: two matches on a line leave it as it was.
     std::sort(lines.begin(), lines.end());
     const CBulkEdit bulk(*this, false);
+    const CRepaintBatch repaint(*this);
     for (size_t i = 0; i < lines.size();) {
         size_t j = i;
         while (j < lines.size() && lines[j] == lines[i])
