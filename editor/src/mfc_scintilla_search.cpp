@@ -7,6 +7,7 @@
 #include "editor/scintilla_messages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -57,10 +58,17 @@ bool HasLetters(const std::string& text)
 
 bool IsAscii(const char* data, size_t length)
 {
-    unsigned char any = 0;
-    for (size_t i = 0; i < length; ++i)
+    // Eight bytes at a time: a 20 MB text is checked before each caseless scan.
+    std::uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        any |= word;
+    }
+    for (; i < length; ++i)
         any |= static_cast<unsigned char>(data[i]);
-    return any < 0x80;
+    return (any & 0x8080808080808080ull) == 0;
 }
 
 char AsciiLower(char c)
@@ -71,8 +79,8 @@ char AsciiLower(char c)
 /// A byte scanner that finds what Scintilla's plain (not regular-expression,
 /// not whole-word) search finds: exact bytes for a case-sensitive search or
 /// a text without letters; ASCII letters without case when both the text and
-/// the document are ASCII (then no character folds into another). Null when
-/// neither holds and Scintilla has to search.
+/// the searched part of the document are ASCII (then no character folds into
+/// another). Null when neither holds and Scintilla has to search.
 struct ByteScanner {
     std::string needle;  ///< lower-cased when caseless
     bool caseless = false;
@@ -82,19 +90,47 @@ struct ByteScanner {
         const size_t n = needle.size();
         if (!caseless)
             return static_cast<const char*>(memmem(from, size_t(end - from), needle.data(), n));
+        // The first byte in either case from two memchr streams that a walk
+        // keeps from call to call (each runs over the text once, however many
+        // candidates there are); the rest compared without case.
         const char first = needle[0];
         const char firstUpper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
-        for (const char* p = from; p + n <= end; ++p) {
-            if (*p != first && *p != firstUpper)
-                continue;
+        if (end != m_end) {
+            Forget();
+            m_end = end;
+        }
+        for (const char* p = from; p + n <= end;) {
+            if (!m_lower || m_lower < p)
+                m_lower = Next(p, end, first);
+            if (first == firstUpper)
+                m_upper = end;
+            else if (!m_upper || m_upper < p)
+                m_upper = Next(p, end, firstUpper);
+            p = std::min(m_lower, m_upper);
+            if (p + n > end)
+                return nullptr;
             size_t i = 1;
             while (i < n && AsciiLower(p[i]) == needle[i])
                 ++i;
             if (i == n)
                 return p;
+            ++p;
         }
         return nullptr;
     }
+
+    /// Drops what the streams found: the text they ran over changed.
+    void Forget() const { m_lower = m_upper = m_end = nullptr; }
+
+    static const char* Next(const char* from, const char* end, char c)
+    {
+        const void* hit = std::memchr(from, c, size_t(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    }
+
+    mutable const char* m_lower = nullptr;
+    mutable const char* m_upper = nullptr;
+    mutable const char* m_end = nullptr;
 };
 
 std::optional<ByteScanner> MakeByteScanner(const std::string& text, int flags, const char* document, intptr_t length)
@@ -296,7 +332,7 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         // costs more than the search).
         const char* text = reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
         const std::optional<ByteScanner> scanner =
-            regex ? std::nullopt : MakeByteScanner(find, int(Query(SCI_GETSEARCHFLAGS)), text, GetLength());
+            regex ? std::nullopt : MakeByteScanner(find, int(Query(SCI_GETSEARCHFLAGS)), text + rangeStart, rangeEnd - rangeStart);
         const bool lineEnds = !scanner && regex && find == "$" && !inSelection && Query(SCI_GETLINEENDTYPESACTIVE) == 0;
         // Scans of our own put the new text in place piece by piece as they
         // go; Scintilla's search needs the unchanged document to the end.
@@ -305,7 +341,11 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         if (scanner) {
             // A byte scan finds exactly what Scintilla's search finds here,
             // without the set-up that each Scintilla search call pays.
-            for (intptr_t at = pos; at + size <= rangeEnd;) {
+            for (intptr_t at = pos, origin = pieces.Origin(); at + size <= rangeEnd;) {
+                if (pieces.Origin() != origin) {
+                    origin = pieces.Origin();
+                    scanner->Forget();  // a piece went in: the text moved
+                }
                 const char* from = textAt(at);
                 const char* hit = scanner->Find(from, from + (rangeEnd - at));
                 if (!hit)
@@ -420,7 +460,9 @@ void CMFCScintilla::WalkMatches(const std::string& text, intptr_t from, intptr_t
     const auto size = intptr_t(text.size());
     const int flags = int(Query(SCI_GETSEARCHFLAGS));
     const char* all = (flags & kFindRegExp) ? nullptr : reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
-    const std::optional<ByteScanner> scanner = all ? MakeByteScanner(text, flags, all, length) : std::nullopt;
+    // Only the text a match can touch has to be ASCII for a caseless scan.
+    const std::optional<ByteScanner> scanner =
+        all ? MakeByteScanner(text, flags, all + from, std::min(limit + size, length) - from) : std::nullopt;
     if (scanner) {
         // A byte scan finds what Scintilla's search finds here, without the
         // set-up each of its calls pays.
