@@ -52,11 +52,12 @@ CMFCScintilla::~CMFCScintilla() = default;
 
 CMFCScintilla::CRepaintBatch::CRepaintBatch(CMFCScintilla& editor) : m_editor(editor)
 {
-    if (m_editor.m_repaintBatches++ == 0) {
-        m_editor.m_batchClientSize = m_editor.GetClientSize();
+    if (m_editor.m_repaintBatches == 0) {
+        m_editor.m_batchClientSize = m_editor.GetClientSize();  // the toolkit's answer, before the batch starts
         m_editor.m_batchDirty = wxRect();
         m_editor.m_batchRefresh = m_editor.m_batchErase = false;
     }
+    ++m_editor.m_repaintBatches;
 }
 
 CMFCScintilla::CRepaintBatch::~CRepaintBatch()

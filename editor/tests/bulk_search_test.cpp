@@ -232,3 +232,29 @@ TEST_F(BulkSearchTest, LineEndReplaceAllMatchesTheSearchLoopAndUndoesInOneStep)
         EXPECT_EQ(Text(), c.expected);
     }
 }
+
+TEST_F(BulkSearchTest, RepaintBatchAnswersTheSizeItStartedWithThenTheLiveOne)
+{
+    // Whether the margin gets painted at the batch's end is not checked here:
+    // under Xvfb the toolkit repaints the window on its own now and then.
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "line\n";
+    SetText(text);
+    const wxSize size = m_editor->GetClientSize();
+    ASSERT_GT(size.x, 0);
+    {
+        const CMFCScintilla::CRepaintBatch batch(*m_editor);
+        {
+            const CMFCScintilla::CRepaintBatch inner(*m_editor);
+            EXPECT_EQ(m_editor->GetClientSize(), size);
+        }
+        for (int line = 0; line < 100; line += 2)
+            m_editor->SendDirect(SCI_MARKERADD, uintptr_t(line), 1);
+        EXPECT_EQ(m_editor->GetClientSize(), size);
+    }
+    EXPECT_EQ(m_editor->SendDirect(SCI_MARKERGET, 98) & 2, 2);
+    m_frame->SetSize(m_frame->GetSize() - wxSize(60, 40));
+    platform::testing::PumpEvents(50);
+    EXPECT_NE(m_editor->GetClientSize(), size);
+}

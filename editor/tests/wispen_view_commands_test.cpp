@@ -310,6 +310,25 @@ TEST_F(ViewCommandsTest, ReplaceAllThatJoinsOrSplitsLinesMovesBookmarksWithTheir
     }
 }
 
+TEST_F(ViewCommandsTest, MarkAllLeavesTheControlsSizeLive)
+{
+    // Mark All answers the control's size questions from one answer taken
+    // at its start; afterwards the size must follow the window again.
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += i % 3 ? "plain\n" : "key line\n";
+    ASSERT_TRUE(Open(text, "keys.txt"));
+    const wxSize before = m_editor->GetClientSize();
+    ASSERT_GT(before.x, 40);
+    EXPECT_EQ(m_view->BookmarkAllMatches("key"), 1);
+    EXPECT_EQ(m_editor->SendDirect(2046, 99) & 2, 2);  // SCI_MARKERGET, the bookmark bit
+    EXPECT_EQ(m_editor->SendDirect(2046, 98) & 2, 0);
+    m_editor->SetSize(m_editor->GetSize() - wxSize(40, 30));
+    const wxSize after = m_editor->GetClientSize();
+    EXPECT_LT(after.x, before.x);
+    EXPECT_LT(after.y, before.y);
+}
+
 TEST_F(ViewCommandsTest, TrimRemovesTrailingBlanksOnlyAndKeepsTheCaretLine)
 {
     ASSERT_TRUE(Open("a  \nb\t \nkeep\n  c"));
