@@ -71,6 +71,31 @@ bool IsAscii(const char* data, size_t length)
     return (any & 0x8080808080808080ull) == 0;
 }
 
+/// The LF bytes in data, eight bytes at a time.
+intptr_t CountLineFeeds(const char* data, size_t length)
+{
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
+    constexpr std::uint64_t kLanes16 = 0x00FF00FF00FF00FFull;
+    intptr_t count = 0;
+    size_t i = 0;
+    while (i + 8 <= length) {
+        // Per byte lane: 1 where the byte is LF; at most 255 words per lane sum.
+        std::uint64_t lanes = 0;
+        for (size_t words = std::min((length - i) / 8, size_t(255)); words > 0; --words, i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const std::uint64_t x = word ^ kLineFeeds;
+            lanes += (~(((x & ~kHigh) + ~kHigh) | x) & kHigh) >> 7;
+        }
+        const std::uint64_t pairs = (lanes & kLanes16) + ((lanes >> 8) & kLanes16);
+        count += intptr_t((pairs * 0x0001000100010001ull) >> 48);
+    }
+    for (; i < length; ++i)
+        count += data[i] == '\n';
+    return count;
+}
+
 char AsciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
@@ -523,9 +548,26 @@ bool CMFCScintilla::BookmarkAllMatches(const std::string& text)
 {
     constexpr int kBookmarkMarker = 1;
     std::vector<intptr_t> lines;
-    const intptr_t count = ForEachMatch(text, [&](intptr_t start, intptr_t) { lines.push_back(LineFromPosition(start)); });
+    const intptr_t count = ForEachMatch(text, [&](intptr_t start, intptr_t) { lines.push_back(start); });
     // Each match toggles its line once: two matches on a line leave it as it was.
     std::sort(lines.begin(), lines.end());
+    // Match starts to lines: where LF alone ends lines, by counting them
+    // between the matches (one pass over the text instead of a question to
+    // the control per match).
+    const char* all = reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
+    const intptr_t length = GetLength();
+    if (!lines.empty() && Query(SCI_GETLINEENDTYPESACTIVE) == 0 && !std::memchr(all, '\r', size_t(length))) {
+        intptr_t line = 0;
+        intptr_t counted = 0;
+        for (intptr_t& at : lines) {
+            line += CountLineFeeds(all + counted, size_t(at - counted));
+            counted = at;
+            at = line;
+        }
+    } else {
+        for (intptr_t& at : lines)
+            at = LineFromPosition(at);
+    }
     const CBulkEdit bulk(*this, false);
     const CRepaintBatch repaint(*this);
     for (size_t i = 0; i < lines.size();) {

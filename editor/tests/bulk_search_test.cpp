@@ -258,3 +258,21 @@ TEST_F(BulkSearchTest, RepaintBatchAnswersTheSizeItStartedWithThenTheLiveOne)
     platform::testing::PumpEvents(50);
     EXPECT_NE(m_editor->GetClientSize(), size);
 }
+
+TEST_F(BulkSearchTest, MarkAllFindsTheLinesOfItsMatchesWhateverEndsTheLines)
+{
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+        const std::string e = eol;
+        SetText("key" + e + "x" + e + "key KEY" + e + e + "a key");
+        m_editor->SendDirect(SCI_MARKERDELETEALL, 1);
+        Flags(false, false, false);
+        EXPECT_TRUE(m_editor->BookmarkAllMatches("key"));
+        std::vector<intptr_t> marked;
+        for (intptr_t line = 0; line < m_editor->GetLineCount(); ++line)
+            if (m_editor->SendDirect(SCI_MARKERGET, uintptr_t(line)) & 2)
+                marked.push_back(line);
+        // Line 2 holds two matches: toggled twice.
+        EXPECT_EQ(marked, (std::vector<intptr_t>{0, 4}));
+    }
+}
