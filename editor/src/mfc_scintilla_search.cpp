@@ -124,7 +124,7 @@ struct ByteScanner {
             Forget();
             m_end = end;
         }
-        for (const char* p = from; p + n <= end;) {
+        for (const char* p = from; size_t(end - p) >= n;) {
             if (!m_lower || m_lower < p)
                 m_lower = Next(p, end, first);
             if (first == firstUpper)
@@ -132,7 +132,7 @@ struct ByteScanner {
             else if (!m_upper || m_upper < p)
                 m_upper = Next(p, end, firstUpper);
             p = std::min(m_lower, m_upper);
-            if (p + n > end)
+            if (size_t(end - p) < n)
                 return nullptr;
             size_t i = 1;
             while (i < n && AsciiLower(p[i]) == needle[i])
