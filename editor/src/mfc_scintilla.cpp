@@ -50,6 +50,48 @@ CMFCScintilla::CMFCScintilla(wxWindow* parent, wxWindowID id)
 
 CMFCScintilla::~CMFCScintilla() = default;
 
+CMFCScintilla::CRepaintBatch::CRepaintBatch(CMFCScintilla& editor) : m_editor(editor)
+{
+    if (m_editor.m_repaintBatches == 0) {
+        m_editor.m_batchClientSize = m_editor.GetClientSize();  // the toolkit's answer, before the batch starts
+        m_editor.m_batchDirty = wxRect();
+        m_editor.m_batchRefresh = m_editor.m_batchErase = false;
+    }
+    ++m_editor.m_repaintBatches;
+}
+
+CMFCScintilla::CRepaintBatch::~CRepaintBatch()
+{
+    if (--m_editor.m_repaintBatches > 0 || !m_editor.m_batchRefresh)
+        return;
+    const wxRect dirty = m_editor.m_batchDirty.Intersect(wxRect(m_editor.m_batchClientSize));
+    if (!dirty.IsEmpty())
+        m_editor.Refresh(m_editor.m_batchErase, &dirty);
+}
+
+void CMFCScintilla::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    if (m_repaintBatches == 0) {
+        wxStyledTextCtrl::Refresh(eraseBackground, rect);
+        return;
+    }
+    m_batchDirty = !rect ? wxRect(m_batchClientSize) : m_batchRefresh ? m_batchDirty.Union(*rect) : *rect;
+    m_batchRefresh = true;
+    m_batchErase = m_batchErase || eraseBackground;
+}
+
+void CMFCScintilla::DoGetClientSize(int* width, int* height) const
+{
+    if (m_repaintBatches == 0) {
+        wxStyledTextCtrl::DoGetClientSize(width, height);
+        return;
+    }
+    if (width)
+        *width = m_batchClientSize.x;
+    if (height)
+        *height = m_batchClientSize.y;
+}
+
 bool CMFCScintilla::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                            const wxString& name)
 {

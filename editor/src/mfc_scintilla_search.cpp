@@ -3,9 +3,11 @@
 
 #include "settings/settings_store.h"
 #include "editor/bulk_edit.h"
+#include "editor/piece_replacer.h"
 #include "editor/scintilla_messages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -20,6 +22,11 @@ namespace {
 constexpr int kFindWholeWord = 2;
 constexpr int kFindMatchCase = 4;
 constexpr int kFindRegExp = 0x200000;
+
+/// New text put in place per replacement when Replace All scans the text
+/// itself: small enough to stay in memory the process already has, big
+/// enough that the control's work per change does not count.
+constexpr size_t kReplacePieceBytes = size_t(1) << 20;
 
 /// The longest find text taken from a selection, in bytes.
 constexpr intptr_t kMaxFindTextBytes = 99;
@@ -51,10 +58,42 @@ bool HasLetters(const std::string& text)
 
 bool IsAscii(const char* data, size_t length)
 {
-    unsigned char any = 0;
-    for (size_t i = 0; i < length; ++i)
+    // Eight bytes at a time: a 20 MB text is checked before each caseless scan.
+    std::uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        any |= word;
+    }
+    for (; i < length; ++i)
         any |= static_cast<unsigned char>(data[i]);
-    return any < 0x80;
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+/// The LF bytes in data, eight bytes at a time.
+intptr_t CountLineFeeds(const char* data, size_t length)
+{
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
+    constexpr std::uint64_t kLanes16 = 0x00FF00FF00FF00FFull;
+    intptr_t count = 0;
+    size_t i = 0;
+    while (i + 8 <= length) {
+        // Per byte lane: 1 where the byte is LF; at most 255 words per lane sum.
+        std::uint64_t lanes = 0;
+        for (size_t words = std::min((length - i) / 8, size_t(255)); words > 0; --words, i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const std::uint64_t x = word ^ kLineFeeds;
+            lanes += (~(((x & ~kHigh) + ~kHigh) | x) & kHigh) >> 7;
+        }
+        const std::uint64_t pairs = (lanes & kLanes16) + ((lanes >> 8) & kLanes16);
+        count += intptr_t((pairs * 0x0001000100010001ull) >> 48);
+    }
+    for (; i < length; ++i)
+        count += data[i] == '\n';
+    return count;
 }
 
 char AsciiLower(char c)
@@ -65,8 +104,8 @@ char AsciiLower(char c)
 /// A byte scanner that finds what Scintilla's plain (not regular-expression,
 /// not whole-word) search finds: exact bytes for a case-sensitive search or
 /// a text without letters; ASCII letters without case when both the text and
-/// the document are ASCII (then no character folds into another). Null when
-/// neither holds and Scintilla has to search.
+/// the searched part of the document are ASCII (then no character folds into
+/// another). Null when neither holds and Scintilla has to search.
 struct ByteScanner {
     std::string needle;  ///< lower-cased when caseless
     bool caseless = false;
@@ -76,19 +115,47 @@ struct ByteScanner {
         const size_t n = needle.size();
         if (!caseless)
             return static_cast<const char*>(memmem(from, size_t(end - from), needle.data(), n));
+        // The first byte in either case from two memchr streams that a walk
+        // keeps from call to call (each runs over the text once, however many
+        // candidates there are); the rest compared without case.
         const char first = needle[0];
         const char firstUpper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
-        for (const char* p = from; p + n <= end; ++p) {
-            if (*p != first && *p != firstUpper)
-                continue;
+        if (end != m_end) {
+            Forget();
+            m_end = end;
+        }
+        for (const char* p = from; size_t(end - p) >= n;) {
+            if (!m_lower || m_lower < p)
+                m_lower = Next(p, end, first);
+            if (first == firstUpper)
+                m_upper = end;
+            else if (!m_upper || m_upper < p)
+                m_upper = Next(p, end, firstUpper);
+            p = std::min(m_lower, m_upper);
+            if (size_t(end - p) < n)
+                return nullptr;
             size_t i = 1;
             while (i < n && AsciiLower(p[i]) == needle[i])
                 ++i;
             if (i == n)
                 return p;
+            ++p;
         }
         return nullptr;
     }
+
+    /// Drops what the streams found: the text they ran over changed.
+    void Forget() const { m_lower = m_upper = m_end = nullptr; }
+
+    static const char* Next(const char* from, const char* end, char c)
+    {
+        const void* hit = std::memchr(from, c, size_t(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    }
+
+    mutable const char* m_lower = nullptr;
+    mutable const char* m_upper = nullptr;
+    mutable const char* m_end = nullptr;
 };
 
 std::optional<ByteScanner> MakeByteScanner(const std::string& text, int flags, const char* document, intptr_t length)
@@ -289,104 +356,83 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         // the range, no list of matches: on a big file the memory they take
         // costs more than the search).
         const char* text = reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
-        std::string result;
-        intptr_t first = -1;
-        intptr_t copied = 0;
-        intptr_t count = 0;
-        auto take = [&](intptr_t start, intptr_t end) {
-            if (first < 0)
-                first = copied = start;
-            result.append(text + copied, size_t(start - copied));
-            result += replace;
-            copied = end;
-            ++count;
-        };
         const std::optional<ByteScanner> scanner =
-            regex ? std::nullopt : MakeByteScanner(find, int(Query(SCI_GETSEARCHFLAGS)), text, GetLength());
+            regex ? std::nullopt : MakeByteScanner(find, int(Query(SCI_GETSEARCHFLAGS)), text + rangeStart, rangeEnd - rangeStart);
+        const bool lineEnds = !scanner && regex && find == "$" && !inSelection && Query(SCI_GETLINEENDTYPESACTIVE) == 0;
+        // Scans of our own put the new text in place piece by piece as they
+        // go; Scintilla's search needs the unchanged document to the end.
+        CPieceReplacer pieces(*this, replace, rangeEnd, scanner || lineEnds ? kReplacePieceBytes : 0);
+        auto textAt = [&pieces](intptr_t position) { return pieces.Text() + (position - pieces.Origin()); };
         if (scanner) {
             // A byte scan finds exactly what Scintilla's search finds here,
-            // without the set-up that each Scintilla search call pays. A
-            // first pass counts, so the new text is allocated once.
-            const char* end = text + rangeEnd;
-            intptr_t found = 0;
-            const char* firstAt = nullptr;
-            const char* lastAt = nullptr;
-            for (const char* at = text + pos; at + size <= end; at += size) {
-                at = scanner->Find(at, end);
-                if (!at)
-                    break;
-                if (!firstAt)
-                    firstAt = at;
-                lastAt = at;
-                ++found;
-            }
-            if (firstAt) {
-                result.reserve(size_t((lastAt - firstAt) + size) +
-                               size_t(found) * (replace.size() > size_t(size) ? replace.size() - size_t(size) : 0));
-                for (const char* at = firstAt; at && at <= lastAt; at += size) {
-                    at = scanner->Find(at, end);
-                    if (!at)
-                        break;
-                    take(at - text, at - text + size);
+            // without the set-up that each Scintilla search call pays.
+            for (intptr_t at = pos, origin = pieces.Origin(); at + size <= rangeEnd;) {
+                if (pieces.Origin() != origin) {
+                    origin = pieces.Origin();
+                    scanner->Forget();  // a piece went in: the text moved
                 }
+                const char* from = textAt(at);
+                const char* hit = scanner->Find(from, from + (rangeEnd - at));
+                if (!hit)
+                    break;
+                const intptr_t start = at + (hit - from);
+                pieces.Take(start, start + size);
+                at = start + size;
             }
             pos = -1;
-        } else if (regex && find == "$" && !inSelection && Query(SCI_GETLINEENDTYPESACTIVE) == 0) {
+        } else if (lineEnds) {
             // Every line end of the document: found by a scan for CR and LF
             // instead of one regular-expression search per line. The matches
             // are those of the search loop below: every line's end from the
             // first match on, the empty last line behind a final line end
             // excepted (unless it is the first match).
-            const char* end = text + rangeEnd;
-            intptr_t lines = 0;
-            for (const char* at = text + pos; (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))));
-                 ++at)
-                ++lines;
-            result.reserve(size_t(rangeEnd - pos) + size_t(lines + 1) * replace.size());
-            const char* at = text + pos;
-            take(pos, pos);
-            at += (at < end && *at == '\r' && at + 1 < end && at[1] == '\n') ? 2 : (at < end ? 1 : 0);
-            const bool anyCr = std::memchr(at, '\r', size_t(end - at)) != nullptr;
-            while (at < end) {
-                const char* stop = at;
+            intptr_t at = pos;
+            if (at < rangeEnd) {
+                const char* p = textAt(at);
+                at += (*p == '\r' && at + 1 < rangeEnd && p[1] == '\n') ? 2 : 1;
+            }
+            pieces.Take(pos, pos);
+            const bool anyCr = at < rangeEnd && std::memchr(textAt(at), '\r', size_t(rangeEnd - at)) != nullptr;
+            while (at < rangeEnd) {
+                // Valid until the next Take.
+                const char* from = textAt(at);
+                const char* end = from + (rangeEnd - at);
+                const char* stop = from;
                 if (anyCr) {
                     while (stop < end && *stop != '\n' && *stop != '\r')
                         ++stop;
                 } else {
-                    stop = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+                    stop = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from)));
                     if (!stop)
                         stop = end;
                 }
                 // The empty last line behind the document's final line end is no match.
-                if (stop == end && stop == at)
+                if (stop == end && stop == from)
                     break;
-                take(stop - text, stop - text);
-                at = stop == end ? end : stop + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
+                const intptr_t match = at + (stop - from);
+                at = stop == end ? rangeEnd : match + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
+                pieces.Take(match, match);
             }
             pos = -1;
         } else {
-            result.reserve(size_t(rangeEnd - pos) + size_t(rangeEnd - pos) / 8);
+            pieces.Reserve(size_t(rangeEnd - pos) + size_t(rangeEnd - pos) / 8);
         }
         // Scintilla's regular-expression search reads the buffer in place:
         // the pointer stays valid while nothing is changed.
         while (pos >= 0) {
             const intptr_t start = GetTargetStart();
             const intptr_t end = GetTargetEnd();
-            take(start, end);
+            pieces.Take(start, end);
             const intptr_t next = end;
             pos = searchFrom(next);
             if (start == end && pos == next && GetTargetEnd() == pos)
                 pos = searchFrom(PositionAfter(next));
         }
+        const intptr_t count = pieces.Finish();
         if (count == 0)
             return 0;
-        const intptr_t last = copied;
-        const CBulkEdit bulk(*this);
-        SetTargetStart(first);
-        SetTargetEnd(last);
-        SendDirect(SCI_REPLACETARGET, result.size(), intptr_t(result.data()));
-        rangeEnd += intptr_t(result.size()) - (last - first);
-        const intptr_t next = first + intptr_t(result.size());
+        rangeEnd += pieces.Growth();
+        const intptr_t next = pieces.EndOfLastReplacement();
         if (inSelection)
             SelectQuietly(*this, rangeStart, rangeEnd);
         else
@@ -439,7 +485,9 @@ void CMFCScintilla::WalkMatches(const std::string& text, intptr_t from, intptr_t
     const auto size = intptr_t(text.size());
     const int flags = int(Query(SCI_GETSEARCHFLAGS));
     const char* all = (flags & kFindRegExp) ? nullptr : reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
-    const std::optional<ByteScanner> scanner = all ? MakeByteScanner(text, flags, all, length) : std::nullopt;
+    // Only the text a match can touch has to be ASCII for a caseless scan.
+    const std::optional<ByteScanner> scanner =
+        all ? MakeByteScanner(text, flags, all + from, std::min(limit + size, length) - from) : std::nullopt;
     if (scanner) {
         // A byte scan finds what Scintilla's search finds here, without the
         // set-up each of its calls pays.
@@ -500,10 +548,28 @@ bool CMFCScintilla::BookmarkAllMatches(const std::string& text)
 {
     constexpr int kBookmarkMarker = 1;
     std::vector<intptr_t> lines;
-    const intptr_t count = ForEachMatch(text, [&](intptr_t start, intptr_t) { lines.push_back(LineFromPosition(start)); });
+    const intptr_t count = ForEachMatch(text, [&](intptr_t start, intptr_t) { lines.push_back(start); });
     // Each match toggles its line once: two matches on a line leave it as it was.
     std::sort(lines.begin(), lines.end());
+    // Match starts to lines: where LF alone ends lines, by counting them
+    // between the matches (one pass over the text instead of a question to
+    // the control per match).
+    const char* all = reinterpret_cast<const char*>(Query(SCI_GETCHARACTERPOINTER));
+    const intptr_t length = GetLength();
+    if (!lines.empty() && Query(SCI_GETLINEENDTYPESACTIVE) == 0 && !std::memchr(all, '\r', size_t(length))) {
+        intptr_t line = 0;
+        intptr_t counted = 0;
+        for (intptr_t& at : lines) {
+            line += CountLineFeeds(all + counted, size_t(at - counted));
+            counted = at;
+            at = line;
+        }
+    } else {
+        for (intptr_t& at : lines)
+            at = LineFromPosition(at);
+    }
     const CBulkEdit bulk(*this, false);
+    const CRepaintBatch repaint(*this);
     for (size_t i = 0; i < lines.size();) {
         size_t j = i;
         while (j < lines.size() && lines[j] == lines[i])

@@ -232,3 +232,47 @@ TEST_F(BulkSearchTest, LineEndReplaceAllMatchesTheSearchLoopAndUndoesInOneStep)
         EXPECT_EQ(Text(), c.expected);
     }
 }
+
+TEST_F(BulkSearchTest, RepaintBatchAnswersTheSizeItStartedWithThenTheLiveOne)
+{
+    // Whether the margin gets painted at the batch's end is not checked here:
+    // under Xvfb the toolkit repaints the window on its own now and then.
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "line\n";
+    SetText(text);
+    const wxSize size = m_editor->GetClientSize();
+    ASSERT_GT(size.x, 0);
+    {
+        const CMFCScintilla::CRepaintBatch batch(*m_editor);
+        {
+            const CMFCScintilla::CRepaintBatch inner(*m_editor);
+            EXPECT_EQ(m_editor->GetClientSize(), size);
+        }
+        for (int line = 0; line < 100; line += 2)
+            m_editor->SendDirect(SCI_MARKERADD, uintptr_t(line), 1);
+        EXPECT_EQ(m_editor->GetClientSize(), size);
+    }
+    EXPECT_EQ(m_editor->SendDirect(SCI_MARKERGET, 98) & 2, 2);
+    m_frame->SetSize(m_frame->GetSize() - wxSize(60, 40));
+    platform::testing::PumpEvents(50);
+    EXPECT_NE(m_editor->GetClientSize(), size);
+}
+
+TEST_F(BulkSearchTest, MarkAllFindsTheLinesOfItsMatchesWhateverEndsTheLines)
+{
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+        const std::string e = eol;
+        SetText("key" + e + "x" + e + "key KEY" + e + e + "a key");
+        m_editor->SendDirect(SCI_MARKERDELETEALL, 1);
+        Flags(false, false, false);
+        EXPECT_TRUE(m_editor->BookmarkAllMatches("key"));
+        std::vector<intptr_t> marked;
+        for (intptr_t line = 0; line < m_editor->GetLineCount(); ++line)
+            if (m_editor->SendDirect(SCI_MARKERGET, uintptr_t(line)) & 2)
+                marked.push_back(line);
+        // Line 2 holds two matches: toggled twice.
+        EXPECT_EQ(marked, (std::vector<intptr_t>{0, 4}));
+    }
+}

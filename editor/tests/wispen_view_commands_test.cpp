@@ -208,6 +208,127 @@ TEST_F(ViewCommandsTest, GrowingBulkEditsOfALoadedTextUndoInOneStepToTheSameByte
     }
 }
 
+TEST_F(ViewCommandsTest, ReplaceAllOverManyLinesKeepsBookmarksOnTheirLines)
+{
+    // Replace All writes its new text over the range from the first to the
+    // last match in a few big pieces (this text takes several); the
+    // bookmarks of the lines in between must stay on their lines, the text
+    // must be the one match-by-match replacement gives, and one undo must
+    // give back every byte.
+    m_host.settings.TabWidth = 4;
+    constexpr int kLines = 120000;
+    std::string text;
+    for (int i = 0; i < kLines; ++i)
+        text += "\tline " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    auto replaced = [&text](const std::string& find, const std::string& by) {
+        std::string out;
+        for (size_t at = 0; at < text.size();) {
+            const size_t hit = text.find(find, at);
+            out.append(text, at, hit == std::string::npos ? std::string::npos : hit - at);
+            if (hit == std::string::npos)
+                break;
+            out += by;
+            at = hit + find.size();
+        }
+        return out;
+    };
+    std::string lineEnds;
+    for (const char c : text) {
+        if (c == '\n' && !lineEnds.empty() && lineEnds.back() == '\r')
+            lineEnds.insert(lineEnds.size() - 1, ";");
+        else if (c == '\n')
+            lineEnds += ';';
+        lineEnds += c;
+    }
+    struct Step {
+        const char* name;
+        bool regex;
+        std::function<void()> run;
+        std::string expected;
+    } steps[] = {
+        {"tabs to blanks", false, [this] { Command(9005); }, replaced("\t", "    ")},
+        {"regex line ends", true, [this] { m_view->ReplaceAll("$", ";", false, true); }, lineEnds},
+        {"literal", false, [this] { m_view->ReplaceAll("line", "row", false, false); }, replaced("line", "row")},
+        {"regex", true, [this] { m_view->ReplaceAll("l[i]ne", "row", false, true); }, replaced("line", "row")},
+    };
+    const std::vector<intptr_t> bookmarks = {0, 3, 17, 40000, 77777, kLines - 1};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(Open(text, std::string("marks ") + step.name + ".txt"));
+        for (const intptr_t line : bookmarks) {
+            m_editor->GotoLine(line);
+            Command(cmd::kToggleBookmark);
+        }
+        m_editor->EmptyUndoBuffer();
+        m_view->SetSearchFlags(false, false, step.regex);
+        step.run();
+        EXPECT_TRUE(Text() == step.expected);
+        std::vector<intptr_t> marked;
+        for (intptr_t line = m_editor->SendDirect(2047, 0, 2); line >= 0;  // SCI_MARKERNEXT, the bookmark bit
+             line = m_editor->SendDirect(2047, uintptr_t(line + 1), 2))
+            marked.push_back(line);
+        EXPECT_EQ(marked, bookmarks);
+        m_editor->Undo();
+        EXPECT_TRUE(Text() == text);
+        EXPECT_FALSE(m_editor->CanUndo());
+    }
+}
+
+TEST_F(ViewCommandsTest, ReplaceAllThatJoinsOrSplitsLinesMovesBookmarksWithTheirText)
+{
+    struct Case {
+        const char* find;
+        const char* replace;
+        const char* expected;
+        std::vector<intptr_t> marked;
+    } cases[] = {
+        // Joined lines carry one bookmark: a toggle clears it.
+        {"^n", " ", "a b c d ", {0}},
+        // A line start inside a match follows the end of its replacement.
+        {"b", "b^nx", "a\nb\nx\nc\nd\n", {2, 3}},
+        {"c^n", "", "a\nb\nd\n", {1, 2}},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find);
+        ASSERT_TRUE(Open("a\nb\nc\nd\n", "join" + std::to_string(++file) + ".txt"));
+        for (const int line : {1, 2}) {
+            m_editor->GotoLine(line);
+            Command(cmd::kToggleBookmark);
+        }
+        m_view->SetSearchFlags(false, false, false);
+        m_view->ReplaceAll(c.find, c.replace, false, false);
+        EXPECT_EQ(Text(), c.expected);
+        std::vector<intptr_t> marked;
+        for (intptr_t line = 0; line < m_editor->GetLineCount(); ++line)
+            if (m_editor->SendDirect(2046, uintptr_t(line)) & 2)  // SCI_MARKERGET, the bookmark bit
+                marked.push_back(line);
+        EXPECT_EQ(marked, c.marked);
+        m_editor->GotoLine(marked.front());
+        Command(cmd::kToggleBookmark);
+        EXPECT_EQ(m_editor->SendDirect(2046, uintptr_t(marked.front())) & 2, 0);
+    }
+}
+
+TEST_F(ViewCommandsTest, MarkAllLeavesTheControlsSizeLive)
+{
+    // Mark All answers the control's size questions from one answer taken
+    // at its start; afterwards the size must follow the window again.
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += i % 3 ? "plain\n" : "key line\n";
+    ASSERT_TRUE(Open(text, "keys.txt"));
+    const wxSize before = m_editor->GetClientSize();
+    ASSERT_GT(before.x, 40);
+    EXPECT_EQ(m_view->BookmarkAllMatches("key"), 1);
+    EXPECT_EQ(m_editor->SendDirect(2046, 99) & 2, 2);  // SCI_MARKERGET, the bookmark bit
+    EXPECT_EQ(m_editor->SendDirect(2046, 98) & 2, 0);
+    m_editor->SetSize(m_editor->GetSize() - wxSize(40, 30));
+    const wxSize after = m_editor->GetClientSize();
+    EXPECT_LT(after.x, before.x);
+    EXPECT_LT(after.y, before.y);
+}
+
 TEST_F(ViewCommandsTest, TrimRemovesTrailingBlanksOnlyAndKeepsTheCaretLine)
 {
     ASSERT_TRUE(Open("a  \nb\t \nkeep\n  c"));

@@ -310,6 +310,31 @@ public:
     /// The context menu: the first popup of menu 141 (null when the resources lack it).
     static std::unique_ptr<wxMenu> MakeContextMenu();
 
+    /// While it lives, the control takes its client size from one answer of
+    /// the toolkit and gathers the areas it asks to repaint into one request
+    /// at the end. Scintilla asks for both on every marker it adds or removes
+    /// (GTK answers the size from its style data each time), which costs most
+    /// of a Mark All over many lines. Only for batches that neither resize the
+    /// control nor run the event loop. Nested batches leave the work to the
+    /// outermost. Main thread.
+    class CRepaintBatch {
+    public:
+        explicit CRepaintBatch(CMFCScintilla& editor);
+        ~CRepaintBatch();
+        CRepaintBatch(const CRepaintBatch&) = delete;
+        CRepaintBatch& operator=(const CRepaintBatch&) = delete;
+
+    private:
+        CMFCScintilla& m_editor;
+    };
+
+    /// Passes on to the window, or inside a repaint batch notes the area.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+
+protected:
+    /// The toolkit's answer, or inside a repaint batch the one taken at its start.
+    void DoGetClientSize(int* width, int* height) const override;
+
 private:
     intptr_t Query(int message, uintptr_t wParam = 0, intptr_t lParam = 0) const
     {
@@ -338,6 +363,11 @@ private:
     std::function<void(const RulerMetrics&)> m_rulerListener;
     std::unique_ptr<ScintillaToolChannel> m_tool;  ///< the tool writing here, made on first run
     std::function<void()> m_processEnd;
+    int m_repaintBatches = 0;    ///< depth of CRepaintBatch scopes
+    wxSize m_batchClientSize;    ///< the client size while a batch runs
+    wxRect m_batchDirty;         ///< the areas asked for while a batch runs
+    bool m_batchRefresh = false; ///< anything asked for while a batch runs
+    bool m_batchErase = false;
 };
 
 }  // namespace editor
