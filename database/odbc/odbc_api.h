@@ -123,6 +123,7 @@ private:
     bool m_narrowText = false;  // statement text goes through the narrow API as UTF-8
     bool m_looseTypes = false;  // values need not match their column's declared type (SQLite)
     bool m_blockFetch = false;  // the driver reads blocks of rows into bound arrays
+    bool m_utf8Text = false;    // result text is read through SQL_C_CHAR, whose bytes are UTF-8
 };
 
 /// One connection handle of the process-wide ODBC 3 environment.
@@ -154,10 +155,13 @@ public:
     std::unique_ptr<Statement> NewStatement(Diagnostic* error);
 
 private:
+    /// Whether the driver's SQL_C_CHAR text of a non-ASCII value is its UTF-8.
+    bool NarrowTextIsUtf8();
     void* m_handle = nullptr;
     bool m_open = false;
     bool m_narrowSqlText = false;  // the driver's wide statement entry is unreliable
     bool m_blockFetch = false;
+    bool m_utf8Text = false;  // the driver's narrow result text is UTF-8
 };
 
 }  // namespace database::odbc
