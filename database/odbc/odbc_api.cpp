@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +197,33 @@ std::string WithSqliteStepping(const std::string& odbcString)
     return out + "StepAPI=1;";
 }
 
+// True when the first word of a statement, after spaces and comments, is SELECT.
+bool BeginsWithSelect(const std::string& sql)
+{
+    std::size_t i = 0;
+    for (;;) {
+        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+            ++i;
+        if (sql.compare(i, 2, "--") == 0) {
+            i = sql.find('\n', i);
+            if (i == std::string::npos)
+                return false;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            i = sql.find("*/", i + 2);
+            if (i == std::string::npos)
+                return false;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    static const char kSelect[] = "select";
+    for (std::size_t k = 0; k < 6; ++k, ++i)
+        if (i >= sql.size() || std::tolower(static_cast<unsigned char>(sql[i])) != kSelect[k])
+            return false;
+    return i == sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_');
+}
+
 }  // namespace
 
 std::string FromWide(const SQLWCHAR* text, std::size_t units)
@@ -344,6 +372,14 @@ void Statement::SetQueryTimeout(int seconds)
 bool Statement::Execute(const std::string& sql, Diagnostic* error)
 {
     SQLRETURN rc;
+    if (m_looseTypes) {
+        // SQLite's driver steps a statement it takes for a query only as rows
+        // are fetched (StepAPI): a WITH statement that changes rows and
+        // returns none would never run. Only a SELECT is stepped; any other
+        // statement is run whole at once (a static cursor).
+        const SQLULEN cursor = BeginsWithSelect(sql) ? SQL_CURSOR_FORWARD_ONLY : SQL_CURSOR_STATIC;
+        SQLSetStmtAttr(m_handle, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(cursor), 0);
+    }
     if (m_narrowText) {
         std::string copy = sql;
         rc = SQLExecDirect(m_handle, reinterpret_cast<SQLCHAR*>(copy.data()), static_cast<SQLINTEGER>(copy.size()));
@@ -638,13 +674,16 @@ bool Connection::Open(const std::string& odbcString, int loginTimeoutSeconds, Di
     // character set of the process's locale: kept as it comes only when the
     // driver has shown it to be UTF-8.
     m_utf8Text = m_narrowSqlText || (driver.find("psqlodbc") != std::string::npos && NarrowTextIsUtf8());
-    // Block reads need SQLGetData on bound columns of a block for values
-    // longer than their buffers. PLUMORA_ODBC_ROW_FETCH forces row-by-row
-    // reads (to compare the two readers on one driver).
+    // Bound reads take a value longer than its buffer with SQLGetData on its
+    // bound column: in a block of rows where the driver allows that, else one
+    // row per fetch (SQLite's driver). PLUMORA_ODBC_ROW_FETCH forces reads
+    // with SQLGetData alone (to compare the readers on one driver).
     SQLUINTEGER getData = 0;
-    if (SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
-        m_blockFetch = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND) && (getData & SQL_GD_ANY_COLUMN) &&
-                       std::getenv("PLUMORA_ODBC_ROW_FETCH") == nullptr;
+    m_fetchRows = 0;
+    if (std::getenv("PLUMORA_ODBC_ROW_FETCH") == nullptr &&
+        SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)) &&
+        (getData & SQL_GD_BOUND))
+        m_fetchRows = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_ANY_COLUMN) ? 256 : 1;
     return true;
 }
 
@@ -792,7 +831,7 @@ std::unique_ptr<Statement> Connection::NewStatement(Diagnostic* error)
     auto statement = std::unique_ptr<Statement>(new Statement(stmt));
     statement->m_narrowText = m_narrowSqlText;
     statement->m_looseTypes = m_narrowSqlText;
-    statement->m_blockFetch = m_blockFetch;
+    statement->m_fetchRows = m_fetchRows;
     statement->m_utf8Text = m_utf8Text;
     return statement;
 }

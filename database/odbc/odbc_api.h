@@ -117,12 +117,12 @@ public:
 private:
     friend class Connection;
     explicit Statement(void* handle) : m_handle(handle) {}
-    int ReadBlocks(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
+    int ReadBound(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
     bool ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
     void* m_handle = nullptr;
     bool m_narrowText = false;  // statement text goes through the narrow API as UTF-8
     bool m_looseTypes = false;  // values need not match their column's declared type (SQLite)
-    bool m_blockFetch = false;  // the driver reads blocks of rows into bound arrays
+    int m_fetchRows = 0;        // rows per fetch into bound buffers; 0: no bound reads
     bool m_utf8Text = false;    // result text is read through SQL_C_CHAR, whose bytes are UTF-8
 };
 
@@ -160,7 +160,7 @@ private:
     void* m_handle = nullptr;
     bool m_open = false;
     bool m_narrowSqlText = false;  // the driver's wide statement entry is unreliable
-    bool m_blockFetch = false;
+    int m_fetchRows = 0;
     bool m_utf8Text = false;  // the driver's narrow result text is UTF-8
 };
 

@@ -159,21 +159,23 @@ void AddTextCell(CResultSetBuilder& builder, int column, std::string_view text, 
 
 bool Statement::ReadResult(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
 {
-    if (m_blockFetch) {
-        int handled = ReadBlocks(builder, cancel, error);
+    if (m_fetchRows > 0) {
+        int handled = ReadBound(builder, cancel, error);
         if (handled >= 0)
             return handled == 1;
     }
     return ReadRows(builder, cancel, error);
 }
 
-// Block reads: every column bound to an array of kBlockRows elements, one
-// SQLFetch per block. A value longer than its bound buffer is read whole with
-// SQLSetPos + SQLGetData. Returns 1 read, 0 failed, -1 not possible here (the
-// caller reads row by row; nothing has been fetched yet).
-int Statement::ReadBlocks(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
+// Bound reads: every column bound to a buffer of its own type, one SQLFetch
+// per block of rows (arrays of m_fetchRows elements) or per row, where the
+// driver reads no blocks. A value longer than its buffer is read whole with
+// SQLGetData (after SQLSetPos to its row in a block). Returns 1 read, 0
+// failed, -1 not possible here (the caller reads row by row; nothing has been
+// fetched yet).
+int Statement::ReadBound(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
 {
-    constexpr SQLULEN kBlockRows = 256;
+    const SQLULEN kBlockRows = static_cast<SQLULEN>(m_fetchRows);
     const auto& columns = builder.Columns();
     const int count = static_cast<int>(columns.size());
     struct Bound {
@@ -213,21 +215,28 @@ int Statement::ReadBlocks(CResultSetBuilder& builder, const std::atomic<bool>& c
         b.ind.resize(kBlockRows);
     }
     SQLULEN fetched = 0;
-    std::vector<SQLUSMALLINT> status(kBlockRows);
-    if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)))
-        return -1;
-    SQLRETURN rc = SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0);
-    SQLULEN arraySize = 0;
-    if (!SQL_SUCCEEDED(rc) ||
-        !SQL_SUCCEEDED(SQLGetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, &arraySize, 0, nullptr)) ||
-        arraySize < 2 || arraySize > kBlockRows) {
-        SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
-        return -1;
+    std::vector<SQLUSMALLINT> status(kBlockRows, SQL_ROW_SUCCESS);
+    const bool blocks = kBlockRows > 1;
+    SQLRETURN rc = SQL_SUCCESS;
+    if (blocks) {
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_BIND_TYPE,
+                                          reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)))
+            return -1;
+        rc = SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0);
+        SQLULEN arraySize = 0;
+        if (!SQL_SUCCEEDED(rc) ||
+            !SQL_SUCCEEDED(SQLGetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, &arraySize, 0, nullptr)) ||
+            arraySize < 2 || arraySize > kBlockRows) {
+            SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+            return -1;
+        }
+        SQLSetStmtAttr(m_handle, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0);
     }
-    SQLSetStmtAttr(m_handle, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-    SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0);
     auto unbind = [&] {
         SQLFreeStmt(m_handle, SQL_UNBIND);
+        if (!blocks)
+            return;
         SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
         SQLSetStmtAttr(m_handle, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
         SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
@@ -252,7 +261,7 @@ int Statement::ReadBlocks(CResultSetBuilder& builder, const std::atomic<bool>& c
             unbind();
             return 0;
         }
-        fetched = 0;
+        fetched = blocks ? 0 : 1;
         rc = SQLFetch(m_handle);
         if (rc == SQL_NO_DATA)
             break;
@@ -287,9 +296,11 @@ int Statement::ReadBlocks(CResultSetBuilder& builder, const std::atomic<bool>& c
                 const bool binary = b.cType == SQL_C_BINARY;
                 const SQLLEN room = binary ? b.width : b.width - unitBytes;
                 if (ind == SQL_NO_TOTAL || ind > room) {
-                    // Longer than its buffer: read the whole value at its row.
-                    if (!positioned && !SQL_SUCCEEDED(SQLSetPos(m_handle, static_cast<SQLSETPOSIROW>(r + 1),
-                                                               SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+                    // Longer than its buffer: read the whole value at its row
+                    // (a row fetched alone is the current one already).
+                    if (blocks && !positioned &&
+                        !SQL_SUCCEEDED(SQLSetPos(m_handle, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
+                                                 SQL_LOCK_NO_CHANGE)))
                         return fail();
                     positioned = true;
                     bool null = false;
