@@ -186,6 +186,7 @@ int Statement::ReadBound(CResultSetBuilder& builder, const std::atomic<bool>& ca
         bool parseNumber = false;  // text that should be a number (loose types)
     };
     std::vector<Bound> bound(count);
+    const bool blocks = kBlockRows > 1;
     const SQLSMALLINT textType = m_utf8Text ? SQL_C_CHAR : SQL_C_WCHAR;
     const SQLLEN unitBytes = m_utf8Text ? 1 : static_cast<SQLLEN>(sizeof(SQLWCHAR));
     for (int c = 0; c < count; ++c) {
@@ -197,17 +198,21 @@ int Statement::ReadBound(CResultSetBuilder& builder, const std::atomic<bool>& ca
             b.width = 8;
         } else if (IsNumberKind(kind)) {
             b.cType = textType;
-            b.width = 64 * unitBytes;
+            b.width = 32 * unitBytes;  // any number's text, else read whole
             b.parseNumber = true;
         } else if (kind == ValueKind::Binary) {
             b.cType = SQL_C_BINARY;
             b.width = static_cast<SQLLEN>(size == 0 || size > 1024 ? 1024 : size);
         } else {
-            // A character takes up to four bytes of UTF-8 and two code units of UTF-16.
+            // A character takes up to four bytes of UTF-8 and two code units
+            // of UTF-16. A row fetched alone gets a smaller buffer: SQLite's
+            // driver fills the whole of it, and longer values are read whole
+            // with SQLGetData at no extra cost.
+            const unsigned long long most = blocks ? 1024 : 256;
             unsigned long long units = size == 0 || size > 512 ? 512 : size;
             units *= m_utf8Text ? 4 : 2;
-            if (units > 1024)
-                units = 1024;
+            if (units > most)
+                units = most;
             b.cType = textType;
             b.width = static_cast<SQLLEN>(units + 1) * unitBytes;
         }
@@ -216,7 +221,6 @@ int Statement::ReadBound(CResultSetBuilder& builder, const std::atomic<bool>& ca
     }
     SQLULEN fetched = 0;
     std::vector<SQLUSMALLINT> status(kBlockRows, SQL_ROW_SUCCESS);
-    const bool blocks = kBlockRows > 1;
     SQLRETURN rc = SQL_SUCCESS;
     if (blocks) {
         if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_BIND_TYPE,

@@ -55,6 +55,21 @@ public:
         std::memcpy(m_data + m_size, values, count * sizeof(T));
         m_size += count;
     }
+    /// Room for `count` more values at the end, to be written through the
+    /// pointer; truncate gives back what was not used.
+    T* extend(std::size_t count)
+    {
+        if (m_size + count > m_capacity)
+            Grow(m_size + count);
+        T* at = m_data + m_size;
+        m_size += count;
+        return at;
+    }
+    void truncate(std::size_t size)
+    {
+        if (size < m_size)
+            m_size = size;
+    }
     void reserve(std::size_t count)
     {
         if (count > m_capacity)
