@@ -7,6 +7,8 @@
 #include "odbc_api.h"
 #include "odbc_internal.h"
 
+#include "platform/text.h"
+
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -142,18 +144,50 @@ bool AddParsedNumber(CResultSetBuilder& builder, int column, std::string_view te
     return false;
 }
 
-// A text cell of a column: a number where the column holds numbers and the
-// text is one, else text (the column turning into a text column).
-void AddTextCell(CResultSetBuilder& builder, int column, std::string_view text, bool parseNumber)
-{
-    if (parseNumber) {
-        if (AddParsedNumber(builder, column, text))
-            return;
-        builder.DemoteToText(column);
+// Text cells into the result set. SQLite keeps any bytes as text; its
+// driver's UTF-16 road reads a byte that starts no well-formed UTF-8
+// character as the character of that number (Latin-1), and so does the
+// UTF-8 road (`latin1Repair`), so that such a cell shows as it always did.
+class TextCells {
+public:
+    TextCells(CResultSetBuilder& builder, bool latin1Repair) : m_builder(builder), m_latin1Repair(latin1Repair) {}
+
+    // A number where the column holds numbers and the text is one, else text
+    // (the column turning into a text column).
+    void Add(int column, std::string_view text, bool parseNumber)
+    {
+        if (parseNumber) {
+            if (AddParsedNumber(m_builder, column, text))
+                return;
+            m_builder.DemoteToText(column);
+        }
+        if (m_latin1Repair && !platform::IsValidUtf8(text))
+            text = Repaired(text);
+        m_builder.AppendBytes(column, text);
+        m_builder.FinishBytes(column);
     }
-    builder.AppendBytes(column, text);
-    builder.FinishBytes(column);
-}
+
+private:
+    std::string_view Repaired(std::string_view bytes)
+    {
+        m_repaired.clear();
+        for (std::size_t pos = 0; pos < bytes.size();) {
+            const std::size_t start = pos;
+            const char32_t cp = platform::DecodeUtf8At(bytes, pos);
+            if (cp != 0xFFFD || bytes.substr(start, pos - start) == "\xEF\xBF\xBD") {
+                m_repaired.append(bytes.substr(start, pos - start));
+            } else {
+                pos = start + 1;
+                platform::AppendUtf8(m_repaired, static_cast<unsigned char>(bytes[start]));
+            }
+        }
+        return m_repaired;
+    }
+
+    CResultSetBuilder& m_builder;
+    const bool m_latin1Repair;
+    std::string m_repaired;
+};
 
 }  // namespace
 
@@ -254,6 +288,7 @@ int Statement::ReadBound(CResultSetBuilder& builder, const std::atomic<bool>& ca
         }
     }
     CellReader reader(m_utf8Text);
+    TextCells cells(builder, m_utf8Text && m_looseTypes);
     std::string text;
     auto fail = [&] {
         SetError(error, SQL_HANDLE_STMT, m_handle);
@@ -316,7 +351,7 @@ int Statement::ReadBound(CResultSetBuilder& builder, const std::atomic<bool>& ca
                         builder.AppendBytes(c, text);
                         builder.FinishBytes(c);
                     } else {
-                        AddTextCell(builder, c, text, b.parseNumber);
+                        cells.Add(c, text, b.parseNumber);
                     }
                     continue;
                 }
@@ -324,11 +359,11 @@ int Statement::ReadBound(CResultSetBuilder& builder, const std::atomic<bool>& ca
                     builder.AppendBytes(c, std::string_view(reinterpret_cast<const char*>(cell), static_cast<std::size_t>(ind)));
                     builder.FinishBytes(c);
                 } else if (m_utf8Text) {
-                    AddTextCell(builder, c, std::string_view(reinterpret_cast<const char*>(cell), static_cast<std::size_t>(ind)),
-                                b.parseNumber);
+                    cells.Add(c, std::string_view(reinterpret_cast<const char*>(cell), static_cast<std::size_t>(ind)),
+                              b.parseNumber);
                 } else {
                     text = FromWide(reinterpret_cast<const SQLWCHAR*>(cell), static_cast<std::size_t>(ind) / sizeof(SQLWCHAR));
-                    AddTextCell(builder, c, text, b.parseNumber);
+                    cells.Add(c, text, b.parseNumber);
                 }
             }
             builder.EndRow();
@@ -343,6 +378,7 @@ bool Statement::ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& ca
     const auto& columns = builder.Columns();
     const int count = static_cast<int>(columns.size());
     CellReader reader(m_utf8Text);
+    TextCells cells(builder, m_utf8Text && m_looseTypes);
     std::string text;
     for (;;) {
         if (cancel.load(std::memory_order_relaxed))
@@ -368,7 +404,7 @@ bool Statement::ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& ca
                 if (null)
                     builder.AddNull(c);
                 else
-                    AddTextCell(builder, c, text, true);
+                    cells.Add(c, text, true);
                 continue;
             }
             switch (kind) {
@@ -414,7 +450,7 @@ bool Statement::ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& ca
                     if (null)
                         builder.AddNull(c);
                     else
-                        AddTextCell(builder, c, text, false);
+                        cells.Add(c, text, false);
                 }
                 break;
             }

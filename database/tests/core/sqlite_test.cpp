@@ -246,6 +246,31 @@ TEST_F(SqliteSource, ValuesRoundTripThroughBothReaders)
     }
 }
 
+// SQLite keeps any bytes as text; a byte that starts no well-formed UTF-8
+// character reads as the character of that number (Latin-1), as the driver
+// has always shown it, whichever reader and wherever the cell is.
+TEST_F(SqliteSource, TextThatIsNotUtf8ReadsAsLatin1)
+{
+    Run("CREATE TABLE b (n INTEGER, s TEXT);"
+        "INSERT INTO b VALUES (1, CAST(x'41E942' AS TEXT)), (CAST(x'C328' AS TEXT), CAST(x'F0908D88' AS TEXT)),"
+        " (3, CAST(x'EFBFBD' AS TEXT) || printf('%.*c', 20000, 'x') || CAST(x'FF' AS TEXT))");
+    for (bool rowByRow : {false, true}) {
+        SCOPED_TRACE(rowByRow ? "SQLGetData alone" : "bound");
+        if (rowByRow)
+            ::setenv("PLUMORA_ODBC_ROW_FETCH", "1", 1);
+        CAdoDataSource source;
+        ASSERT_EQ(source.OpenConnection(&m_connectionString, -1), 0) << source.GetLastError();
+        ::unsetenv("PLUMORA_ODBC_ROW_FETCH");
+        ASSERT_EQ(source.ExecuteSqlNow("SELECT n, s FROM b ORDER BY rowid"), 0) << source.GetLastError();
+        CRecordset& rs = source.Recordset();
+        ASSERT_EQ(rs.RecordCount(), 3);
+        EXPECT_EQ(rs.ValueAt(0, 1).bytes, "A\xC3\xA9" "B");
+        EXPECT_EQ(rs.ValueAt(1, 0).bytes, "\xC3\x83(") << "a number column turned text";
+        EXPECT_EQ(rs.ValueAt(1, 1).bytes, "\xF0\x90\x8D\x88");
+        EXPECT_EQ(rs.ValueAt(2, 1).bytes, "\xEF\xBF\xBD" + std::string(20000, 'x') + "\xC3\xBF");
+    }
+}
+
 TEST_F(SqliteSource, ReopensAClosedConnectionBeforeExecuting)
 {
     Run("CREATE TABLE t (id INTEGER); INSERT INTO t VALUES (7)");
