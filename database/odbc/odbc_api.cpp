@@ -149,7 +149,7 @@ bool NamesSqliteDriver(const std::string& odbcString)
     return false;
 }
 
-// The value of a key of an ODBC string (keys compare case-blind); empty when absent.
+// Whether an ODBC string holds a key (compared case-blind), and its value.
 bool FindConnectionKey(const std::string& odbcString, const char* lowerKey, std::string* value)
 {
     for (const ConnectionPair& pair : SplitConnectionString(odbcString)) {
@@ -175,9 +175,10 @@ bool ContainsNoCase(std::string text, const char* lowerPart)
 // SQLite's driver by default reads a whole result into memory of its own
 // (every value a separate string) before the first row can be fetched: for a
 // million rows that takes seconds and more memory than the rows take in our
-// result set. With StepAPI it steps the statement as rows are fetched. Asked
-// for unless the string says otherwise, for a SQLite driver named directly or
-// through its data source.
+// result set. With StepAPI it steps the statement as rows are fetched (we
+// let it do so for SELECTs only: Statement::Execute). Asked for unless the
+// string says otherwise, for a SQLite driver named directly or through its
+// data source.
 std::string WithSqliteStepping(const std::string& odbcString)
 {
     if (FindConnectionKey(odbcString, "stepapi", nullptr))

@@ -2,7 +2,8 @@
 ///
 /// The ODBC headers are included only by this folder's sources; this header
 /// shows none of their types. Text crosses as UTF-8 and goes to the driver
-/// through the wide API as UTF-16.
+/// through the wide API as UTF-16; results come back as the driver's UTF-8
+/// where its narrow text is UTF-8 (odbc_result_reader.cpp).
 #pragma once
 
 #include "database/keyed_variant_list.h"
