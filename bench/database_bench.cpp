@@ -1,13 +1,26 @@
-/// @file Reading a whole SQLite result through our ODBC layer, against sqlite3 -csv and unixODBC's isql.
+/// @file A whole SQLite result through our ODBC layer, printed and exported to CSV, against isql and sqlite3 -csv.
 ///
 /// The table (id INTEGER, name TEXT, amount REAL, code INTEGER) is generated
 /// at start in a temporary folder with DATABASE_BENCH_ROWS rows (1,000,000 by
-/// default) and removed at exit. All three read every row of "SELECT * FROM t":
-/// ours materialises it into a result set; sqlite3 prints it as CSV and isql
-/// prints it delimited, both to /dev/null, both through a process start. isql
-/// uses the same SQLite ODBC driver through a private odbcinst.ini and odbc.ini.
-/// Peak memory is each one's maximum resident size measured in a child process.
+/// default) and removed at exit. Every side is a whole process, started the
+/// same way and timed from start to exit, reading every row of
+/// "SELECT * FROM t":
+/// - ours, printed: this program started again with --ours-print; it opens
+///   the connection through the data source, reads the result
+///   (ExecuteSqlNow) and prints every row, fields by ",", to standard output
+///   (/dev/null), each cell's text as the grid gives it (GetCellText).
+/// - ours, exported: --ours-export; the same read, then the results grid's
+///   export road (ExportDelimitedText, ",", no header) into a file.
+/// - isql: `isql benchdb -b -d,`, the query on stdin, output to /dev/null,
+///   through the same SQLite ODBC driver (private odbcinst.ini, Threading=0)
+///   and a DSN of the database file. For reference isql also runs on a DSN
+///   that asks the driver for StepAPI, as our connection does.
+/// - sqlite3 -csv: printed to /dev/null, and into a file as the export peer.
+/// Peak memory is each process's maximum resident size (this program stays
+/// small, so the figure of a child is its own). At the end the medians of
+/// the timed runs are printed side by side with the ratios ours/peer.
 #include "database/ado_data_source.h"
+#include "database/result_export.h"
 
 #include "bench_support.h"
 
@@ -15,6 +28,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,57 +41,121 @@ std::string g_folder;
 std::string g_dbFile;
 long g_rows = 1000000;
 
-// Runs argv with stdin from a file (or /dev/null) and stdout to /dev/null;
-// returns the exit status and the child's peak resident size in KiB.
-int Run(const std::vector<std::string>& argv, const std::string& stdinFile, long* maxRssKib = nullptr)
-{
-    const bench::PeerResult result = bench::RunPeer(bench::PeerCommand(argv)
-                                                        .Stdin(stdinFile.empty() ? "/dev/null" : stdinFile)
-                                                        .Stdout("/dev/null")
-                                                        .Stderr("/dev/null"));
-    if (maxRssKib)
-        *maxRssKib = static_cast<long>(result.peakRssMiB * 1024.0);
-    return result.started ? result.exitCode : 127;
-}
+struct Figures {
+    std::vector<double> seconds;
+    std::vector<double> peakMiB;
+};
+std::map<std::string, Figures> g_figures;
 
-std::string ConnectionString() { return "Driver={SQLite3};Database=" + g_dbFile + ";"; }
+std::string ConnectionString(const std::string& dbFile) { return "Driver={SQLite3};Database=" + dbFile + ";"; }
 
-long Materialise()
+// ---- ours, in the child process ------------------------------------------------
+
+bool OpenAndRead(database::CAdoDataSource& source, const std::string& dbFile)
 {
-    database::CAdoDataSource source;
-    std::string text = ConnectionString();
+    const std::string text = ConnectionString(dbFile);
     if (source.OpenConnection(&text, -1) != 0 || source.ExecuteSqlNow("SELECT * FROM t") != 0) {
         std::fprintf(stderr, "ours failed: %s\n", source.GetLastError().c_str());
-        std::exit(1);
+        return false;
     }
-    return source.GetRecordCount();
+    return true;
 }
 
-void BM_OursMaterialise(benchmark::State& state)
+int OursPrint(const std::string& dbFile)
 {
-    long rows = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rows = Materialise());
-    state.counters["rows"] = static_cast<double>(rows);
-    state.SetItemsProcessed(state.iterations() * rows);
+    database::CAdoDataSource source;
+    if (!OpenAndRead(source, dbFile))
+        return 1;
+    const long rows = source.GetRecordCount();
+    const int cols = source.GetColCount();
+    std::string line, text;
+    for (long r = 0; r < rows; ++r) {
+        line.clear();
+        for (int c = 0; c < cols; ++c) {
+            if (c)
+                line += ',';
+            if (source.GetCellText(c, r, &text))
+                line += text;
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+    return std::fflush(stdout) == 0 && rows == g_rows ? 0 : 1;
 }
-BENCHMARK(BM_OursMaterialise)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Sqlite3Csv(benchmark::State& state)
+int OursExport(const std::string& dbFile, const std::string& path)
 {
-    for (auto _ : state)
-        Run({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}, "");
+    database::CAdoDataSource source;
+    if (!OpenAndRead(source, dbFile))
+        return 1;
+    std::string error;
+    if (!database::ExportDelimitedText(source, path, database::DelimitedTextOptions{}, &error)) {
+        std::fprintf(stderr, "export failed: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// ---- the benchmarks ------------------------------------------------------------
+
+void TimeRuns(benchmark::State& state, const std::string& name, const bench::PeerCommand& command)
+{
+    Figures& figures = g_figures[name];
+    for (auto _ : state) {
+        const bench::PeerResult result = bench::RunPeer(command);
+        if (!result.started || result.exitCode != 0) {
+            state.SkipWithError((name + " failed").c_str());
+            break;
+        }
+        state.SetIterationTime(result.seconds);
+        figures.seconds.push_back(result.seconds);
+        figures.peakMiB.push_back(result.peakRssMiB);
+    }
+    state.counters["peak_MiB"] = bench::Median(figures.peakMiB);
     state.SetItemsProcessed(state.iterations() * g_rows);
 }
-BENCHMARK(BM_Sqlite3Csv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_IsqlSameDriver(benchmark::State& state)
+bench::PeerCommand Quiet(std::vector<std::string> argv, const std::string& out = "/dev/null")
 {
-    for (auto _ : state)
-        Run({"isql", "benchdb", "-b", "-d,"}, g_folder + "/query.sql");
-    state.SetItemsProcessed(state.iterations() * g_rows);
+    return bench::PeerCommand(std::move(argv)).Stdin("/dev/null").Stdout(out).Stderr("/dev/null");
 }
-BENCHMARK(BM_IsqlSameDriver)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OursPrinted(benchmark::State& state)
+{
+    TimeRuns(state, "ours printed", Quiet({"/proc/self/exe", "--ours-print", g_dbFile, std::to_string(g_rows)}));
+}
+BENCHMARK(BM_OursPrinted)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_IsqlPrinted(benchmark::State& state)
+{
+    TimeRuns(state, "isql", Quiet({"isql", "benchdb", "-b", "-d,"}).Stdin(g_folder + "/query.sql"));
+}
+BENCHMARK(BM_IsqlPrinted)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_IsqlStepApiPrinted(benchmark::State& state)
+{
+    TimeRuns(state, "isql StepAPI", Quiet({"isql", "benchstep", "-b", "-d,"}).Stdin(g_folder + "/query.sql"));
+}
+BENCHMARK(BM_IsqlStepApiPrinted)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Sqlite3CsvPrinted(benchmark::State& state)
+{
+    TimeRuns(state, "sqlite3 printed", Quiet({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}));
+}
+BENCHMARK(BM_Sqlite3CsvPrinted)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_OursExportCsv(benchmark::State& state)
+{
+    TimeRuns(state, "ours export",
+             Quiet({"/proc/self/exe", "--ours-export", g_dbFile, std::to_string(g_rows), g_folder + "/ours.csv"}));
+}
+BENCHMARK(BM_OursExportCsv)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Sqlite3CsvFile(benchmark::State& state)
+{
+    TimeRuns(state, "sqlite3 export", Quiet({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}, g_folder + "/peer.csv"));
+}
+BENCHMARK(BM_Sqlite3CsvFile)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 bool Setup()
 {
@@ -87,7 +166,8 @@ bool Setup()
     g_dbFile = g_folder + "/bench.db";
     bench::WriteFile(g_folder + "/odbcinst.ini",
                      "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nThreading=0\n");
-    bench::WriteFile(g_folder + "/odbc.ini", "[benchdb]\nDriver=SQLite3\nDatabase=" + g_dbFile + "\n");
+    bench::WriteFile(g_folder + "/odbc.ini", "[benchdb]\nDriver=SQLite3\nDatabase=" + g_dbFile +
+                                                 "\n[benchstep]\nDriver=SQLite3\nStepAPI=1\nDatabase=" + g_dbFile + "\n");
     bench::WriteFile(g_folder + "/query.sql", "SELECT * FROM t\n");
     ::setenv("ODBCSYSINI", g_folder.c_str(), 1);
     ::setenv("ODBCINI", (g_folder + "/odbc.ini").c_str(), 1);
@@ -95,33 +175,45 @@ bool Setup()
         "CREATE TABLE t (id INTEGER, name TEXT, amount REAL, code INTEGER);"
         "INSERT INTO t WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < " +
         std::to_string(g_rows) + ") SELECT i, 'customer name ' || i, i * 0.25, i % 1000 FROM c;";
-    return Run({"sqlite3", g_dbFile, make}, "") == 0;
+    return bench::RunPeer(Quiet({"sqlite3", g_dbFile, make})).exitCode == 0;
 }
 
-void ReportPeakMemory()
+void PrintRatio(const char* what, const std::string& ours, const std::string& peer)
 {
-    long sqlite = 0, isql = 0;
-    const double ours = bench::MeasureInChild([] {
-                            Materialise();
-                            return true;
-                        }).peakMiB;
-    Run({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}, "", &sqlite);
-    Run({"isql", "benchdb", "-b", "-d,"}, g_folder + "/query.sql", &isql);
-    std::printf("peak resident memory (MiB): ours %.1f, sqlite3 -csv %.1f, isql %.1f\n", ours,
-                sqlite / 1024.0, isql / 1024.0);
+    const Figures& a = g_figures[ours];
+    const Figures& b = g_figures[peer];
+    if (a.seconds.empty() || b.seconds.empty())
+        return;
+    const double ta = bench::Median(a.seconds), tb = bench::Median(b.seconds);
+    const double ma = bench::Median(a.peakMiB), mb = bench::Median(b.peakMiB);
+    std::printf("%-28s ours %7.0f ms %6.1f MiB | %-16s %7.0f ms %6.1f MiB | time %.2f, memory %.2f\n", what,
+                ta * 1000, ma, peer.c_str(), tb * 1000, mb, ta / tb, ma / mb);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The child runs of ours: --ours-print DB ROWS, --ours-export DB ROWS OUT.
+    if (argc >= 4 && std::strcmp(argv[1], "--ours-print") == 0) {
+        g_rows = std::atol(argv[3]);
+        return OursPrint(argv[2]);
+    }
+    if (argc >= 5 && std::strcmp(argv[1], "--ours-export") == 0) {
+        g_rows = std::atol(argv[3]);
+        return OursExport(argv[2], argv[4]);
+    }
     benchmark::Initialize(&argc, argv);
     if (!Setup()) {
         std::fprintf(stderr, "could not generate the table with sqlite3\n");
         return 1;
     }
-    ReportPeakMemory();
     benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nMedians, %ld rows x 4 columns, every side a whole process (ratio ours/peer):\n", g_rows);
+    PrintRatio("printed vs isql", "ours printed", "isql");
+    PrintRatio("printed vs isql (StepAPI)", "ours printed", "isql StepAPI");
+    PrintRatio("printed vs sqlite3 -csv", "ours printed", "sqlite3 printed");
+    PrintRatio("CSV file vs sqlite3 -csv", "ours export", "sqlite3 export");
     benchmark::Shutdown();
     g_temp.reset();
     return 0;

@@ -1,5 +1,6 @@
-/// @file A 20,000-statement INSERT script in one transaction, as F5 runs it in the SQL window, against sqlite3.
+/// @file The SQL window's runs against the command-line peers: an INSERT script on SQLite, a million-row SELECT on PostgreSQL.
 ///
+/// 1. A 20,000-statement INSERT script in one transaction, as F5 runs it.
 /// The script (BEGIN; 20,000 INSERTs; COMMIT) is written once to a temporary
 /// folder (SQL_WINDOW_BENCH_STATEMENTS for another count). Each run starts
 /// from a fresh database file holding the empty table. Ours: a child process
@@ -8,13 +9,35 @@
 /// one by one on the worker thread, completion posted back), and waits for the
 /// completion. Peer: `sqlite3 db < script.sql`. Both are whole processes;
 /// ours is forked from the benchmark, so it skips loading the program.
+///
+/// 2. "SELECT * FROM t" of 1,000,000 rows x 4 columns (id integer, name text
+/// of about 20 characters, amount double precision, code integer;
+/// SQL_WINDOW_BENCH_PG_ROWS for another count) on a PostgreSQL server the
+/// benchmark starts itself as the database tests do (initdb into a temporary
+/// folder, a unix socket only; skipped with the reason printed when the
+/// server binaries are missing). Every side is a whole process timed from
+/// start to exit: ours is this program started again (--ours-pg), which opens
+/// the connection through psqlODBC and runs the text as F5 does, until the
+/// row count the window shows is known (the completion posted, the result
+/// taken over by a read-only cursor, its record count and the first screen
+/// of cells read; the window's painting itself is not part of it). Peers:
+/// `isql <DSN> -b -d,` on the same driver (a DSN of the same server, the
+/// query on stdin) and `psql -c` (aligned output, as psql prints by default),
+/// both into /dev/null. The medians and ratios ours/peer are printed at the end.
 #include "database/ado_data_source.h"
 
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <pwd.h>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -140,6 +163,212 @@ void BM_Sqlite3Script(benchmark::State& state)
 }
 BENCHMARK(BM_Sqlite3Script)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- PostgreSQL: a million-row SELECT until the row count shows -----------------
+
+struct PgServer {
+    std::string folder;  // data, socket and log; in /tmp itself so the socket path stays short
+    std::string bin;
+    pid_t pid = -1;
+    std::string skipReason;
+};
+PgServer g_pg;
+long g_pgRows = 1000000;
+std::string g_pgConnection;
+
+struct Figures {
+    std::vector<double> seconds;
+    std::vector<double> peakMiB;
+};
+std::map<std::string, Figures> g_figures;
+
+bench::PeerCommand Quiet(std::vector<std::string> argv)
+{
+    return bench::PeerCommand(std::move(argv)).Stdin("/dev/null").Stdout("/dev/null").Stderr("/dev/null");
+}
+
+// Ours in the child process: the text run as F5 runs it, then what the
+// results tab does before it shows the row count.
+int OursPostgres(const std::string& connection, long rows)
+{
+    database::CAdoDataSource source;
+    if (source.OpenConnection(&connection, -1) != 0) {
+        std::fprintf(stderr, "ours: %s\n", source.GetLastError().c_str());
+        return 1;
+    }
+    auto sink = std::make_shared<WaitingSink>();
+    source.SetNotifySink(sink);
+    std::string error;
+    if (source.ExecuteSql("SELECT * FROM t") != 0 || !sink->Wait(&error)) {
+        std::fprintf(stderr, "ours: %s %s\n", source.GetLastError().c_str(), error.c_str());
+        return 1;
+    }
+    database::CRecordset recordset;
+    if (!source.CloneRecordset(recordset))
+        return 1;
+    database::CAdoDataSource shown;
+    shown.AttachRecordset(std::move(recordset));
+    std::string text;
+    for (long row = 0; row < 60 && row < shown.GetRecordCount(); ++row)
+        for (int col = 0; col < shown.GetColCount(); ++col)
+            shown.GetCellText(col, row, &text);
+    return shown.GetRecordCount() == rows ? 0 : 1;
+}
+
+void TimeRuns(benchmark::State& state, const std::string& name, const bench::PeerCommand& command)
+{
+    if (!g_pg.skipReason.empty()) {
+        state.SkipWithError(("PostgreSQL skipped: " + g_pg.skipReason).c_str());
+        return;
+    }
+    Figures& figures = g_figures[name];
+    for (auto _ : state) {
+        const bench::PeerResult result = bench::RunPeer(command);
+        if (!result.started || result.exitCode != 0) {
+            state.SkipWithError((name + " failed").c_str());
+            break;
+        }
+        state.SetIterationTime(result.seconds);
+        figures.seconds.push_back(result.seconds);
+        figures.peakMiB.push_back(result.peakRssMiB);
+    }
+    state.counters["peak_MiB"] = bench::Median(figures.peakMiB);
+    state.SetItemsProcessed(state.iterations() * g_pgRows);
+}
+
+void BM_OursPostgresRowCount(benchmark::State& state)
+{
+    TimeRuns(state, "ours", Quiet({"/proc/self/exe", "--ours-pg", g_pgConnection, std::to_string(g_pgRows)}));
+}
+BENCHMARK(BM_OursPostgresRowCount)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_IsqlPostgres(benchmark::State& state)
+{
+    TimeRuns(state, "isql", Quiet({"isql", "benchpg", "-b", "-d,"}).Stdin(g_folder + "/query.sql"));
+}
+BENCHMARK(BM_IsqlPostgres)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_PsqlPostgres(benchmark::State& state)
+{
+    TimeRuns(state, "psql", Quiet({"psql", "-h", g_pg.folder, "-p", "5432", "-U", "postgres", "-d", "postgres", "-X",
+                                   "-c", "SELECT * FROM t"}));
+}
+BENCHMARK(BM_PsqlPostgres)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Runs argv as the unprivileged server user when this program runs as root
+// (initdb and the server refuse root).
+std::vector<std::string> AsServerUser(std::vector<std::string> argv)
+{
+    if (::geteuid() != 0)
+        return argv;
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return argv;
+    std::vector<std::string> out = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                    "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--"};
+    out.insert(out.end(), argv.begin(), argv.end());
+    return out;
+}
+
+bool StartPostgres()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql", ec))
+        if (fs::exists(entry.path() / "bin" / "initdb") && entry.path().string() + "/bin" > g_pg.bin)
+            g_pg.bin = entry.path().string() + "/bin";
+    if (g_pg.bin.empty()) {
+        g_pg.skipReason = "no PostgreSQL server binaries under /usr/lib/postgresql/<version>/bin";
+        return false;
+    }
+    char pattern[] = "/tmp/plumora-pgbench-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        g_pg.skipReason = "cannot make a temporary folder";
+        return false;
+    }
+    g_pg.folder = pattern;
+    if (::geteuid() == 0)
+        if (const struct passwd* nobody = ::getpwnam("nobody"))
+            (void)::chown(g_pg.folder.c_str(), nobody->pw_uid, nobody->pw_gid);
+    const std::string data = g_pg.folder + "/data";
+    if (bench::RunPeer(Quiet(AsServerUser({g_pg.bin + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "-E",
+                                           "UTF8", "--no-sync", "--locale=C"})))
+            .exitCode != 0) {
+        g_pg.skipReason = "initdb failed";
+        return false;
+    }
+    std::vector<std::string> argv = AsServerUser({g_pg.bin + "/postgres", "-D", data, "-k", g_pg.folder, "-c",
+                                                  "listen_addresses=", "-F", "-c", "fsync=off", "-p", "5432"});
+    const std::string log = g_pg.folder + "/server.log";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        if (std::freopen(log.c_str(), "w", stdout))
+            ::dup2(STDOUT_FILENO, STDERR_FILENO);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    g_pg.pid = pid;
+    for (int i = 0; i < 300; ++i) {
+        if (bench::RunPeer(Quiet({"pg_isready", "-q", "-h", g_pg.folder, "-p", "5432"})).exitCode == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    g_pg.skipReason = "the server did not answer within 30 seconds";
+    return false;
+}
+
+void StopPostgres()
+{
+    if (g_pg.pid > 0) {
+        ::kill(g_pg.pid, SIGINT);
+        int status = 0;
+        ::waitpid(g_pg.pid, &status, 0);
+    }
+    if (!g_pg.folder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(g_pg.folder, ec);
+    }
+}
+
+bool SetupPostgres()
+{
+    if (const char* rows = std::getenv("SQL_WINDOW_BENCH_PG_ROWS"))
+        g_pgRows = std::atol(rows);
+    if (!StartPostgres())
+        return false;
+    const std::string make =
+        "CREATE TABLE t (id integer, name text, amount double precision, code integer);"
+        "INSERT INTO t SELECT i, 'customer name ' || i, i * 0.25, i % 1000 FROM generate_series(1, " +
+        std::to_string(g_pgRows) + ") AS i";
+    if (bench::RunPeer(Quiet({"psql", "-h", g_pg.folder, "-p", "5432", "-U", "postgres", "-d", "postgres", "-X", "-q",
+                              "-v", "ON_ERROR_STOP=1", "-c", make, "-c", "VACUUM ANALYZE t"}))
+            .exitCode != 0) {
+        g_pg.skipReason = "could not make the table with psql";
+        return false;
+    }
+    bench::WriteFile(g_folder + "/odbc.ini", "[benchpg]\nDriver=PostgreSQL Unicode\nServername=" + g_pg.folder +
+                                                 "\nPort=5432\nDatabase=postgres\nUsername=postgres\n");
+    bench::WriteFile(g_folder + "/query.sql", "SELECT * FROM t\n");
+    ::setenv("ODBCINI", (g_folder + "/odbc.ini").c_str(), 1);
+    g_pgConnection = "Driver={PostgreSQL Unicode};Server=" + g_pg.folder + ";Port=5432;Database=postgres;UID=postgres;";
+    return true;
+}
+
+void PrintRatio(const char* what, const std::string& peer)
+{
+    const Figures& a = g_figures["ours"];
+    const Figures& b = g_figures[peer];
+    if (a.seconds.empty() || b.seconds.empty())
+        return;
+    const double ta = bench::Median(a.seconds), tb = bench::Median(b.seconds);
+    const double ma = bench::Median(a.peakMiB), mb = bench::Median(b.peakMiB);
+    std::printf("%-14s ours %7.0f ms %6.1f MiB | %-5s %7.0f ms %6.1f MiB | time %.2f, memory %.2f\n", what,
+                ta * 1000, ma, peer.c_str(), tb * 1000, mb, ta / tb, ma / mb);
+}
+
 bool Setup()
 {
     if (const char* count = std::getenv("SQL_WINDOW_BENCH_STATEMENTS"))
@@ -150,7 +379,8 @@ bool Setup()
     g_dbFile = g_folder + "/bench.db";
     g_script = g_folder + "/script.sql";
     bench::WriteFile(g_folder + "/odbcinst.ini",
-                     "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nThreading=0\n");
+                     "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nThreading=0\n"
+                     "[PostgreSQL Unicode]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\nThreading=0\n");
     ::setenv("ODBCSYSINI", g_folder.c_str(), 1);
     std::string script = "BEGIN;\n";
     for (int i = 1; i <= g_statements; ++i)
@@ -166,13 +396,25 @@ bool Setup()
 
 int main(int argc, char** argv)
 {
+    // The child run of ours on PostgreSQL: --ours-pg CONNECTION ROWS.
+    if (argc >= 4 && std::strcmp(argv[1], "--ours-pg") == 0)
+        return OursPostgres(argv[2], std::atol(argv[3]));
     benchmark::Initialize(&argc, argv);
     if (!Setup()) {
         std::fprintf(stderr, "could not make the table with sqlite3\n");
         return 1;
     }
+    if (!SetupPostgres())
+        std::printf("PostgreSQL benchmarks skipped: %s\n", g_pg.skipReason.c_str());
     benchmark::RunSpecifiedBenchmarks();
+    if (g_pg.skipReason.empty()) {
+        std::printf("\nPostgreSQL, SELECT * FROM t, %ld rows x 4 columns, medians, every side a whole process "
+                    "(ratio ours/peer):\n", g_pgRows);
+        PrintRatio("vs isql", "isql");
+        PrintRatio("vs psql", "psql");
+    }
     benchmark::Shutdown();
+    StopPostgres();
     g_temp.reset();
     return 0;
 }

@@ -1,5 +1,6 @@
 /// @file The ODBC layer over unixODBC's wide API; the only place that sees ODBC types.
 #include "odbc_api.h"
+#include "odbc_internal.h"
 
 #include "database/connection_string.h"
 #include "database/database_ids.h"
@@ -13,6 +14,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -44,10 +46,6 @@ std::u16string ToWide(const std::string& utf8) { return platform::Utf8ToUtf16(ut
 
 SQLWCHAR* WidePtr(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
 
-std::string FromWide(const SQLWCHAR* text, std::size_t units)
-{
-    return platform::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), units));
-}
 
 std::size_t WideLength(const SQLWCHAR* text, std::size_t max)
 {
@@ -81,11 +79,6 @@ Diagnostic ReadDiagnostic(SQLSMALLINT type, SQLHANDLE handle)
     return d;
 }
 
-void SetError(Diagnostic* out, SQLSMALLINT type, SQLHANDLE handle)
-{
-    if (out)
-        *out = ReadDiagnostic(type, handle);
-}
 
 // Where the driver manager looks for a driver registered by bare file name:
 // the odbc folder beside libodbc itself.
@@ -141,43 +134,6 @@ ValueKind KindOfSqlType(SQLSMALLINT type)
     }
 }
 
-// One text cell through SQLGetData, in as many pieces as the driver needs.
-// Returns SQL_SUCCESS on success (also for NULL).
-SQLRETURN GetWideText(SQLHSTMT h, SQLUSMALLINT col, std::vector<SQLWCHAR>& buf, std::u16string& pieces,
-                      std::string& out, bool& isNull)
-{
-    isNull = false;
-    pieces.clear();
-    out.clear();
-    const SQLLEN cap = static_cast<SQLLEN>(buf.size()) - 1;  // room for the terminator
-    for (bool first = true;; first = false) {
-        SQLLEN ind = 0;
-        SQLRETURN rc = SQLGetData(h, col, SQL_C_WCHAR, buf.data(), static_cast<SQLLEN>(buf.size() * sizeof(SQLWCHAR)),
-                                  &ind);
-        if (rc == SQL_NO_DATA)
-            break;
-        if (!SQL_SUCCEEDED(rc))
-            return rc;
-        if (ind == SQL_NULL_DATA) {
-            isNull = true;
-            return SQL_SUCCESS;
-        }
-        SQLLEN units = ind == SQL_NO_TOTAL ? cap : ind / static_cast<SQLLEN>(sizeof(SQLWCHAR));
-        if (units > cap)
-            units = cap;
-        if (rc == SQL_SUCCESS && first) {
-            // The common case: the whole value in one call.
-            out = FromWide(buf.data(), static_cast<std::size_t>(units));
-            return SQL_SUCCESS;
-        }
-        pieces.append(reinterpret_cast<const char16_t*>(buf.data()), static_cast<std::size_t>(units));
-        if (rc == SQL_SUCCESS)
-            break;
-    }
-    out = platform::Utf16ToUtf8(pieces);
-    return SQL_SUCCESS;
-}
-
 // True when the DRIVER of an ODBC string names SQLite's driver (by name or path).
 bool NamesSqliteDriver(const std::string& odbcString)
 {
@@ -193,35 +149,94 @@ bool NamesSqliteDriver(const std::string& odbcString)
     return false;
 }
 
-// Adds a text cell of a number column as its number; false when the text is
-// no number of the column's kind.
-bool AddParsedNumber(CResultSetBuilder& builder, int column, const std::string& text)
+// Whether an ODBC string holds a key (compared case-blind), and its value.
+bool FindConnectionKey(const std::string& odbcString, const char* lowerKey, std::string* value)
 {
-    const ValueKind kind = builder.Columns()[column].kind;
-    const char* b = text.data();
-    const char* e = b + text.size();
-    if (text.empty())
-        return false;
-    if (kind == ValueKind::Real || kind == ValueKind::Double) {
-        double v = 0;
-        auto r = std::from_chars(b, e, v);
-        if (r.ec != std::errc() || r.ptr != e)
-            return false;
-        builder.AddDouble(column, v);
-        return true;
-    }
-    if (kind == ValueKind::Bool || kind == ValueKind::Integer) {
-        long long v = 0;
-        auto r = std::from_chars(b, e, v);
-        if (r.ec != std::errc() || r.ptr != e)
-            return false;
-        builder.AddInteger(column, v);
-        return true;
+    for (const ConnectionPair& pair : SplitConnectionString(odbcString)) {
+        std::string key = pair.key;
+        for (char& ch : key)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (key == lowerKey) {
+            if (value)
+                *value = pair.value;
+            return true;
+        }
     }
     return false;
 }
 
+bool ContainsNoCase(std::string text, const char* lowerPart)
+{
+    for (char& ch : text)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text.find(lowerPart) != std::string::npos;
+}
+
+// SQLite's driver by default reads a whole result into memory of its own
+// (every value a separate string) before the first row can be fetched: for a
+// million rows that takes seconds and more memory than the rows take in our
+// result set. With StepAPI it steps the statement as rows are fetched (we
+// let it do so for SELECTs only: Statement::Execute). Asked for unless the
+// string says otherwise, for a SQLite driver named directly or through its
+// data source.
+std::string WithSqliteStepping(const std::string& odbcString)
+{
+    if (FindConnectionKey(odbcString, "stepapi", nullptr))
+        return odbcString;
+    bool sqlite = NamesSqliteDriver(odbcString);
+    std::string dsn;
+    if (!sqlite && !FindConnectionKey(odbcString, "driver", nullptr) && FindConnectionKey(odbcString, "dsn", &dsn)) {
+        for (const DataSourceInfo& source : InstalledDataSources())
+            if (source.name == dsn)
+                sqlite = ContainsNoCase(source.driver, "sqlite");
+    }
+    if (!sqlite)
+        return odbcString;
+    std::string out = odbcString;
+    if (!out.empty() && out.back() != ';')
+        out += ';';
+    return out + "StepAPI=1;";
+}
+
+// True when the first word of a statement, after spaces and comments, is SELECT.
+bool BeginsWithSelect(const std::string& sql)
+{
+    std::size_t i = 0;
+    for (;;) {
+        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+            ++i;
+        if (sql.compare(i, 2, "--") == 0) {
+            i = sql.find('\n', i);
+            if (i == std::string::npos)
+                return false;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            i = sql.find("*/", i + 2);
+            if (i == std::string::npos)
+                return false;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    static const char kSelect[] = "select";
+    for (std::size_t k = 0; k < 6; ++k, ++i)
+        if (i >= sql.size() || std::tolower(static_cast<unsigned char>(sql[i])) != kSelect[k])
+            return false;
+    return i == sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_');
+}
+
 }  // namespace
+
+std::string FromWide(const SQLWCHAR* text, std::size_t units)
+{
+    return platform::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), units));
+}
+
+void SetError(Diagnostic* out, SQLSMALLINT type, SQLHANDLE handle)
+{
+    if (out)
+        *out = ReadDiagnostic(type, handle);
+}
 
 int OleDbTypeOfSqlType(int sqlType, bool* fixedLength)
 {
@@ -358,6 +373,14 @@ void Statement::SetQueryTimeout(int seconds)
 bool Statement::Execute(const std::string& sql, Diagnostic* error)
 {
     SQLRETURN rc;
+    if (m_looseTypes) {
+        // SQLite's driver steps a statement it takes for a query only as rows
+        // are fetched (StepAPI): a WITH statement that changes rows and
+        // returns none would never run. Only a SELECT is stepped; any other
+        // statement is run whole at once (a static cursor).
+        const SQLULEN cursor = BeginsWithSelect(sql) ? SQL_CURSOR_FORWARD_ONLY : SQL_CURSOR_STATIC;
+        SQLSetStmtAttr(m_handle, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(cursor), 0);
+    }
     if (m_narrowText) {
         std::string copy = sql;
         rc = SQLExecDirect(m_handle, reinterpret_cast<SQLCHAR*>(copy.data()), static_cast<SQLINTEGER>(copy.size()));
@@ -535,303 +558,6 @@ long long Statement::AffectedRows()
     return n;
 }
 
-bool Statement::ReadResult(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
-{
-    if (m_blockFetch) {
-        int handled = ReadBlocks(builder, cancel, error);
-        if (handled >= 0)
-            return handled == 1;
-    }
-    return ReadRows(builder, cancel, error);
-}
-
-// Block reads: every column bound to an array of kBlockRows elements, one
-// SQLFetch per block. A value longer than its bound buffer is read whole with
-// SQLSetPos + SQLGetData. Returns 1 read, 0 failed, -1 not possible here (the
-// caller reads row by row; nothing has been fetched yet).
-int Statement::ReadBlocks(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
-{
-    constexpr SQLULEN kBlockRows = 256;
-    const auto& columns = builder.Columns();
-    const int count = static_cast<int>(columns.size());
-    struct Bound {
-        SQLSMALLINT cType = SQL_C_WCHAR;
-        SQLLEN width = 0;  // bytes per element
-        std::vector<unsigned char> data;
-        std::vector<SQLLEN> ind;
-        bool parseNumber = false;  // text that should be a number (loose types)
-    };
-    std::vector<Bound> bound(count);
-    auto isNumber = [](ValueKind k) {
-        return k == ValueKind::Bool || k == ValueKind::Integer || k == ValueKind::Real || k == ValueKind::Double;
-    };
-    for (int c = 0; c < count; ++c) {
-        Bound& b = bound[c];
-        const ValueKind kind = columns[c].kind;
-        const unsigned long long size = columns[c].size;
-        if (isNumber(kind) && !m_looseTypes) {
-            b.cType = (kind == ValueKind::Real || kind == ValueKind::Double) ? SQL_C_DOUBLE : SQL_C_SBIGINT;
-            b.width = 8;
-        } else if (isNumber(kind)) {
-            b.width = 64 * sizeof(SQLWCHAR);
-            b.parseNumber = true;
-        } else if (kind == ValueKind::Binary) {
-            b.cType = SQL_C_BINARY;
-            b.width = static_cast<SQLLEN>(size == 0 || size > 1024 ? 1024 : size);
-        } else {
-            unsigned long long chars = size == 0 || size > 512 ? 512 : size;
-            b.width = static_cast<SQLLEN>((chars + 1) * sizeof(SQLWCHAR));
-        }
-        b.data.resize(static_cast<std::size_t>(b.width) * kBlockRows);
-        b.ind.resize(kBlockRows);
-    }
-    SQLULEN fetched = 0;
-    std::vector<SQLUSMALLINT> status(kBlockRows);
-    if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)))
-        return -1;
-    SQLRETURN rc = SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows), 0);
-    SQLULEN arraySize = 0;
-    if (!SQL_SUCCEEDED(rc) ||
-        !SQL_SUCCEEDED(SQLGetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, &arraySize, 0, nullptr)) ||
-        arraySize < 2 || arraySize > kBlockRows) {
-        SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
-        return -1;
-    }
-    SQLSetStmtAttr(m_handle, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-    SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0);
-    auto unbind = [&] {
-        SQLFreeStmt(m_handle, SQL_UNBIND);
-        SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
-        SQLSetStmtAttr(m_handle, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
-        SQLSetStmtAttr(m_handle, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
-    };
-    for (int c = 0; c < count; ++c) {
-        Bound& b = bound[c];
-        if (!SQL_SUCCEEDED(SQLBindCol(m_handle, static_cast<SQLUSMALLINT>(c + 1), b.cType, b.data.data(), b.width,
-                                      b.ind.data()))) {
-            unbind();
-            return -1;
-        }
-    }
-    std::vector<SQLWCHAR> wbuf(4096);
-    std::vector<char> bbuf(16384);
-    std::u16string pieces;
-    std::string text;
-    auto fail = [&] {
-        SetError(error, SQL_HANDLE_STMT, m_handle);
-        unbind();
-        return 0;
-    };
-    for (;;) {
-        if (cancel.load(std::memory_order_relaxed)) {
-            unbind();
-            return 0;
-        }
-        fetched = 0;
-        rc = SQLFetch(m_handle);
-        if (rc == SQL_NO_DATA)
-            break;
-        if (!SQL_SUCCEEDED(rc))
-            return fail();
-        for (SQLULEN r = 0; r < fetched; ++r) {
-            if (status[r] == SQL_ROW_NOROW)
-                continue;
-            if (status[r] == SQL_ROW_ERROR)
-                return fail();
-            bool positioned = false;
-            for (int c = 0; c < count; ++c) {
-                Bound& b = bound[c];
-                const SQLLEN ind = b.ind[r];
-                const unsigned char* cell = b.data.data() + static_cast<std::size_t>(b.width) * r;
-                if (ind == SQL_NULL_DATA) {
-                    builder.AddNull(c);
-                    continue;
-                }
-                if (b.cType == SQL_C_SBIGINT) {
-                    SQLBIGINT v;
-                    std::memcpy(&v, cell, sizeof v);
-                    builder.AddInteger(c, v);
-                    continue;
-                }
-                if (b.cType == SQL_C_DOUBLE) {
-                    double v;
-                    std::memcpy(&v, cell, sizeof v);
-                    builder.AddDouble(c, v);
-                    continue;
-                }
-                const SQLLEN room = b.cType == SQL_C_BINARY ? b.width : b.width - static_cast<SQLLEN>(sizeof(SQLWCHAR));
-                if (ind == SQL_NO_TOTAL || ind > room) {
-                    // Longer than its buffer: read the whole value at its row.
-                    if (!positioned && !SQL_SUCCEEDED(SQLSetPos(m_handle, static_cast<SQLSETPOSIROW>(r + 1),
-                                                               SQL_POSITION, SQL_LOCK_NO_CHANGE)))
-                        return fail();
-                    positioned = true;
-                    if (b.cType == SQL_C_BINARY) {
-                        std::string bytes;
-                        for (;;) {
-                            SQLLEN got = 0;
-                            rc = SQLGetData(m_handle, static_cast<SQLUSMALLINT>(c + 1), SQL_C_BINARY, bbuf.data(),
-                                            static_cast<SQLLEN>(bbuf.size()), &got);
-                            if (rc == SQL_NO_DATA)
-                                break;
-                            if (!SQL_SUCCEEDED(rc))
-                                return fail();
-                            std::size_t n = (got == SQL_NO_TOTAL || got > static_cast<SQLLEN>(bbuf.size()))
-                                                ? bbuf.size()
-                                                : static_cast<std::size_t>(got);
-                            bytes.append(bbuf.data(), n);
-                            if (rc == SQL_SUCCESS)
-                                break;
-                        }
-                        builder.AppendBytes(c, bytes);
-                        builder.FinishBytes(c);
-                        continue;
-                    }
-                    bool null = false;
-                    if (!SQL_SUCCEEDED(GetWideText(m_handle, static_cast<SQLUSMALLINT>(c + 1), wbuf, pieces, text, null)))
-                        return fail();
-                } else if (b.cType == SQL_C_BINARY) {
-                    builder.AppendBytes(c, std::string_view(reinterpret_cast<const char*>(cell), static_cast<std::size_t>(ind)));
-                    builder.FinishBytes(c);
-                    continue;
-                } else {
-                    text = FromWide(reinterpret_cast<const SQLWCHAR*>(cell), static_cast<std::size_t>(ind) / sizeof(SQLWCHAR));
-                }
-                if (b.parseNumber && AddParsedNumber(builder, c, text))
-                    continue;
-                if (b.parseNumber)
-                    builder.DemoteToText(c);
-                builder.AppendBytes(c, text);
-                builder.FinishBytes(c);
-            }
-            builder.EndRow();
-        }
-    }
-    unbind();
-    return 1;
-}
-
-bool Statement::ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
-{
-    const auto& columns = builder.Columns();
-    const int count = static_cast<int>(columns.size());
-    std::vector<SQLWCHAR> wbuf(4096);
-    std::vector<char> bbuf(16384);
-    std::u16string pieces;
-    std::string text;
-    for (;;) {
-        if (cancel.load(std::memory_order_relaxed))
-            return false;
-        SQLRETURN rc = SQLFetch(m_handle);
-        if (rc == SQL_NO_DATA)
-            return true;
-        if (!SQL_SUCCEEDED(rc)) {
-            SetError(error, SQL_HANDLE_STMT, m_handle);
-            return false;
-        }
-        for (int c = 0; c < count; ++c) {
-            SQLUSMALLINT col = static_cast<SQLUSMALLINT>(c + 1);
-            SQLLEN ind = 0;
-            const ValueKind kind = columns[c].kind;
-            if (m_looseTypes && (kind == ValueKind::Bool || kind == ValueKind::Integer || kind == ValueKind::Real ||
-                                 kind == ValueKind::Double)) {
-                // The declared type promises nothing: read the text, keep it as
-                // a number when it is one, else the column becomes text.
-                bool null = false;
-                rc = GetWideText(m_handle, col, wbuf, pieces, text, null);
-                if (!SQL_SUCCEEDED(rc)) {
-                    SetError(error, SQL_HANDLE_STMT, m_handle);
-                    return false;
-                }
-                if (null) {
-                    builder.AddNull(c);
-                    continue;
-                }
-                if (AddParsedNumber(builder, c, text))
-                    continue;
-                builder.DemoteToText(c);
-                builder.AppendBytes(c, text);
-                builder.FinishBytes(c);
-                continue;
-            }
-            switch (kind) {
-            case ValueKind::Bool:
-            case ValueKind::Integer: {
-                SQLBIGINT v = 0;
-                rc = SQLGetData(m_handle, col, SQL_C_SBIGINT, &v, sizeof v, &ind);
-                if (SQL_SUCCEEDED(rc)) {
-                    if (ind == SQL_NULL_DATA)
-                        builder.AddNull(c);
-                    else
-                        builder.AddInteger(c, v);
-                    continue;
-                }
-                break;
-            }
-            case ValueKind::Real:
-            case ValueKind::Double: {
-                double v = 0;
-                rc = SQLGetData(m_handle, col, SQL_C_DOUBLE, &v, sizeof v, &ind);
-                if (SQL_SUCCEEDED(rc)) {
-                    if (ind == SQL_NULL_DATA)
-                        builder.AddNull(c);
-                    else
-                        builder.AddDouble(c, v);
-                    continue;
-                }
-                break;
-            }
-            case ValueKind::Binary: {
-                bool any = false, null = false;
-                for (;;) {
-                    rc = SQLGetData(m_handle, col, SQL_C_BINARY, bbuf.data(), static_cast<SQLLEN>(bbuf.size()), &ind);
-                    if (rc == SQL_NO_DATA)
-                        break;
-                    if (!SQL_SUCCEEDED(rc))
-                        break;
-                    if (ind == SQL_NULL_DATA) {
-                        null = true;
-                        break;
-                    }
-                    std::size_t got = (ind == SQL_NO_TOTAL || ind > static_cast<SQLLEN>(bbuf.size()))
-                                          ? bbuf.size()
-                                          : static_cast<std::size_t>(ind);
-                    builder.AppendBytes(c, std::string_view(bbuf.data(), got));
-                    any = true;
-                    if (rc == SQL_SUCCESS)
-                        break;
-                }
-                if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc))
-                    break;
-                (void)any;
-                if (null)
-                    builder.AddNull(c);
-                else
-                    builder.FinishBytes(c);
-                continue;
-            }
-            default: {
-                // Text, decimals and dates come as UTF-16 and are kept as UTF-8.
-                bool null = false;
-                rc = GetWideText(m_handle, col, wbuf, pieces, text, null);
-                if (!SQL_SUCCEEDED(rc))
-                    break;
-                if (null) {
-                    builder.AddNull(c);
-                } else {
-                    builder.AppendBytes(c, text);
-                    builder.FinishBytes(c);
-                }
-                continue;
-            }
-            }
-            SetError(error, SQL_HANDLE_STMT, m_handle);
-            return false;
-        }
-        builder.EndRow();
-    }
-}
-
 bool Statement::DescribeColumns(std::vector<ColumnInfo>& columns, Diagnostic* error)
 {
     columns.clear();
@@ -919,13 +645,13 @@ bool Connection::Open(const std::string& odbcString, int loginTimeoutSeconds, Di
     if (NamesSqliteDriver(odbcString)) {
         // SQLite's driver loses non-ASCII characters (a database path) given
         // to its wide entry; its narrow entry takes UTF-8 unchanged.
-        std::string copy = odbcString;
+        std::string copy = WithSqliteStepping(odbcString);
         SQLCHAR out[1024];
         SQLSMALLINT outLen = 0;
         rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(copy.data()),
                               static_cast<SQLSMALLINT>(copy.size()), out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
     } else {
-        std::u16string wide = ToWide(odbcString);
+        std::u16string wide = ToWide(WithSqliteStepping(odbcString));
         SQLWCHAR out[1024];
         SQLSMALLINT outLen = 0;
         rc = SQLDriverConnectW(dbc, nullptr, WidePtr(wide), static_cast<SQLSMALLINT>(wide.size()), out,
@@ -945,14 +671,45 @@ bool Connection::Open(const std::string& odbcString, int loginTimeoutSeconds, Di
     for (char& ch : driver)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     m_narrowSqlText = driver.find("sqlite") != std::string::npos;
-    // Block reads need SQLGetData on bound columns of a block for values
-    // longer than their buffers. PLUMORA_ODBC_ROW_FETCH forces row-by-row
-    // reads (to compare the two readers on one driver).
+    // SQLite's narrow text is its UTF-8 as stored. psqlODBC's is in the
+    // character set of the process's locale: kept as it comes only when the
+    // driver has shown it to be UTF-8.
+    m_utf8Text = m_narrowSqlText || (driver.find("psqlodbc") != std::string::npos && NarrowTextIsUtf8());
+    // Bound reads take a value longer than its buffer with SQLGetData on its
+    // bound column: in a block of rows where the driver allows that, else one
+    // row per fetch (SQLite's driver). PLUMORA_ODBC_ROW_FETCH forces reads
+    // with SQLGetData alone (to compare the readers on one driver).
     SQLUINTEGER getData = 0;
-    if (SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
-        m_blockFetch = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND) && (getData & SQL_GD_ANY_COLUMN) &&
-                       std::getenv("PLUMORA_ODBC_ROW_FETCH") == nullptr;
+    m_fetchRows = 0;
+    if (std::getenv("PLUMORA_ODBC_ROW_FETCH") == nullptr &&
+        SQL_SUCCEEDED(SQLGetInfoW(m_handle, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)) &&
+        (getData & SQL_GD_BOUND))
+        m_fetchRows = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_ANY_COLUMN) ? 256 : 1;
     return true;
+}
+
+bool Connection::NarrowTextIsUtf8()
+{
+    // Only in autocommit mode: the question must leave no transaction open.
+    SQLULEN autoCommit = SQL_AUTOCOMMIT_OFF;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_handle, SQL_ATTR_AUTOCOMMIT, &autoCommit, 0, nullptr)) ||
+        autoCommit != SQL_AUTOCOMMIT_ON)
+        return false;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_handle, &stmt)))
+        return false;
+    // "\u00E9\u20AC" written with escapes, so that the statement text is ASCII.
+    char sql[] = "SELECT U&'\\00E9\\20AC'";
+    static const char kExpected[] = "\xC3\xA9\xE2\x82\xAC";
+    char value[16] = {};
+    SQLLEN ind = 0;
+    const bool utf8 = SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql), SQL_NTS)) &&
+                      SQL_SUCCEEDED(SQLFetch(stmt)) &&
+                      SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, value, sizeof value, &ind)) &&
+                      ind == static_cast<SQLLEN>(sizeof kExpected - 1) &&
+                      std::memcmp(value, kExpected, sizeof kExpected - 1) == 0;
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return utf8;
 }
 
 void Connection::Close()
@@ -1075,7 +832,8 @@ std::unique_ptr<Statement> Connection::NewStatement(Diagnostic* error)
     auto statement = std::unique_ptr<Statement>(new Statement(stmt));
     statement->m_narrowText = m_narrowSqlText;
     statement->m_looseTypes = m_narrowSqlText;
-    statement->m_blockFetch = m_blockFetch;
+    statement->m_fetchRows = m_fetchRows;
+    statement->m_utf8Text = m_utf8Text;
     return statement;
 }
 

@@ -2,7 +2,8 @@
 ///
 /// The ODBC headers are included only by this folder's sources; this header
 /// shows none of their types. Text crosses as UTF-8 and goes to the driver
-/// through the wide API as UTF-16.
+/// through the wide API as UTF-16; results come back as the driver's UTF-8
+/// where its narrow text is UTF-8 (odbc_result_reader.cpp).
 #pragma once
 
 #include "database/keyed_variant_list.h"
@@ -117,12 +118,13 @@ public:
 private:
     friend class Connection;
     explicit Statement(void* handle) : m_handle(handle) {}
-    int ReadBlocks(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
+    int ReadBound(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
     bool ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
     void* m_handle = nullptr;
     bool m_narrowText = false;  // statement text goes through the narrow API as UTF-8
     bool m_looseTypes = false;  // values need not match their column's declared type (SQLite)
-    bool m_blockFetch = false;  // the driver reads blocks of rows into bound arrays
+    int m_fetchRows = 0;        // rows per fetch into bound buffers; 0: no bound reads
+    bool m_utf8Text = false;    // result text is read through SQL_C_CHAR, whose bytes are UTF-8
 };
 
 /// One connection handle of the process-wide ODBC 3 environment.
@@ -154,10 +156,13 @@ public:
     std::unique_ptr<Statement> NewStatement(Diagnostic* error);
 
 private:
+    /// Whether the driver's SQL_C_CHAR text of a non-ASCII value is its UTF-8.
+    bool NarrowTextIsUtf8();
     void* m_handle = nullptr;
     bool m_open = false;
     bool m_narrowSqlText = false;  // the driver's wide statement entry is unreliable
-    bool m_blockFetch = false;
+    int m_fetchRows = 0;
+    bool m_utf8Text = false;  // the driver's narrow result text is UTF-8
 };
 
 }  // namespace database::odbc

@@ -340,13 +340,33 @@ int CAdoDataSource::GetCell(int col, long row, grid::CGridCellInfo* cell)
     return 0;
 }
 
+bool CAdoDataSource::PeekCell(int col, long row, COwnedValue& holder, CellValue* out)
+{
+    TakeFinishedRun();
+    // A row of the result with no edit over it is read where it lies.
+    if (m_recordset.IsOpen() && col >= 0 && col < m_recordset.FieldCount() && row >= 0 &&
+        row != m_pending.m_row && row != m_appendRow && row != m_newRow && m_written.empty() &&
+        row < VisibleRowCount() - static_cast<long>(m_added.size())) {
+        *out = m_recordset.ValueAt(CursorRow(row), col);
+        return true;
+    }
+    holder = GetCellVariant(col, row);
+    if (holder.IsError())
+        return false;
+    *out = holder.View();
+    return true;
+}
+
 bool CAdoDataSource::GetCellText(int col, long row, std::string* text)
 {
+    // Through the row cache, as the grid reads: the cache follows the rows asked for.
     COwnedValue v = GetCellVariant(col, row);
     if (v.IsError())
         return false;
-    if (text)
-        *text = v.View().ToText();
+    if (text) {
+        text->clear();
+        v.View().AppendText(*text);
+    }
     return true;
 }
 

@@ -17,13 +17,6 @@ namespace {
 
 bool IsRealKind(ValueKind kind) { return kind == ValueKind::Real || kind == ValueKind::Double; }
 
-std::string DoubleText(double value)
-{
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
-}
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
@@ -133,28 +126,45 @@ int CompareDecimalText(std::string_view a, std::string_view b)
 
 std::string CellValue::ToText() const
 {
+    std::string out;
+    AppendText(out);
+    return out;
+}
+
+void CellValue::AppendText(std::string& out) const
+{
+    char buf[64];
     switch (kind) {
     case ValueKind::Null:
-        return {};
+        return;
     case ValueKind::Bool:
-        return integer ? "1" : "0";
-    case ValueKind::Integer:
-        return std::to_string(integer);
+        out += integer ? '1' : '0';
+        return;
+    case ValueKind::Integer: {
+        auto res = std::to_chars(buf, buf + sizeof buf, integer);
+        out.append(buf, res.ptr);
+        return;
+    }
     case ValueKind::Real:
-    case ValueKind::Double:
-        return DoubleText(real);
+    case ValueKind::Double: {
+        auto res = std::to_chars(buf, buf + sizeof buf, real);
+        out.append(buf, res.ptr);
+        return;
+    }
     case ValueKind::Binary: {
         static const char kHex[] = "0123456789ABCDEF";
-        std::string out;
-        out.reserve(bytes.size() * 2);
+        const std::size_t at = out.size();
+        out.resize(at + bytes.size() * 2);
+        char* p = out.data() + at;
         for (unsigned char c : bytes) {
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
+            *p++ = kHex[c >> 4];
+            *p++ = kHex[c & 15];
         }
-        return out;
+        return;
     }
     default:
-        return std::string(bytes);
+        out.append(bytes);
+        return;
     }
 }
 
@@ -188,7 +198,7 @@ CellValue CResultSet::Value(std::size_t row, int column) const
         v.real = d.reals[row];
     } else {
         std::uint64_t begin = row == 0 ? 0 : d.ends[row - 1];
-        v.bytes = std::string_view(d.bytes).substr(begin, d.ends[row] - begin);
+        v.bytes = std::string_view(d.bytes.data() + begin, d.ends[row] - begin);
     }
     return v;
 }
@@ -234,7 +244,10 @@ void CResultSetBuilder::AddDouble(int column, double value)
     d.reals.push_back(value);
 }
 
-void CResultSetBuilder::AppendBytes(int column, std::string_view piece) { m_result->m_data[column].bytes += piece; }
+void CResultSetBuilder::AppendBytes(int column, std::string_view piece)
+{
+    m_result->m_data[column].bytes.append(piece.data(), piece.size());
+}
 
 void CResultSetBuilder::FinishBytes(int column)
 {
@@ -249,9 +262,10 @@ void CResultSetBuilder::DemoteToText(int column)
     if (info.kind != ValueKind::Bool && info.kind != ValueKind::Integer && !IsRealKind(info.kind))
         return;
     auto& d = m_result->m_data[column];
-    std::string bytes;
-    std::vector<std::uint64_t> ends;
+    GrowingArray<char> bytes;
+    GrowingArray<std::uint64_t> ends;
     ends.reserve(d.isNull.size());
+    std::string text;
     for (std::size_t row = 0; row < d.isNull.size(); ++row) {
         if (!d.isNull[row]) {
             CellValue v;
@@ -260,20 +274,25 @@ void CResultSetBuilder::DemoteToText(int column)
                 v.real = d.reals[row];
             else
                 v.integer = d.integers[row];
-            bytes += v.ToText();
+            text.clear();
+            v.AppendText(text);
+            bytes.append(text.data(), text.size());
         }
         ends.push_back(bytes.size());
     }
     d.bytes = std::move(bytes);
     d.ends = std::move(ends);
-    d.integers = {};
-    d.reals = {};
+    d.integers = GrowingArray<std::int64_t>();
+    d.reals = GrowingArray<double>();
     info.kind = ValueKind::Text;
 }
 
 std::shared_ptr<const CResultSet> CResultSetBuilder::Finish()
 {
     for (auto& d : m_result->m_data) {
+        d.isNull.shrink_to_fit();
+        d.integers.shrink_to_fit();
+        d.reals.shrink_to_fit();
         d.bytes.shrink_to_fit();
         d.ends.shrink_to_fit();
     }

@@ -126,6 +126,11 @@ public:
     /// The value of a cell: a pending edit, else the written row, else the
     /// result's; Error outside the result.
     COwnedValue GetCellVariant(int col, long row);
+    /// The same value without a copy and without moving the row cache (for
+    /// reading every row in turn): `out` views the result, or `holder`
+    /// (filled for a pending edit, a written or a new row). False outside
+    /// the result. Valid until the next change of the source or `holder`.
+    bool PeekCell(int col, long row, COwnedValue& holder, CellValue* out);
     /// Fills a grid cell from a value by its kind.
     static void VariantToCell(const CellValue& value, grid::CGridCellInfo* cell);
     /// Converts an edited cell by its column's kind; Error when it cannot.

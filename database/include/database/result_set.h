@@ -7,6 +7,8 @@
 /// untrimmed, binary as raw bytes).
 #pragma once
 
+#include "database/growing_array.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -56,6 +58,8 @@ struct CellValue {
     /// The value as text: empty for NULL, numbers in their shortest exact
     /// form, booleans "1"/"0", binary as upper-case hex.
     std::string ToText() const;
+    /// The same text appended to `out`.
+    void AppendText(std::string& out) const;
 };
 
 class CResultSetBuilder;
@@ -80,11 +84,11 @@ public:
 private:
     friend class CResultSetBuilder;
     struct ColumnData {
-        std::vector<std::uint8_t> isNull;
-        std::vector<std::int64_t> integers;  // Bool, Integer
-        std::vector<double> reals;           // Real, Double
-        std::string bytes;                   // the other kinds, one after another
-        std::vector<std::uint64_t> ends;     // end offset of each row's bytes
+        GrowingArray<std::uint8_t> isNull;
+        GrowingArray<std::int64_t> integers;  // Bool, Integer
+        GrowingArray<double> reals;           // Real, Double
+        GrowingArray<char> bytes;             // the other kinds, one after another
+        GrowingArray<std::uint64_t> ends;     // end offset of each row's bytes
     };
     std::vector<ColumnInfo> m_columns;
     std::vector<ColumnData> m_data;

@@ -127,6 +127,45 @@ TEST_F(PostgresSource, LongValuesComeBackWholeInBlocksAndRowByRow)
     }
 }
 
+TEST_F(PostgresSource, TextBeyondAsciiComesBackWholeInBlocksAndRowByRow)
+{
+    // Texts longer than a bound buffer, cut by the driver inside characters,
+    // dates and decimals as text, numbers as numbers, in more than one block.
+    const std::string sql = "SELECT i, CASE WHEN i % 5 = 0 THEN repeat('Grüße ☃ ', 400 + i) "
+                            "WHEN i % 5 = 1 THEN NULL ELSE 'é' || i END, i / 3.0::float8, "
+                            "date '2024-02-29' + i, 1.5::numeric * i FROM generate_series(1, 300) AS i";
+    for (bool rowByRow : {false, true}) {
+        SCOPED_TRACE(rowByRow ? "row by row" : "blocks");
+        if (rowByRow)
+            ::setenv("PLUMORA_ODBC_ROW_FETCH", "1", 1);
+        CAdoDataSource source;
+        ASSERT_EQ(source.OpenConnection(&m_connectionString, -1), 0) << source.GetLastError();
+        ::unsetenv("PLUMORA_ODBC_ROW_FETCH");
+        ASSERT_EQ(source.ExecuteSqlNow(sql), 0) << source.GetLastError();
+        CRecordset& rs = source.Recordset();
+        ASSERT_EQ(rs.RecordCount(), 300);
+        for (long row = 0; row < 300; ++row) {
+            SCOPED_TRACE(row);
+            const long i = row + 1;
+            const CellValue text = rs.ValueAt(row, 1);
+            if (i % 5 == 0) {
+                std::string expected;
+                for (long k = 0; k < 400 + i; ++k)
+                    expected += "Grüße ☃ ";
+                ASSERT_EQ(text.bytes, expected);
+            } else if (i % 5 == 1) {
+                ASSERT_TRUE(text.IsNull());
+            } else {
+                ASSERT_EQ(text.bytes, "é" + std::to_string(i));
+            }
+            ASSERT_EQ(rs.ValueAt(row, 2).real, static_cast<double>(i) / 3.0);
+        }
+        EXPECT_EQ(rs.ValueAt(0, 3).ToText(), "2024-03-01");
+        EXPECT_EQ(rs.ValueAt(299, 4).ToText(), "450.0");
+        EXPECT_EQ(rs.ValueAt(2, 2).ToText(), "1");
+    }
+}
+
 TEST_F(PostgresSource, CancelReportsCancellationAndLeavesTheNextRunAlone)
 {
     CheckCancel(m_source);

@@ -154,6 +154,123 @@ TEST_F(SqliteSource, CancelStopsALongQueryAndDoesNotReachTheNext)
     EXPECT_EQ(m_source.GetFieldText(0), "2");
 }
 
+// A SELECT is stepped by the driver as its rows are fetched: a cancel must
+// reach it there too.
+TEST_F(SqliteSource, CancelStopsASelectWhileItsRowsAreRead)
+{
+    ++m_runs;
+    ASSERT_EQ(m_source.ExecuteSql("SELECT count(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                  "SELECT i + 1 FROM n) SELECT i FROM n)"),
+              0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(m_source.IsExecuting());
+    m_source.Cancel();
+    ASSERT_TRUE(m_sink->WaitFor(m_runs, 5000));
+    QueryCompletion c = m_sink->At(m_runs - 1);
+    EXPECT_EQ(c.message, WM_QUERY_CANCELLED);
+    EXPECT_FALSE(c.success);
+    EXPECT_EQ(Run("SELECT 3").message, WM_QUERY_FINISHED);
+    EXPECT_EQ(m_source.GetFieldText(0), "3");
+}
+
+// The driver steps statements it takes for queries only as rows are
+// fetched; a WITH statement that changes rows returns none and must run all
+// the same.
+TEST_F(SqliteSource, StatementsWithACommonTableChangeRows)
+{
+    Run("CREATE TABLE t (id INTEGER)");
+    const struct {
+        const char* sql;
+        const char* ids;
+    } cases[] = {
+        {"WITH s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 4) INSERT INTO t SELECT i FROM s", "1,2,3,4"},
+        {"with s(i) as (select 2) UPDATE t SET id = id * 10 WHERE id IN (SELECT i FROM s)", "1,3,4,20"},
+        {"/* first */ WITH s(i) AS (SELECT 3) DELETE FROM t WHERE id IN (SELECT i FROM s)", "1,4,20"},
+        {"-- note\nWITH s(i) AS (SELECT 9) REPLACE INTO t SELECT i FROM s", "1,4,9,20"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.sql);
+        QueryCompletion c = Run(each.sql);
+        EXPECT_TRUE(c.success) << c.errorText;
+        EXPECT_EQ(Scalar("SELECT group_concat(id) FROM (SELECT id FROM t ORDER BY id)"), each.ids);
+    }
+}
+
+// Numbers come back as the same numbers and texts as the same bytes whether
+// the cells are bound (one row per fetch) or read with SQLGetData alone,
+// including texts far beyond the readers' buffers and cut inside characters.
+TEST_F(SqliteSource, ValuesRoundTripThroughBothReaders)
+{
+    Run("CREATE TABLE r (d REAL, n INTEGER, s TEXT, b BLOB)");
+    Run("INSERT INTO r VALUES (0.1, 9223372036854775807, 'caf\xC3\xA9 \xE2\x98\x83', x'00'),"
+        " (1.0 / 3, -9223372036854775807 - 1, printf('%.*c', 40000, 'x'), zeroblob(70000)),"
+        " (1e300, 0, replace(printf('%.*c', 20001, 'x'), 'x', '\xC3\xA9'), NULL),"
+        " (-0.0, NULL, '', x''), (123456789.123456789, 7, NULL, x'FF'), (2.5e-10, -3, ' a ', x'0102')");
+    const std::string accented = [] {
+        std::string s;
+        for (int i = 0; i < 20001; ++i)
+            s += "\xC3\xA9";
+        return s;
+    }();
+    for (bool rowByRow : {false, true}) {
+        SCOPED_TRACE(rowByRow ? "SQLGetData alone" : "bound");
+        if (rowByRow)
+            ::setenv("PLUMORA_ODBC_ROW_FETCH", "1", 1);
+        CAdoDataSource source;
+        ASSERT_EQ(source.OpenConnection(&m_connectionString, -1), 0) << source.GetLastError();
+        ::unsetenv("PLUMORA_ODBC_ROW_FETCH");
+        ASSERT_EQ(source.ExecuteSqlNow("SELECT d, n, s, b FROM r ORDER BY rowid"), 0) << source.GetLastError();
+        CRecordset& rs = source.Recordset();
+        ASSERT_EQ(rs.RecordCount(), 6);
+        // Doubles as SQLite shows them (15 digits), read back as numbers.
+        const char* doubles[] = {"0.1", "0.333333333333333", "1e+300", "0", "123456789.123457", "2.5e-10"};
+        for (long row = 0; row < 6; ++row) {
+            EXPECT_EQ(rs.ValueAt(row, 0).kind, ValueKind::Double);
+            EXPECT_EQ(rs.ValueAt(row, 0).ToText(), doubles[row]) << row;
+        }
+        EXPECT_EQ(rs.ValueAt(0, 1).integer, 9223372036854775807LL);
+        EXPECT_EQ(rs.ValueAt(1, 1).ToText(), "-9223372036854775808");
+        EXPECT_TRUE(rs.ValueAt(3, 1).IsNull());
+        EXPECT_EQ(rs.ValueAt(0, 2).bytes, "caf\xC3\xA9 \xE2\x98\x83");
+        EXPECT_EQ(rs.ValueAt(1, 2).bytes, std::string(40000, 'x'));
+        EXPECT_EQ(rs.ValueAt(2, 2).bytes, accented);
+        EXPECT_EQ(rs.ValueAt(3, 2).kind, ValueKind::Text);
+        EXPECT_EQ(rs.ValueAt(3, 2).bytes, "");
+        EXPECT_TRUE(rs.ValueAt(4, 2).IsNull());
+        EXPECT_EQ(rs.ValueAt(5, 2).bytes, " a ");
+        EXPECT_EQ(rs.ValueAt(0, 3).bytes, std::string(1, '\0'));
+        EXPECT_EQ(rs.ValueAt(1, 3).bytes, std::string(70000, '\0'));
+        EXPECT_TRUE(rs.ValueAt(2, 3).IsNull());
+        EXPECT_EQ(rs.ValueAt(3, 3).kind, ValueKind::Binary);
+        EXPECT_EQ(rs.ValueAt(4, 3).ToText(), "FF");
+    }
+}
+
+// SQLite keeps any bytes as text; a byte that starts no well-formed UTF-8
+// character reads as the character of that number (Latin-1), as the driver
+// has always shown it, whichever reader and wherever the cell is.
+TEST_F(SqliteSource, TextThatIsNotUtf8ReadsAsLatin1)
+{
+    Run("CREATE TABLE b (n INTEGER, s TEXT);"
+        "INSERT INTO b VALUES (1, CAST(x'41E942' AS TEXT)), (CAST(x'C328' AS TEXT), CAST(x'F0908D88' AS TEXT)),"
+        " (3, CAST(x'EFBFBD' AS TEXT) || printf('%.*c', 20000, 'x') || CAST(x'FF' AS TEXT))");
+    for (bool rowByRow : {false, true}) {
+        SCOPED_TRACE(rowByRow ? "SQLGetData alone" : "bound");
+        if (rowByRow)
+            ::setenv("PLUMORA_ODBC_ROW_FETCH", "1", 1);
+        CAdoDataSource source;
+        ASSERT_EQ(source.OpenConnection(&m_connectionString, -1), 0) << source.GetLastError();
+        ::unsetenv("PLUMORA_ODBC_ROW_FETCH");
+        ASSERT_EQ(source.ExecuteSqlNow("SELECT n, s FROM b ORDER BY rowid"), 0) << source.GetLastError();
+        CRecordset& rs = source.Recordset();
+        ASSERT_EQ(rs.RecordCount(), 3);
+        EXPECT_EQ(rs.ValueAt(0, 1).bytes, "A\xC3\xA9" "B");
+        EXPECT_EQ(rs.ValueAt(1, 0).bytes, "\xC3\x83(") << "a number column turned text";
+        EXPECT_EQ(rs.ValueAt(1, 1).bytes, "\xF0\x90\x8D\x88");
+        EXPECT_EQ(rs.ValueAt(2, 1).bytes, "\xEF\xBF\xBD" + std::string(20000, 'x') + "\xC3\xBF");
+    }
+}
+
 TEST_F(SqliteSource, ReopensAClosedConnectionBeforeExecuting)
 {
     Run("CREATE TABLE t (id INTEGER); INSERT INTO t VALUES (7)");
