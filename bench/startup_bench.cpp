@@ -91,8 +91,10 @@ std::string ToUtf16Le(const std::string& source)
 
 void Prepare(Inputs& in)
 {
-    for (const char* sub : {"home", "settings", "registry", "runtime"})
+    for (const char* sub : {"home", "settings", "registry"})
         fs::create_directories(in.folder.File(sub));
+    // The runtime folder is left to the program, which makes it private to
+    // the user (a shared one gets no single-instance socket and a message).
     // The shipped language files, where an installed program's first start puts them.
     const fs::path config = fs::path(PLUMORA_BIN_DIR) / "Config";
     if (fs::is_directory(config))
