@@ -265,8 +265,8 @@ std::string MappedLibraries(int pid)
 }
 
 // What only some commands need is loaded when they are first used: a start
-// on a file, up to its published window, maps no web engine.
-TEST_F(ProgramStartTest, AStartDoesNotLoadTheWebEngine)
+// on a file, up to its published window, maps no web engine and no Tidy.
+TEST_F(ProgramStartTest, AStartLoadsNeitherTheWebEngineNorTidy)
 {
     const std::string file = m_home.Write("page.html", "<p>hi</p>\n");
     const std::string runtime = m_home.File("run");  // made by the program, private to the user
@@ -295,7 +295,7 @@ TEST_F(ProgramStartTest, AStartDoesNotLoadTheWebEngine)
     const std::string maps = MappedLibraries(program.Pid());
     EXPECT_THAT(maps, ::testing::HasSubstr("libqorvpromain.so"));
     for (const char* later : {"libqorvpreview.so", "libwebkit2gtk", "libjavascriptcoregtk", "libgstreamer",
-                              "libwx_gtk3u_webview"}) {
+                              "libwx_gtk3u_webview", "libtidy"}) {
         SCOPED_TRACE(later);
         EXPECT_EQ(maps.find(later), std::string::npos);
     }

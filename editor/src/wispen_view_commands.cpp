@@ -11,6 +11,7 @@
 #include "editor/scintilla_helpers.h"
 #include "editor/scintilla_messages.h"
 #include "editor/spell_check.h"
+#include "editor/tidy_library.h"
 #include "editor/tidy_profile.h"
 #include "editor/tidy_tools.h"
 #include "editor/view_as_manager_dialog.h"
@@ -470,6 +471,12 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
         std::string why;
         if (!IsReadableTidyProfile(path, &why)) {
             platform::ShowMessageBox(kMsgTidyProfileNotRead, wxOK | wxICON_EXCLAMATION, {path, why},
+                                     GetWispenHost().GetMainWindow());
+            break;
+        }
+        // Tidy is loaded by the first Tidy command, not at start-up.
+        if (!LoadTidy(&why)) {
+            platform::ShowMessageBox(kMsgTidyLoadFailed, wxOK | wxICON_EXCLAMATION, {why},
                                      GetWispenHost().GetMainWindow());
             break;
         }
