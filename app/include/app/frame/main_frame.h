@@ -345,6 +345,11 @@ private:
     void PlaceProgressGauge();
     wxAuiNotebook* NotebookFor(int paneId) const;
     wxWindow* MakePaneWindow(int paneId);
+    /// The notebook page of a pane: its window, or the empty stand-in of a
+    /// pane whose content is made when it is first shown.
+    wxWindow* PanePage(int paneId);
+    /// The pane whose page (window or stand-in) this is; 0 for none.
+    int PaneOfPage(const wxWindow* page) const;
     std::string PaneTitle(int paneId) const;
 
     void OnClose(wxCloseEvent& event);
@@ -387,6 +392,7 @@ private:
     wxAuiNotebook* m_workspace = nullptr;  ///< left pane group
     wxAuiNotebook* m_output = nullptr;     ///< bottom pane group
     std::map<int, wxWindow*> m_paneWindows;
+    std::map<int, wxWindow*> m_paneStandIns;  ///< pages of panes not shown yet
     wxGauge* m_progress = nullptr;
     bool m_progressShown = false;
     wxTimer m_indicatorTimer;
