@@ -5,6 +5,7 @@
 
 #include "app/application/app_helpers.h"
 #include "app/application/wispen_app.h"
+#include "app/panes/base_tree_ctrl.h"
 #include "app/panes/workspace_pane_ids.h"
 #include "platform/id_table.h"
 #include "platform/native_path.h"
@@ -20,6 +21,7 @@
 #include <wx/generic/dirctrlg.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 
 namespace app {
 
@@ -118,6 +120,7 @@ CFileSysTreeCtrl::CFileSysTreeCtrl(wxWindow* parent, wxWindowID id)
     // database (every .desktop file) at start-up, while only a listed file
     // needs it, for its extension's icon (see FileIcon).
     AssignImageList(MakeBaseIcons());
+    AssignButtonsImageList(MakeExpanderImages(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)));
     Bind(wxEVT_TREE_ITEM_EXPANDING, &CFileSysTreeCtrl::OnItemExpanding, this, GetId());
     Bind(wxEVT_TREE_ITEM_ACTIVATED, &CFileSysTreeCtrl::OnItemActivated, this, GetId());
     Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CFileSysTreeCtrl::OnItemMenu, this, GetId());
