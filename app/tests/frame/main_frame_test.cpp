@@ -28,6 +28,7 @@
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 wxApp* PlumoraCreateTestApp()
 {
@@ -703,3 +704,32 @@ TEST_F(MainFrameTest, TheFunctionListFollowsTheOpenedDocumentItsEditsAndItsCaret
     std::filesystem::remove(config);
     Frame()->ReloadLanguages(false);
 }
+
+namespace {
+
+// Nothing polls the status bar's insert pane: the Insert key typed in a
+// document (among several open) switches the pane with the editor's mode.
+using platform::testing::PumpUntil;
+
+TEST_F(MainFrameTest, TheInsertPaneFollowsTheInsertKey)
+{
+    wxGetApp().OpenDocumentFile(m_dir.Write("first.txt", "first\n"));
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("typed.txt", "typed\n")));
+    ASSERT_NE(doc, nullptr);
+    editor::CMFCScintilla* editor = doc->GetEditor();
+    editor->SetFocus();
+    ASSERT_TRUE(PumpUntil([editor] { return wxWindow::FindFocus() == editor; }, 2000))
+        << "the editor never got the focus";
+    ASSERT_FALSE(editor->GetOvertype());
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(3), "");
+
+    wxUIActionSimulator keys;
+    keys.Char(WXK_INSERT);
+    EXPECT_TRUE(PumpUntil([editor] { return editor->GetOvertype(); }, 2000));
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetStatusBar()->GetStatusText(3) == "OVR"; }, 2000));
+    keys.Char(WXK_INSERT);
+    EXPECT_TRUE(PumpUntil([editor] { return !editor->GetOvertype(); }, 2000));
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetStatusBar()->GetStatusText(3) == ""; }, 2000));
+}
+
+}  // namespace

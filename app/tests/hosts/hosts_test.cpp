@@ -212,7 +212,7 @@ TEST_F(HostsTest, StatusPanesShowTheCaretAndTheInsertMode)
     PumpEvents(20);
     ASSERT_NE(view->Send(bw::kIsInsertMode), 0);
     EXPECT_EQ(Pane(3), "INS");
-    // The indicator timer leaves the pane to the hex view.
+    // Updating the indicators leaves the pane to the hex view.
     Frame()->UpdateIndicators();
     EXPECT_EQ(Pane(3), "INS");
     view->UpdatePosPane();

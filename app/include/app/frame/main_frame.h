@@ -367,7 +367,6 @@ private:
     void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
     void OnDisabledCommand(wxUpdateUIEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
-    void OnIndicatorTimer(wxTimerEvent& event);
     void OnStatusBarSize(wxSizeEvent& event);
     void OnUpdateFindBox(wxUpdateUIEvent& event);
     void OnTabPosition(wxCommandEvent& event);
@@ -395,7 +394,6 @@ private:
     std::map<int, wxWindow*> m_paneStandIns;  ///< pages of panes not shown yet
     wxGauge* m_progress = nullptr;
     bool m_progressShown = false;
-    wxTimer m_indicatorTimer;
     bool m_maximizeRequested = false;
     bool m_saveFailureReported = false;
     int m_ctrlTabCount = 0;
