@@ -19,6 +19,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view_commands.h"
+#include "platform/clipboard_state.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 
@@ -545,7 +546,9 @@ void CWispenView::OnUpdateEditCommand(wxUpdateUIEvent& event)
     switch (id) {
     case cmd::kUndo: event.Enable(editor->CanUndo()); break;
     case cmd::kRedo: event.Enable(editor->CanRedo()); break;
-    case cmd::kPaste: event.Enable(editor->CanPaste()); break;
+    // Asked at every idle time: the clipboard's answer is remembered, not
+    // waited for (Scintilla's own question is a round trip to its owner).
+    case cmd::kPaste: event.Enable(!editor->GetReadOnly() && platform::ClipboardOffersText()); break;
     case cmd::kCut:
     case cmd::kCopy:
     case cmd::kCopyAppend:
