@@ -307,9 +307,10 @@ int CWispenApp::FilterEvent(wxEvent& event)
 void CWispenApp::SetActiveView(wxView* view)
 {
     m_activeView = view;
-    // The insert pane shows the newly active view's mode.
+    // The insert pane shows the newly active view's mode once the focus
+    // change is over.
     if (m_mainFrame)
-        m_mainFrame->UpdateIndicators();
+        m_mainFrame->RequestIndicatorUpdate();
 }
 
 void CWispenApp::ViewDestroyed(wxView* view)

@@ -321,6 +321,17 @@ void CMainFrame::UpdateIndicators()
     set(6, IndicatorText(ID_INDICATOR_SCRL, wxGetKeyState(WXK_SCROLL)));
 }
 
+void CMainFrame::RequestIndicatorUpdate()
+{
+    if (m_indicatorUpdateRequested)
+        return;
+    m_indicatorUpdateRequested = true;
+    CallAfter([this] {
+        m_indicatorUpdateRequested = false;
+        UpdateIndicators();
+    });
+}
+
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text)
 {
     // The editor reports its caret from inside its own painting, and wx's

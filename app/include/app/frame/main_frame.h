@@ -163,6 +163,9 @@ public:
     static std::string IndicatorText(int indicatorId, bool on);
     /// Re-reads INS/OVR, CAP, NUM and SCRL into their panes.
     void UpdateIndicators();
+    /// UpdateIndicators once the events being handled are done (several
+    /// requests in a row update once).
+    void RequestIndicatorUpdate();
 
     // Search and typing services.
     /// The frame-level find and replace (installed as the editor's find services).
@@ -392,6 +395,7 @@ private:
     wxAuiNotebook* m_output = nullptr;     ///< bottom pane group
     std::map<int, wxWindow*> m_paneWindows;
     std::map<int, wxWindow*> m_paneStandIns;  ///< pages of panes not shown yet
+    bool m_indicatorUpdateRequested = false;
     wxGauge* m_progress = nullptr;
     bool m_progressShown = false;
     bool m_maximizeRequested = false;
