@@ -23,10 +23,12 @@
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -152,8 +154,14 @@ void StartToIdle(benchmark::State& state, Program program, Input input)
         const bench::PeerCommand command = program == Program::Ours    ? Ours(file)
                                            : program == Program::Scite ? Scite(file)
                                                                        : Geany(file);
-        const bench::GuiRunResult run =
-            bench::RunGuiUntilIdle(command, program == Program::Ours ? "Plumora Pro" : base, 120);
+        const std::string title = program == Program::Ours ? "Plumora Pro" : base;
+        bench::GuiRunResult run = bench::RunGuiUntilIdle(command, title, 120);
+        // Right after a program with a big window ended, the X server may
+        // not take a connection yet: a run that could not start is made again.
+        for (int retry = 0; retry < 3 && !run.started; ++retry) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            run = bench::RunGuiUntilIdle(command, title, 120);
+        }
         if (!run.idle) {
             state.SkipWithError(run.failure.c_str());
             return;
