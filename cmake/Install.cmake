@@ -15,7 +15,7 @@ if(TARGET qorvpro)
 endif()
 # Libraries: linked ones (found through the program's run path) and the
 # ones loaded by file name (looked up in <prefix>/lib/plumora).
-foreach(lib platform_core platform resources seekwell duopane bytewarden qorvpro_main)
+foreach(lib platform_core platform resources seekwell duopane bytewarden editor_preview qorvpro_main)
   if(TARGET ${lib})
     install(TARGETS ${lib} LIBRARY DESTINATION ${PLUMORA_INSTALL_LIBDIR})
   endif()

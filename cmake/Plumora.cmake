@@ -8,7 +8,15 @@ add_library(plumora_wx INTERFACE)
 target_include_directories(plumora_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(plumora_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(plumora_wx INTERFACE ${wxWidgets_CXX_FLAGS})
-target_link_libraries(plumora_wx INTERFACE ${wxWidgets_LIBRARIES})
+# The web view brings a web engine of some sixty libraries: only the preview
+# library (loaded by name on first use) and its tests link it.
+set(_plumora_wx_libs ${wxWidgets_LIBRARIES})
+list(FILTER _plumora_wx_libs EXCLUDE REGEX "webview")
+set(_plumora_wx_webview_libs ${wxWidgets_LIBRARIES})
+list(FILTER _plumora_wx_webview_libs INCLUDE REGEX "webview")
+target_link_libraries(plumora_wx INTERFACE ${_plumora_wx_libs})
+add_library(plumora_wx_webview INTERFACE)
+target_link_libraries(plumora_wx_webview INTERFACE ${_plumora_wx_webview_libs} plumora_wx)
 
 option(PLUMORA_WX_PCH "Precompile the wx headers for GUI targets" ON)
 # A precompiled wx header speeds one-file rebuilds; clean parallel builds can be

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     const std::string folder = platform::GetExecutableFolder();
     void* editor = nullptr;
     for (const char* name : {"libqorvpromain.so", "../lib/plumora/libqorvpromain.so"})
-        if ((editor = ::dlopen((folder + name).c_str(), RTLD_NOW | RTLD_GLOBAL)) != nullptr)
+        if ((editor = ::dlopen((folder + name).c_str(), RTLD_LAZY | RTLD_GLOBAL)) != nullptr)
             break;
     using RunFn = int (*)(int, char**);
     auto run = editor ? reinterpret_cast<RunFn>(::dlsym(editor, "PlumoraRunMain")) : nullptr;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <csignal>
+#include <unistd.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -253,3 +255,52 @@ TEST_F(ProgramStartTest, ADamagedRegistryFileIsToldOnce)
 
 }  // namespace
 
+
+namespace {
+
+/// The shared libraries mapped into a running process.
+std::string MappedLibraries(int pid)
+{
+    return ReadFile("/proc/" + std::to_string(pid) + "/maps");
+}
+
+// What only some commands need is loaded when they are first used: a start
+// on a file, up to its published window, maps no web engine and no Tidy.
+TEST_F(ProgramStartTest, AStartLoadsNeitherTheWebEngineNorTidy)
+{
+    const std::string file = m_home.Write("page.html", "<p>hi</p>\n");
+    const std::string runtime = m_home.File("run");  // made by the program, private to the user
+    platform::testing::BackgroundProcess program({std::string(PLUMORA_BIN_DIR) + "/qorvpro", file},
+                                                 {{platform::kEnvLibraryDir, PLUMORA_BIN_DIR},
+                                                  {"PLUMORA_MESSAGE_LOG", m_log},
+                                                  {"HOME", m_home.Path()},
+                                                  {platform::kEnvSettingsDir, m_home.Path()},
+                                                  {platform::kEnvRuntimeDir, runtime},
+                                                  {platform::kEnvRegistryDir, m_home.File("registry")}});
+    // The window is published (its socket made) as the last step of the start.
+    auto published = [&] {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(runtime, ec))
+            if (entry.path().extension() == ".sock")
+                return true;
+        return false;
+    };
+    bool up = false;
+    for (int waited = 0; waited < 60000 && !up && program.IsRunning(); waited += 20) {
+        up = published();
+        if (!up)
+            usleep(20000);
+    }
+    ASSERT_TRUE(up) << program.Output();
+    const std::string maps = MappedLibraries(program.Pid());
+    EXPECT_THAT(maps, ::testing::HasSubstr("libqorvpromain.so"));
+    for (const char* later : {"libqorvpreview.so", "libwebkit2gtk", "libjavascriptcoregtk", "libgstreamer",
+                              "libwx_gtk3u_webview", "libtidy"}) {
+        SCOPED_TRACE(later);
+        EXPECT_EQ(maps.find(later), std::string::npos);
+    }
+    program.Kill(SIGTERM);
+    program.Wait(10000);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 /// @file Clipboard text from the editor: bytes that are not UTF-8 never empty it.
 #include "editor/clipboard_text.h"
 
+#include "platform/clipboard_state.h"
+
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_messages.h"
 #include "platform/text.h"
@@ -63,6 +65,8 @@ bool SetClipboardText(const std::string& utf8)
         return false;
     const bool taken = clipboard->SetData(new wxTextDataObject(text));
     clipboard->Close();
+    if (taken)
+        platform::NoteClipboardText(true);
     return taken;
 }
 
@@ -96,6 +100,8 @@ bool CopySelectionToClipboard(CMFCScintilla& editor, bool cut)
     } else {
         taken = SetClipboardText(ClipboardUtf8(bytes));
     }
+    if (taken)
+        platform::NoteClipboardText(true);
     if (taken && cut)
         editor.SendDirect(sci::SCI_CLEAR);
     return taken;

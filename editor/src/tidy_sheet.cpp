@@ -2,6 +2,8 @@
 #include "editor/tidy_sheet.h"
 
 #include "editor/page_tidy.h"
+#include "editor/tidy_library.h"
+#include "platform/message_box.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -62,6 +64,12 @@ void CTidySheet::OnOk(wxCommandEvent&)
 
 void RunTidySheet(wxWindow* parent, const std::string& tidyFolder, int firstPage)
 {
+    // The pages list Tidy's options: Tidy is loaded with the first sheet.
+    std::string why;
+    if (!LoadTidy(&why)) {
+        platform::ShowMessageBox(kMsgTidyLoadFailed, wxOK | wxICON_EXCLAMATION, {why}, parent);
+        return;
+    }
     CTidySheet sheet(parent, tidyFolder, firstPage);
     sheet.ShowModal();
 }

@@ -11,6 +11,7 @@
 #include "editor/scintilla_helpers.h"
 #include "editor/scintilla_messages.h"
 #include "editor/spell_check.h"
+#include "editor/tidy_library.h"
 #include "editor/tidy_profile.h"
 #include "editor/tidy_tools.h"
 #include "editor/view_as_manager_dialog.h"
@@ -18,6 +19,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view_commands.h"
+#include "platform/clipboard_state.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 
@@ -473,6 +475,12 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
                                      GetWispenHost().GetMainWindow());
             break;
         }
+        // Tidy is loaded by the first Tidy command, not at start-up.
+        if (!LoadTidy(&why)) {
+            platform::ShowMessageBox(kMsgTidyLoadFailed, wxOK | wxICON_EXCLAMATION, {why},
+                                     GetWispenHost().GetMainWindow());
+            break;
+        }
         TidyEditorText(*editor, path, Hooks().toolOutput);
         break;
     }
@@ -538,7 +546,9 @@ void CWispenView::OnUpdateEditCommand(wxUpdateUIEvent& event)
     switch (id) {
     case cmd::kUndo: event.Enable(editor->CanUndo()); break;
     case cmd::kRedo: event.Enable(editor->CanRedo()); break;
-    case cmd::kPaste: event.Enable(editor->CanPaste()); break;
+    // Asked at every idle time: the clipboard's answer is remembered, not
+    // waited for (Scintilla's own question is a round trip to its owner).
+    case cmd::kPaste: event.Enable(!editor->GetReadOnly() && platform::ClipboardOffersText()); break;
     case cmd::kCut:
     case cmd::kCopy:
     case cmd::kCopyAppend:

@@ -292,12 +292,25 @@ int CWispenApp::FilterEvent(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
     if (m_mainFrame && (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP)) {
+        // A released key may have switched a lock or the insert mode: the
+        // key's own handling (the editor's, on the key going down) is done.
+        if (type == wxEVT_KEY_UP)
+            m_mainFrame->UpdateIndicators();
         m_mainFrame->CountCtrlTab(static_cast<wxKeyEvent&>(event));
         // Ctrl+Tab walks the documents before wxAUI's own navigation sees the key.
         if (m_mainFrame->WalkCtrlTab(static_cast<wxKeyEvent&>(event)))
             return true;
     }
     return -1;
+}
+
+void CWispenApp::SetActiveView(wxView* view)
+{
+    m_activeView = view;
+    // The insert pane shows the newly active view's mode once the focus
+    // change is over.
+    if (m_mainFrame)
+        m_mainFrame->RequestIndicatorUpdate();
 }
 
 void CWispenApp::ViewDestroyed(wxView* view)

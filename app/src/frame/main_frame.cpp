@@ -141,14 +141,12 @@ wxBEGIN_EVENT_TABLE(CMainFrame, CMainFrameBase)
     // Printing is the text view's: with no text view active nothing prints.
     EVT_UPDATE_UI_RANGE(platform::ToWxId(ID_FILE_PRINT), platform::ToWxId(ID_FILE_PRINT_PREVIEW),
                         CMainFrame::OnDisabledCommand)
-    EVT_TIMER(wxID_ANY, CMainFrame::OnIndicatorTimer)
 wxEND_EVENT_TABLE()
 
-CMainFrame::CMainFrame() : m_indicatorTimer(this) {}
+CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame()
 {
-    m_indicatorTimer.Stop();
     DeleteHiddenMenuBars();
     // The find box keeps its history through the find services and the
     // settings store: its bar goes while both are still here.
@@ -230,7 +228,14 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     Centre();
     Maximize(true);
     m_maximizeRequested = true;
-    m_indicatorTimer.Start(250);
+    // The lock and insert panes follow the keys (CWispenApp::FilterEvent),
+    // the active view, and the window coming back to the front (a lock key
+    // pressed in another program): nothing polls them while the program idles.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive())
+            UpdateIndicators();
+    });
     return true;
 }
 
@@ -316,9 +321,15 @@ void CMainFrame::UpdateIndicators()
     set(6, IndicatorText(ID_INDICATOR_SCRL, wxGetKeyState(WXK_SCROLL)));
 }
 
-void CMainFrame::OnIndicatorTimer(wxTimerEvent&)
+void CMainFrame::RequestIndicatorUpdate()
 {
-    UpdateIndicators();
+    if (m_indicatorUpdateRequested)
+        return;
+    m_indicatorUpdateRequested = true;
+    CallAfter([this] {
+        m_indicatorUpdateRequested = false;
+        UpdateIndicators();
+    });
 }
 
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text)
@@ -689,7 +700,6 @@ void CMainFrame::WriteStateBeforeClose()
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     WriteStateBeforeClose();
-    m_indicatorTimer.Stop();
     // The document manager asks about each modified document; a Cancel
     // vetoes the close and the program keeps running with everything written.
     event.Skip();
@@ -697,7 +707,6 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         if (!m_docManager->CloseDocuments(false)) {
             event.Veto();
             event.Skip(false);
-            m_indicatorTimer.Start(250);
             return;
         }
     }

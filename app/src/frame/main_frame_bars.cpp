@@ -175,7 +175,10 @@ void CMainFrame::LoadCommandBarsState()
         state.ApplyTo(*m_shortcuts);
         ApplyShortcuts();
     }
-    SetLargeToolbarIcons(m_records.View.LargeTBIcons);
+    // The bars were made at the size the settings ask for: their buttons
+    // are drawn again only for another size.
+    if (GetToolbarIconSize() != IconSize(m_records.View.LargeTBIcons))
+        SetLargeToolbarIcons(m_records.View.LargeTBIcons);
     auto& store = platform::RegistryStore::Instance();
     // Where each bar sits; a place that cannot be understood gives the
     // bar's first place again.

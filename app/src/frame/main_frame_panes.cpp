@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <wx/dcclient.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -40,6 +41,14 @@ const PaneDef kPanes[] = {
     {CMainFrame::kPaneDatabase, 6097, PaneDef::Workspace},
     {CMainFrame::kPaneToolOutput, 6307, PaneDef::Output},
 };
+
+/// Panes whose content is made when they are first shown: nothing else
+/// refers to their windows before (their commands are bound to the frame
+/// elsewhere, or they have none).
+bool IsMadeOnFirstShow(int id)
+{
+    return id == CMainFrame::kPaneHtmlList || id == CMainFrame::kPaneDatabase;
+}
 
 const PaneDef* FindPane(int id)
 {
@@ -89,12 +98,8 @@ void CMainFrame::CreatePanes()
         ConsumePaneNotebookEvents(*book);
         book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this, book](wxAuiNotebookEvent& event) {
             event.Veto();
-            wxWindow* page = book->GetPage(size_t(event.GetSelection()));
-            for (const auto& [id, window] : m_paneWindows)
-                if (window == page) {
-                    ShowPane(id, false);
-                    break;
-                }
+            if (const int id = PaneOfPage(book->GetPage(size_t(event.GetSelection()))))
+                ShowPane(id, false);
         });
     }
     if (!m_aui.GetPane(kDocumentsName).IsOk())
@@ -134,6 +139,48 @@ wxAuiNotebook* CMainFrame::NotebookFor(int paneId) const
     return nullptr;
 }
 
+wxWindow* CMainFrame::PanePage(int paneId)
+{
+    if (wxWindow* window = GetPaneWindow(paneId))
+        return window;
+    wxAuiNotebook* book = NotebookFor(paneId);
+    if (!book || !IsMadeOnFirstShow(paneId))
+        return MakePaneWindow(paneId);
+    auto found = m_paneStandIns.find(paneId);
+    if (found != m_paneStandIns.end())
+        return found->second;
+    // An empty page until the notebook first shows it.
+    auto* standIn = new wxPanel(book, wxID_ANY);
+    // Made after the notebook's own page switch, and only when the page is
+    // still the one on screen then (a notebook shows the first page added
+    // before the saved selection is set).
+    const auto makeWhenOnScreen = [this, paneId] {
+        auto found = m_paneStandIns.find(paneId);
+        if (found != m_paneStandIns.end() && found->second->IsShownOnScreen())
+            MakePaneWindow(paneId);
+    };
+    standIn->Bind(wxEVT_SHOW, [this, makeWhenOnScreen](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter(makeWhenOnScreen);
+    });
+    standIn->Bind(wxEVT_PAINT, [this, standIn, makeWhenOnScreen](wxPaintEvent&) {
+        wxPaintDC dc(standIn);
+        CallAfter(makeWhenOnScreen);
+    });
+    m_paneStandIns[paneId] = standIn;
+    return standIn;
+}
+
+int CMainFrame::PaneOfPage(const wxWindow* page) const
+{
+    for (const auto* windows : {&m_paneWindows, &m_paneStandIns})
+        for (const auto& [id, window] : *windows)
+            if (window == page)
+                return id;
+    return 0;
+}
+
 wxWindow* CMainFrame::MakePaneWindow(int paneId)
 {
     auto found = m_paneWindows.find(paneId);
@@ -165,6 +212,22 @@ wxWindow* CMainFrame::MakePaneWindow(int paneId)
         window = new wxPanel(parent, platform::ToWxId(paneId));
     }
     m_paneWindows[paneId] = window;
+    // Shown for the first time: the content takes its stand-in's place.
+    auto standIn = m_paneStandIns.find(paneId);
+    if (standIn != m_paneStandIns.end()) {
+        wxWindow* page = standIn->second;
+        m_paneStandIns.erase(standIn);
+        auto* book = dynamic_cast<wxAuiNotebook*>(parent);
+        const int index = book ? book->GetPageIndex(page) : wxNOT_FOUND;
+        if (index != wxNOT_FOUND) {
+            const bool selected = book->GetSelection() == index;
+            book->InsertPage(size_t(index), window, wxString::FromUTF8(PaneTitle(paneId)), selected);
+            book->RemovePage(size_t(index) + 1);
+        } else {
+            window->Hide();
+        }
+        page->Destroy();
+    }
     return window;
 }
 
@@ -193,6 +256,10 @@ void CMainFrame::ShowPane(int paneId, bool show)
         return;
     }
     wxWindow* window = show ? MakePaneWindow(paneId) : GetPaneWindow(paneId);
+    if (!window && !show) {
+        auto standIn = m_paneStandIns.find(paneId);
+        window = standIn == m_paneStandIns.end() ? nullptr : standIn->second;
+    }
     const int index = window ? book->GetPageIndex(window) : wxNOT_FOUND;
     if (show) {
         if (index == wxNOT_FOUND)
@@ -217,6 +284,10 @@ bool CMainFrame::IsPaneShown(int paneId) const
         return aui.GetPane(kFunctionListName).IsShown();
     wxAuiNotebook* book = NotebookFor(paneId);
     wxWindow* window = GetPaneWindow(paneId);
+    if (!window) {
+        auto standIn = m_paneStandIns.find(paneId);
+        window = standIn == m_paneStandIns.end() ? nullptr : standIn->second;
+    }
     if (!book || !window || book->GetPageIndex(window) == wxNOT_FOUND)
         return false;
     return aui.GetPane(book == m_workspace ? kWorkspaceName : kOutputName).IsShown();
@@ -229,8 +300,8 @@ void CMainFrame::ApplyDefaultLayout()
             book->RemovePage(0);
     for (const PaneDef& def : kPanes)
         if (wxAuiNotebook* book = NotebookFor(def.id))
-            book->AddPage(MakePaneWindow(def.id), wxString::FromUTF8(PaneTitle(def.id)), false);
-    m_workspace->SetSelection(size_t(m_workspace->GetPageIndex(GetPaneWindow(kPaneFolderTree))));
+            book->AddPage(PanePage(def.id), wxString::FromUTF8(PaneTitle(def.id)), false);
+    m_workspace->SetSelection(size_t(m_workspace->GetPageIndex(PanePage(kPaneFolderTree))));
     m_aui.GetPane(kWorkspaceName).Show().Left().Position(0).Row(0).Layer(0);
     m_aui.GetPane(kFunctionListName).Show().Right().Position(0).Row(0).Layer(0);
     m_aui.GetPane(kOutputName).Show().Bottom().Position(0).Row(0).Layer(0);
@@ -245,9 +316,8 @@ std::string CMainFrame::SaveLayoutText()
     for (auto [key, book] : {std::pair{"Workspace", m_workspace}, std::pair{"Output", m_output}}) {
         out << key << "=";
         for (size_t i = 0; i < book->GetPageCount(); ++i)
-            for (const auto& [id, window] : m_paneWindows)
-                if (window == book->GetPage(i))
-                    out << (i ? "," : "") << id;
+            if (const int id = PaneOfPage(book->GetPage(i)))
+                out << (i ? "," : "") << id;
         out << "\n" << key << "Selection=" << book->GetSelection() << "\n";
     }
     return out.str();
@@ -299,7 +369,7 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
             book->RemovePage(0);
         }
         for (int id : pages[book])
-            book->AddPage(MakePaneWindow(id), wxString::FromUTF8(PaneTitle(id)), false);
+            book->AddPage(PanePage(id), wxString::FromUTF8(PaneTitle(id)), false);
         const char* key = book == m_workspace ? "WorkspaceSelection" : "OutputSelection";
         const long selection = std::strtol(values[key].c_str(), nullptr, 10);
         if (selection >= 0 && size_t(selection) < book->GetPageCount())

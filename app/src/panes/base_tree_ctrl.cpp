@@ -4,17 +4,48 @@
 #include <wx/artprov.h>
 #include <wx/dcmemory.h>
 #include <wx/dragimag.h>
+#include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 namespace app {
 
 namespace {
 const wxColour kMaskColour(192, 192, 192);
+
+/// A 16-pixel triangle in `colour` on a clear ground: pointing right, or down.
+wxBitmap ExpanderTriangle(const wxColour& colour, bool down)
+{
+    constexpr int kSize = 16;
+    wxImage image(kSize, kSize);
+    image.InitAlpha();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+            // Rows 4..11 of a right-pointing triangle 4 pixels deep (x 6..9).
+            const int across = down ? x : y;
+            const int along = down ? y : x;
+            const int half = 4 - (along - 6);  // 4 at the base, 1 at the tip
+            const bool inside = along >= 6 && along <= 9 && across >= 8 - half && across < 8 + half;
+            image.SetAlpha(x, y, inside ? 255 : 0);
+        }
+    return wxBitmap(image);
+}
+}  // namespace
+
+wxImageList* MakeExpanderImages(const wxColour& colour)
+{
+    // The generic tree's order: closed, closed selected, open, open selected.
+    auto* images = new wxImageList(16, 16, false, 4);
+    for (const bool open : {false, false, true, true})
+        images->Add(ExpanderTriangle(colour, open));
+    return images;
 }
 
 CBaseTreeCtrl::CBaseTreeCtrl(wxWindow* parent, wxWindowID id, long style)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style | kBaseStyle), m_hoverTimer(this, kHoverTimerId)
 {
+    AssignButtonsImageList(MakeExpanderImages(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)));
     Bind(wxEVT_TREE_BEGIN_DRAG, &CBaseTreeCtrl::OnBeginDrag, this, GetId());
     Bind(wxEVT_LEFT_UP, &CBaseTreeCtrl::OnLeftUp, this);
     Bind(wxEVT_MOTION, &CBaseTreeCtrl::OnMouseMove, this);

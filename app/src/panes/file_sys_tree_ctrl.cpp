@@ -5,6 +5,7 @@
 
 #include "app/application/app_helpers.h"
 #include "app/application/wispen_app.h"
+#include "app/panes/base_tree_ctrl.h"
 #include "app/panes/workspace_pane_ids.h"
 #include "platform/id_table.h"
 #include "platform/native_path.h"
@@ -16,8 +17,11 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unordered_set>
+#include <wx/artprov.h>
 #include <wx/generic/dirctrlg.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 
 namespace app {
 
@@ -83,14 +87,40 @@ int CompareShellItems(const ShellItemData& a, const ShellItemData& b)
     return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
 }
 
+namespace {
+
+/// Folder, open folder, computer, drive, CD, floppy, removable, file and
+/// program icons at 16 pixels: wxFileIconsTable's first nine, in its order.
+wxImageList* MakeBaseIcons()
+{
+    const wxSize size(16, 16);
+    auto* images = new wxImageList(size.x, size.y);
+    for (const wxArtID& art : {wxART_FOLDER, wxART_FOLDER_OPEN, wxART_HARDDISK, wxART_HARDDISK, wxART_CDROM,
+                               wxART_FLOPPY, wxART_REMOVABLE, wxART_NORMAL_FILE, wxART_EXECUTABLE_FILE}) {
+        wxBitmap bitmap = wxArtProvider::GetBitmap(art, wxART_CMN_DIALOG, size);
+        if (!bitmap.IsOk())
+            bitmap = wxBitmap(size.x, size.y);
+        else if (bitmap.GetSize() != size)
+            bitmap = wxBitmap(bitmap.ConvertToImage().Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+        images->Add(bitmap);
+    }
+    return images;
+}
+
+}  // namespace
+
 CFileSysTreeCtrl::CFileSysTreeCtrl(wxWindow* parent, wxWindowID id)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_NONE),
       m_roots(DefaultRootFolders()),
       m_burstTimer(this, kBurstTimerId)
 {
-    // The shared table of file icons; the tree does not own it.
-    SetImageList(wxTheFileIconsTable->GetSmallImageList());
+    // The tree's own icons, in the order of wxFileIconsTable's first ones.
+    // That table's own list is not used: making it reads the whole MIME
+    // database (every .desktop file) at start-up, while only a listed file
+    // needs it, for its extension's icon (see FileIcon).
+    AssignImageList(MakeBaseIcons());
+    AssignButtonsImageList(MakeExpanderImages(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)));
     Bind(wxEVT_TREE_ITEM_EXPANDING, &CFileSysTreeCtrl::OnItemExpanding, this, GetId());
     Bind(wxEVT_TREE_ITEM_ACTIVATED, &CFileSysTreeCtrl::OnItemActivated, this, GetId());
     Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CFileSysTreeCtrl::OnItemMenu, this, GetId());
@@ -235,7 +265,15 @@ int CFileSysTreeCtrl::FileIcon(const std::string& name)
     auto found = m_iconByExtension.find(extension);
     if (found != m_iconByExtension.end())
         return found->second;
-    const int icon = wxTheFileIconsTable->GetIconID(wxString::FromUTF8(extension));
+    // The extension's icon from the MIME database, copied into the tree's list.
+    int icon = wxTheFileIconsTable->GetIconID(wxString::FromUTF8(extension));
+    if (icon > wxFileIconsTable::executable) {
+        wxImageList* shared = wxTheFileIconsTable->GetSmallImageList();
+        wxImageList* own = GetImageList();
+        icon = shared && own ? own->Add(shared->GetBitmap(icon)) : int(wxFileIconsTable::file);
+        if (icon < 0)
+            icon = wxFileIconsTable::file;
+    }
     m_iconByExtension.emplace(extension, icon);
     return icon;
 }

@@ -28,6 +28,8 @@
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/clipbrd.h>
+#include <wx/uiaction.h>
 
 wxApp* PlumoraCreateTestApp()
 {
@@ -703,3 +705,68 @@ TEST_F(MainFrameTest, TheFunctionListFollowsTheOpenedDocumentItsEditsAndItsCaret
     std::filesystem::remove(config);
     Frame()->ReloadLanguages(false);
 }
+
+namespace {
+
+// Nothing polls the status bar's insert pane: the Insert key typed in a
+// document (among several open) switches the pane with the editor's mode.
+using platform::testing::PumpUntil;
+
+TEST_F(MainFrameTest, TheInsertPaneFollowsTheInsertKey)
+{
+    wxGetApp().OpenDocumentFile(m_dir.Write("first.txt", "first\n"));
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("typed.txt", "typed\n")));
+    ASSERT_NE(doc, nullptr);
+    editor::CMFCScintilla* editor = doc->GetEditor();
+    editor->SetFocus();
+    ASSERT_TRUE(PumpUntil([editor] { return wxWindow::FindFocus() == editor; }, 2000))
+        << "the editor never got the focus";
+    ASSERT_FALSE(editor->GetOvertype());
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(3), "");
+
+    wxUIActionSimulator keys;
+    keys.Char(WXK_INSERT);
+    EXPECT_TRUE(PumpUntil([editor] { return editor->GetOvertype(); }, 2000));
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetStatusBar()->GetStatusText(3) == "OVR"; }, 2000));
+    keys.Char(WXK_INSERT);
+    EXPECT_TRUE(PumpUntil([editor] { return !editor->GetOvertype(); }, 2000));
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetStatusBar()->GetStatusText(3) == ""; }, 2000));
+}
+
+}  // namespace
+
+namespace {
+
+// The paste command is asked for its state at every idle time; it follows
+// the clipboard from a remembered answer: text put there by any owner
+// enables it, an emptied clipboard or a read-only document disables it.
+TEST_F(MainFrameTest, PasteFollowsTheClipboardAndTheDocument)
+{
+    wxGetApp().OpenDocumentFile(m_dir.Write("other.txt", "other\n"));
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("paste.txt", "paste\n")));
+    ASSERT_NE(doc, nullptr);
+    wxWindow* frame = doc->GetFirstView()->GetFrame();
+    const auto pasteEnabled = [frame] { return CommandEnabled(editor::cmd::kPaste, frame); };
+
+    // Text put on the clipboard the way another program's copy arrives.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("from elsewhere"));
+    wxTheClipboard->Close();
+    EXPECT_TRUE(PumpUntil(pasteEnabled, 3000));
+
+    doc->GetEditor()->SetReadOnly(true);
+    EXPECT_FALSE(pasteEnabled());
+    doc->GetEditor()->SetReadOnly(false);
+
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+    EXPECT_TRUE(PumpUntil([&] { return !pasteEnabled(); }, 3000));
+
+    // The program's own copy enables it at once.
+    doc->GetEditor()->SetSelection(0, 5);
+    Command(editor::cmd::kCopy, frame);
+    EXPECT_TRUE(pasteEnabled());
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "editor/hosts/hex_find_dialog.h"
 #include "editor/hosts/hex_goto.h"
 #include "editor/hosts/html_preview.h"
+#include "editor/hosts/preview_page.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_frame.h"
 #include "editor/toolbar_find_combo.h"
@@ -20,6 +21,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
+#include "platform/folders.h"
 #include "platform/private_temp.h"
 #include "platform/testing/test_env.h"
 
@@ -210,7 +212,7 @@ TEST_F(HostsTest, StatusPanesShowTheCaretAndTheInsertMode)
     PumpEvents(20);
     ASSERT_NE(view->Send(bw::kIsInsertMode), 0);
     EXPECT_EQ(Pane(3), "INS");
-    // The indicator timer leaves the pane to the hex view.
+    // Updating the indicators leaves the pane to the hex view.
     Frame()->UpdateIndicators();
     EXPECT_EQ(Pane(3), "INS");
     view->UpdatePosPane();
@@ -647,8 +649,11 @@ TEST(PreviewSplitterTest, PiecesEndAtLineEndsAndCoverTheTextOnce)
 class PreviewTest : public HostsTest {
 protected:
     /// The text of element x in the page, read with a script.
-    static std::string ElementText(wxWebView* web)
+    static std::string ElementText(wxWindow* page)
     {
+        auto* web = dynamic_cast<wxWebView*>(page);
+        if (!web)
+            return "<no web view>";
         std::string result = "<none>";
         bool done = false;
         auto handler = [&](wxWebViewEvent& event) {
@@ -668,10 +673,56 @@ protected:
     }
 };
 
+// The web engine comes with the preview library, loaded by name on the first
+// preview. Without it the user is told which library failed; no window opens
+// and the editor goes on; once it is there, the next 521 shows the page.
+// Declared first so that it runs before any other test loads the library.
+TEST_F(PreviewTest, WithoutThePreviewLibraryTheUserIsToldAndTheEditorGoesOn)
+{
+    if (editor::IsPreviewLibraryLoaded())
+        GTEST_SKIP() << "an earlier test of this process loaded the preview library";
+    wxGetApp().OpenDocumentFile(m_dir.Write("other.txt", "another document\n"));
+    auto* doc = dynamic_cast<editor::CWispenDoc*>(
+        wxGetApp().OpenDocumentFile(m_dir.Write("first.html", "<p id=x>first</p>")));
+    ASSERT_NE(doc, nullptr);
+    auto* textFrame = dynamic_cast<editor::CWispenFrame*>(doc->GetFirstView()->GetFrame());
+    ASSERT_NE(textFrame, nullptr);
+    const std::size_t documents = wxGetApp().GetDocManager()->GetDocumentsVector().size();
+
+    TempDir noLibraries;
+    const char* previous = std::getenv(platform::kEnvLibraryDir);
+    const std::string kept = previous ? previous : "";
+    ::setenv(platform::kEnvLibraryDir, noLibraries.Path().c_str(), 1);
+    m_boxes.Clear();
+    Command(textFrame, 521);
+    if (previous)
+        ::setenv(platform::kEnvLibraryDir, kept.c_str(), 1);
+    else
+        ::unsetenv(platform::kEnvLibraryDir);
+    PumpEvents(20);
+    ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{6348});
+    EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::HasSubstr("libqorvpreview.so"));
+    EXPECT_EQ(PreviewOf(*textFrame), nullptr);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), documents);
+    EXPECT_FALSE(editor::IsPreviewLibraryLoaded());
+    // The editor goes on: its text is there and can be edited.
+    doc->GetEditor()->AppendText("<p>more</p>");
+    EXPECT_TRUE(doc->IsModified());
+
+    Command(textFrame, 521);
+    editor::CHTMLPreviewView* preview = PreviewOf(*textFrame);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(editor::IsPreviewLibraryLoaded());
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "first"; }, 15000));
+}
+
 TEST_F(PreviewTest, CtrlShiftPShowsTheEditedPageAndF5RefreshesIt)
 {
+    // Among several documents: the preview shows the one whose frame asked.
+    wxGetApp().OpenDocumentFile(m_dir.Write("before.html", "<p id=x>before</p>"));
     auto* doc = dynamic_cast<editor::CWispenDoc*>(
         wxGetApp().OpenDocumentFile(m_dir.Write("page.html", "<p id=x>hi</p>")));
+    wxGetApp().OpenDocumentFile(m_dir.Write("after.txt", "after\n"));
     ASSERT_NE(doc, nullptr);
     auto* source = dynamic_cast<editor::CWispenView*>(doc->GetFirstView());
     auto* textFrame = dynamic_cast<editor::CWispenFrame*>(source->GetFrame());
@@ -693,12 +744,12 @@ TEST_F(PreviewTest, CtrlShiftPShowsTheEditedPageAndF5RefreshesIt)
     EXPECT_TRUE(PumpUntil([] { return Frame()->GetMenuBar() == Frame()->GetMenuBarOf(520); }));
     EXPECT_NE(Frame()->GetMenuBarOf(520)->FindItem(platform::ToWxId(6052)), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return preview->GetRefreshCount() == 1; }, 15000));
-    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetWebView()) == "hi"; }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "hi"; }, 15000));
 
     // An edit shows after F5 in the preview.
     source->GetScintilla()->SetText("<p id=x>changed</p>");
     Command(preview->GetFrame(), 6052);
-    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetWebView()) == "changed"; }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "changed"; }, 15000));
 
     // Its own hint does not refresh it again.
     const int count = preview->GetRefreshCount();
@@ -717,7 +768,7 @@ TEST_F(PreviewTest, CtrlShiftPShowsTheEditedPageAndF5RefreshesIt)
     Command(textFrame, 521);
     editor::CHTMLPreviewView* again = PreviewOf(*textFrame);
     ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return ElementText(again->GetWebView()) == "changed"; }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(again->GetPageWindow()) == "changed"; }, 15000));
 }
 
 TEST_F(PreviewTest, F5AfterTheSourceClosedLeavesThePage)
@@ -729,7 +780,7 @@ TEST_F(PreviewTest, F5AfterTheSourceClosedLeavesThePage)
     Command(textFrame, 521);
     editor::CHTMLPreviewView* preview = PreviewOf(*textFrame);
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return ElementText(preview->GetWebView()) == "kept"; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "kept"; }, 15000));
     wxWindow* previewFrame = preview->GetFrame();
 
     doc->GetFirstView()->GetFrame()->Close();
@@ -740,7 +791,7 @@ TEST_F(PreviewTest, F5AfterTheSourceClosedLeavesThePage)
     Command(previewFrame, 6052);
     PumpEvents(50);
     EXPECT_EQ(preview->GetRefreshCount(), count);
-    EXPECT_EQ(ElementText(preview->GetWebView()), "kept");
+    EXPECT_EQ(ElementText(preview->GetPageWindow()), "kept");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 
@@ -198,6 +199,48 @@ TEST_F(HtmlToolboxPaneTest, NothingHappensWithoutATextView)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(Pane()->InsertionTextFor(-1), "");
     EXPECT_EQ(Pane()->InsertionTextFor(100000), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A pane that is not shown at start is made when the user first shows it: a
+// new main window has the toolbox's tab but not its lists until the tab is
+// picked; its place among the tabs is kept in the saved layout all the same.
+TEST_F(HtmlToolboxPaneTest, TheToolboxIsMadeWhenItsTabIsFirstPicked)
+{
+    Frame()->ShowPane(CMainFrame::kPaneHtmlList, true);
+    Frame()->ShowPane(CMainFrame::kPaneFolderTree, true);
+    PumpEvents(20);
+    // A new main window, with a document open, as a next start makes it.
+    Frame()->Close();
+    PumpEvents(50);
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    TempDir dir;
+    ASSERT_NE(wxGetApp().OpenDocumentFile(dir.Write("page.html", "<p>x</p>\n")), nullptr);
+    PumpEvents(50);
+
+    EXPECT_EQ(Frame()->GetPaneWindow(CMainFrame::kPaneHtmlList), nullptr);
+    EXPECT_TRUE(Frame()->IsPaneShown(CMainFrame::kPaneHtmlList));
+    auto* book = dynamic_cast<wxAuiNotebook*>(Frame()->GetPaneWindow(CMainFrame::kPaneFolderTree)->GetParent());
+    ASSERT_NE(book, nullptr);
+    int tab = wxNOT_FOUND;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (book->GetPageText(i) == "HTML Toolbox")
+            tab = int(i);
+    ASSERT_NE(tab, wxNOT_FOUND);
+
+    // The user picks the tab.
+    book->SetSelection(size_t(tab));
+    PumpEvents(50);
+    auto* pane = dynamic_cast<CSolutionBarList*>(Frame()->GetPaneWindow(CMainFrame::kPaneHtmlList));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(book->GetPage(size_t(tab)), pane);
+    EXPECT_EQ(book->GetSelection(), tab);
+    EXPECT_EQ(book->GetPageText(size_t(tab)), "HTML Toolbox");
+    EXPECT_TRUE(pane->IsShownOnScreen());
+    EXPECT_EQ(size_t(pane->GetList()->GetItemCount()), GetToolboxRows(ToolboxTable::Tags).size());
 }
 
 }  // namespace

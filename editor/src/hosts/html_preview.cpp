@@ -2,14 +2,14 @@
 #include "editor/hosts/html_preview.h"
 
 #include "editor/hosts/host_frame.h"
+#include "editor/hosts/preview_page.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_frame.h"
 #include "editor/view_hint.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
-
-#include <wx/webview.h>
+#include "platform/message_box.h"
 
 namespace editor {
 
@@ -67,30 +67,40 @@ bool CHTMLPreviewView::OnCreate(wxDocument* doc, long flags)
     wxAuiMDIParentFrame* parent = GetMdiParent();
     if (!parent)
         return false;
+    // The web engine is loaded with the first preview, not at start-up.
+    std::string why;
+    const PreviewPageFactory factory = LoadPreviewPageFactory(&why);
+    if (!factory) {
+        platform::ShowMessageBox(preview::kMsgLibraryLoadFailed, wxOK | wxICON_EXCLAMATION, {why}, parent);
+        return false;
+    }
     auto* frame = new CHostFrame(doc, this, parent, doc->GetUserReadableName(), true);
     SetFrame(frame);
     // F5 refreshes in this frame's own table (the SQL window binds it to execute).
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F5, platform::ToWxId(preview::kCmdRefresh)}};
     frame->SetAcceleratorTable(wxAcceleratorTable(1, keys));
-    m_webView = wxWebView::New(frame, wxID_ANY, "about:blank");
-    if (!m_webView)
+    m_page.reset(factory(frame, [this] { OnLoaded(); }));
+    if (!m_page || !m_page->GetWindow())
         return false;
-    m_webView->Bind(wxEVT_WEBVIEW_LOADED, &CHTMLPreviewView::OnLoaded, this);
-    m_webView->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+    m_page->GetWindow()->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
         if (GetFrame())
             GetWispenHost().SetLastActiveFrame(GetFrame());
     });
-    frame->SetViewWindow(m_webView);
+    frame->SetViewWindow(m_page->GetWindow());
     Activate(true);
     return true;
 }
 
 void CHTMLPreviewView::OnDraw(wxDC*) {}
 
-void CHTMLPreviewView::OnLoaded(wxWebViewEvent& event)
+wxWindow* CHTMLPreviewView::GetPageWindow() const
 {
-    event.Skip();
+    return m_page ? m_page->GetWindow() : nullptr;
+}
+
+void CHTMLPreviewView::OnLoaded()
+{
     if (m_loaded)
         return;
     m_loaded = true;
@@ -116,7 +126,7 @@ void CHTMLPreviewView::OnRefreshCommand(wxCommandEvent&)
 void CHTMLPreviewView::Refresh()
 {
     auto* doc = dynamic_cast<CHTMLPreviewDoc*>(GetDocument());
-    if (!doc || !m_webView)
+    if (!doc || !GetPageWindow())
         return;
     if (!m_loaded) {
         m_refreshPending = true;
@@ -146,7 +156,7 @@ void CHTMLPreviewView::Refresh()
     }
     m_pageText = std::move(text);
     ++m_refreshCount;
-    m_webView->SetPage(wxString::FromUTF8(m_pageText), "about:blank");
+    m_page->SetPage(m_pageText);
 }
 
 // --- The text frame's preview command ----------------------------------------

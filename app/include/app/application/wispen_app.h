@@ -63,7 +63,7 @@ public:
     wxDocTemplate* GetTextTemplate() const { return m_textTemplate; }
 
     /// Text and hex views call it with themselves when they get the focus.
-    void SetActiveView(wxView* view) override { m_activeView = view; }
+    void SetActiveView(wxView* view) override;
     /// A view being destroyed: forgets it only when it is the active one.
     void ViewDestroyed(wxView* view) override;
     wxView* GetActiveView() const { return m_activeView; }

@@ -163,6 +163,9 @@ public:
     static std::string IndicatorText(int indicatorId, bool on);
     /// Re-reads INS/OVR, CAP, NUM and SCRL into their panes.
     void UpdateIndicators();
+    /// UpdateIndicators once the events being handled are done (several
+    /// requests in a row update once).
+    void RequestIndicatorUpdate();
 
     // Search and typing services.
     /// The frame-level find and replace (installed as the editor's find services).
@@ -345,6 +348,11 @@ private:
     void PlaceProgressGauge();
     wxAuiNotebook* NotebookFor(int paneId) const;
     wxWindow* MakePaneWindow(int paneId);
+    /// The notebook page of a pane: its window, or the empty stand-in of a
+    /// pane whose content is made when it is first shown.
+    wxWindow* PanePage(int paneId);
+    /// The pane whose page (window or stand-in) this is; 0 for none.
+    int PaneOfPage(const wxWindow* page) const;
     std::string PaneTitle(int paneId) const;
 
     void OnClose(wxCloseEvent& event);
@@ -362,7 +370,6 @@ private:
     void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
     void OnDisabledCommand(wxUpdateUIEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
-    void OnIndicatorTimer(wxTimerEvent& event);
     void OnStatusBarSize(wxSizeEvent& event);
     void OnUpdateFindBox(wxUpdateUIEvent& event);
     void OnTabPosition(wxCommandEvent& event);
@@ -387,9 +394,10 @@ private:
     wxAuiNotebook* m_workspace = nullptr;  ///< left pane group
     wxAuiNotebook* m_output = nullptr;     ///< bottom pane group
     std::map<int, wxWindow*> m_paneWindows;
+    std::map<int, wxWindow*> m_paneStandIns;  ///< pages of panes not shown yet
+    bool m_indicatorUpdateRequested = false;
     wxGauge* m_progress = nullptr;
     bool m_progressShown = false;
-    wxTimer m_indicatorTimer;
     bool m_maximizeRequested = false;
     bool m_saveFailureReported = false;
     int m_ctrlTabCount = 0;

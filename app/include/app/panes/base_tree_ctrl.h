@@ -22,6 +22,11 @@ protected:
     bool m_isFolder;
 };
 
+/// The expander buttons of the workspace trees, drawn here in `colour`:
+/// the theme's own are drawn from an SVG icon, whose loader (librsvg) would
+/// add some 7 MB to the program at its first paint of a tree.
+wxImageList* MakeExpanderImages(const wxColour& colour);
+
 /// A tree control (wx's generic tree) that adds moving items by drag and
 /// drop, expanding the item the mouse rests on during a drag, and label
 /// editing that changes a label only through SetItemLabel. It knows nothing

@@ -3,15 +3,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include <wx/docview.h>
 #include <wx/weakref.h>
 
-class wxWebView;
-class wxWebViewEvent;
-
 namespace editor {
+
+class IPreviewPage;
 
 class CMFCScintilla;
 class CWispenFrame;
@@ -22,6 +22,8 @@ constexpr int kCmdPreview = 521;
 constexpr int kCmdRefresh = 6052;
 constexpr int kHintRefresh = 522;
 constexpr std::intptr_t kMaxPiece = 512000;
+/// "Failed to load the library %s": the preview library is missing or broken.
+constexpr int kMsgLibraryLoadFailed = 6348;
 }  // namespace preview
 
 /// What the splitter asks of the text: Scintilla's line operations.
@@ -60,8 +62,10 @@ private:
     wxDECLARE_DYNAMIC_CLASS(CHTMLPreviewDoc);
 };
 
-/// A web view whose page is written from the source editor's text, with
-/// "about:blank" as its base (page scripts get no file access).
+/// A web page written from the source editor's text, with "about:blank" as
+/// its base (page scripts get no file access). The page comes from the
+/// preview library, loaded by name when the first preview opens; when it
+/// cannot be loaded the user is told so and no preview window opens.
 class CHTMLPreviewView : public wxView {
 public:
     CHTMLPreviewView();
@@ -76,15 +80,16 @@ public:
     void Refresh();
     /// The text the last refresh wrote.
     const std::string& GetPageText() const { return m_pageText; }
-    wxWebView* GetWebView() const { return m_webView; }
+    /// The page's window (a web view).
+    wxWindow* GetPageWindow() const;
     bool IsFirstLoadDone() const { return m_loaded; }
     int GetRefreshCount() const { return m_refreshCount; }
 
 private:
-    void OnLoaded(wxWebViewEvent& event);
+    void OnLoaded();
     void OnRefreshCommand(wxCommandEvent& event);
 
-    wxWebView* m_webView = nullptr;
+    std::unique_ptr<IPreviewPage> m_page;
     bool m_loaded = false;
     bool m_refreshPending = false;
     int m_refreshCount = 0;
