@@ -95,7 +95,7 @@ wxImageList* MakeBaseIcons()
 {
     const wxSize size(16, 16);
     auto* images = new wxImageList(size.x, size.y);
-    for (const wxArtID& art : {wxART_FOLDER, wxART_FOLDER_OPEN, wxART_HARDDISK, wxART_HARDDISK, wxART_CDROM,
+    for (const char* art : {wxART_FOLDER, wxART_FOLDER_OPEN, wxART_HARDDISK, wxART_HARDDISK, wxART_CDROM,
                                wxART_FLOPPY, wxART_REMOVABLE, wxART_NORMAL_FILE, wxART_EXECUTABLE_FILE}) {
         wxBitmap bitmap = wxArtProvider::GetBitmap(art, wxART_CMN_DIALOG, size);
         if (!bitmap.IsOk())
