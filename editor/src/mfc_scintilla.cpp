@@ -422,7 +422,10 @@ void CMFCScintilla::ShowRulers(bool on)
 
 void CMFCScintilla::UpdateRulerMetrics()
 {
-    m_ruler.charWidth = int(Query(SCI_TEXTWIDTH, STYLE_DEFAULT, intptr_t("9")));
+    // Measuring text costs a drawing surface: done only while the rulers
+    // show (switching them on measures again). A ruler without a width
+    // draws nothing.
+    m_ruler.charWidth = m_ruler.shown ? int(Query(SCI_TEXTWIDTH, STYLE_DEFAULT, intptr_t("9"))) : 0;
     m_ruler.blockCaret = Query(SCI_GETCARETSTYLE) == 2;
     m_ruler.marginsWidth = GetTotalMarginWidth();
     NotifyRuler();
