@@ -41,6 +41,14 @@ constexpr SelectionKey kSelectionKeys[] = {
 
 }  // namespace
 
+namespace {
+std::vector<CMFCScintilla*>& LiveEditorList()
+{
+    static std::vector<CMFCScintilla*> editors;
+    return editors;
+}
+}  // namespace
+
 CMFCScintilla::CMFCScintilla() = default;
 
 CMFCScintilla::CMFCScintilla(wxWindow* parent, wxWindowID id)
@@ -48,13 +56,23 @@ CMFCScintilla::CMFCScintilla(wxWindow* parent, wxWindowID id)
     Create(parent, id);
 }
 
-CMFCScintilla::~CMFCScintilla() = default;
+CMFCScintilla::~CMFCScintilla()
+{
+    auto& editors = LiveEditorList();
+    editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
+}
+
+const std::vector<CMFCScintilla*>& CMFCScintilla::LiveEditors()
+{
+    return LiveEditorList();
+}
 
 bool CMFCScintilla::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                            const wxString& name)
 {
     if (!wxStyledTextCtrl::Create(parent, id, pos, size, style, name))
         return false;
+    LiveEditorList().push_back(this);
     OnCreated();
     return true;
 }

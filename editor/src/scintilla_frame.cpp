@@ -13,7 +13,8 @@ namespace editor {
 
 CScintillaFrame::CScintillaFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title,
                                  bool inFrameList)
-    : CScintillaFrameBase(doc, view, parent, wxID_ANY, title)
+    : CScintillaFrameBase(doc, view, parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                          wxDEFAULT_FRAME_STYLE | (GetWispenHost().OpensDocumentsBehind() ? wxMINIMIZE : 0))
 {
     if (inFrameList)
         GetWispenHost().RegisterFrame(this, true);
@@ -28,6 +29,13 @@ bool CScintillaFrame::Destroy()
 {
     GetWispenHost().RegisterFrame(this, false);
     return CScintillaFrameBase::Destroy();
+}
+
+bool CScintillaFrame::SendIdleEvents(wxIdleEvent& event)
+{
+    if (!IsShown())
+        return false;
+    return CScintillaFrameBase::SendIdleEvents(event);
 }
 
 CWispenView* CScintillaFrame::GetActiveTextView() const

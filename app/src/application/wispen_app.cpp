@@ -751,3 +751,8 @@ wxWindow* CWispenApp::GetMainWindow() const
 {
     return m_mainFrame;
 }
+
+bool CWispenApp::OpensDocumentsBehind() const
+{
+    return m_mainFrame && m_mainFrame->InDocumentBatch();
+}

@@ -505,6 +505,7 @@ bool CMainFrame::ActivateDocument(const std::string& path, wxDocument** out)
             child->Activate();
         if (wxView* view = doc->GetFirstView())
             view->Activate(true);
+        NoteBatchFront();
         if (out)
             *out = doc;
         return true;
@@ -520,6 +521,7 @@ bool CMainFrame::ActivateDocument(const std::string& path, wxDocument** out)
         if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(window))
             child->Activate();
         view->Activate(true);
+        NoteBatchFront();
         if (out)
             *out = doc;
         return true;
