@@ -13,8 +13,7 @@ namespace editor {
 
 CScintillaFrame::CScintillaFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title,
                                  bool inFrameList)
-    : CScintillaFrameBase(doc, view, parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                          wxDEFAULT_FRAME_STYLE | (GetWispenHost().OpensDocumentsBehind() ? wxMINIMIZE : 0))
+    : CScintillaFrameBase(doc, view, parent, wxID_ANY, title)
 {
     if (inFrameList)
         GetWispenHost().RegisterFrame(this, true);

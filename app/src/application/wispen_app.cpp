@@ -751,8 +751,3 @@ wxWindow* CWispenApp::GetMainWindow() const
 {
     return m_mainFrame;
 }
-
-bool CWispenApp::OpensDocumentsBehind() const
-{
-    return m_mainFrame && m_mainFrame->InDocumentBatch();
-}

@@ -505,7 +505,6 @@ bool CMainFrame::ActivateDocument(const std::string& path, wxDocument** out)
             child->Activate();
         if (wxView* view = doc->GetFirstView())
             view->Activate(true);
-        NoteBatchFront();
         if (out)
             *out = doc;
         return true;
@@ -521,7 +520,6 @@ bool CMainFrame::ActivateDocument(const std::string& path, wxDocument** out)
         if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(window))
             child->Activate();
         view->Activate(true);
-        NoteBatchFront();
         if (out)
             *out = doc;
         return true;

@@ -21,8 +21,6 @@ void CMainFrame::BeginDocumentBatch()
 {
     if (m_batchDepth++ > 0)
         return;
-    m_batchFirstTab = GetNotebook() ? GetNotebook()->GetPageCount() : 0;
-    m_batchFrontTabs = 0;
     PinTabStripHeight();
 }
 
@@ -42,13 +40,6 @@ void CMainFrame::EndDocumentBatch()
     if (m_batchDepth == 0 || --m_batchDepth > 0)
         return;
     m_batchCanonical.clear();
-    // Documents opened in the batch went in behind: the last one comes
-    // forward unless one was brought forward after it was opened.
-    wxAuiNotebook* book = GetNotebook();
-    const std::size_t tabs = book ? book->GetPageCount() : 0;
-    if (tabs > m_batchFirstTab && m_batchFrontTabs < tabs)
-        if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(book->GetPage(tabs - 1)))
-            BringForward(child);
     // The strip measures itself again (once) and follows the tabs setting.
     SetTabsShown(m_records.MDITabsActive);
     FollowActiveMenuBar();
@@ -65,19 +56,4 @@ std::string CMainFrame::BatchCanonicalPath(const std::string& path)
     if (added)
         entry->second = CanonicalPath(path);
     return entry->second;
-}
-
-void CMainFrame::BringForward(wxAuiMDIChildFrame* child)
-{
-    child->Activate();
-    if (auto* docChild = dynamic_cast<wxDocChildFrameAnyBase*>(child))
-        if (wxView* view = docChild->GetView())
-            view->Activate(true);
-    NoteBatchFront();
-}
-
-void CMainFrame::NoteBatchFront()
-{
-    if (m_batchDepth > 0 && GetNotebook())
-        m_batchFrontTabs = GetNotebook()->GetPageCount();
 }

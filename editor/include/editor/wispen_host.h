@@ -66,9 +66,6 @@ public:
     virtual void BroadcastViewUpdate(wxView* sender, int hint) = 0;
     /// The window message boxes and dialogs are owned by.
     virtual wxWindow* GetMainWindow() const = 0;
-    /// Several documents are being opened at once: a new window goes in
-    /// behind the one in front (the opener brings the right one forward).
-    virtual bool OpensDocumentsBehind() const { return false; }
     /// The file watcher and backups of a new text document (null: none).
     virtual std::unique_ptr<IDocumentFileHooks> CreateFileHooks(CWispenDoc& doc)
     {

@@ -156,7 +156,6 @@ public:
     void RefreshOpenFilesPane(wxWindow* leaveOut) override;
     bool RunSaveAsDialog(editor::SaveAsChoice& choice) override;
     wxWindow* GetMainWindow() const override;
-    bool OpensDocumentsBehind() const override;
     /// Every text document's backups (defined with the backups).
     std::unique_ptr<editor::IDocumentFileHooks> CreateFileHooks(editor::CWispenDoc& doc) override;
     /// The main frame's print settings and the run's printer (main_frame_print.cpp).

@@ -430,17 +430,11 @@ private:
     std::function<void(wxMenu&)> m_popupHook;
     int m_tabMenuCount = 0;
     int m_batchDepth = 0;  ///< open document batches
-    std::size_t m_batchFirstTab = 0;   ///< tabs there were when the batch began
-    std::size_t m_batchFrontTabs = 0;  ///< tabs there were when a document was last brought forward in it
     std::map<std::string, std::string> m_batchCanonical;  ///< paths made canonical during a batch
     void BeginDocumentBatch();
     void EndDocumentBatch();
     /// Inside a batch with a tab shown: the tab strip keeps its height.
     void PinTabStripHeight();
-    /// The child's tab in front and its view active.
-    void BringForward(wxAuiMDIChildFrame* child);
-    /// Inside a batch: what is in front now stays there at its end.
-    void NoteBatchFront();
     /// A path made canonical (remembered while a batch lasts: nothing moves
     /// files during one, and every open compares with every open document).
     std::string BatchCanonicalPath(const std::string& path);
