@@ -1,6 +1,8 @@
 /// @file A second start of the real program hands its files to the running editor.
 #include "app/frame/main_frame.h"
+#include "app/application/settings_folder.h"
 #include "app/application/wispen_app.h"
+#include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
 #include "platform/folders.h"
 #include "platform/instance_checker.h"
@@ -15,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <wx/docview.h>
+#include <wx/listbox.h>
 
 namespace {
 
@@ -110,6 +113,56 @@ TEST_F(HandOverTest, SeveralFilesOpenInOrderAndTheLastIsActive)
     EXPECT_TRUE(PumpUntil([] { return OpenPaths().size() == 3; }, 3000));
     EXPECT_THAT(OpenPaths(), ::testing::ElementsAre(a, b, c));
     EXPECT_EQ(ActivePath(), c);
+}
+
+TEST_F(HandOverTest, ManyFilesOpenInOrderTheLastActiveEachListedTitledAndColouredWhenShown)
+{
+    // Mixed languages, SQL query windows among them: none of those opened
+    // behind the others may take the front.
+    const char* const exts[] = {"c", "cpp", "h", "html", "xml", "sql", "txt"};
+    std::vector<std::string> files;
+    for (int i = 0; i < 24; ++i) {
+        const std::string ext = exts[i % 7];
+        files.push_back(m_dir.Write("f" + std::to_string(100 + i) + "." + ext,
+                                    ext == "c" ? "static int f(void) { return 1; }\n" : "text " + std::to_string(i) + "\n"));
+    }
+    CMainFrame* frame = wxGetApp().GetMainFrame();
+    // The shipped languages, as a user's settings folder holds them.
+    namespace fs = std::filesystem;
+    const fs::path config = GetConfigFolder();
+    const bool hadConfig = fs::exists(config);
+    if (!hadConfig)
+        fs::copy(fs::path(PLUMORA_BIN_DIR) / "Config", config, fs::copy_options::recursive);
+    frame->ReloadLanguages(false);
+    frame->ShowPane(CMainFrame::kPaneOpenFiles, true);
+    EXPECT_EQ(StartSecond(files), 0);
+    EXPECT_TRUE(PumpUntil([&] { return OpenPaths().size() == files.size(); }, 10000));
+    PumpEvents(200);
+
+    EXPECT_EQ(OpenPaths(), files);
+    EXPECT_EQ(ActivePath(), files.back());
+    wxAuiMDIClientWindow* book = frame->GetClientWindow();
+    ASSERT_EQ(book->GetPageCount(), files.size());
+    EXPECT_EQ(book->GetPage(std::size_t(book->GetSelection())), frame->GetActiveChild());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(book->GetPageText(i).utf8_string(), std::filesystem::path(files[i]).filename().string()) << i;
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Plumora Pro - " + std::filesystem::path(files.back()).filename().string());
+    auto* pane = dynamic_cast<wxListBox*>(frame->GetPaneWindow(CMainFrame::kPaneOpenFiles));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetCount(), files.size());
+
+    // The first file, opened behind all the others, shows in its colours.
+    auto* first = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetDocumentsVector().front());
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(frame->ActivateDocument(files.front()));
+    PumpEvents(100);
+    ASSERT_NE(first->GetEditor(), nullptr);
+    EXPECT_GT(first->GetEditor()->GetLexer(), 1) << "a lexer, not plain text";
+    EXPECT_NE(first->GetEditor()->GetStyleAt(0), 0) << "the keyword \"static\" is styled";
+    if (!hadConfig) {
+        fs::remove_all(config);
+        frame->ReloadLanguages(false);
+    }
 }
 
 TEST_F(HandOverTest, WithoutAFileNothingOpensAndGarbageOnTheSocketHarmsNothing)

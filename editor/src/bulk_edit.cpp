@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <wx/app.h>
-#include <wx/toplevel.h>
 
 namespace editor {
 
@@ -21,24 +20,17 @@ std::vector<void*>& ActiveDocuments()
     return documents;
 }
 
-void CollectEditors(wxWindow* window, void* document, std::vector<CMFCScintilla*>& out)
-{
-    if (auto* editor = dynamic_cast<CMFCScintilla*>(window)) {
-        if (editor->GetDocPointer() == document && std::find(out.begin(), out.end(), editor) == out.end())
-            out.push_back(editor);
-    }
-    for (wxWindow* child : window->GetChildren())
-        CollectEditors(child, document, out);
-}
-
 }  // namespace
 
 std::vector<CMFCScintilla*> EditorsOfDocument(CMFCScintilla& editor)
 {
+    // The live editors rather than a walk over every window: opening many
+    // documents would walk all the others' windows for each one.
     std::vector<CMFCScintilla*> editors{&editor};
     void* document = editor.GetDocPointer();
-    for (wxWindow* top : wxTopLevelWindows)
-        CollectEditors(top, document, editors);
+    for (CMFCScintilla* each : CMFCScintilla::LiveEditors())
+        if (each != &editor && each->GetDocPointer() == document)
+            editors.push_back(each);
     return editors;
 }
 

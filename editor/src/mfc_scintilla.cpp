@@ -41,6 +41,14 @@ constexpr SelectionKey kSelectionKeys[] = {
 
 }  // namespace
 
+namespace {
+std::vector<CMFCScintilla*>& LiveEditorList()
+{
+    static std::vector<CMFCScintilla*> editors;
+    return editors;
+}
+}  // namespace
+
 CMFCScintilla::CMFCScintilla() = default;
 
 CMFCScintilla::CMFCScintilla(wxWindow* parent, wxWindowID id)
@@ -48,7 +56,16 @@ CMFCScintilla::CMFCScintilla(wxWindow* parent, wxWindowID id)
     Create(parent, id);
 }
 
-CMFCScintilla::~CMFCScintilla() = default;
+CMFCScintilla::~CMFCScintilla()
+{
+    auto& editors = LiveEditorList();
+    editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
+}
+
+const std::vector<CMFCScintilla*>& CMFCScintilla::LiveEditors()
+{
+    return LiveEditorList();
+}
 
 CMFCScintilla::CRepaintBatch::CRepaintBatch(CMFCScintilla& editor) : m_editor(editor)
 {
@@ -97,6 +114,7 @@ bool CMFCScintilla::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 {
     if (!wxStyledTextCtrl::Create(parent, id, pos, size, style, name))
         return false;
+    LiveEditorList().push_back(this);
     OnCreated();
     return true;
 }
@@ -464,7 +482,10 @@ void CMFCScintilla::ShowRulers(bool on)
 
 void CMFCScintilla::UpdateRulerMetrics()
 {
-    m_ruler.charWidth = int(Query(SCI_TEXTWIDTH, STYLE_DEFAULT, intptr_t("9")));
+    // Measuring text costs a drawing surface: done only while the rulers
+    // show (switching them on measures again). A ruler without a width
+    // draws nothing.
+    m_ruler.charWidth = m_ruler.shown ? int(Query(SCI_TEXTWIDTH, STYLE_DEFAULT, intptr_t("9"))) : 0;
     m_ruler.blockCaret = Query(SCI_GETCARETSTYLE) == 2;
     m_ruler.marginsWidth = GetTotalMarginWidth();
     NotifyRuler();

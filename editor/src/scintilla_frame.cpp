@@ -30,6 +30,13 @@ bool CScintillaFrame::Destroy()
     return CScintillaFrameBase::Destroy();
 }
 
+bool CScintillaFrame::SendIdleEvents(wxIdleEvent& event)
+{
+    if (!IsShown())
+        return false;
+    return CScintillaFrameBase::SendIdleEvents(event);
+}
+
 CWispenView* CScintillaFrame::GetActiveTextView() const
 {
     if (m_activeView)

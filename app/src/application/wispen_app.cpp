@@ -193,11 +193,17 @@ bool CWispenApp::StartMainWindow()
     // offered back before any file is opened again.
     app::OfferLeftoverCopies(frame);
 
-    // 14-16. The reopen list, then the command line's file or a new document.
+    // 14-16. The reopen list, then the command line's file or a new document,
+    // opened as one batch.
     bool restored = false;
-    if (HasSessionFiles())
-        restored = RestoreSession(m_commandLineFile);
-    if (!ProcessShellCommand(restored)) {
+    bool started = false;
+    {
+        CMainFrame::DocumentBatch batch(frame);
+        if (HasSessionFiles())
+            restored = RestoreSession(m_commandLineFile);
+        started = ProcessShellCommand(restored);
+    }
+    if (!started) {
         // The documents reopened from the last session go before the main
         // window: their windows are its children and refer to it. One with
         // changes (recovered text) still asks before it goes.

@@ -79,10 +79,13 @@ void CWispenApp::ReceiveHandOver(const platform::HandOverRequest& request)
 {
     if (!m_mainFrame)
         return;
-    for (const std::string& path : request.paths)
-        m_mainFrame->OpenHandedOverFile(path);
-    // Several files: the last one named ends up active, as at a start.
-    if (request.paths.size() > 1)
-        m_mainFrame->ActivateDocument(request.paths.back());
+    {
+        CMainFrame::DocumentBatch batch(m_mainFrame);
+        for (const std::string& path : request.paths)
+            m_mainFrame->OpenHandedOverFile(path);
+        // Several files: the last one named ends up active, as at a start.
+        if (request.paths.size() > 1)
+            m_mainFrame->ActivateDocument(request.paths.back());
+    }
     m_mainFrame->PresentWindow(request.activationToken);
 }

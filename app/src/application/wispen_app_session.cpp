@@ -61,6 +61,7 @@ bool CWispenApp::RestoreSession(const std::string& commandLineFile)
         commandLineFile.empty() ? store.GetString(kSessionDefaultSection, "PathName") : commandLineFile;
     const std::string commandLine = commandLineFile.empty() ? std::string() : CanonicalPath(commandLineFile);
     bool opened = false;
+    CMainFrame::DocumentBatch batch(m_mainFrame);
     for (const app::SessionFile& file : files) {
         if (file.Path.empty() || (!commandLine.empty() && CanonicalPath(file.Path) == commandLine))
             continue;

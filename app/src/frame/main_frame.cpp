@@ -504,13 +504,13 @@ void CMainFrame::LoadExternalTools()
 
 bool CMainFrame::ActivateDocument(const std::string& path, wxDocument** out)
 {
-    const std::string wanted = CanonicalPath(path);
+    const std::string wanted = BatchCanonicalPath(path);
     for (wxWindow* window : wxGetApp().GetFrames()) {
         auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(window);
         wxDocument* doc = frame ? frame->GetDocument() : nullptr;
         auto* text = dynamic_cast<editor::CWispenDoc*>(doc);
         const std::string docPath = text ? text->GetPath() : std::string();
-        if (docPath.empty() || CanonicalPath(docPath) != wanted)
+        if (docPath.empty() || BatchCanonicalPath(docPath) != wanted)
             continue;
         if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(window))
             child->Activate();
@@ -526,7 +526,7 @@ bool CMainFrame::ActivateDocument(const std::string& path, wxDocument** out)
         wxView* view = text ? text->GetFirstView() : nullptr;
         wxWindow* window = view ? view->GetFrame() : nullptr;
         if (!window || wxGetApp().IsFrameRegistered(window) || !text->GetDocumentSaved() || text->GetPath().empty() ||
-            CanonicalPath(text->GetPath()) != wanted)
+            BatchCanonicalPath(text->GetPath()) != wanted)
             continue;
         if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(window))
             child->Activate();

@@ -56,6 +56,9 @@ void CMainFrame::InstallDocumentFollowers()
     if (wxAuiNotebook* book = GetNotebook())
         book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
             event.Skip();
+            // A batch follows its last active tab once, at its end.
+            if (InDocumentBatch())
+                return;
             FollowActiveMenuBar();
             CallAfter([this] { FocusActiveDocument(); });
         });

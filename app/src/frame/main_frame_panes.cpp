@@ -450,6 +450,9 @@ void CMainFrame::OnUpdateTogglePane(wxUpdateUIEvent& event)
 
 void CMainFrame::RefreshOpenFilesPane(wxWindow* leaveOut)
 {
+    // A batch refills it once at its end.
+    if (InDocumentBatch())
+        return;
     if (auto* pane = dynamic_cast<app::CSolutionBarOpenFiles*>(GetPaneWindow(kPaneOpenFiles)))
         pane->Refill(leaveOut);
 }

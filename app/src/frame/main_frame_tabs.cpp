@@ -58,7 +58,12 @@ void CMainFrame::InstallTabCommands()
         });
         book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
             event.Skip();
-            RefreshTabToolTips();
+            // A batch's first tab gives the strip its height; the tooltips
+            // follow at the batch's end.
+            if (InDocumentBatch())
+                PinTabStripHeight();
+            else
+                RefreshTabToolTips();
         });
     }
     // Titles change when a document is saved under a new name: the tooltips

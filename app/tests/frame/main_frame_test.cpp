@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <wx/docview.h>
 #include <wx/gauge.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/clipbrd.h>
@@ -266,6 +267,57 @@ TEST_F(MainFrameTest, ARestartRestoresTheSessionAndTheActiveDocument)
     Frame()->ShowPane(CMainFrame::kPaneToolOutput, true);
     // The list is emptied once restored.
     EXPECT_FALSE(wxGetApp().HasSessionFiles());
+}
+
+TEST_F(MainFrameTest, ARestartReopensManyDocumentsInOrderWithTheirLanguagesTabsAndList)
+{
+    // The shipped languages, as a user's settings folder holds them.
+    namespace fs = std::filesystem;
+    const fs::path config = GetConfigFolder();
+    const bool hadConfig = fs::exists(config);
+    if (!hadConfig)
+        fs::copy(fs::path(PLUMORA_BIN_DIR) / "Config", config, fs::copy_options::recursive);
+    Frame()->ReloadLanguages(false);
+    const char* const exts[] = {"c", "cpp", "h", "html", "xml", "txt"};
+    std::vector<std::string> files;
+    for (int i = 0; i < 18; ++i)
+        files.push_back(m_dir.Write("doc" + std::to_string(10 + i) + "." + exts[i % 6], "int x" + std::to_string(i) + ";\n"));
+    for (const std::string& file : files)
+        ASSERT_NE(wxGetApp().OpenDocumentFile(file), nullptr) << file;
+    std::vector<int> languages;
+    for (wxDocument* doc : Documents())
+        languages.push_back(dynamic_cast<CWispenDoc*>(doc)->GetLanguageIndex());
+    // A document in the middle is the active one when the window closes.
+    ASSERT_TRUE(Frame()->ActivateDocument(files[6]));
+    Frame()->ShowPane(CMainFrame::kPaneOpenFiles, true);
+
+    Restart();
+    PumpEvents(100);
+
+    std::vector<std::string> paths;
+    std::vector<int> restoredLanguages;
+    for (wxDocument* doc : Documents()) {
+        paths.push_back(doc->GetFilename().utf8_string());
+        restoredLanguages.push_back(dynamic_cast<CWispenDoc*>(doc)->GetLanguageIndex());
+    }
+    EXPECT_EQ(paths, files);
+    EXPECT_EQ(restoredLanguages, languages);
+    auto* active = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetPath(), files[6]);
+    wxAuiMDIClientWindow* book = Frame()->GetClientWindow();
+    ASSERT_EQ(book->GetPageCount(), files.size());
+    EXPECT_EQ(book->GetPage(std::size_t(book->GetSelection())), Frame()->GetActiveChild());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(book->GetPageText(i).utf8_string(), fs::path(files[i]).filename().string()) << i;
+    EXPECT_EQ(Frame()->GetTitle().utf8_string(), "Plumora Pro - " + fs::path(files[6]).filename().string());
+    auto* pane = dynamic_cast<wxListBox*>(Frame()->GetPaneWindow(CMainFrame::kPaneOpenFiles));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetCount(), files.size());
+    if (!hadConfig) {
+        fs::remove_all(config);
+        Frame()->ReloadLanguages(false);
+    }
 }
 
 TEST_F(MainFrameTest, RestoringSkipsGapsMissingCursorsAndTheCommandLineFile)

@@ -87,7 +87,10 @@ void CDatabaseView::OnInitialUpdate()
         frame->SetPaneTextById(ID_PANE_STATE, IDS_QUERY_NOT_CONNECTED, IDI_NOT_CONNECTED);
     }
     SendQueryCommand(QUERY_CMD_ATTACH_DOCUMENT, 0);
-    if (editor::CMFCScintilla* editor = GetScintilla())
+    // Only the window in front takes the focus: a window opened behind
+    // others (several files opened at once) would bring its tab forward.
+    auto* parent = frame->GetMDIParentFrame();
+    if (editor::CMFCScintilla* editor = GetScintilla(); editor && (!parent || parent->GetActiveChild() == frame))
         editor->SetFocus();
 }
 

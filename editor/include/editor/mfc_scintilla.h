@@ -64,6 +64,8 @@ public:
     CMFCScintilla();
     explicit CMFCScintilla(wxWindow* parent, wxWindowID id = platform::ToWxId(kEditorId));
     ~CMFCScintilla() override;
+    /// Every editor created and not yet destroyed, oldest first (main thread).
+    static const std::vector<CMFCScintilla*>& LiveEditors();
 
     /// Create the window (named "Editor") and run the creation steps: the
     /// indicator message, scroll width tracking and the ruler seam.

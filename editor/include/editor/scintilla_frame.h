@@ -29,6 +29,10 @@ public:
     /// The frame leaves the frame list as soon as it is on its way out
     /// (closing it deletes its view and document before the frame itself).
     bool Destroy() override;
+    /// A frame behind other tabs takes no part in idle time (its windows
+    /// catch up once its tab is in front): with many documents open every
+    /// idle pass would visit all their windows.
+    bool SendIdleEvents(wxIdleEvent& event) override;
 
     virtual void ApplyWordWrap(int mode);
     virtual void ApplyWhitespace(int mode);

@@ -1,6 +1,7 @@
 /// @file Encoding codes and the detector that classifies a file from its first bytes.
 #include "editor/text/encoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -275,7 +276,14 @@ bool CEncodingDetector::DetectFile(int fd)
     // byte loads and saves back unchanged.
     Utf8Judge judge;
     judge.Feed(reinterpret_cast<const unsigned char*>(head), std::size_t(count));
-    std::vector<char> block(kScanBlockSize);
+    // Sized to what is left of the file (one more byte shows its end): a
+    // small file does not pay for clearing the whole scan block.
+    struct stat st {};
+    std::size_t blockSize = kScanBlockSize;
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0 && std::uint64_t(st.st_size) >= std::uint64_t(count))
+        blockSize = std::clamp<std::size_t>(std::size_t(std::uint64_t(st.st_size) - std::uint64_t(count)) + 1, 4096,
+                                            kScanBlockSize);
+    std::vector<char> block(blockSize);
     std::uint64_t offset = std::uint64_t(count);
     for (;;) {
         const ssize_t got = readAt(block.data(), block.size(), offset);

@@ -7,6 +7,7 @@
 #include "platform/resources.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -100,7 +101,11 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
     reader.Init(encoding.encoding, encoding.bomLength, encoding.hasBom && !fromMiddle);
     sink.Begin(static_cast<std::uint64_t>(toRead > 0 ? toRead : 0));
 
-    std::vector<char> buffer(kTextBlockSize + 1, 0);
+    // Blocks of the file's size when it is smaller than a block (one more
+    // byte shows its end): a small file does not pay for clearing a whole block.
+    const std::size_t blockSize = std::clamp<std::size_t>(std::size_t(std::max<std::int64_t>(toRead, 0)) + 1, 4096,
+                                                          kTextBlockSize);
+    std::vector<char> buffer(blockSize + 1, 0);
     LineEndingScanner lineEnding;
     std::uint64_t bytesRead = 0;
     auto deliver = [&](std::size_t n) {
@@ -110,7 +115,7 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
         if (!lineEnding.Done())
             lineEnding.Feed(reader.GetOutput(), n);
     };
-    while (file.ReadBlock(buffer.data(), kTextBlockSize, encoding.encoding)) {
+    while (file.ReadBlock(buffer.data(), blockSize, encoding.encoding)) {
         deliver(reader.ConvertBlock(buffer.data(), file.GetBlockLength()));
         bytesRead += file.GetBlockLength();
         sink.Progress(bytesRead, static_cast<std::uint64_t>(toRead));

@@ -107,8 +107,25 @@ public:
     /// exactly after making both canonical); false when none has.
     bool ActivateDocument(const std::string& path, wxDocument** out = nullptr);
     /// Refills the open-files pane (when it exists), leaving out a window
-    /// that is being closed.
+    /// that is being closed. Inside a document batch it waits for the end.
     void RefreshOpenFilesPane(wxWindow* leaveOut);
+
+    /// Several documents opened in one go (the command line, a hand-over, a
+    /// session): while one lives, what follows the active tab (menu bar,
+    /// tooltips, focus, the open-files pane) waits, the tab strip keeps the
+    /// height it has, and paths are made canonical once. At its end that
+    /// work is done once for the documents as they then stand. Batches nest.
+    class DocumentBatch {
+    public:
+        explicit DocumentBatch(CMainFrame* frame);
+        ~DocumentBatch();
+        DocumentBatch(const DocumentBatch&) = delete;
+        DocumentBatch& operator=(const DocumentBatch&) = delete;
+
+    private:
+        CMainFrame* m_frame;
+    };
+    bool InDocumentBatch() const { return m_batchDepth > 0; }
     /// Reload the language files; with restyle every text frame applies its language again.
     void ReloadLanguages(bool restyle);
     /// Close every text frame (or every one but the active frame).
@@ -420,6 +437,15 @@ private:
     std::function<void(const std::string&)> m_browserOpener;
     std::function<void(wxMenu&)> m_popupHook;
     int m_tabMenuCount = 0;
+    int m_batchDepth = 0;  ///< open document batches
+    std::map<std::string, std::string> m_batchCanonical;  ///< paths made canonical during a batch
+    void BeginDocumentBatch();
+    void EndDocumentBatch();
+    /// Inside a batch with a tab shown: the tab strip keeps its height.
+    void PinTabStripHeight();
+    /// A path made canonical (remembered while a batch lasts: nothing moves
+    /// files during one, and every open compares with every open document).
+    std::string BatchCanonicalPath(const std::string& path);
     std::map<int, bool> m_barsShown = {{311, true}, {6054, true}, {7613, true}};  ///< toolbar id -> shown
     std::map<int, wxAuiToolBar*> m_bars;  ///< toolbar id -> its bar
     std::map<int, wxMenuBar*> m_menuBars;  ///< menu id -> its bar; the shown one is the frame's
