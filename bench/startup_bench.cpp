@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -108,7 +109,10 @@ void Prepare(Inputs& in)
 
 bench::PeerCommand Ours(const std::string& file)
 {
-    bench::PeerCommand command({std::string(PLUMORA_BIN_DIR) + "/qorvpro", file});
+    // PLUMORA_STARTUP_BENCH_PROGRAM names another build's qorvpro, to compare two builds in turn.
+    const char* program = std::getenv("PLUMORA_STARTUP_BENCH_PROGRAM");
+    bench::PeerCommand command({program && *program ? std::string(program) : std::string(PLUMORA_BIN_DIR) + "/qorvpro",
+                                file});
     command.Env("HOME=" + g_in->folder.File("home"))
         .Env("PLUMORA_SETTINGS_DIR=" + g_in->folder.File("settings"))
         .Env("PLUMORA_REGISTRY_DIR=" + g_in->folder.File("registry"))

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -464,7 +465,18 @@ int RunWispenApp(int argc, char** argv)
     if (HandOverBeforeStart(argc, argv))
         return 0;
     wxApp::SetInstance(new CWispenApp);
-    if (!wxEntryStart(argc, argv))
+    // The program draws nothing with OpenGL, yet GTK loads the GL driver at
+    // its start to choose its visuals: with a software renderer that is a
+    // tenth of a second and some 50 MiB. GTK reads GDK_GL once, while it
+    // starts; the value is gone again before any tool or browser starts, and
+    // a value the user set is left as it is.
+    const bool glChosen = std::getenv("GDK_GL") != nullptr;
+    if (!glChosen)
+        ::setenv("GDK_GL", "disable", 1);
+    const bool started = wxEntryStart(argc, argv);
+    if (!glChosen)
+        ::unsetenv("GDK_GL");
+    if (!started)
         return 1;
     int status = 1;
     if (wxTheApp->CallOnInit()) {
