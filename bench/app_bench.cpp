@@ -60,11 +60,7 @@ std::string MakeCppText(size_t bytes)
         "            total += v * 0x1F + 42; /* caf\xC3\xA9 */\n"
         "    return total;\n"
         "}\n\n";
-    std::string text;
-    text.reserve(bytes + block.size());
-    while (text.size() < bytes)
-        text += block;
-    return text;
+    return bench::RepeatToSize(block, bytes);
 }
 
 void OpenColourSaveClose(benchmark::State& state, const std::string& path, TextEncoding encoding, bool bom,

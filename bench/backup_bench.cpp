@@ -32,11 +32,7 @@ struct Input {
         for (int line = 0; block.size() < (1u << 20); ++line)
             block += "line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog\n";
         block.resize(1u << 20);
-        std::string text;
-        text.reserve(kFileSize);
-        while (text.size() < kFileSize)
-            text += block;
-        source = bench::WriteFile(dir.File("source.txt"), text);
+        source = bench::WriteFile(dir.File("source.txt"), bench::RepeatToSize(block, kFileSize));
         root = dir.File("Backup");
         registry = dir.File("registry");
     }

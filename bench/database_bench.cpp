@@ -41,11 +41,7 @@ std::string g_folder;
 std::string g_dbFile;
 long g_rows = 1000000;
 
-struct Figures {
-    std::vector<double> seconds;
-    std::vector<double> peakMiB;
-};
-std::map<std::string, Figures> g_figures;
+std::map<std::string, bench::RunFigures> g_figures;
 
 std::string ConnectionString(const std::string& dbFile) { return "Driver={SQLite3};Database=" + dbFile + ";"; }
 
@@ -100,24 +96,13 @@ int OursExport(const std::string& dbFile, const std::string& path)
 
 void TimeRuns(benchmark::State& state, const std::string& name, const bench::PeerCommand& command)
 {
-    Figures& figures = g_figures[name];
-    for (auto _ : state) {
-        const bench::PeerResult result = bench::RunPeer(command);
-        if (!result.started || result.exitCode != 0) {
-            state.SkipWithError((name + " failed").c_str());
-            break;
-        }
-        state.SetIterationTime(result.seconds);
-        figures.seconds.push_back(result.seconds);
-        figures.peakMiB.push_back(result.peakRssMiB);
-    }
-    state.counters["peak_MiB"] = bench::Median(figures.peakMiB);
+    bench::TimeWholeRuns(state, command, name, g_figures[name]);
     state.SetItemsProcessed(state.iterations() * g_rows);
 }
 
 bench::PeerCommand Quiet(std::vector<std::string> argv, const std::string& out = "/dev/null")
 {
-    return bench::PeerCommand(std::move(argv)).Stdin("/dev/null").Stdout(out).Stderr("/dev/null");
+    return bench::QuietCommand(std::move(argv), out);
 }
 
 void BM_OursPrinted(benchmark::State& state)
@@ -180,8 +165,8 @@ bool Setup()
 
 void PrintRatio(const char* what, const std::string& ours, const std::string& peer)
 {
-    const Figures& a = g_figures[ours];
-    const Figures& b = g_figures[peer];
+    const bench::RunFigures& a = g_figures[ours];
+    const bench::RunFigures& b = g_figures[peer];
     if (a.seconds.empty() || b.seconds.empty())
         return;
     const double ta = bench::Median(a.seconds), tb = bench::Median(b.seconds);

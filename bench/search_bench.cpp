@@ -42,11 +42,7 @@ std::string MakeText(size_t bytes)
         "\t\t\treturn parse_arguments(argc, argv);\n"
         "\treturn 0;\n"
         "}\n";
-    std::string text;
-    text.reserve(bytes + block.size());
-    while (text.size() < bytes)
-        text += block;
-    return text;
+    return bench::RepeatToSize(block, bytes);
 }
 
 /// Runs argv with stdout into outPath; the exit status.

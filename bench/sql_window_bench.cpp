@@ -175,15 +175,11 @@ PgServer g_pg;
 long g_pgRows = 1000000;
 std::string g_pgConnection;
 
-struct Figures {
-    std::vector<double> seconds;
-    std::vector<double> peakMiB;
-};
-std::map<std::string, Figures> g_figures;
+std::map<std::string, bench::RunFigures> g_figures;
 
 bench::PeerCommand Quiet(std::vector<std::string> argv)
 {
-    return bench::PeerCommand(std::move(argv)).Stdin("/dev/null").Stdout("/dev/null").Stderr("/dev/null");
+    return bench::QuietCommand(std::move(argv));
 }
 
 // Ours in the child process: the text run as F5 runs it, then what the
@@ -220,18 +216,7 @@ void TimeRuns(benchmark::State& state, const std::string& name, const bench::Pee
         state.SkipWithError(("PostgreSQL skipped: " + g_pg.skipReason).c_str());
         return;
     }
-    Figures& figures = g_figures[name];
-    for (auto _ : state) {
-        const bench::PeerResult result = bench::RunPeer(command);
-        if (!result.started || result.exitCode != 0) {
-            state.SkipWithError((name + " failed").c_str());
-            break;
-        }
-        state.SetIterationTime(result.seconds);
-        figures.seconds.push_back(result.seconds);
-        figures.peakMiB.push_back(result.peakRssMiB);
-    }
-    state.counters["peak_MiB"] = bench::Median(figures.peakMiB);
+    bench::TimeWholeRuns(state, command, name, g_figures[name]);
     state.SetItemsProcessed(state.iterations() * g_pgRows);
 }
 
@@ -359,8 +344,8 @@ bool SetupPostgres()
 
 void PrintRatio(const char* what, const std::string& peer)
 {
-    const Figures& a = g_figures["ours"];
-    const Figures& b = g_figures[peer];
+    const bench::RunFigures& a = g_figures["ours"];
+    const bench::RunFigures& b = g_figures[peer];
     if (a.seconds.empty() || b.seconds.empty())
         return;
     const double ta = bench::Median(a.seconds), tb = bench::Median(b.seconds);

@@ -66,10 +66,7 @@ std::string MakeCText(std::size_t bytes)
         "            total += values[i] * 0x1F + 42; /* caf\xC3\xA9 */\n"
         "    return total;\n"
         "}\n\n";
-    std::string text;
-    text.reserve(bytes + block.size());
-    while (text.size() < bytes)
-        text += block;
+    std::string text = bench::RepeatToSize(block, bytes);
     text.resize(bytes);
     return text;
 }

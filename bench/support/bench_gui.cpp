@@ -19,8 +19,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace bench {
 
 namespace {
@@ -141,14 +139,7 @@ GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& titl
     }
     XSetErrorHandler(IgnoreXErrors);
 
-    std::vector<std::string> envStore;
-    for (char** e = environ; !command.clearEnvironment && e && *e; ++e)
-        envStore.emplace_back(*e);
-    for (const std::string& extra : command.environment) {
-        const std::string name = extra.substr(0, extra.find('='));
-        std::erase_if(envStore, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
-        envStore.push_back(extra);
-    }
+    std::vector<std::string> envStore = EnvironmentOf(command);
     std::vector<char*> envp;
     for (std::string& e : envStore)
         envp.push_back(e.data());

@@ -32,7 +32,9 @@ std::string NameOf(const std::string& assignment)
     return assignment.substr(0, assignment.find('='));
 }
 
-std::vector<std::string> BuildEnvironment(const PeerCommand& command)
+}  // namespace
+
+std::vector<std::string> EnvironmentOf(const PeerCommand& command)
 {
     std::vector<std::string> env;
     if (!command.clearEnvironment)
@@ -45,6 +47,8 @@ std::vector<std::string> BuildEnvironment(const PeerCommand& command)
     }
     return env;
 }
+
+namespace {
 
 double ToMiB(long kib) { return static_cast<double>(kib) / 1024.0; }
 
@@ -111,7 +115,7 @@ PeerResult RunPeer(const PeerCommand& command)
     for (const std::string& a : command.argv)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> envStore = BuildEnvironment(command);
+    std::vector<std::string> envStore = EnvironmentOf(command);
     std::vector<char*> envp;
     for (std::string& e : envStore)
         envp.push_back(e.data());
@@ -162,6 +166,22 @@ PeerResult RunPeer(const PeerCommand& command)
     else if (WIFSIGNALED(status))
         result.exitCode = 128 + WTERMSIG(status);
     return result;
+}
+
+PeerCommand QuietCommand(std::vector<std::string> argv, const std::string& out)
+{
+    return PeerCommand(std::move(argv)).Stdin("/dev/null").Stdout(out).Stderr("/dev/null");
+}
+
+std::string RepeatToSize(const std::string& block, std::size_t bytes)
+{
+    std::string text;
+    if (block.empty())
+        return text;
+    text.reserve(bytes + block.size());
+    while (text.size() < bytes)
+        text += block;
+    return text;
 }
 
 double PeakRssMiB()

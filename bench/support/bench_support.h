@@ -80,8 +80,26 @@ struct PeerResult {
     std::string output;     ///< standard output, when captured
 };
 
+/// The environment the command's program gets: this process's (unless
+/// cleared) with the command's assignments in place of same-named ones.
+std::vector<std::string> EnvironmentOf(const PeerCommand& command);
+
 /// Runs the command and waits for it.
 PeerResult RunPeer(const PeerCommand& command);
+
+/// A command with no input and its output and errors dropped (standard
+/// output into `out` instead when given).
+PeerCommand QuietCommand(std::vector<std::string> argv, const std::string& out = "/dev/null");
+
+/// `block` repeated until the text holds at least `bytes` bytes.
+std::string RepeatToSize(const std::string& block, std::size_t bytes);
+
+/// The wall times and peak memories of every run of one contender, for the
+/// medians a benchmark prints at its end.
+struct RunFigures {
+    std::vector<double> seconds;
+    std::vector<double> peakMiB;
+};
 
 /// Times one whole run of the peer per iteration (for benchmarks that use
 /// manual time); a run that fails or cannot start marks the benchmark with
@@ -103,6 +121,25 @@ double PeakRssMiB();
 /// The middle value of `values` (the mean of the two middle ones for an even
 /// count); 0 for none. The benchmarks print their ratios from it.
 double Median(std::vector<double> values);
+
+/// Like TimePeerRuns, and keeps every run's time and peak memory in
+/// `figures`; the median of the peak memories becomes the `peak_MiB`
+/// counter.
+template <class State>
+void TimeWholeRuns(State& state, const PeerCommand& command, const std::string& name, RunFigures& figures)
+{
+    for (auto _ : state) {
+        const PeerResult result = RunPeer(command);
+        if (!result.started || result.exitCode != 0) {
+            state.SkipWithError((name + " failed").c_str());
+            break;
+        }
+        state.SetIterationTime(result.seconds);
+        figures.seconds.push_back(result.seconds);
+        figures.peakMiB.push_back(result.peakRssMiB);
+    }
+    state.counters["peak_MiB"] = Median(figures.peakMiB);
+}
 
 /// What MeasureInChild saw: whether the work succeeded, the child's peak
 /// resident size before it started and after it ended (MiB).

@@ -219,3 +219,11 @@ TEST(Median, MiddleValueOfAnyOrder)
     EXPECT_EQ(bench::Median({9.0, 1.0, 5.0}), 5.0);
     EXPECT_EQ(bench::Median({4.0, 1.0, 3.0, 2.0}), 2.5);
 }
+
+TEST(RepeatToSize, RepeatsWholeBlocksUntilTheSizeIsReached)
+{
+    EXPECT_EQ(bench::RepeatToSize("abc", 7), "abcabcabc");
+    EXPECT_EQ(bench::RepeatToSize("abc", 6), "abcabc");
+    EXPECT_EQ(bench::RepeatToSize("abc", 0), "");
+    EXPECT_EQ(bench::RepeatToSize("", 5), "");  // no endless loop
+}
