@@ -189,6 +189,23 @@ private:
     std::string m_repaired;
 };
 
+/// Reads one fixed-size cell (a number) with SQLGetData and hands it to
+/// `add`, or calls `addNull` for NULL; returns SQLGetData's answer.
+template <class T, class Add, class AddNull>
+SQLRETURN GetNumber(SQLHSTMT h, SQLUSMALLINT col, SQLSMALLINT cType, Add add, AddNull addNull)
+{
+    T value{};
+    SQLLEN ind = 0;
+    const SQLRETURN rc = SQLGetData(h, col, cType, &value, sizeof value, &ind);
+    if (SQL_SUCCEEDED(rc)) {
+        if (ind == SQL_NULL_DATA)
+            addNull();
+        else
+            add(value);
+    }
+    return rc;
+}
+
 }  // namespace
 
 bool Statement::ReadResult(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error)
@@ -392,7 +409,6 @@ bool Statement::ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& ca
         }
         for (int c = 0; c < count; ++c) {
             const SQLUSMALLINT col = static_cast<SQLUSMALLINT>(c + 1);
-            SQLLEN ind = 0;
             const ValueKind kind = columns[c].kind;
             bool null = false;
             if (m_looseTypes && IsNumberKind(kind)) {
@@ -409,29 +425,15 @@ bool Statement::ReadRows(CResultSetBuilder& builder, const std::atomic<bool>& ca
             }
             switch (kind) {
             case ValueKind::Bool:
-            case ValueKind::Integer: {
-                SQLBIGINT v = 0;
-                rc = SQLGetData(m_handle, col, SQL_C_SBIGINT, &v, sizeof v, &ind);
-                if (SQL_SUCCEEDED(rc)) {
-                    if (ind == SQL_NULL_DATA)
-                        builder.AddNull(c);
-                    else
-                        builder.AddInteger(c, v);
-                }
+            case ValueKind::Integer:
+                rc = GetNumber<SQLBIGINT>(m_handle, col, SQL_C_SBIGINT, [&](SQLBIGINT v) { builder.AddInteger(c, v); },
+                                          [&] { builder.AddNull(c); });
                 break;
-            }
             case ValueKind::Real:
-            case ValueKind::Double: {
-                double v = 0;
-                rc = SQLGetData(m_handle, col, SQL_C_DOUBLE, &v, sizeof v, &ind);
-                if (SQL_SUCCEEDED(rc)) {
-                    if (ind == SQL_NULL_DATA)
-                        builder.AddNull(c);
-                    else
-                        builder.AddDouble(c, v);
-                }
+            case ValueKind::Double:
+                rc = GetNumber<double>(m_handle, col, SQL_C_DOUBLE, [&](double v) { builder.AddDouble(c, v); },
+                                       [&] { builder.AddNull(c); });
                 break;
-            }
             case ValueKind::Binary:
                 rc = reader.Bytes(m_handle, col, text, null);
                 if (SQL_SUCCEEDED(rc)) {

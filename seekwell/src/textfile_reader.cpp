@@ -539,6 +539,17 @@ std::size_t CTextFileReader::FindLineEnd8(bool& needMore)
     needMore = false;
     unsigned char* const base = m_buffer.data();
     const std::size_t from = m_pos + m_scanned;
+    // A line that ends at the CR at `at`: CR LF counts as one break, which a
+    // CR at the end of the buffered bytes does not show yet.
+    const auto endAtCr = [&](std::size_t at) -> std::size_t {
+        if (at + 1 < m_end)
+            return (base[at + 1] == '\n' ? at + 2 : at + 1) - m_pos;
+        if (m_eof)
+            return at + 1 - m_pos;
+        m_scanned = at - m_pos;
+        needMore = true;
+        return 0;
+    };
     if (!m_finder) {
         // Every line is read: the line breaks of the whole block are listed
         // once, in one pass, and taken one after the other.
@@ -551,13 +562,7 @@ std::size_t CTextFileReader::FindLineEnd8(bool& needMore)
             const std::size_t at = m_breaks[m_nextBreak];
             if (base[at] == '\n')
                 return at + 1 - m_pos;
-            if (at + 1 < m_end)
-                return (base[at + 1] == '\n' ? at + 2 : at + 1) - m_pos;
-            if (m_eof)
-                return at + 1 - m_pos;
-            m_scanned = at - m_pos;
-            needMore = true;
-            return 0;
+            return endAtCr(at);
         }
         m_scanned = m_end - m_pos;
         if (m_eof)
@@ -577,16 +582,8 @@ std::size_t CTextFileReader::FindLineEnd8(bool& needMore)
     }
     const std::size_t limit = m_lfKnown ? m_nextLf : m_end;
     const void* cr = std::memchr(base + from, '\r', limit - from);
-    if (cr) {
-        const std::size_t at = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - base);
-        if (at + 1 < m_end)
-            return (base[at + 1] == '\n' ? at + 2 : at + 1) - m_pos;
-        if (m_eof)
-            return at + 1 - m_pos;
-        m_scanned = at - m_pos;
-        needMore = true;
-        return 0;
-    }
+    if (cr)
+        return endAtCr(static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - base));
     if (m_lfKnown)
         return m_nextLf + 1 - m_pos;
     m_scanned = m_end - m_pos;
