@@ -19,6 +19,7 @@
 #include "platform/message_window.h"
 #include "platform/registry_store.h"
 #include "platform/resources.h"
+#include "platform/wx_resources.h"
 #include "platform/testing/test_env.h"
 
 #include <algorithm>
@@ -26,12 +27,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
 #include <gmock/gmock.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/html/helpfrm.h>
+#include <wx/filesys.h>
+#include <wx/html/helpdata.h>
 #include <wx/html/helpwnd.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -640,6 +646,79 @@ TEST_F(WindowCommandsTest, HelpContentsFindsTheHelpBesideTheProgram)
             help = frame;
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->GetHelpWindow()->GetData()->GetBookRecArray().GetCount(), 1u);
+    help->Close(true);
+    PumpEvents(10);
+}
+
+// The help book a user opens with F1 is a manual: a page per menu, the
+// topics of the program, an index, and every command of every menu bar
+// described by its name.
+TEST_F(WindowCommandsTest, HelpContentsIsAManualThatNamesEveryMenuCommand)
+{
+    Command(ID_HELP_CONTENTS);
+    wxHtmlHelpFrame* help = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* frame = dynamic_cast<wxHtmlHelpFrame*>(window))
+                help = frame;
+        return help != nullptr;
+    }));
+    const wxHtmlHelpData* data = help->GetHelpWindow()->GetData();
+    std::set<wxString> contentNames;
+    std::set<std::string> pages;
+    const wxHtmlHelpDataItems& contents = data->GetContentsArray();
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        contentNames.insert(contents[i].name);
+        pages.insert(wxFileSystem::URLToFileName(contents[i].GetFullPath()).GetFullPath().utf8_string());
+    }
+    for (const char* topic : {"Regular expressions", "The Find and Replace dialogs", "Find in files", "External tools",
+                              "Macros", "Backups", "Large files and the hex view", "The panes", "The database window",
+                              "Settings files and Editor Properties", "Keyboard reference"})
+        EXPECT_TRUE(contentNames.count(topic)) << topic;
+    EXPECT_GT(data->GetIndexArray().size(), 60u);
+    const wxHtmlHelpDataItems& index = data->GetIndexArray();
+    for (std::size_t i = 0; i < index.size(); ++i)
+        pages.insert(wxFileSystem::URLToFileName(index[i].GetFullPath()).GetFullPath().utf8_string());
+    // Every page the contents and index name is there; together they are the book's text.
+    std::string book;
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        std::ifstream in(page);
+        ASSERT_TRUE(in.good());
+        book.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (const auto& [entity, text] : std::vector<std::pair<std::string, std::string>>{
+             {"&gt;", ">"}, {"&lt;", "<"}, {"&quot;", "\""}, {"&amp;", "&"}})
+        for (std::size_t at = book.find(entity); at != std::string::npos; at = book.find(entity, at))
+            book.replace(at, entity.size(), text);
+
+    // The menu bars of the main window and of each kind of document.
+    const std::set<wxString> listFillers = {"Recent File 1", "Recent File 2", "Recent File 3", "Recent File 4",
+                                            "(No Macros)", "Language List"};
+    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            wxString label = item->GetItemLabelText();
+            if (label.EndsWith("..."))
+                label.RemoveLast(3);
+            if (!listFillers.count(label)) {
+                EXPECT_NE(book.find(label.utf8_string()), std::string::npos) << label;
+            }
+            if (item->GetSubMenu())
+                walk(item->GetSubMenu());
+        }
+    };
+    for (int bar : {128, 129, 500, 501, 510, 520}) {
+        SCOPED_TRACE(bar);
+        std::unique_ptr<wxMenuBar> menus(platform::MakeMenuBar(bar));
+        ASSERT_TRUE(menus);
+        for (std::size_t i = 0; i < menus->GetMenuCount(); ++i) {
+            const wxString title = wxMenuItem::GetLabelText(menus->GetMenuLabel(i));
+            EXPECT_TRUE(contentNames.count(title + " menu")) << title;
+            walk(menus->GetMenu(i));
+        }
+    }
     help->Close(true);
     PumpEvents(10);
 }
