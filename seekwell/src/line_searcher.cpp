@@ -70,7 +70,7 @@ WindowMatch CRegExpSearcher::FindInWindow(const char16_t* text, int length, int 
     found.length = std::max(m_engine.MatchLength(), 0);
     // A try that looked past the window may go otherwise with more of the line.
     found.final = !m_engine.ReachedWindowEnd();
-    found.settled = found.final ? length : start;
+    found.settled = found.final ? length : std::max(start, m_engine.ReachedWindowEndFrom());
     return found;
 }
 

@@ -552,8 +552,8 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
                 while (pos + run < m_length && ItemMatches(node, node.item, text[pos + run]))
                     ++run;
             }
-            if (pos + run == m_length && m_continues)
-                m_reachedEnd = true;  // the run may go on past the window
+            if (pos + run == m_length)
+                NoteWindowEnd();  // the run may go on past the window
             // An entry before a failed run that shares its end needs to try
             // only the positions before that run: the rest are known to fail.
             int top = pos + run;
@@ -588,6 +588,7 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
 
 bool CRegExpEngine::TryAt(int pos)
 {
+    m_tryStart = pos;
     int end = 0;
     if (!MatchHere(0, pos, end))
         return false;
@@ -643,6 +644,7 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
     for (int g = 0; g < 10; ++g)
         m_groupStart[g] = m_groupEnd[g] = -1;
     m_reachedEnd = false;
+    m_tryStart = m_searchStart;
     m_contentEnd = length;
     if (!m_continues && m_contentEnd > 0 && text[m_contentEnd - 1] == u'\n')
         --m_contentEnd;
@@ -721,9 +723,16 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
 
 bool CRegExpEngine::AtWindowEnd()
 {
-    if (m_continues)
-        m_reachedEnd = true;
+    NoteWindowEnd();
     return false;
+}
+
+void CRegExpEngine::NoteWindowEnd()
+{
+    if (!m_continues || m_reachedEnd)
+        return;
+    m_reachedEnd = true;
+    m_reachedEndFrom = m_tryStart;
 }
 
 int CRegExpEngine::SearchWindow(const char16_t* text, int length, int start, bool atLineStart, bool continues)

@@ -109,6 +109,9 @@ public:
     /// The last SearchWindow looked at or past the end of a window that the
     /// line continues: with more of the line its answer may differ.
     bool ReachedWindowEnd() const { return m_reachedEnd; }
+    /// When ReachedWindowEnd: where the first try that reached it started;
+    /// every try before it failed within the window.
+    int ReachedWindowEndFrom() const { return m_reachedEndFrom; }
     int GroupStart(int group) const { return m_groupStart[group]; }
     int GroupEnd(int group) const { return m_groupEnd[group]; }
     /// True when the last search ended because the stop flag was raised.
@@ -143,6 +146,7 @@ private:
     bool TryAt(int pos);
     bool PollStop();
     bool AtWindowEnd();
+    void NoteWindowEnd();
     bool MemoFailed(std::size_t cell) const;
     void MemoSetFailed(std::size_t cell);
 
@@ -167,6 +171,8 @@ private:
     bool m_atLineStart = true;  // text[0] is the line's first character
     bool m_continues = false;   // the line goes on past m_length
     bool m_reachedEnd = false;  // a try looked at or past m_length while m_continues
+    int m_reachedEndFrom = 0;   // the start of the first such try
+    int m_tryStart = 0;         // the start of the current try
     int m_groupStart[10] = {};
     int m_groupEnd[10] = {};
     int m_matchLength = -1;
