@@ -12,7 +12,8 @@
 // `grep -cF needle_token FILE` with LC_ALL=C, a whole process, its peak
 // resident size from the kernel. Both read the whole file and look for the
 // same literal; grep counts the one matching line. Runs interleave ours,
-// grep, ours, grep...; the 1-minute load is printed before and after.
+// ours with the expression "needle_[a-z]*" (memory only, no peer run),
+// grep, ours...; the 1-minute load is printed before and after.
 // Run: build/bin/one_line_search_bench [--one_line_mb=1024] [--one_line_runs=5]
 #include "seekwell/find_in_files.h"
 
@@ -123,28 +124,35 @@ void BM_OneLineAgainstGrep(benchmark::State& state)
     bench::RunPeer(bench::QuietCommand({"cat", file}));  // page cache warm
     const long long blocks = ((static_cast<long long>(g_megabytes) << 20) - 1000003 / 2 - 12) / 1000003 + 1;
 
+    // One search in a forked child, its time and the growth of its peak;
+    // false when it failed or missed hits.
+    const std::u16string folderPath = platform::Utf8ToUtf16(folder.Path());
+    auto searchInChild = [&](const char16_t* text, int regExp, Figures& figures) {
+        const auto start = std::chrono::steady_clock::now();
+        const bench::ChildPeak peak = bench::MeasureInChild([&] {
+            CFindInFiles search;
+            CountingCallback callback;
+            if (!search.Find(text, u"*", folderPath.c_str(), 0, 1, 0, regExp, 1, &callback))
+                return false;
+            return callback.Wait() == blocks;
+        });
+        if (!peak.ok)
+            return false;
+        figures.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        figures.growthMiB.push_back(peak.peakMiB - peak.startMiB);
+        return true;
+    };
+
     const std::string loadBefore = LoadAverage();
-    Figures ours, grep;
-    long long oursHits = -1;
+    Figures ours, oursExpression, grep;
     for (auto _ : state) {
         for (int run = 0; run < g_runs; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            const bench::ChildPeak peak = bench::MeasureInChild([&] {
-                CFindInFiles search;
-                CountingCallback callback;
-                if (!search.Find(u"needle_token", u"*", platform::Utf8ToUtf16(folder.Path()).c_str(), 0, 1, 0, 0, 1,
-                                 &callback))
-                    return false;
-                return callback.Wait() == blocks;
-            });
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            oursHits = peak.ok ? blocks : -1;
-            if (!peak.ok) {
-                state.SkipWithError("the search failed or missed hits");
+            // The expression has no peer run: it shows that memory stays
+            // bounded on the expression's road too (window and memo).
+            if (!searchInChild(u"needle_token", 0, ours) || !searchInChild(u"needle_[a-z]*", 1, oursExpression)) {
+                state.SkipWithError("a search failed or missed hits");
                 return;
             }
-            ours.seconds.push_back(seconds);
-            ours.growthMiB.push_back(peak.peakMiB - peak.startMiB);
 
             const bench::PeerResult peer =
                 bench::RunPeer(bench::QuietCommand({"grep", "-cF", kNeedle, file}).Env("LC_ALL=C"));
@@ -161,9 +169,10 @@ void BM_OneLineAgainstGrep(benchmark::State& state)
     state.counters["grep_median_s"] = bench::Median(grep.seconds);
     state.counters["ours_growth_MiB"] = bench::Median(ours.growthMiB);
     std::printf("\n%d MiB on one line, %lld hits, %d interleaved runs each; load %s before, %s after\n", g_megabytes,
-                oursHits, g_runs, loadBefore.c_str(), LoadAverage().c_str());
+                blocks, g_runs, loadBefore.c_str(), LoadAverage().c_str());
     std::printf("| contender | time min / median / max | peak memory min / median / max |\n|---|---|---|\n");
     PrintRow("seekwell (in-process, forked child; growth of its peak)", ours);
+    PrintRow("seekwell, expression needle_[a-z]* (no peer run)", oursExpression);
     PrintRow("grep -cF (whole process; its peak)", grep);
     std::printf("ratio of medians ours/grep: %.2f\n", bench::Median(ours.seconds) / bench::Median(grep.seconds));
 }
