@@ -734,6 +734,14 @@ std::size_t CTextFileReader::PieceLength(std::size_t known) const
         if ((last & 0xFC00) == 0xD800)
             cut -= 2;
     }
+    // A CR LF whose LF the cut would leave behind stays whole too: a piece
+    // holds no line break. (Only the line's own break can be CR here.)
+    const bool cr = m_unitSize == 1   ? p[cut - 1] == '\r'
+                    : m_unitSize == 2 ? (m_swap ? p[cut - 1] == '\r' && p[cut - 2] == 0 : p[cut - 2] == '\r' && p[cut - 1] == 0)
+                                      : (m_swap ? p[cut - 1] == '\r' && !p[cut - 2] && !p[cut - 3] && !p[cut - 4]
+                                                : p[cut - 4] == '\r' && !p[cut - 3] && !p[cut - 2] && !p[cut - 1]);
+    if (cr)
+        cut -= unit;
     return cut;
 }
 

@@ -79,7 +79,7 @@ public:
 /// length. A NUL character reads as "." (texts handed on are
 /// zero-terminated). UTF-32 is decoded to UTF-16 (surrogate pairs above
 /// U+FFFF); SCSU, BOCU-1, UTF-EBCDIC and UTF-7 are read as UTF-16 little endian. Memory grows only with the
-/// longest line. Not thread-safe; one reader per thread.
+/// longest line, or the piece size when one is set. Not thread-safe; one reader per thread.
 class CTextFileReader {
 public:
     enum class ReadResult { Line, End, Error };
