@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace editor {
 
@@ -152,6 +153,28 @@ void CFindInFilesCallback::OnMatch(const char16_t* path, int matchLength, int li
         ToBytes(text, column, 0, report.matchStart, unused);
         report.matchLength = m_searchTextBytes;
     }
+    Push(std::move(report));
+}
+
+void CFindInFilesCallback::OnLongLineMatch(const LongLineMatch& match)
+{
+    FlushPending();
+    SearchReport report;
+    report.kind = SearchReport::Kind::Hit;
+    const std::u16string excerpt = match.excerpt ? match.excerpt : u"";
+    report.path = match.path ? platform::Utf16ToUtf8(match.path) : std::string();
+    const bool endsLine = match.excerptColumn + (long long)excerpt.size() >= match.lineLength;
+    report.text = (match.excerptColumn > 0 ? "..." : "") + platform::Utf16ToUtf8(excerpt) + (endsLine ? "" : "...");
+    if (match.hits > 1)
+        report.text += "   [" + std::to_string(match.hits) + " matches in this line]";
+    report.line = match.line;
+    report.column = int(std::min<long long>(match.column, INT_MAX));
+    const int inExcerpt = int(std::clamp<long long>(match.column - match.excerptColumn, 0, (long long)excerpt.size()));
+    int start = 0;
+    ToBytes(excerpt, inExcerpt, match.matchLength, start, report.matchLength);
+    if (match.matchLength <= 0)
+        report.matchLength = m_searchTextBytes;
+    report.matchStart = int(std::min<long long>(match.excerptUtf8Offset + start, INT_MAX));
     Push(std::move(report));
 }
 

@@ -95,6 +95,9 @@ TEST(CFindInFilesCallback, PiecesBecomeWholeLinesAndArriveInOrderOnTheMainThread
                        for (const SearchReport& r : reports) {
                            if (r.kind == SearchReport::Kind::Finished)
                                finished = true;
+                           else if (r.kind == SearchReport::Kind::Hit && r.text.find("in this line") != std::string::npos)
+                               seen.push_back(r.text + " at " + std::to_string(r.matchStart) + "+" +
+                                              std::to_string(r.matchLength));
                            else if (r.kind == SearchReport::Kind::Hit && r.text.size() > 4200)
                                seen.push_back("long text");
                            else if (r.kind == SearchReport::Kind::Hit && r.text.rfind("...x", 0) == 0)
@@ -117,12 +120,26 @@ TEST(CFindInFilesCallback, PiecesBecomeWholeLinesAndArriveInOrderOnTheMainThread
     std::u16string longLine(10000, u'x');
     longLine.replace(9000, 3, u"foo");
     callback.OnMatch(u"/x/min.js", 3, 1, 9000, longLine.c_str());  // shown around the match
+    // A line too long to be handed over: its excerpt, the match's offset in
+    // the whole line as UTF-8, and its count of matches.
+    LongLineMatch longHit;
+    longHit.path = u"/x/one.log";
+    longHit.line = 3;
+    longHit.column = 5000000;
+    longHit.matchLength = 3;
+    longHit.hits = 7;
+    longHit.lineLength = 9000000;
+    longHit.excerpt = u"\u00e9 foo bar";
+    longHit.excerptColumn = 4999998;
+    longHit.excerptUtf8Offset = 5000100;
+    callback.OnLongLineMatch(longHit);
     callback.OnOutputText(u"Total found: 2 Matching files: 1 Total Files searched: 2");
     callback.OnSearchFinished();
     EXPECT_TRUE(seen.empty()) << "nothing is delivered before the main thread runs";
     ASSERT_TRUE(PumpUntil([&] { return finished; }, 5000));
     EXPECT_THAT(seen, ElementsAre("Find all \"foo\", Subfolders  \"*\"", "Error: Could not open file: /x/gone.txt",
                                   "hit /x/a.txt 3+3", "hit /x/a.txt 0+4", "excerpt 259 9000",
+                                  "...\u00e9 foo bar...   [7 matches in this line] at 5000103+3",
                                   "Total found: 2 Matching files: 1 Total Files searched: 2"));
 }
 

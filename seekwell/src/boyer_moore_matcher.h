@@ -17,6 +17,7 @@ public:
     /// First match at or after `start`, or -1.
     int Find(const char16_t* text, int length, int start) const;
     int PatternLength() const { return static_cast<int>(m_pattern.size()); }
+    bool WholeWords() const { return m_wholeWords; }
 
 private:
     bool IsWholeWordAt(const char16_t* text, int length, int pos) const;

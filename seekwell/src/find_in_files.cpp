@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,6 +64,12 @@ struct CFindInFiles::SearchState {
     seekwell::CTextFileReader reader;  // its buffers serve every file
     int openFolders = 0;                // folders of the walk kept open for opening their files
 };
+
+void CCallBackClass::OnLongLineMatch(const LongLineMatch& match)
+{
+    const long long column = std::min<long long>(match.column, INT_MAX);
+    OnMatch(match.path, match.matchLength, match.line, static_cast<int>(column), match.excerpt);
+}
 
 CFindInFiles::CFindInFiles(void* owner) : m_owner(owner) {}
 
@@ -171,6 +178,7 @@ void CFindInFiles::Run()
     state->wholeWords = m_wholeWords != 0;
     state->regExp = m_regExp != 0;
     state->largeFiles = m_largeFiles != 0;
+    state->reader.SetPieceBytes(m_pieceBytes);
     lock.unlock();
     // Empty pieces (";;", a leading or trailing ";") are skipped; blanks are kept.
     std::size_t from = 0;

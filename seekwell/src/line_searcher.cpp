@@ -4,6 +4,8 @@
 #include "seekwell/find_in_files.h"
 #include "seekwell/textfile_reader.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #if defined(__SSE2__)
@@ -11,6 +13,79 @@
 #endif
 
 namespace seekwell {
+
+void CLineSearcher::BeforeFirstMatch(const char16_t*, const char16_t*) {}
+
+void CLineSearcher::SearchPiece(const char16_t* path, const char16_t* encodingName, const char16_t* piece, int length,
+                                int lineNumber, bool last)
+{
+    m_longLine.Add(piece, length, last);
+    if (last)
+        ReportLongLine(path, encodingName, lineNumber);
+}
+
+void CLineSearcher::EndLongLine(const char16_t* path, const char16_t* encodingName, int lineNumber)
+{
+    if (!m_longLine.Active())
+        return;
+    m_longLine.Add(nullptr, 0, true);  // what was read is all there is
+    ReportLongLine(path, encodingName, lineNumber);
+}
+
+void CLineSearcher::ReportLongLine(const char16_t* path, const char16_t* encodingName, int lineNumber)
+{
+    const long long hits = m_longLine.Hits();
+    if (hits > 0 && m_matches == 0)
+        BeforeFirstMatch(path, encodingName);
+    m_longLine.Report(*m_callback, path, lineNumber);
+    m_matches += static_cast<int>(std::min<long long>(hits, INT_MAX - m_matches));
+}
+
+WindowMatch CPlainSearcher::FindInWindow(const char16_t* text, int length, int start, bool, bool continues)
+{
+    WindowMatch found;
+    const int n = m_matcher.PatternLength();
+    found.pos = m_matcher.Find(text, length, start);
+    found.length = n;
+    if (!continues)
+        return found;
+    if (found.pos >= 0 && m_matcher.WholeWords() && found.pos + n >= length) {
+        // Whether the word ends here depends on the character that follows.
+        found.final = false;
+        found.settled = found.pos;
+        found.pos = -1;
+    } else if (found.pos < 0) {
+        // A match may still start in the last n - 1 characters.
+        found.final = false;
+        found.settled = std::max(start, length - n + 1);
+    }
+    return found;
+}
+
+WindowMatch CRegExpSearcher::FindInWindow(const char16_t* text, int length, int start, bool atLineStart,
+                                          bool continues)
+{
+    WindowMatch found;
+    found.pos = m_engine.SearchWindow(text, length, start, atLineStart, continues);
+    found.length = std::max(m_engine.MatchLength(), 0);
+    // A try that looked past the window may go otherwise with more of the line.
+    found.final = !m_engine.ReachedWindowEnd();
+    found.settled = found.final ? length : std::max(start, m_engine.ReachedWindowEndFrom());
+    return found;
+}
+
+void CRegExpSearcher::BeforeFirstMatch(const char16_t* path, const char16_t* encodingName)
+{
+    static const char16_t kStars[] = u"********************************************\r\n";
+    m_callback->OnOutputText(kStars);
+    std::u16string banner = u"Processing file:   ";
+    banner += path;
+    banner += u"               Encoding:   ";
+    banner += encodingName;
+    banner += u"\r\n";
+    m_callback->OnOutputText(banner.c_str());
+    m_callback->OnOutputText(kStars);
+}
 
 int CPlainSearcher::SearchLine(const char16_t* path, const char16_t*, const char16_t* line, int length, int lineNumber)
 {
@@ -30,22 +105,13 @@ int CPlainSearcher::SearchLine(const char16_t* path, const char16_t*, const char
 int CRegExpSearcher::SearchLine(const char16_t* path, const char16_t* encodingName, const char16_t* line, int length,
                                 int lineNumber)
 {
-    static const char16_t kStars[] = u"********************************************\r\n";
     int start = 0;
     while (start <= length) {
         const int pos = m_engine.Search(line, length, start);
         if (pos < 0)
             return 1;
-        if (m_matches == 0) {
-            m_callback->OnOutputText(kStars);
-            std::u16string banner = u"Processing file:   ";
-            banner += path;
-            banner += u"               Encoding:   ";
-            banner += encodingName;
-            banner += u"\r\n";
-            m_callback->OnOutputText(banner.c_str());
-            m_callback->OnOutputText(kStars);
-        }
+        if (m_matches == 0)
+            BeforeFirstMatch(path, encodingName);
         const int matchLength = m_engine.MatchLength();
         m_callback->OnMatch(path, matchLength > 0 ? matchLength : 0, lineNumber, pos, line);
         ++m_matches;
@@ -166,19 +232,33 @@ bool CFileLineReader::SearchWith(CTextFileReader& reader, const std::string& pat
         return false;
     }
     reader.SetCandidateFinder(finder);
+    // A long line cut off by a stop, the file's end or a read error still
+    // reports its matches.
+    const auto endLongLine = [&] {
+        searcher.EndLongLine(displayPath.c_str(), reader.EncodingName(), reader.LineNumber());
+    };
     const char16_t* line = nullptr;
     int length = 0;
     for (;;) {
-        if (m_stop && m_stop->load(std::memory_order_relaxed))
+        if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+            endLongLine();
             return true;
+        }
         const auto result = reader.ReadLine(line, length);
-        if (result == CTextFileReader::ReadResult::End)
+        if (result == CTextFileReader::ReadResult::End) {
+            endLongLine();
             return true;
+        }
         if (result == CTextFileReader::ReadResult::Error) {
+            endLongLine();
             ReportError(u"Error: Error occurred reading file: ", displayPath);
             return false;
         }
-        searcher.SearchLine(displayPath.c_str(), reader.EncodingName(), line, length, reader.LineNumber());
+        if (reader.LineContinues() || searcher.InLongLine())
+            searcher.SearchPiece(displayPath.c_str(), reader.EncodingName(), line, length, reader.LineNumber(),
+                                 !reader.LineContinues());
+        else
+            searcher.SearchLine(displayPath.c_str(), reader.EncodingName(), line, length, reader.LineNumber());
     }
 }
 

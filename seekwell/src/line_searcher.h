@@ -2,6 +2,7 @@
 #pragma once
 
 #include "boyer_moore_matcher.h"
+#include "long_line_scanner.h"
 #include "regexp_engine.h"
 
 #include "seekwell/textfile_reader.h"
@@ -15,9 +16,9 @@ namespace seekwell {
 
 /// Searches the lines of one file and reports each match to the callback.
 /// Made fresh for every file on the search thread.
-class CLineSearcher {
+class CLineSearcher : protected IWindowSearch {
 public:
-    explicit CLineSearcher(CCallBackClass* callback) : m_callback(callback) {}
+    explicit CLineSearcher(CCallBackClass* callback) : m_callback(callback), m_longLine(*this) {}
     virtual ~CLineSearcher() = default;
     CLineSearcher(const CLineSearcher&) = delete;
     CLineSearcher& operator=(const CLineSearcher&) = delete;
@@ -25,12 +26,28 @@ public:
     /// Reports every match of one line; returns 1.
     virtual int SearchLine(const char16_t* path, const char16_t* encodingName, const char16_t* line, int length,
                            int lineNumber) = 0;
+    /// The next piece of a line too long to be handed over whole; `last`
+    /// when it ends the line, which is then reported once with its matches.
+    void SearchPiece(const char16_t* path, const char16_t* encodingName, const char16_t* piece, int length,
+                     int lineNumber, bool last);
+    /// A long line is being searched (its last piece has not come).
+    bool InLongLine() const { return m_longLine.Active(); }
+    /// Reports what a long line cut off (by a stop or a read error) holds so far.
+    void EndLongLine(const char16_t* path, const char16_t* encodingName, int lineNumber);
     /// Matches reported so far in this file.
     int Matches() const { return m_matches; }
 
 protected:
+    /// Called once before the first match of the file is reported.
+    virtual void BeforeFirstMatch(const char16_t* path, const char16_t* encodingName);
+
     CCallBackClass* m_callback;
     int m_matches = 0;
+
+private:
+    void ReportLongLine(const char16_t* path, const char16_t* encodingName, int lineNumber);
+
+    CLongLineScanner m_longLine;
 };
 
 /// Plain text: non-overlapping matches found by Boyer-Moore-Horspool.
@@ -43,6 +60,9 @@ public:
     int SearchLine(const char16_t* path, const char16_t* encodingName, const char16_t* line, int length,
                    int lineNumber) override;
 
+protected:
+    WindowMatch FindInWindow(const char16_t* text, int length, int start, bool atLineStart, bool continues) override;
+
 private:
     const CBoyerMooreMatcher& m_matcher;  // prepared once per search
 };
@@ -54,6 +74,10 @@ public:
     CRegExpSearcher(CCallBackClass* callback, CRegExpEngine& engine) : CLineSearcher(callback), m_engine(engine) {}
     int SearchLine(const char16_t* path, const char16_t* encodingName, const char16_t* line, int length,
                    int lineNumber) override;
+
+protected:
+    WindowMatch FindInWindow(const char16_t* text, int length, int start, bool atLineStart, bool continues) override;
+    void BeforeFirstMatch(const char16_t* path, const char16_t* encodingName) override;
 
 private:
     CRegExpEngine& m_engine;  // compiled once per search

@@ -489,16 +489,21 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
         case RegExpOp::Any:
         case RegExpOp::Set:
             // Items never match at or past the end of the line.
-            if (pos >= m_length || !ItemMatches(node, node.op, text[pos]))
+            if (pos >= m_length)
+                return AtWindowEnd();
+            if (!ItemMatches(node, node.op, text[pos]))
                 return false;
             ++pos;
             break;
         case RegExpOp::StartAnchor:
-            if (pos != 0)
+            if (pos != 0 || !m_atLineStart)
                 return false;
             break;
         case RegExpOp::EndAnchor:
-            if (pos != m_contentEnd)
+            // Past the window the line may end at once, also after a CR at its end.
+            if (m_continues && (pos == m_length || (pos + 1 == m_length && text[pos] == u'\r')))
+                return AtWindowEnd();
+            if (pos != m_contentEnd || m_continues)
                 return false;
             break;
         case RegExpOp::GroupOpen:
@@ -508,19 +513,25 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
             m_groupEnd[node.arg] = pos;
             break;
         case RegExpOp::WordStart:
-            if (pos >= m_length || !IsRegExpWordChar(text[pos]) || (pos > 0 && IsRegExpWordChar(text[pos - 1])))
+            if (pos >= m_length)
+                return AtWindowEnd();
+            if (!IsRegExpWordChar(text[pos]) || (pos > 0 && IsRegExpWordChar(text[pos - 1])))
                 return false;
             break;
         case RegExpOp::WordEnd:
             if (pos == 0 || !IsRegExpWordChar(text[pos - 1]) || (pos < m_length && IsRegExpWordChar(text[pos])))
                 return false;
+            if (pos >= m_length && m_continues)
+                return AtWindowEnd();
             break;
         case RegExpOp::BackReference: {
             const int s = m_groupStart[node.arg];
             const int e = m_groupEnd[node.arg];
             if (s >= 0 && e > s) {
                 const int n = e - s;
-                if (pos + n > m_length || !std::equal(text + s, text + e, text + pos))
+                if (pos + n > m_length)
+                    return AtWindowEnd();
+                if (!std::equal(text + s, text + e, text + pos))
                     return false;
                 pos += n;
             }
@@ -541,6 +552,8 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
                 while (pos + run < m_length && ItemMatches(node, node.item, text[pos + run]))
                     ++run;
             }
+            if (pos + run == m_length)
+                NoteWindowEnd();  // the run may go on past the window
             // An entry before a failed run that shares its end needs to try
             // only the positions before that run: the rest are known to fail.
             int top = pos + run;
@@ -575,6 +588,7 @@ bool CRegExpEngine::MatchHere(int pc, int pos, int& end)
 
 bool CRegExpEngine::TryAt(int pos)
 {
+    m_tryStart = pos;
     int end = 0;
     if (!MatchHere(0, pos, end))
         return false;
@@ -629,10 +643,12 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
     m_searchStart = start < 0 ? 0 : start;
     for (int g = 0; g < 10; ++g)
         m_groupStart[g] = m_groupEnd[g] = -1;
+    m_reachedEnd = false;
+    m_tryStart = m_searchStart;
     m_contentEnd = length;
-    if (m_contentEnd > 0 && text[m_contentEnd - 1] == u'\n')
+    if (!m_continues && m_contentEnd > 0 && text[m_contentEnd - 1] == u'\n')
         --m_contentEnd;
-    if (m_contentEnd > 0 && text[m_contentEnd - 1] == u'\r')
+    if (!m_continues && m_contentEnd > 0 && text[m_contentEnd - 1] == u'\r')
         --m_contentEnd;
 
     // The memo is sound only without back references (nothing else makes the
@@ -668,8 +684,10 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
     case RegExpOp::End:
         return false;
     case RegExpOp::StartAnchor:
-        return m_searchStart == 0 && TryAt(0);
+        return m_searchStart == 0 && m_atLineStart && TryAt(0);
     case RegExpOp::EndAnchor:
+        if (m_continues)
+            return AtWindowEnd();
         return m_contentEnd >= m_searchStart && TryAt(m_contentEnd);
     case RegExpOp::Char:
     case RegExpOp::CharEitherCase:
@@ -701,6 +719,30 @@ bool CRegExpEngine::Execute(const char16_t* text, int length, int start)
         }
         return false;
     }
+}
+
+bool CRegExpEngine::AtWindowEnd()
+{
+    NoteWindowEnd();
+    return false;
+}
+
+void CRegExpEngine::NoteWindowEnd()
+{
+    if (!m_continues || m_reachedEnd)
+        return;
+    m_reachedEnd = true;
+    m_reachedEndFrom = m_tryStart;
+}
+
+int CRegExpEngine::SearchWindow(const char16_t* text, int length, int start, bool atLineStart, bool continues)
+{
+    m_atLineStart = atLineStart;
+    m_continues = continues;
+    const int pos = Search(text, length, start);
+    m_atLineStart = true;
+    m_continues = false;
+    return pos;
 }
 
 int CRegExpEngine::Search(const char16_t* text, int length, int start)

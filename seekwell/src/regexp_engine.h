@@ -102,6 +102,16 @@ public:
     /// Position of the first match at or after start, or -1; see MatchLength.
     int Search(const char16_t* text, int length, int start);
     int MatchLength() const { return m_matchLength; }
+    /// Search over a window of a longer line: text[0] is the line's first
+    /// character only when atLineStart, and when `continues` the line goes on
+    /// past length, so nothing matches at or past it (and "$" never).
+    int SearchWindow(const char16_t* text, int length, int start, bool atLineStart, bool continues);
+    /// The last SearchWindow looked at or past the end of a window that the
+    /// line continues: with more of the line its answer may differ.
+    bool ReachedWindowEnd() const { return m_reachedEnd; }
+    /// When ReachedWindowEnd: where the first try that reached it started;
+    /// every try before it failed within the window.
+    int ReachedWindowEndFrom() const { return m_reachedEndFrom; }
     int GroupStart(int group) const { return m_groupStart[group]; }
     int GroupEnd(int group) const { return m_groupEnd[group]; }
     /// True when the last search ended because the stop flag was raised.
@@ -135,6 +145,8 @@ private:
     bool MatchHere(int pc, int pos, int& end);
     bool TryAt(int pos);
     bool PollStop();
+    bool AtWindowEnd();
+    void NoteWindowEnd();
     bool MemoFailed(std::size_t cell) const;
     void MemoSetFailed(std::size_t cell);
 
@@ -156,6 +168,11 @@ private:
     int m_length = 0;
     int m_contentEnd = 0;  // where the line break starts
     int m_searchStart = 0;
+    bool m_atLineStart = true;  // text[0] is the line's first character
+    bool m_continues = false;   // the line goes on past m_length
+    bool m_reachedEnd = false;  // a try looked at or past m_length while m_continues
+    int m_reachedEndFrom = 0;   // the start of the first such try
+    int m_tryStart = 0;         // the start of the current try
     int m_groupStart[10] = {};
     int m_groupEnd[10] = {};
     int m_matchLength = -1;

@@ -360,6 +360,7 @@ bool CTextFileReader::OpenAt(int folderFd, const char* name)
     m_lfKnown = m_noLf = false;
     m_breaksListed = false;
     m_lineNumber = 0;
+    m_lineOpen = m_continues = false;
     m_finder = nullptr;
     m_nulToDot = false;
     if (m_buffer.size() < kInitialBuffer)
@@ -443,6 +444,10 @@ std::size_t CTextFileReader::CountLineEnds(std::size_t from, std::size_t to) con
 bool CTextFileReader::SkipToCandidate(bool& atEnd)
 {
     atEnd = false;
+    // A long line already handed over in part is read to its end piece by
+    // piece: a match may cross from one piece into the next.
+    if (m_lineOpen)
+        return true;
     for (;;) {
         unsigned char* const base = m_buffer.data();
         const unsigned char* const begin = base + m_pos;
@@ -474,6 +479,10 @@ bool CTextFileReader::SkipToCandidate(bool& atEnd)
         m_lineNumber += static_cast<int>(CountLineEnds(m_pos, keep));
         m_pos = keep;
         m_scanned = 0;
+        // A line longer than a piece is not kept whole to be passed over:
+        // it is read in pieces like any line that holds a candidate.
+        if (m_pieceBytes > 0 && m_end - keep >= m_pieceBytes)
+            return true;
         if (!Fill())
             return false;
     }
@@ -668,14 +677,22 @@ CTextFileReader::ReadResult CTextFileReader::ReadLine(const char16_t*& text, int
                 return ReadResult::End;
         }
         bool needMore = false;
-        const std::size_t lineBytes = m_unitSize == 1 ? FindLineEnd8(needMore) : FindLineEndWide(needMore);
-        if (needMore) {
+        std::size_t lineBytes = m_unitSize == 1 ? FindLineEnd8(needMore) : FindLineEndWide(needMore);
+        // A line longer than a piece goes out in pieces instead of growing
+        // the buffer to its length (or, when its end is in the buffer
+        // already, of handing over more than a piece at once).
+        const std::size_t known = needMore ? m_scanned : lineBytes;
+        const bool piece = m_pieceBytes > 0 && known >= m_pieceBytes && (needMore || lineBytes > m_pieceBytes);
+        if (piece) {
+            lineBytes = PieceLength(known);
+        } else if (needMore) {
             if (!Fill())
                 return ReadResult::Error;
             continue;
         }
         if (lineBytes == 0) {
             m_pos = m_end;
+            m_continues = m_lineOpen = false;
             return ReadResult::End;
         }
         unsigned char* const start = m_buffer.data() + m_pos;
@@ -685,11 +702,47 @@ CTextFileReader::ReadResult CTextFileReader::ReadLine(const char16_t*& text, int
             DecodeWide(start, lineBytes);
         m_pos += lineBytes;
         m_scanned = 0;
-        ++m_lineNumber;
+        if (!m_lineOpen)
+            ++m_lineNumber;
+        m_lineOpen = m_continues = piece;
         text = m_line.data();
         length = static_cast<int>(m_lineLength);
         return ReadResult::Line;
     }
+}
+
+// Length of the piece to hand over from m_pos: at most m_pieceBytes of the
+// `known` bytes of the line, cut between two characters.
+std::size_t CTextFileReader::PieceLength(std::size_t known) const
+{
+    const std::size_t unit = static_cast<std::size_t>(m_unitSize);
+    std::size_t cut = std::min(m_pieceBytes, known) / unit * unit;
+    const unsigned char* const p = m_buffer.data() + m_pos;
+    if (m_unitSize == 1 && (m_detection.encoding == DetectedEncoding::Utf8 || m_detection.maybeUtf8Later)) {
+        // A UTF-8 sequence that the cut would split goes to the next piece.
+        for (std::size_t back = 1; back <= 3 && back < cut; ++back) {
+            const unsigned char c = p[cut - back];
+            if ((c & 0xC0) == 0x80)
+                continue;
+            if (c >= 0xC0 && static_cast<std::size_t>(Utf8SequenceLength(c)) > back)
+                cut -= back;
+            break;
+        }
+    } else if (m_unitSize == 2 && cut >= 4) {
+        // So does a high surrogate: the pair stays whole.
+        const unsigned last = m_swap ? (unsigned(p[cut - 2]) << 8 | p[cut - 1]) : (p[cut - 2] | unsigned(p[cut - 1]) << 8);
+        if ((last & 0xFC00) == 0xD800)
+            cut -= 2;
+    }
+    // A CR LF whose LF the cut would leave behind stays whole too: a piece
+    // holds no line break. (Only the line's own break can be CR here.)
+    const bool cr = m_unitSize == 1   ? p[cut - 1] == '\r'
+                    : m_unitSize == 2 ? (m_swap ? p[cut - 1] == '\r' && p[cut - 2] == 0 : p[cut - 2] == '\r' && p[cut - 1] == 0)
+                                      : (m_swap ? p[cut - 1] == '\r' && !p[cut - 2] && !p[cut - 3] && !p[cut - 4]
+                                                : p[cut - 4] == '\r' && !p[cut - 3] && !p[cut - 2] && !p[cut - 1]);
+    if (cr)
+        cut -= unit;
+    return cut;
 }
 
 void CTextFileReader::DecodeEightBit(unsigned char* bytes, std::size_t count)

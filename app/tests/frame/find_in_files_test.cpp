@@ -15,6 +15,7 @@
 #include "platform/id_table.h"
 #include "platform/resources.h"
 #include "platform/testing/test_env.h"
+#include "seekwell/find_in_files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -427,6 +428,42 @@ TEST_F(FindInFilesTest, APatternErrorAndLongPathsStandOnLinesOfTheirOwn)
     EXPECT_THAT(Lines(*results), ElementsAre("Find all \"\\(foo\", Subfolders Regular Expressions  \"*.txt\"",
                                              "Unmatched \\(",
                                              "Total found: 0 Matching files: 0 Total Files searched: 0"));
+}
+
+TEST_F(FindInFilesTest, ALineLongerThanAPieceIsListedOnceAndOpensOnItsFirstMatch)
+{
+    // issue 48: a line of several MiB (a log on one line) came to the list
+    // with its whole text for every match. A two-byte character before the
+    // matches makes columns and bytes differ; the first match crosses the
+    // first cut of the line.
+    std::string line = "caf\xC3\xA9 ";
+    line += std::string(CFindInFiles::kLongLinePieceBytes - 3 - line.size(), 'x');
+    const std::size_t firstByte = line.size();
+    line += "needle" + std::string(300000, 'y') + " needle tail needle";
+    const std::string path = m_dir.Write("one.log", "short needle\n" + line + "\n");
+    CFindInFilesDlg* dialog = OpenDialog("needle", "*.log", m_dir.Path());
+    ASSERT_NE(dialog, nullptr);
+    CFindInFilesResults* results = RunFind(dialog);
+    ASSERT_NE(results, nullptr);
+    const auto lines = Lines(*results);
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[1], path + " (1,6): short needle");
+    const std::string listed = path + " (2," + std::to_string(firstByte - 1) + "): ...";
+    EXPECT_EQ(lines[2].substr(0, listed.size()), listed);
+    EXPECT_THAT(lines[2], HasSubstr("xxxneedleyyy"));
+    EXPECT_THAT(lines[2], HasSubstr("...   [3 matches in this line]"));
+    EXPECT_LT(lines[2].size(), 4096u);
+    EXPECT_EQ(lines[3], "Total found: 4 Matching files: 1 Total Files searched: 1");
+
+    results->OpenResult(2);
+    wxDocument* doc = nullptr;
+    ASSERT_TRUE(Frame()->ActivateDocument(path, &doc));
+    auto* text = dynamic_cast<CWispenDoc*>(doc);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Selection(text), "needle");
+    EXPECT_EQ(text->GetEditor()->GetSelectionStart() - text->GetEditor()->PositionFromLine(1), intptr_t(firstByte));
+    wxGetApp().GetDocManager()->CloseDocuments(true);
+    PumpEvents(10);
 }
 
 TEST_F(FindInFilesTest, AHitWhoseFileIsGoneSaysSo)

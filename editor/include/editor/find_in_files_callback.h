@@ -49,6 +49,9 @@ public:
     void OnOutputText(const char16_t* text) override;
     void OnMatch(const char16_t* path, int matchLength, int line, int column, const char16_t* lineText) override;
     void OnSearchFinished() override;
+    /// One hit for the whole line: its excerpt, marked "..." where the line
+    /// goes on, and the number of matches the line holds.
+    void OnLongLineMatch(const LongLineMatch& match) override;
 
     /// Byte offset and length of a match given in UTF-16 units of its line.
     static void ToBytes(const std::u16string& line, int column, int length, int& byteStart, int& byteLength);

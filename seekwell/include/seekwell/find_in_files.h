@@ -2,9 +2,24 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
+
+/// A line too long to be handed over whole (see CFindInFiles::SetLongLinePieceBytes),
+/// reported once with its matches. Texts are valid only during the call.
+struct LongLineMatch {
+    const char16_t* path = nullptr;
+    int line = 0;                      ///< 1-based
+    long long column = 0;              ///< of the line's first match, 0-based, UTF-16 units
+    int matchLength = 0;               ///< of the first match, UTF-16 units
+    long long hits = 0;                ///< matches in the whole line
+    long long lineLength = 0;          ///< UTF-16 units of the line, its line break included
+    const char16_t* excerpt = nullptr; ///< the line around its first match, without line break
+    long long excerptColumn = 0;       ///< column of the excerpt's first unit
+    long long excerptUtf8Offset = 0;   ///< the same, in bytes of the line as UTF-8
+};
 
 /// What a search reports. Every call arrives on the search's worker thread;
 /// texts are zero-terminated UTF-16 and valid only during the call.
@@ -23,6 +38,10 @@ public:
     virtual void OnMatch(const char16_t* path, int reserved, int line, int column, const char16_t* lineText) = 0;
     /// The last call of every search, also after a stop or an error.
     virtual void OnSearchFinished() = 0;
+    /// A line too long to be handed over whole, once, after its end was read.
+    /// The default reports its first match through OnMatch with the excerpt
+    /// as the line's text.
+    virtual void OnLongLineMatch(const LongLineMatch& match);
 };
 
 /// Searches the files of a folder tree for a text on a worker thread of its
@@ -64,6 +83,13 @@ public:
     /// Files larger than this are skipped unless large files are included.
     static constexpr long long kLargeFileLimit = 5024000;
 
+    /// A line longer than this many bytes is read and searched in pieces of
+    /// this size, so that memory stays bounded however long the line, and is
+    /// reported once (OnLongLineMatch). Shorter lines go to OnMatch whole.
+    static constexpr std::size_t kLongLinePieceBytes = std::size_t(4) << 20;
+    /// For the next Find: another piece size (at least 16 bytes).
+    void SetLongLinePieceBytes(std::size_t bytes) { m_pieceBytes = bytes; }
+
 private:
     void Run();
     void FreeTexts();
@@ -83,6 +109,7 @@ private:
     int m_wholeWords = 0;
     int m_regExp = 0;
     int m_largeFiles = 0;
+    std::size_t m_pieceBytes = kLongLinePieceBytes;
     std::u16string m_text;
     std::u16string m_masks;
     std::u16string m_folder;

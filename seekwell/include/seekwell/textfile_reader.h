@@ -1,6 +1,7 @@
 /// @file Text file reading shared by the search and compare libraries: encoding detection and a UTF-16 line reader.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -72,11 +73,13 @@ public:
 
 /// Reads one text file line by line as UTF-16 (char16_t), whatever its
 /// encoding. A line ends after LF, after CR LF, or after a CR not followed by
-/// LF, and includes its line break; the last line needs none. Lines are never
-/// split, however long. A NUL character reads as "." (texts handed on are
+/// LF, and includes its line break; the last line needs none. Lines are not
+/// split unless a piece size is set (SetPieceBytes): then a line longer than
+/// that comes in pieces, so that memory stays bounded whatever the line's
+/// length. A NUL character reads as "." (texts handed on are
 /// zero-terminated). UTF-32 is decoded to UTF-16 (surrogate pairs above
 /// U+FFFF); SCSU, BOCU-1, UTF-EBCDIC and UTF-7 are read as UTF-16 little endian. Memory grows only with the
-/// longest line. Not thread-safe; one reader per thread.
+/// longest line, or the piece size when one is set. Not thread-safe; one reader per thread.
 class CTextFileReader {
 public:
     enum class ReadResult { Line, End, Error };
@@ -99,6 +102,15 @@ public:
     /// 1-based number of the line ReadLine returned last.
     int LineNumber() const { return m_lineNumber; }
 
+    /// Bytes of a line handed over at most at once; 0 (the default) hands
+    /// every line over whole. A piece is cut where no character is split and
+    /// holds no line break; the pieces of one line share its line number.
+    void SetPieceBytes(std::size_t bytes) { m_pieceBytes = bytes == 0 ? 0 : std::max<std::size_t>(bytes, kMinPieceBytes); }
+    static constexpr std::size_t kMinPieceBytes = 16;
+    /// The text ReadLine returned last is a piece of a longer line: more of
+    /// the same line follows (its last piece reports false).
+    bool LineContinues() const { return m_continues; }
+
     /// With a finder, ReadLine returns only lines that may hold a candidate
     /// (LineNumber still counts every line). It is used when the file is 8-bit
     /// and reads ASCII bytes as ASCII and no other byte as ASCII, and ignored
@@ -117,6 +129,7 @@ private:
     bool SkipToCandidate(bool& atEnd);
     void ReplaceNuls(std::size_t from, std::size_t to);
     std::size_t CountLineEnds(std::size_t from, std::size_t to) const;
+    std::size_t PieceLength(std::size_t known) const;
     std::size_t FindLineEndWide(bool& needMore);
     void DecodeEightBit(unsigned char* bytes, std::size_t count);
     void DecodeWide(const unsigned char* bytes, std::size_t count);
@@ -142,6 +155,9 @@ private:
     std::vector<char16_t> m_line;         // converted line, grown on demand
     std::size_t m_lineLength = 0;
     int m_lineNumber = 0;
+    std::size_t m_pieceBytes = 0;         // 0: lines are handed over whole
+    bool m_lineOpen = false;              // pieces of the current line were handed over, not yet its end
+    bool m_continues = false;             // the last text handed over was a piece that more follows
     const CByteCandidateFinder* m_finder = nullptr;
     bool m_nulToDot = false;
     std::shared_ptr<const std::array<char16_t, 256>> m_ansiTable;  // the Ansi charset as a byte table
