@@ -8,9 +8,11 @@
 
 namespace bench {
 
-Contender WholeProcess(std::string name, PeerCommand command)
+Contender WholeProcess(std::string name, PeerCommand command, std::function<void()> prepare)
 {
-    return {std::move(name), "whole process", [command = std::move(command)] {
+    return {std::move(name), "whole process", [command = std::move(command), prepare = std::move(prepare)] {
+                if (prepare)
+                    prepare();
                 Sample sample;
                 const PeerResult result = RunPeer(command);
                 sample.seconds = result.seconds;

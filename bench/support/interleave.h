@@ -26,8 +26,9 @@ struct Contender {
 };
 
 /// A program run as a whole process (start to exit) through RunPeer; a
-/// start failure or a non-zero exit fails the run.
-Contender WholeProcess(std::string name, PeerCommand command);
+/// start failure or a non-zero exit fails the run. `prepare`, when given,
+/// runs before each run and is not timed.
+Contender WholeProcess(std::string name, PeerCommand command, std::function<void()> prepare = {});
 /// Work timed inside this process; `work` returns false when it failed.
 /// `prepare`, when given, runs before each run and is not timed (a fresh
 /// copy of the input, the user's selection).
