@@ -51,6 +51,17 @@ const char* const kRegex = "alpha[0-9][0-9]*_beta";
 int g_treeMb = 205;
 int g_treeFiles = 20006;
 
+struct Fixture {
+    std::string tree;
+    long long hits = 0;
+    long long regexHits = 0;
+    long long bytes = 0;
+    std::string output;  // grep's output file
+    wxFrame* frame = nullptr;
+    editor::CFindInFilesResults* results = nullptr;
+};
+Fixture* g_fixture = nullptr;
+
 /// The tree of seekwell_bench: same words, sizes, layout and seed.
 long long MakeTree(const std::string& root, long long& bytes, long long& regexHits)
 {

@@ -49,9 +49,9 @@ double Side::MedianPeakMiB() const { return peakMiB.empty() ? -1 : bench::Median
 
 double Comparison::RatioOfMedians(std::size_t i) const
 {
-    if (i >= sides.size() || sides.empty() || sides.front().Median() <= 0)
+    if (i >= sides.size() || sides[i].Median() <= 0)
         return 0;
-    return sides[i].Median() / sides.front().Median();
+    return sides.front().Median() / sides[i].Median();
 }
 
 double OneMinuteLoad()
@@ -91,13 +91,13 @@ std::string FormatComparison(const Comparison& c)
 {
     std::string out = c.title + "\n";
     char line[512];
-    std::snprintf(line, sizeof line, "  %-28s %-14s %5s %10s %10s %10s %10s %8s\n", "contender", "measured as", "runs",
-                  "min ms", "median ms", "max ms", "peak MiB", "ratio");
+    std::snprintf(line, sizeof line, "  %-34s %-24s %5s %10s %10s %10s %9s %10s\n", "contender", "measured as", "runs",
+                  "min ms", "median ms", "max ms", "peak MiB", "ours/this");
     out += line;
     for (std::size_t i = 0; i < c.sides.size(); ++i) {
         const Side& s = c.sides[i];
         const double peak = s.MedianPeakMiB();
-        std::snprintf(line, sizeof line, "  %-28s %-14s %5zu %10.1f %10.1f %10.1f %10s %8.2f\n", s.name.c_str(),
+        std::snprintf(line, sizeof line, "  %-34s %-24s %5zu %10.1f %10.1f %10.1f %9s %10.2f\n", s.name.c_str(),
                       s.kind.c_str(), s.seconds.size(), s.Min() * 1000, s.Median() * 1000, s.Max() * 1000,
                       peak < 0 ? "-" : std::to_string(static_cast<int>(peak + 0.5)).c_str(), c.RatioOfMedians(i));
         out += line;

@@ -56,7 +56,8 @@ struct Comparison {
     std::string failure;      ///< empty when every run succeeded
 
     bool Ok() const { return failure.empty(); }
-    /// The median of side i over the median of side 0 (ours first), 0 when undefined.
+    /// Ours over side i: the median of side 0 (ours, always first) over the
+    /// median of side i; below 1 ours is faster. 0 when undefined.
     double RatioOfMedians(std::size_t i) const;
 };
 
@@ -70,8 +71,9 @@ double OneMinuteLoad();
 Comparison RunInterleaved(std::string title, const std::vector<Contender>& contenders, int rounds, int warmups = 1);
 
 /// The comparison as a small table: per side how it was measured, min,
-/// median and max in milliseconds, median peak memory, the ratio of its
-/// median to the first side's, and the load before and after.
+/// median and max in milliseconds, median peak memory, the ratio of the
+/// first side's median to its median (ours/peer), and the load before and
+/// after.
 std::string FormatComparison(const Comparison& comparison);
 
 /// Prints FormatComparison to standard output and flushes it.

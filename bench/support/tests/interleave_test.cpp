@@ -43,7 +43,7 @@ TEST(Interleave, RunsTheContendersInTurnAfterAnUncountedWarmUp)
     EXPECT_DOUBLE_EQ(c.sides[0].Median(), 0.2);
     EXPECT_DOUBLE_EQ(c.sides[0].Max(), 0.3);
     EXPECT_DOUBLE_EQ(c.sides[1].Median(), 0.5);
-    EXPECT_DOUBLE_EQ(c.RatioOfMedians(1), 2.5);
+    EXPECT_DOUBLE_EQ(c.RatioOfMedians(1), 0.4);
     EXPECT_DOUBLE_EQ(c.sides[1].MedianPeakMiB(), 30);
     const std::string table = bench::FormatComparison(c);
     EXPECT_NE(table.find("in-process"), std::string::npos);
