@@ -1,16 +1,17 @@
 /// @file Backup copy speed: one numbered version of a 200 MB file, against cp on the same file system.
 //
-// BM_BackupBeforeSave runs the backup store's copy in this process (mode 2,
-// one version kept, so every run also deletes the previous version, as cp's
-// truncation frees the old copy's blocks). BM_BackupProcess runs the same
-// copy in a fresh process of this program (whole process against whole
-// process, as the peer); BM_CpReflinkNever is the peer `cp --reflink=never`
-// onto a file in the same folder tree, BM_CpThenSync the same followed by
-// `sync FILE`, since the backup flushes its copy before the rename.
+// The backup store's copy runs in this process (mode 2, one version kept, so
+// every run also deletes the previous version, as cp's truncation frees the
+// old copy's blocks) and in a fresh process of this program (whole process
+// against whole process, as the peer); the peers are `cp --reflink=never`
+// onto a file in the same folder tree and the same followed by `sync FILE`,
+// since the backup flushes its copy before the rename. The four take turns
+// and their table of min/median/max, ratios and load is printed.
 #include "app/backup/file_backup.h"
 #include "platform/registry_store.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,70 +67,45 @@ bool BackupOnce(const std::string& source, const std::string& root, const std::s
     return backup.BackupBeforeSave(source);
 }
 
-void BM_BackupBeforeSave(benchmark::State& state)
+// The backup (in-process and as a process of its own) and the cp peers take
+// turns (one uncounted round, then five), so that a change of the machine's
+// load falls on all sides alike.
+void BM_Backup(benchmark::State& state)
 {
     Input& input = TheInput();
-    platform::RegistryStore registry(input.registry);
-    app::CFileBackup backup([&input] { return Settings(input.root); }, &registry);
-    backup.Attach(input.source);
-    for (auto _ : state)
-        if (!backup.BackupBeforeSave(input.source))
-            state.SkipWithError("backup failed");
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFileSize));
-}
-BENCHMARK(BM_BackupBeforeSave)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_BackupProcess(benchmark::State& state)
-{
-    Input& input = TheInput();
+    auto registry = std::make_shared<platform::RegistryStore>(input.registry);
+    auto backup = std::make_shared<app::CFileBackup>([&input] { return Settings(input.root); }, registry.get());
+    backup->Attach(input.source);
     char self[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string program(self, n > 0 ? std::size_t(n) : 0);
-    for (auto _ : state) {
-        const bench::PeerResult result =
-            bench::RunPeer(bench::PeerCommand({program, "--backup-once", input.source, input.root, input.registry}));
-        if (result.exitCode != 0)
-            state.SkipWithError("backup process failed");
-        state.SetIterationTime(result.seconds);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFileSize));
-}
-BENCHMARK(BM_BackupProcess)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_CpReflinkNever(benchmark::State& state)
-{
-    Input& input = TheInput();
     std::filesystem::create_directories(input.dir.File("cp"));
     const std::string target = input.dir.File("cp/0");
-    for (auto _ : state) {
-        const bench::PeerResult result =
-            bench::RunPeer(bench::PeerCommand({"cp", "--reflink=never", input.source, target}));
-        if (result.exitCode != 0)
-            state.SkipWithError("cp failed");
-        state.SetIterationTime(result.seconds);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFileSize));
+    // The backup flushes its copy before renaming it into place; cp does not.
+    // The last peer matches that: the same cp, then `sync FILE` (an fsync of
+    // the copy), two processes timed together.
+    const bench::PeerCommand cp({"cp", "--reflink=never", input.source, target});
+    const bench::PeerCommand sync({"sync", target});
+    bench::Contender cpThenSync{"cp + sync", "whole processes", [cp, sync] {
+                                    bench::Sample sample;
+                                    const bench::PeerResult copied = bench::RunPeer(cp);
+                                    const bench::PeerResult synced = bench::RunPeer(sync);
+                                    sample.ok = copied.exitCode == 0 && synced.exitCode == 0;
+                                    sample.seconds = copied.seconds + synced.seconds;
+                                    if (!sample.ok)
+                                        sample.failure = "cp or sync failed";
+                                    return sample;
+                                }};
+    bench::InterleavedBenchmark(
+        state, "a backup of a 200 MB file before a save",
+        {bench::InProcess("backup (in-process)", [backup, &input] { return backup->BackupBeforeSave(input.source); }),
+         bench::WholeProcess("backup process",
+                             bench::PeerCommand({program, "--backup-once", input.source, input.root, input.registry})),
+         bench::WholeProcess("cp --reflink=never", cp), cpThenSync},
+        5);
+    state.SetBytesProcessed(std::int64_t(kFileSize));
 }
-BENCHMARK(BM_CpReflinkNever)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-// The backup flushes its copy before renaming it into place; cp does not.
-// This peer matches that: the same cp, then `sync FILE` (fsync of the copy).
-void BM_CpThenSync(benchmark::State& state)
-{
-    Input& input = TheInput();
-    std::filesystem::create_directories(input.dir.File("cp"));
-    const std::string target = input.dir.File("cp/0");
-    for (auto _ : state) {
-        const bench::PeerResult copied =
-            bench::RunPeer(bench::PeerCommand({"cp", "--reflink=never", input.source, target}));
-        const bench::PeerResult synced = bench::RunPeer(bench::PeerCommand({"sync", target}));
-        if (copied.exitCode != 0 || synced.exitCode != 0)
-            state.SkipWithError("cp or sync failed");
-        state.SetIterationTime(copied.seconds + synced.seconds);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFileSize));
-}
-BENCHMARK(BM_CpThenSync)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

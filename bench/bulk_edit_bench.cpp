@@ -11,21 +11,21 @@
 /// sed 's|^|// |' on the first 100,000 lines, grep -c. The text is put back
 /// the way the text document's loader fills an editor: a fresh document, the
 /// buffer allocated once with the loader's room for growing edits, undo off.
-/// At the end the program prints the ratio ours/peer of each pair (medians of
-/// every iteration; ours in-process, the peers whole processes). Run under
-/// xvfb-run.
+/// Each command and its peer run in turn (one uncounted round, then five)
+/// and their table of min/median/max, ratio and load is printed (ours
+/// in-process, the peers whole processes). Run under xvfb-run.
 #include "editor/bulk_edit.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_helpers.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <algorithm>
+#include <functional>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 #include <wx/frame.h>
@@ -46,8 +46,6 @@ struct Fixture {
 };
 Fixture* g_fixture = nullptr;
 
-/// Seconds of every iteration by benchmark, over all repetitions, for the ratios.
-std::map<std::string, std::vector<double>> g_seconds;
 
 /// 1,000,000 lines of about 20 bytes: a tab, a name with a pseudo-random
 /// number (so sorting has work to do), an assignment.
@@ -83,126 +81,134 @@ void ResetText()
     e.SetSel(0, 0);
 }
 
-/// Runs `work` once per iteration on a fresh copy of the text, after
-/// `prepare` (not measured: the user's own selection, for instance).
-template <class Work, class Prepare>
-void Run(benchmark::State& state, const char* key, Work work, Prepare prepare)
+/// Ours: `work` timed in this process on a fresh copy of the text, after
+/// `prepare` (not timed: the user's own selection, for instance).
+bench::Contender Ours(std::function<void(editor::CMFCScintilla&)> work,
+                      std::function<void(editor::CMFCScintilla&)> prepare = {})
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetText();
-        prepare(*g_fixture->editor);
-        state.ResumeTiming();
-        const auto started = std::chrono::steady_clock::now();
-        work(*g_fixture->editor);
-        g_seconds[key].push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    }
-    state.counters["MB"] = double(g_fixture->text.size()) / 1e6;
+    return bench::InProcess(
+        "ours (in-process)",
+        [work] {
+            work(*g_fixture->editor);
+            return true;
+        },
+        [prepare] {
+            ResetText();
+            if (prepare)
+                prepare(*g_fixture->editor);
+        });
 }
 
-template <class Work>
-void Run(benchmark::State& state, const char* key, Work work)
+/// The peer, a whole process reading `input` and writing its output to a file.
+bench::Contender Peer(std::vector<std::string> argv, const std::string& input, bool cLocale = false)
 {
-    Run(state, key, work, [](editor::CMFCScintilla&) {});
-}
-
-void RunPeer(benchmark::State& state, const char* key, std::vector<std::string> argv, const std::string& input,
-             bool cLocale = false)
-{
-    double total = 0;
-    for (auto _ : state) {
-        bench::PeerCommand command(argv);
-        command.Stdin(input).Stdout(g_fixture->folder->File("peer.out"));
-        if (cLocale)
-            command.Env("LC_ALL=C");
+    const std::string name = argv.front();
+    bench::PeerCommand command(std::move(argv));
+    command.Stdin(input).Stdout(g_fixture->folder->File("peer.out")).Stderr("/dev/null");
+    if (cLocale)
+        command.Env("LC_ALL=C");
+    bench::Contender peer = bench::WholeProcess(name, command);
+    // grep -c exits with 1 when it counted nothing; only a start failure or
+    // a status above 1 fails a run.
+    peer.run = [command] {
+        bench::Sample sample;
         const bench::PeerResult result = bench::RunPeer(command);
-        if (!result.started || result.exitCode > 1) {
-            state.SkipWithError(("peer failed: " + argv[0]).c_str());
-            return;
-        }
-        total += result.seconds;
-        state.SetIterationTime(result.seconds);
-        g_seconds[key].push_back(result.seconds);
-    }
-    (void)total;
+        sample.seconds = result.seconds;
+        sample.peakMiB = result.peakRssMiB;
+        sample.ok = result.started && result.exitCode <= 1;
+        if (!sample.ok)
+            sample.failure = command.argv.front() + " failed";
+        return sample;
+    };
+    return peer;
+}
+
+// Ours and the peer take turns (one uncounted round, then kRounds), so that a
+// change of the machine's load falls on both alike.
+constexpr int kRounds = 5;
+
+void Compare(benchmark::State& state, const std::string& title, const bench::Contender& ours,
+             const bench::Contender& peer)
+{
+    bench::InterleavedBenchmark(state, title, {ours, peer}, kRounds);
+    state.counters["MB"] = double(g_fixture->text.size()) / 1e6;
 }
 
 void BM_ReplaceAllLiteral(benchmark::State& state)
 {
-    Run(state, __func__, [](editor::CMFCScintilla& e) {
-        e.SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(true, false, false));
-        benchmark::DoNotOptimize(e.ReplaceAll("a", "aa", false, false));
-    });
+    Compare(state, "Replace All a -> aa",
+            Ours([](editor::CMFCScintilla& e) {
+                e.SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(true, false, false));
+                benchmark::DoNotOptimize(e.ReplaceAll("a", "aa", false, false));
+            }),
+            Peer({"sed", "s/a/aa/g"}, g_fixture->inputPath));
 }
-void BM_Peer_SedLiteral(benchmark::State& state) { RunPeer(state, __func__, {"sed", "s/a/aa/g"}, g_fixture->inputPath); }
 
 void BM_ReplaceAllRegexLineEnd(benchmark::State& state)
 {
-    Run(state, __func__, [](editor::CMFCScintilla& e) {
-        e.SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(false, false, true));
-        benchmark::DoNotOptimize(e.ReplaceAll("$", ";", false, true));
-    });
+    Compare(state, "Replace All regex $ -> ;",
+            Ours([](editor::CMFCScintilla& e) {
+                e.SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(false, false, true));
+                benchmark::DoNotOptimize(e.ReplaceAll("$", ";", false, true));
+            }),
+            Peer({"sed", "s/$/;/"}, g_fixture->inputPath));
 }
-void BM_Peer_SedLineEnd(benchmark::State& state) { RunPeer(state, __func__, {"sed", "s/$/;/"}, g_fixture->inputPath); }
 
 void BM_TabsToBlanks(benchmark::State& state)
 {
     // The view's 9005: Replace All of a tab by TabWidth blanks.
-    Run(state, __func__, [](editor::CMFCScintilla& e) {
-        e.SetSearchFlags(0);
-        benchmark::DoNotOptimize(e.ReplaceAll("\t", "    ", false, false));
-    });
+    Compare(state, "Tabs to Blanks",
+            Ours([](editor::CMFCScintilla& e) {
+                e.SetSearchFlags(0);
+                benchmark::DoNotOptimize(e.ReplaceAll("\t", "    ", false, false));
+            }),
+            Peer({"expand", "-t4"}, g_fixture->inputPath));
 }
-void BM_Peer_Expand(benchmark::State& state) { RunPeer(state, __func__, {"expand", "-t4"}, g_fixture->inputPath); }
 
 void BM_SortLines(benchmark::State& state)
 {
-    Run(state, __func__, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).SortLines(false, true); },
-        [](editor::CMFCScintilla& e) { e.SetSel(0, e.GetLength()); });
+    Compare(state, "Sort Lines Ascending",
+            Ours([](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).SortLines(false, true); },
+                 [](editor::CMFCScintilla& e) { e.SetSel(0, e.GetLength()); }),
+            Peer({"sort"}, g_fixture->inputPath, true));
 }
-void BM_Peer_Sort(benchmark::State& state) { RunPeer(state, __func__, {"sort"}, g_fixture->inputPath, true); }
 
 void BM_Comment100kLines(benchmark::State& state)
 {
-    Run(state, __func__, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).CommentLines("//"); },
-        [](editor::CMFCScintilla& e) { e.SetSel(0, e.PositionFromLine(kCommentLines)); });
-}
-void BM_Peer_SedComment(benchmark::State& state)
-{
-    RunPeer(state, __func__, {"sed", "s|^|// |"}, g_fixture->commentInputPath);
+    Compare(state, "Comment Lines, 100,000 lines",
+            Ours([](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).CommentLines("//"); },
+                 [](editor::CMFCScintilla& e) { e.SetSel(0, e.PositionFromLine(kCommentLines)); }),
+            Peer({"sed", "s|^|// |"}, g_fixture->commentInputPath));
 }
 
 void BM_MarkAll(benchmark::State& state)
 {
-    Run(state, __func__, [](editor::CMFCScintilla& e) {
-        e.SetSearchFlags(0);
-        benchmark::DoNotOptimize(e.BookmarkAllMatches("mark"));
-    });
+    Compare(state, "Mark All \"mark\"",
+            Ours([](editor::CMFCScintilla& e) {
+                e.SetSearchFlags(0);
+                benchmark::DoNotOptimize(e.BookmarkAllMatches("mark"));
+            }),
+            Peer({"grep", "-c", "mark"}, g_fixture->inputPath));
 }
+
 void BM_MarkAllRegex(benchmark::State& state)
 {
-    Run(state, __func__, [](editor::CMFCScintilla& e) {
-        e.SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(false, false, true));
-        benchmark::DoNotOptimize(e.BookmarkAllMatches("ma[r]k"));
-    });
+    Compare(state, "Mark All regex ma[r]k",
+            Ours([](editor::CMFCScintilla& e) {
+                e.SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(false, false, true));
+                benchmark::DoNotOptimize(e.BookmarkAllMatches("ma[r]k"));
+            }),
+            Peer({"grep", "-c", "mark"}, g_fixture->inputPath));
 }
-void BM_Peer_GrepCount(benchmark::State& state) { RunPeer(state, __func__, {"grep", "-c", "mark"}, g_fixture->inputPath); }
 
-constexpr int kIterations = 3;
-BENCHMARK(BM_ReplaceAllLiteral)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
-BENCHMARK(BM_Peer_SedLiteral)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
-BENCHMARK(BM_ReplaceAllRegexLineEnd)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
-BENCHMARK(BM_Peer_SedLineEnd)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
-BENCHMARK(BM_TabsToBlanks)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
-BENCHMARK(BM_Peer_Expand)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
-BENCHMARK(BM_SortLines)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
-BENCHMARK(BM_Peer_Sort)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
-BENCHMARK(BM_Comment100kLines)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
-BENCHMARK(BM_Peer_SedComment)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
-BENCHMARK(BM_MarkAll)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
-BENCHMARK(BM_MarkAllRegex)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
-BENCHMARK(BM_Peer_GrepCount)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
+#define PLUMORA_BULK_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
+PLUMORA_BULK_BENCH(BM_ReplaceAllLiteral);
+PLUMORA_BULK_BENCH(BM_ReplaceAllRegexLineEnd);
+PLUMORA_BULK_BENCH(BM_TabsToBlanks);
+PLUMORA_BULK_BENCH(BM_SortLines);
+PLUMORA_BULK_BENCH(BM_Comment100kLines);
+PLUMORA_BULK_BENCH(BM_MarkAll);
+PLUMORA_BULK_BENCH(BM_MarkAllRegex);
 
 }  // namespace
 
@@ -229,21 +235,6 @@ int main(int argc, char** argv)
         g_fixture = &fixture;
 
         benchmark::RunSpecifiedBenchmarks();
-
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_ReplaceAllLiteral", "BM_Peer_SedLiteral"}, {"BM_ReplaceAllRegexLineEnd", "BM_Peer_SedLineEnd"},
-            {"BM_TabsToBlanks", "BM_Peer_Expand"},          {"BM_SortLines", "BM_Peer_Sort"},
-            {"BM_Comment100kLines", "BM_Peer_SedComment"},  {"BM_MarkAll", "BM_Peer_GrepCount"},
-            {"BM_MarkAllRegex", "BM_Peer_GrepCount"}};
-        std::printf("ratio ours/peer (medians of every iteration):\n");
-        for (const auto& [ours, peer] : pairs) {
-            const auto o = g_seconds.find(ours);
-            const auto p = g_seconds.find(peer);
-            if (o == g_seconds.end() || p == g_seconds.end())
-                continue;
-            const double a = bench::Median(o->second), b = bench::Median(p->second);
-            std::printf("  %-26s %8.1f ms / %-20s %8.1f ms = %.2f\n", ours, a * 1e3, peer, b * 1e3, a / b);
-        }
 
         g_fixture = nullptr;
         fixture.frame->Destroy();

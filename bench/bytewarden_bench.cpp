@@ -13,6 +13,9 @@
 ///    With a display (run under `xvfb-run -a`), the same through the real
 ///    control: libbytewarden.so loaded by name, LOADFILE, SCROLLTO the end,
 ///    paint.
+/// The store (in-process) and its peer (a whole process) take turns in each
+/// comparison, and its table of min/median/max, ratio and load is printed;
+/// BM_OpenAndShowEnd_ByteStore alone gives the store's peak memory.
 #include "bytewarden/byte_store.h"
 #include "bytewarden/protocol.h"
 
@@ -20,9 +23,12 @@
 #include "platform/message_window.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <chrono>
 #include <wx/frame.h>
 
 #include <cstdio>
@@ -126,51 +132,73 @@ void BM_OpenAndShowEnd_Window(benchmark::State& state)
     bench::CountPeakMemory(state, "peak_rss_growth_MiB", bench::PeakRssMiB() - before);
 }
 
-void BM_OpenAndShowEnd_Tail(benchmark::State& state)
+// Ours (in-process) and the peer (a whole process) take turns (one uncounted
+// round, then ten), so that a change of the machine's load falls on both alike.
+bench::Contender Peer(std::string name, const std::vector<std::string>& args, std::string expected)
 {
-    BigFile& file = File();
-    for (auto _ : state) {
-        const std::string out = Run({"tail", "-c", "800", file.path});
-        if (out.size() != 800)
-            state.SkipWithError("tail gave the wrong bytes");
-    }
+    return {std::move(name), "whole process", [args, expected] {
+                bench::Sample sample;
+                const auto start = std::chrono::steady_clock::now();
+                const std::string out = Run(args);
+                sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                sample.ok = out == expected;
+                if (!sample.ok)
+                    sample.failure = "answered " + out;
+                return sample;
+            }};
 }
 
-void BM_FindNearEnd_ByteStore(benchmark::State& state)
+void BM_OpenAndShowEnd(benchmark::State& state)
 {
     BigFile& file = File();
-    bytewarden::ByteStore store;
-    if (!store.Load(file.path)) {
+    std::string last(800, '\0');
+    {
+        bytewarden::ByteStore store;
+        if (!store.Load(file.path)) {
+            state.SkipWithError("cannot load");
+            return;
+        }
+        const auto bytes = store.Read(file.size - 800, 800);
+        last.assign(bytes.begin(), bytes.end());
+    }
+    bench::InterleavedBenchmark(
+        state, "open the file and read its last screen",
+        {bench::InProcess("byte store (in-process)",
+                          [&file] {
+                              bytewarden::ByteStore store;
+                              if (!store.Load(file.path))
+                                  return false;
+                              const std::uint64_t lastScreen = store.Length() > 800 ? store.Length() - 800 : 0;
+                              auto bytes = store.Read(lastScreen, 800);
+                              benchmark::DoNotOptimize(bytes.data());
+                              return bytes.size() == 800;
+                          }),
+         Peer("tail -c 800", {"tail", "-c", "800", file.path}, last)},
+        10);
+}
+
+void BM_FindNearEnd(benchmark::State& state)
+{
+    BigFile& file = File();
+    auto store = std::make_shared<bytewarden::ByteStore>();
+    if (!store->Load(file.path)) {
         state.SkipWithError("cannot load");
         return;
     }
     const std::vector<std::uint8_t> pattern(kNeedle, kNeedle + sizeof kNeedle - 1);
-    for (auto _ : state) {
-        const auto found = store.FindForward(pattern, 0, true);
-        if (found != file.needleAt)
-            state.SkipWithError("wrong offset");
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.needleAt));
-    bench::CountPeakMemory(state);
-}
-
-void BM_FindNearEnd_Grep(benchmark::State& state)
-{
-    BigFile& file = File();
-    const std::string expected = std::to_string(file.needleAt) + ":" + kNeedle + "\n";
-    for (auto _ : state) {
-        const std::string out = Run({"grep", "-obUaF", kNeedle, file.path});
-        if (out != expected)
-            state.SkipWithError(("grep answered " + out).c_str());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.needleAt));
+    bench::InterleavedBenchmark(
+        state, "find a pattern near the end",
+        {bench::InProcess("byte store (in-process)",
+                          [store, pattern, &file] { return store->FindForward(pattern, 0, true) == file.needleAt; }),
+         Peer("grep -obUaF", {"grep", "-obUaF", kNeedle, file.path}, std::to_string(file.needleAt) + ":" + kNeedle + "\n")},
+        5);
+    state.SetBytesProcessed(static_cast<std::int64_t>(file.needleAt));
 }
 
 // Open first, so that its peak memory is not the search's.
 BENCHMARK(BM_OpenAndShowEnd_ByteStore)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_OpenAndShowEnd_Tail)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FindNearEnd_ByteStore)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindNearEnd_Grep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndShowEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_FindNearEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -17,19 +17,20 @@
 ///   that asks the driver for StepAPI, as our connection does.
 /// - sqlite3 -csv: printed to /dev/null, and into a file as the export peer.
 /// Peak memory is each process's maximum resident size (this program stays
-/// small, so the figure of a child is its own). At the end the medians of
-/// the timed runs are printed side by side with the ratios ours/peer.
+/// small, so the figure of a child is its own). The sides of each comparison
+/// run in turn (one uncounted round, then five), and its table of
+/// min/median/max, peak memory, ratios ours/peer and the load is printed.
 #include "database/ado_data_source.h"
 #include "database/result_export.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +41,6 @@ std::unique_ptr<bench::TempFolder> g_temp;
 std::string g_folder;
 std::string g_dbFile;
 long g_rows = 1000000;
-
-std::map<std::string, bench::RunFigures> g_figures;
 
 std::string ConnectionString(const std::string& dbFile) { return "Driver={SQLite3};Database=" + dbFile + ";"; }
 
@@ -93,54 +92,40 @@ int OursExport(const std::string& dbFile, const std::string& path)
 }
 
 // ---- the benchmarks ------------------------------------------------------------
-
-void TimeRuns(benchmark::State& state, const std::string& name, const bench::PeerCommand& command)
-{
-    bench::TimeWholeRuns(state, command, name, g_figures[name]);
-    state.SetItemsProcessed(state.iterations() * g_rows);
-}
+// Each comparison runs its sides in turn (ours, peer, ours, peer, ...), every
+// side a whole process, so that a change of the machine's load falls on all
+// of them alike.
 
 bench::PeerCommand Quiet(std::vector<std::string> argv, const std::string& out = "/dev/null")
 {
     return bench::QuietCommand(std::move(argv), out);
 }
 
-void BM_OursPrinted(benchmark::State& state)
-{
-    TimeRuns(state, "ours printed", Quiet({"/proc/self/exe", "--ours-print", g_dbFile, std::to_string(g_rows)}));
-}
-BENCHMARK(BM_OursPrinted)->Unit(benchmark::kMillisecond)->UseManualTime();
+constexpr int kRounds = 5;
 
-void BM_IsqlPrinted(benchmark::State& state)
+void BM_Printed(benchmark::State& state)
 {
-    TimeRuns(state, "isql", Quiet({"isql", "benchdb", "-b", "-d,"}).Stdin(g_folder + "/query.sql"));
+    bench::InterleavedBenchmark(
+        state, std::to_string(g_rows) + " rows x 4 columns printed as CSV",
+        {bench::WholeProcess("ours", Quiet({"/proc/self/exe", "--ours-print", g_dbFile, std::to_string(g_rows)})),
+         bench::WholeProcess("isql", Quiet({"isql", "benchdb", "-b", "-d,"}).Stdin(g_folder + "/query.sql")),
+         bench::WholeProcess("isql StepAPI", Quiet({"isql", "benchstep", "-b", "-d,"}).Stdin(g_folder + "/query.sql")),
+         bench::WholeProcess("sqlite3 -csv", Quiet({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}))},
+        kRounds);
 }
-BENCHMARK(BM_IsqlPrinted)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Printed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-void BM_IsqlStepApiPrinted(benchmark::State& state)
+void BM_ExportCsv(benchmark::State& state)
 {
-    TimeRuns(state, "isql StepAPI", Quiet({"isql", "benchstep", "-b", "-d,"}).Stdin(g_folder + "/query.sql"));
+    bench::InterleavedBenchmark(
+        state, std::to_string(g_rows) + " rows x 4 columns exported to a CSV file",
+        {bench::WholeProcess("ours export", Quiet({"/proc/self/exe", "--ours-export", g_dbFile,
+                                                   std::to_string(g_rows), g_folder + "/ours.csv"})),
+         bench::WholeProcess("sqlite3 -csv", Quiet({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"},
+                                                   g_folder + "/peer.csv"))},
+        kRounds);
 }
-BENCHMARK(BM_IsqlStepApiPrinted)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_Sqlite3CsvPrinted(benchmark::State& state)
-{
-    TimeRuns(state, "sqlite3 printed", Quiet({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}));
-}
-BENCHMARK(BM_Sqlite3CsvPrinted)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_OursExportCsv(benchmark::State& state)
-{
-    TimeRuns(state, "ours export",
-             Quiet({"/proc/self/exe", "--ours-export", g_dbFile, std::to_string(g_rows), g_folder + "/ours.csv"}));
-}
-BENCHMARK(BM_OursExportCsv)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_Sqlite3CsvFile(benchmark::State& state)
-{
-    TimeRuns(state, "sqlite3 export", Quiet({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}, g_folder + "/peer.csv"));
-}
-BENCHMARK(BM_Sqlite3CsvFile)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 bool Setup()
 {
@@ -163,18 +148,6 @@ bool Setup()
     return bench::RunPeer(Quiet({"sqlite3", g_dbFile, make})).exitCode == 0;
 }
 
-void PrintRatio(const char* what, const std::string& ours, const std::string& peer)
-{
-    const bench::RunFigures& a = g_figures[ours];
-    const bench::RunFigures& b = g_figures[peer];
-    if (a.seconds.empty() || b.seconds.empty())
-        return;
-    const double ta = bench::Median(a.seconds), tb = bench::Median(b.seconds);
-    const double ma = bench::Median(a.peakMiB), mb = bench::Median(b.peakMiB);
-    std::printf("%-28s ours %7.0f ms %6.1f MiB | %-16s %7.0f ms %6.1f MiB | time %.2f, memory %.2f\n", what,
-                ta * 1000, ma, peer.c_str(), tb * 1000, mb, ta / tb, ma / mb);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -194,11 +167,6 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nMedians, %ld rows x 4 columns, every side a whole process (ratio ours/peer):\n", g_rows);
-    PrintRatio("printed vs isql", "ours printed", "isql");
-    PrintRatio("printed vs isql (StepAPI)", "ours printed", "isql StepAPI");
-    PrintRatio("printed vs sqlite3 -csv", "ours printed", "sqlite3 printed");
-    PrintRatio("CSV file vs sqlite3 -csv", "ours export", "sqlite3 export");
     benchmark::Shutdown();
     g_temp.reset();
     return 0;

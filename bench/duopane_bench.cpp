@@ -4,7 +4,9 @@
 /// inserted line about every 500 lines, and a block of 1% of the lines moved
 /// from near the top to near the bottom). Every contender runs in a child
 /// process started under GNU time, so that wall time and peak resident memory
-/// (counter peak_rss_mb) are measured the same way, process start included. What is matched: all three compare lines exactly
+/// are measured the same way, process start included, and the three take
+/// turns; the table of min/median/max, peak memory, ratios and load is
+/// printed for each size. What is matched: all three compare lines exactly
 /// (no whitespace or case folding); diff and git write their output to
 /// /dev/null, the engine writes its full report (every line of both files
 /// behind a marker) to a file in the temp folder, which is more output than a
@@ -12,6 +14,7 @@
 #include "duopane/compare_engine.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,71 +87,61 @@ const Pair& FilesFor(int lines)
     return made.back().second;
 }
 
-/// Runs argv as a fresh process under GNU time with output to /dev/null and
-/// returns its peak resident memory in MB (-1 on failure). GNU time is a
-/// small process, so the figure is the command's own and not this
-/// program's, which a direct fork or vfork would inherit.
-double RunProgram(const std::vector<std::string>& argv, const fs::path& folder)
+/// A contender run as a fresh process under GNU time with output to
+/// /dev/null; its peak resident memory is GNU time's figure. GNU time is a
+/// small process, so the figure is the command's own and not this program's,
+/// which a direct fork or vfork would inherit. diff and git exit with 1 when
+/// the files differ: only a start failure or a status above 1 fails a run.
+bench::Contender Timed(std::string name, const std::vector<std::string>& argv, const fs::path& folder)
 {
     const std::string peakFile = (folder / "peak.txt").string();
     std::vector<std::string> full = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
     full.insert(full.end(), argv.begin(), argv.end());
     // No user or system git configuration.
-    const bench::PeerResult run = bench::RunPeer(bench::PeerCommand(full)
-                                                     .Stdout("/dev/null")
-                                                     .Stderr("/dev/null")
-                                                     .ClearEnvironment()
-                                                     .Env("HOME=" + folder.string())
-                                                     .Env("GIT_CONFIG_NOSYSTEM=1")
-                                                     .Env("PATH=/usr/bin:/bin"));
-    if (!run.started)
-        return -1;
-    // diff and git exit with 1 when the files differ; GNU time then writes a
-    // line about the status before the figure, so take the last word.
-    std::ifstream in(peakFile);
-    std::string word, last;
-    while (in >> word)
-        last = word;
-    return last.empty() ? -1 : std::strtod(last.c_str(), nullptr) / 1024.0;
+    const bench::PeerCommand command = bench::PeerCommand(full)
+                                           .Stdout("/dev/null")
+                                           .Stderr("/dev/null")
+                                           .ClearEnvironment()
+                                           .Env("HOME=" + folder.string())
+                                           .Env("GIT_CONFIG_NOSYSTEM=1")
+                                           .Env("PATH=/usr/bin:/bin");
+    return {std::move(name), "whole process", [command, peakFile] {
+                bench::Sample sample;
+                const bench::PeerResult run = bench::RunPeer(command);
+                sample.seconds = run.seconds;
+                sample.ok = run.started && run.exitCode <= 1;
+                if (!sample.ok)
+                    sample.failure = "failed";
+                // GNU time writes a line about a non-zero status before the
+                // figure, so take the last word.
+                std::ifstream in(peakFile);
+                std::string word, last;
+                while (in >> word)
+                    last = word;
+                if (!last.empty())
+                    sample.peakMiB = std::strtod(last.c_str(), nullptr) / 1024.0;
+                return sample;
+            }};
 }
 
-void Report(benchmark::State& state, double peakMb)
+// The engine, GNU diff and git take turns (one uncounted round, then five),
+// so that a change of the machine's load falls on all of them alike.
+void BM_CompareAgainstDiffAndGit(benchmark::State& state)
 {
-    bench::CountPeakMemory(state, "peak_rss_mb", peakMb);
-    state.counters["lines"] = static_cast<double>(state.range(0));
+    const int lines = static_cast<int>(state.range(0));
+    const Pair& pair = FilesFor(lines);
+    bench::InterleavedBenchmark(
+        state, "compare " + std::to_string(lines) + " lines",
+        {Timed("duopane", {g_self, "--compare", pair.first, pair.second, pair.report}, pair.folder),
+         Timed("diff", {"/usr/bin/diff", pair.first, pair.second}, pair.folder),
+         Timed("git --patience",
+               {"/usr/bin/git", "diff", "--no-index", "--patience", "--no-color", pair.first, pair.second},
+               pair.folder)},
+        5);
+    state.counters["lines"] = static_cast<double>(lines);
 }
 
-void BM_DuopaneCompareFiles(benchmark::State& state)
-{
-    const Pair& pair = FilesFor(static_cast<int>(state.range(0)));
-    double peak = 0;
-    for (auto _ : state)
-        peak = RunProgram({g_self, "--compare", pair.first, pair.second, pair.report}, pair.folder);
-    Report(state, peak);
-}
-
-void BM_GnuDiff(benchmark::State& state)
-{
-    const Pair& pair = FilesFor(static_cast<int>(state.range(0)));
-    double peak = 0;
-    for (auto _ : state)
-        peak = RunProgram({"/usr/bin/diff", pair.first, pair.second}, pair.folder);
-    Report(state, peak);
-}
-
-void BM_GitDiffPatience(benchmark::State& state)
-{
-    const Pair& pair = FilesFor(static_cast<int>(state.range(0)));
-    double peak = 0;
-    for (auto _ : state)
-        peak = RunProgram({"/usr/bin/git", "diff", "--no-index", "--patience", "--no-color", pair.first, pair.second},
-                          pair.folder);
-    Report(state, peak);
-}
-
-BENCHMARK(BM_DuopaneCompareFiles)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GnuDiff)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GitDiffPatience)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompareAgainstDiffAndGit)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

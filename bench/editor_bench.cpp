@@ -4,12 +4,16 @@
 /// style colours through wx's own calls, then asked to colour the whole
 /// document, as the wrapper's ApplyLanguage does (both start from cleared
 /// document styles, so both lex every byte). The document is generated at
-/// start (about 10 MB of C++). Run under xvfb-run: the controls need a display.
+/// start (about 10 MB of C++). The two take turns and their table of
+/// min/median/max, ratio and load is printed (both in-process). Run under
+/// xvfb-run: the controls need a display.
 #include "settings/view_settings_rec.h"
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
 #include "platform/folders.h"
 
+#include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
@@ -71,50 +75,53 @@ void BM_LoadShippedLanguages(benchmark::State& state)
 }
 BENCHMARK(BM_LoadShippedLanguages)->Unit(benchmark::kMillisecond);
 
-void BM_ApplyLanguageWrapper(benchmark::State& state)
+// The wrapper and a bare control take turns (one uncounted round, then
+// five), both in this process, so that a change of the machine's load falls
+// on both alike.
+void BM_ApplyLanguage(benchmark::State& state)
 {
     Fixture& f = *g_fixture;
-    for (auto _ : state) {
-        f.wrapped->ApplyLanguage(f.cpp, f.settings);
-        benchmark::DoNotOptimize(f.wrapped->GetStyleAt(f.wrapped->GetLength() - 2));
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * f.wrapped->GetLength());
+    bench::InterleavedBenchmark(
+        state, "colour a C++ document of " + std::to_string(f.wrapped->GetLength()) + " bytes",
+        {bench::InProcess("ApplyLanguage (in-process)",
+                          [&f] {
+                              f.wrapped->ApplyLanguage(f.cpp, f.settings);
+                              benchmark::DoNotOptimize(f.wrapped->GetStyleAt(f.wrapped->GetLength() - 2));
+                              return true;
+                          }),
+         bench::InProcess("bare wxStyledTextCtrl (in-process)",
+                          [&f] {
+                              wxStyledTextCtrl& stc = *f.bare;
+            // The same work as ApplyLanguage, through wx's typed calls.
+            stc.ClearDocumentStyle();
+            stc.StyleSetFaceName(wxSTC_STYLE_DEFAULT, "Monospace");
+            stc.StyleSetSize(wxSTC_STYLE_DEFAULT, f.settings.FontSize);
+            stc.StyleSetBackground(wxSTC_STYLE_DEFAULT, editor::ToWxColour(f.cpp.GetBackground()));
+            stc.StyleSetForeground(wxSTC_STYLE_DEFAULT, editor::ToWxColour(f.cpp.GetDefaultText()));
+            stc.StyleClearAll();
+            stc.SetUseTabs(!f.settings.TabAsSpaces);
+            stc.SetTabWidth(f.settings.TabWidth);
+            stc.SetIndent(f.settings.TabWidth);
+            stc.SetLexerLanguage(f.cpp.GetLexer());
+            for (int i = 0; i < f.cpp.GetStyleCount(); ++i) {
+                const editor::LanguageStyle s = f.cpp.GetStyle(i);
+                stc.StyleSetForeground(s.style, editor::ToWxColour(s.fore));
+                stc.StyleSetBackground(s.style, editor::ToWxColour(s.useBackground ? f.cpp.GetBackground() : s.back));
+                stc.StyleSetEOLFilled(s.style, s.eolFilled);
+                stc.StyleSetItalic(s.style, s.italic);
+                stc.StyleSetBold(s.style, s.bold);
+                stc.StyleSetUnderline(s.style, s.underline);
+            }
+            for (int i = 0; i < f.cpp.GetKeywordListCount(); ++i)
+                stc.SetKeyWords(i, f.cpp.GetKeywordList(i));
+            stc.Colourise(0, -1);
+                              benchmark::DoNotOptimize(stc.GetStyleAt(stc.GetLength() - 2));
+                              return true;
+                          })},
+        5);
+    state.SetBytesProcessed(f.wrapped->GetLength());
 }
-BENCHMARK(BM_ApplyLanguageWrapper)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_ColouriseBareStc(benchmark::State& state)
-{
-    Fixture& f = *g_fixture;
-    wxStyledTextCtrl& stc = *f.bare;
-    for (auto _ : state) {
-        // The same work as ApplyLanguage, through wx's typed calls.
-        stc.ClearDocumentStyle();
-        stc.StyleSetFaceName(wxSTC_STYLE_DEFAULT, "Monospace");
-        stc.StyleSetSize(wxSTC_STYLE_DEFAULT, f.settings.FontSize);
-        stc.StyleSetBackground(wxSTC_STYLE_DEFAULT, editor::ToWxColour(f.cpp.GetBackground()));
-        stc.StyleSetForeground(wxSTC_STYLE_DEFAULT, editor::ToWxColour(f.cpp.GetDefaultText()));
-        stc.StyleClearAll();
-        stc.SetUseTabs(!f.settings.TabAsSpaces);
-        stc.SetTabWidth(f.settings.TabWidth);
-        stc.SetIndent(f.settings.TabWidth);
-        stc.SetLexerLanguage(f.cpp.GetLexer());
-        for (int i = 0; i < f.cpp.GetStyleCount(); ++i) {
-            const editor::LanguageStyle s = f.cpp.GetStyle(i);
-            stc.StyleSetForeground(s.style, editor::ToWxColour(s.fore));
-            stc.StyleSetBackground(s.style, editor::ToWxColour(s.useBackground ? f.cpp.GetBackground() : s.back));
-            stc.StyleSetEOLFilled(s.style, s.eolFilled);
-            stc.StyleSetItalic(s.style, s.italic);
-            stc.StyleSetBold(s.style, s.bold);
-            stc.StyleSetUnderline(s.style, s.underline);
-        }
-        for (int i = 0; i < f.cpp.GetKeywordListCount(); ++i)
-            stc.SetKeyWords(i, f.cpp.GetKeywordList(i));
-        stc.Colourise(0, -1);
-        benchmark::DoNotOptimize(stc.GetStyleAt(stc.GetLength() - 2));
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * stc.GetLength());
-}
-BENCHMARK(BM_ColouriseBareStc)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ApplyLanguage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -6,15 +6,19 @@
 // Our save writes the UTF-8 text back in the file's encoding through a
 // temporary file with fsync and rename; the peers write without fsync, so the
 // save figures include a flush the peers do not make (noted in bench/README.md).
+// Ours runs in-process, the peers as whole processes; each pair takes turns
+// and its table of min/median/max, ratio and load is printed.
 #include "editor/text/text_file.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,15 +73,6 @@ const Inputs& GetInputs()
     return *inputs;
 }
 
-// Runs argv with stdout sent to `outPath`; no shell.
-void RunPeer(const std::vector<std::string>& argv, const std::string& outPath)
-{
-    if (bench::RunPeer(bench::PeerCommand(argv).Stdout(outPath)).exitCode != 0) {
-        std::fprintf(stderr, "peer %s failed\n", argv[0].c_str());
-        std::exit(1);
-    }
-}
-
 // Copies the text into memory as the editor control does, into a buffer kept
 // between iterations so that page faults of a fresh allocation do not count.
 class CopyingSink final : public editor::TextSink {
@@ -91,63 +86,69 @@ public:
     std::string m_text;
 };
 
-void Load(benchmark::State& state, const std::string& path)
+/// Ours: the load into a buffer kept between runs, so that page faults of a
+/// fresh allocation do not count (the uncounted first round fills it).
+bench::Contender OursLoad(const std::string& path)
 {
-    CopyingSink sink;
-    editor::LoadTextFile({path}, sink);  // warm-up: the first fill of the buffer faults its pages in
-    for (auto _ : state) {
-        const editor::LoadResult r = editor::LoadTextFile({path}, sink);
-        if (!r.ok)
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(sink.m_text.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+    auto sink = std::make_shared<CopyingSink>();
+    return bench::InProcess("load (in-process)", [sink, path] {
+        const bool ok = editor::LoadTextFile({path}, *sink).ok;
+        benchmark::DoNotOptimize(sink->m_text.data());
+        return ok;
+    });
 }
 
-void BM_LoadUtf8(benchmark::State& state) { Load(state, GetInputs().utf8Path); }
-void BM_LoadUtf16Le(benchmark::State& state) { Load(state, GetInputs().utf16Path); }
-
-void BM_PeerCatUtf8(benchmark::State& state)
+bench::Contender OursSave(const char* name, editor::TextEncoding encoding)
 {
     const auto& in = GetInputs();
-    for (auto _ : state)
-        RunPeer({"cat", in.utf8Path}, in.folder + "/peer.out");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
-}
-
-void BM_PeerIconvUtf16LeToUtf8(benchmark::State& state)
-{
-    const auto& in = GetInputs();
-    for (auto _ : state)
-        RunPeer({"iconv", "-f", "UTF-16LE", "-t", "UTF-8", in.utf16Path}, in.folder + "/peer.out");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(in.utf16Path)));
-}
-
-void Save(benchmark::State& state, editor::TextEncoding encoding)
-{
-    const auto& in = GetInputs();
-    editor::StringTextSource source(in.utf8Text);
+    auto source = std::make_shared<editor::StringTextSource>(in.utf8Text);
     editor::SaveRequest request;
     request.path = in.folder + "/saved.txt";
     request.encoding = encoding;
     request.writeBom = encoding != editor::TextEncoding::Utf8;
-    for (auto _ : state) {
-        const editor::SaveResult r = editor::SaveTextFile(request, source);
-        if (!r.ok)
-            state.SkipWithError(r.reason.c_str());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.utf8Text.size()));
+    return bench::InProcess(name, [source, request] { return editor::SaveTextFile(request, *source).ok; });
 }
 
-void BM_SaveUtf8(benchmark::State& state) { Save(state, editor::TextEncoding::Utf8); }
-void BM_SaveUtf16Le(benchmark::State& state) { Save(state, editor::TextEncoding::Utf16Le); }
+bench::Contender Peer(std::string name, std::vector<std::string> argv)
+{
+    return bench::WholeProcess(std::move(name), bench::QuietCommand(std::move(argv), GetInputs().folder + "/peer.out"));
+}
 
-void BM_PeerIconvUtf8ToUtf16Le(benchmark::State& state)
+// Ours and the peer take turns (one uncounted round, then five), so that a
+// change of the machine's load falls on both alike.
+void Compare(benchmark::State& state, const std::string& title, const bench::Contender& ours,
+             const bench::Contender& peer, std::int64_t bytes)
+{
+    bench::InterleavedBenchmark(state, title, {ours, peer}, 5);
+    state.SetBytesProcessed(bytes);
+}
+
+void BM_LoadUtf8(benchmark::State& state)
 {
     const auto& in = GetInputs();
-    for (auto _ : state)
-        RunPeer({"iconv", "-f", "UTF-8", "-t", "UTF-16LE", in.utf8Path}, in.folder + "/peer.out");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+    Compare(state, "load 100 MB UTF-8", OursLoad(in.utf8Path), Peer("cat", {"cat", in.utf8Path}), kFileSize);
+}
+
+void BM_LoadUtf16Le(benchmark::State& state)
+{
+    const auto& in = GetInputs();
+    Compare(state, "load UTF-16LE", OursLoad(in.utf16Path),
+            Peer("iconv", {"iconv", "-f", "UTF-16LE", "-t", "UTF-8", in.utf16Path}),
+            static_cast<std::int64_t>(std::filesystem::file_size(in.utf16Path)));
+}
+
+void BM_SaveUtf8(benchmark::State& state)
+{
+    const auto& in = GetInputs();
+    Compare(state, "save 100 MB as UTF-8", OursSave("save UTF-8 (in-process)", editor::TextEncoding::Utf8),
+            Peer("cat", {"cat", in.utf8Path}), kFileSize);
+}
+
+void BM_SaveUtf16Le(benchmark::State& state)
+{
+    const auto& in = GetInputs();
+    Compare(state, "save 100 MB as UTF-16LE", OursSave("save UTF-16LE (in-process)", editor::TextEncoding::Utf16Le),
+            Peer("iconv", {"iconv", "-f", "UTF-8", "-t", "UTF-16LE", in.utf8Path}), kFileSize);
 }
 
 // Peak resident memory of loading a 100 MB file into a string (as the editor
@@ -171,13 +172,10 @@ void BM_PeakMemoryLoadUtf16Le(benchmark::State& state) { PeakMemory(state, GetIn
 
 }  // namespace
 
-BENCHMARK(BM_LoadUtf8)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PeerCatUtf8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_LoadUtf16Le)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PeerIconvUtf16LeToUtf8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_SaveUtf8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_SaveUtf16Le)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_PeerIconvUtf8ToUtf16Le)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_LoadUtf8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_LoadUtf16Le)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_SaveUtf8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_SaveUtf16Le)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PeakMemoryLoadUtf8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PeakMemoryLoadUtf16Le)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

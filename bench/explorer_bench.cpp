@@ -5,11 +5,14 @@
 /// program started again with --list-tables, which opens the catalog provider
 /// through the SQLite ODBC driver and works out the folder's children as the
 /// explorer's worker does; the peer is `sqlite3 <db> .tables`. The tree fill
-/// inserts the same children into a real explorer tree (run under xvfb-run -a).
+/// inserts the same children into a real explorer tree (run under xvfb-run -a;
+/// no peer). The two sides take turns and their table of min/median/max,
+/// ratio and load is printed.
 #include "database_explorer/node_expansion.h"
 #include "database_explorer/solution_bar_database.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
@@ -40,29 +43,18 @@ DbNodeInfo TablesNode(const std::string& file)
     return node;
 }
 
-int RunQuiet(const std::vector<std::string>& argv)
+// Ours and sqlite3 take turns (one uncounted round, then five), both whole
+// processes, so that a change of the machine's load falls on both alike.
+void BM_TablesFolder(benchmark::State& state)
 {
-    const bench::PeerResult r =
-        bench::RunPeer(bench::PeerCommand(argv).Stdin("/dev/null").Stdout("/dev/null").Stderr("/dev/null"));
-    return r.started ? r.exitCode : 127;
+    bench::InterleavedBenchmark(
+        state, "the Tables folder of " + std::to_string(g_tables) + " tables",
+        {bench::WholeProcess("ours", bench::QuietCommand({g_self, "--list-tables", g_dbFile})),
+         bench::WholeProcess("sqlite3 .tables", bench::QuietCommand({"sqlite3", g_dbFile, ".tables"}))},
+        5);
+    state.SetItemsProcessed(g_tables);
 }
-
-void BM_OursTablesFolderProcess(benchmark::State& state)
-{
-    for (auto _ : state)
-        if (RunQuiet({g_self, "--list-tables", g_dbFile}) != 0)
-            state.SkipWithError("the provider could not read the tables");
-    state.SetItemsProcessed(state.iterations() * g_tables);
-}
-BENCHMARK(BM_OursTablesFolderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Sqlite3Tables(benchmark::State& state)
-{
-    for (auto _ : state)
-        RunQuiet({"sqlite3", g_dbFile, ".tables"});
-    state.SetItemsProcessed(state.iterations() * g_tables);
-}
-BENCHMARK(BM_Sqlite3Tables)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TablesFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_TreeFill(benchmark::State& state)
 {

@@ -6,8 +6,9 @@
 // Ours: the dialog's Find with the library search, timed until the finished
 // report has been handled on the main thread and every hit is a line of the
 // list. The peer: grep -rnF (grep -rn for the expression) over the same files,
-// its output written to a file. At the end the medians are printed as ratios
-// ours/peer (ours in-process, grep a whole process).
+// its output written to a file. The sides take turns and each search's table
+// of min/median/max, ratios and load is printed (ours in-process, grep a
+// whole process).
 // Run: xvfb-run -a build/bin/find_in_files_bench [--tree_mb=205] [--tree_files=20006]
 #include "editor/find_in_files_dlg.h"
 #include "editor/find_in_files_host.h"
@@ -16,6 +17,7 @@
 #include "platform/id_table.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +29,7 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 #include <filesystem>
@@ -48,13 +50,6 @@ const char* const kRegex = "alpha[0-9][0-9]*_beta";
 
 int g_treeMb = 205;
 int g_treeFiles = 20006;
-
-/// Seconds of every timed iteration, by benchmark name, for the ratios.
-std::map<std::string, std::vector<double>>& Timings()
-{
-    static std::map<std::string, std::vector<double>> timings;
-    return timings;
-}
 
 struct Fixture {
     std::string tree;
@@ -120,14 +115,7 @@ long long CountHits(const editor::CFindInFilesResults& results)
     return hits;
 }
 
-void Report(benchmark::State& state, long long found, bool regex = false)
-{
-    const long long expected = regex ? g_fixture->regexHits : g_fixture->hits;
-    if (found != expected)
-        state.SkipWithError(("found " + std::to_string(found) + ", expected " + std::to_string(expected)).c_str());
-    state.counters["hits"] = static_cast<double>(found);
-    state.SetBytesProcessed(state.iterations() * g_fixture->bytes);
-}
+long long Expected(bool regex) { return regex ? g_fixture->regexHits : g_fixture->hits; }
 
 void SetOption(editor::CFindInFilesDlg& dialog, int id)
 {
@@ -140,55 +128,25 @@ void SetOption(editor::CFindInFilesDlg& dialog, int id)
     }
 }
 
-void DialogFindInFiles(benchmark::State& state, const char* name, bool regex)
+/// The dialog's search as the user starts it: the dialog is open before the
+/// clock starts; a run ends when the search is over and the hits are listed.
+bench::Contender DialogSearch(std::shared_ptr<editor::CFindInFilesDlg*> dialog, bool regex)
 {
-    // The dialog is open before the clock starts, as the user has it.
-    auto* dialog = new editor::CFindInFilesDlg(g_fixture->frame);
-    if (!dialog->Create()) {
-        state.SkipWithError("no dialog");
-        return;
-    }
-    dialog->SetSearchText(regex ? kRegex : "needle_token");
-    dialog->GetMasksBox()->ChangeValue("*.cpp");
-    dialog->GetFolderBox()->ChangeValue(wxString::FromUTF8(g_fixture->tree));
-    dialog->GetOutputBox()->SetSelection(1);  // the list emptied first
-    SetOption(*dialog, editor::CFindInFilesDlg::kSubFoldersId);
-    SetOption(*dialog, editor::CFindInFilesDlg::kMatchCaseId);
-    if (regex)
-        SetOption(*dialog, editor::CFindInFilesDlg::kRegExpId);
-    long long found = 0;
-    for (auto _ : state) {
-        // A real event loop, as the program runs: it sleeps until reports
-        // are posted; a 2 ms timer ends it once the search is over.
-        const auto start = std::chrono::steady_clock::now();
+    return bench::InProcess("dialog (in-process)", [dialog, regex] {
+        // A real event loop, as the program runs: it sleeps until reports are
+        // posted; a 2 ms timer ends it once the search is over.
         wxGUIEventLoop loop;
         wxTimer timer;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (!dialog->IsSearching())
+            if (!(*dialog)->IsSearching())
                 loop.Exit();
         });
-        dialog->Find();
+        (*dialog)->Find();
         timer.Start(2);
         loop.Run();
         timer.Stop();
-        found = CountHits(*g_fixture->results);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        Timings()[name].push_back(seconds);
-    }
-    dialog->Destroy();
-    wxTheApp->ProcessIdle();
-    Report(state, found, regex);
-}
-
-void BM_DialogFindInFiles(benchmark::State& state)
-{
-    DialogFindInFiles(state, __func__, false);
-}
-
-void BM_DialogFindInFilesRegex(benchmark::State& state)
-{
-    DialogFindInFiles(state, __func__, true);
+        return CountHits(*g_fixture->results) == Expected(regex);
+    });
 }
 
 /// The library alone on the same tree: matches counted on the worker.
@@ -201,84 +159,77 @@ public:
     std::atomic<bool> done{false};
 };
 
-void BM_LibraryAlone(benchmark::State& state)
+bench::Contender LibraryAlone()
 {
-    long long found = 0;
-    const std::u16string tree(g_fixture->tree.begin(), g_fixture->tree.end());
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    return bench::InProcess("library alone (in-process)", [] {
+        const std::u16string tree(g_fixture->tree.begin(), g_fixture->tree.end());
         CountingSink sink;
         CFindInFiles search;
         search.Find(u"needle_token", u"*.cpp", tree.c_str(), 1, 1, 0, 0, 1, &sink);
         while (!sink.done.load())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         search.Cleanup();
-        found = sink.matches.load();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        Timings()[__func__].push_back(seconds);
+        return sink.matches.load() == Expected(false);
+    });
+}
+
+/// grep -rn into a file, whose lines are its hits.
+bench::Contender Grep(bool regex)
+{
+    const bench::PeerCommand command =
+        bench::PeerCommand({"grep", regex ? "-rn" : "-rnF", "--include=*.cpp", regex ? kRegex : "needle_token",
+                            g_fixture->tree})
+            .Env("LC_ALL=C.UTF-8")
+            .Stdout(g_fixture->output);
+    return {"grep", "whole process", [command, regex] {
+                bench::Sample sample;
+                const bench::PeerResult result = bench::RunPeer(command);
+                sample.seconds = result.seconds;
+                sample.peakMiB = result.peakRssMiB;
+                std::ifstream in(g_fixture->output, std::ios::binary);
+                const std::string text((std::istreambuf_iterator<char>(in)), {});
+                sample.ok = result.started && std::count(text.begin(), text.end(), '\n') == Expected(regex);
+                if (!sample.ok)
+                    sample.failure = "grep did not find the expected lines";
+                return sample;
+            }};
+}
+
+// Ours (in-process) and grep (a whole process) take turns (one uncounted
+// round, then five), so that a change of the machine's load falls on all
+// sides alike.
+void FindInFiles(benchmark::State& state, bool regex)
+{
+    auto dialog = std::make_shared<editor::CFindInFilesDlg*>(new editor::CFindInFilesDlg(g_fixture->frame));
+    if (!(*dialog)->Create()) {
+        state.SkipWithError("no dialog");
+        return;
     }
-    Report(state, found);
+    (*dialog)->SetSearchText(regex ? kRegex : "needle_token");
+    (*dialog)->GetMasksBox()->ChangeValue("*.cpp");
+    (*dialog)->GetFolderBox()->ChangeValue(wxString::FromUTF8(g_fixture->tree));
+    (*dialog)->GetOutputBox()->SetSelection(1);  // the list emptied first
+    SetOption(**dialog, editor::CFindInFilesDlg::kSubFoldersId);
+    SetOption(**dialog, editor::CFindInFilesDlg::kMatchCaseId);
+    if (regex)
+        SetOption(**dialog, editor::CFindInFilesDlg::kRegExpId);
+    std::vector<bench::Contender> sides = {DialogSearch(dialog, regex)};
+    if (!regex)
+        sides.push_back(LibraryAlone());
+    sides.push_back(Grep(regex));
+    bench::InterleavedBenchmark(state, regex ? "find in files, regular expression" : "find in files, plain text",
+                                sides, 5);
+    state.counters["hits"] = static_cast<double>(Expected(regex));
+    state.SetBytesProcessed(g_fixture->bytes);
+    (*dialog)->Destroy();
+    wxTheApp->ProcessIdle();
 }
 
-void GrepToFile(benchmark::State& state, const char* name, bool regex)
-{
-    long long found = 0;
-    for (auto _ : state) {
-        const bench::PeerResult result =
-            bench::RunPeer(bench::PeerCommand({"grep", regex ? "-rn" : "-rnF", "--include=*.cpp",
-                                               regex ? kRegex : "needle_token", g_fixture->tree})
-                               .Env("LC_ALL=C.UTF-8")
-                               .Stdout(g_fixture->output));
-        if (!result.started) {
-            state.SkipWithError("grep did not start");
-            return;
-        }
-        state.SetIterationTime(result.seconds);
-        Timings()[name].push_back(result.seconds);
-        std::string text;
-        std::ifstream in(g_fixture->output, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        found = static_cast<long long>(std::count(text.begin(), text.end(), '\n'));
-    }
-    Report(state, found, regex);
-}
+void BM_FindInFiles(benchmark::State& state) { FindInFiles(state, false); }
+void BM_FindInFilesRegex(benchmark::State& state) { FindInFiles(state, true); }
 
-void BM_GrepToFile(benchmark::State& state)
-{
-    GrepToFile(state, __func__, false);
-}
-
-void BM_GrepRegexToFile(benchmark::State& state)
-{
-    GrepToFile(state, __func__, true);
-}
-
-/// The medians side by side, ratio ours/peer.
-void PrintRatios()
-{
-    static const char* const kPairs[][3] = {
-        {"plain", "BM_DialogFindInFiles", "BM_GrepToFile"},
-        {"plain", "BM_LibraryAlone", "BM_GrepToFile"},
-        {"regex", "BM_DialogFindInFilesRegex", "BM_GrepRegexToFile"},
-    };
-    std::printf("\nMedians of all runs (ours in-process, grep a whole process); ratio ours/peer:\n");
-    for (const auto& pair : kPairs) {
-        const auto ours = Timings().find(pair[1]);
-        const auto peer = Timings().find(pair[2]);
-        if (ours == Timings().end() || peer == Timings().end() || ours->second.empty() || peer->second.empty())
-            continue;
-        const double a = bench::Median(ours->second), b = bench::Median(peer->second);
-        std::printf("  %-6s %-26s %8.1f ms  %-20s %8.1f ms  ratio %.2f\n", pair[0], pair[1], a * 1e3, pair[2],
-                    b * 1e3, b > 0 ? a / b : 0.0);
-    }
-}
-
-BENCHMARK(BM_DialogFindInFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GrepToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_DialogFindInFilesRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GrepRegexToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FindInFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_FindInFilesRegex)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
@@ -309,7 +260,6 @@ int main(int argc, char** argv)
         g_fixture = &fixture;
 
         benchmark::RunSpecifiedBenchmarks();
-        PrintRatios();
 
         g_fixture = nullptr;
         editor::SetFindInFilesHooks({});

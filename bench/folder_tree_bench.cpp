@@ -7,10 +7,12 @@
 /// item and sub-folder, insert and sort). The peer, in the same run:
 /// `ls -1 --group-directories-first` on the same folder, a whole process from
 /// start to exit with its output to a file; `/bin/true` gives the floor of a
-/// process start. Run under xvfb-run -a.
+/// process start. Ours (in-process) and the peers take turns, and the table
+/// of min/median/max, ratios and load is printed. Run under xvfb-run -a.
 #include "app/panes/file_sys_tree_ctrl.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
@@ -35,18 +37,27 @@ wxTreeItemId TopItem()
     return g_tree->GetFirstChild(g_tree->GetRootItem(), cookie);
 }
 
+// The tree's fill (in-process), ls and a bare process start take turns (one
+// uncounted round, then ten), so that a change of the machine's load falls
+// on all sides alike.
 void BM_FolderTreeFill(benchmark::State& state)
 {
-    for (auto _ : state) {
-        g_tree->SetRootFolders({g_folder});
-        g_tree->FillRoot();
-        wxTheApp->ProcessIdle();  // the tree lays out its items at idle
-        if (g_tree->GetChildrenCount(TopItem(), false) != size_t(kFiles + kFolders))
-            state.SkipWithError("the tree does not hold every entry");
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * (kFiles + kFolders));
+    bench::InterleavedBenchmark(
+        state, "a folder of " + std::to_string(kFiles + kFolders) + " entries",
+        {bench::InProcess("folder tree fill (in-process)",
+                          [] {
+                              g_tree->SetRootFolders({g_folder});
+                              g_tree->FillRoot();
+                              wxTheApp->ProcessIdle();  // the tree lays out its items at idle
+                              return g_tree->GetChildrenCount(TopItem(), false) == size_t(kFiles + kFolders);
+                          }),
+         bench::WholeProcess("ls --group-directories-first",
+                             bench::QuietCommand({"ls", "-1", "--group-directories-first", g_folder}, g_output)),
+         bench::WholeProcess("/bin/true", bench::QuietCommand({"/bin/true"}))},
+        10);
+    state.SetItemsProcessed(kFiles + kFolders);
 }
-BENCHMARK(BM_FolderTreeFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_FolderTreeFill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_FolderTreeRefreshAfterOneNewFile(benchmark::State& state)
 {
@@ -70,20 +81,6 @@ void BM_FolderTreeRefreshAfterOneNewFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FolderTreeRefreshAfterOneNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-void BM_LsGroupDirectoriesFirst(benchmark::State& state)
-{
-    bench::TimePeerRuns(state, bench::PeerCommand({"ls", "-1", "--group-directories-first", g_folder}).Stdout(g_output),
-                        "ls failed");
-    state.SetItemsProcessed(int64_t(state.iterations()) * (kFiles + kFolders));
-}
-BENCHMARK(BM_LsGroupDirectoriesFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-
-void BM_ProcessStartFloor(benchmark::State& state)
-{
-    bench::TimePeerRuns(state, bench::PeerCommand({"/bin/true"}), "/bin/true failed");
-}
-BENCHMARK(BM_ProcessStartFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 

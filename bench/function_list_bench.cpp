@@ -5,12 +5,15 @@
 // a parser as the worker holds it (compiled expressions kept from earlier
 // parses), is parsed and the result moved out, as it is posted back; a cold
 // variant builds a new parser each time (PCRE2 compile and JIT included).
-// The peer is a whole ctags process; BM_ProcessStartFloor is /bin/true, the
-// floor of any process. Counters give the functions each side found.
+// The peer is a whole ctags process; /bin/true is the floor of any process.
+// The sides take turns and their table of min/median/max, ratios and load
+// is printed.
 #include "bench_support.h"
+#include "interleave.h"
 #include "editor/funclist/function_parser.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 #include <algorithm>
 #include <string>
@@ -59,21 +62,33 @@ Input& TheInput()
     return input;
 }
 
-void BM_ParseWarm(benchmark::State& state)
+// The parser (in-process, warm and cold), ctags and a bare process start
+// take turns (one uncounted round, then ten), so that a change of the
+// machine's load falls on all sides alike.
+void BM_ParseAgainstCtags(benchmark::State& state)
 {
     const Input& in = TheInput();
-    editor::CFunctionParser parser;  // the worker keeps its parser between parses
-    parser.Parse(in.text, 2);
-    std::size_t found = 0;
-    for (auto _ : state) {
-        std::string copy = in.text;  // the main thread's copy of the editor's text
-        editor::FunctionParseResult result = parser.Parse(std::move(copy), 2);
-        editor::FunctionParseResult posted = std::move(result);
-        found = posted.results.size();
-        benchmark::DoNotOptimize(posted);
-    }
-    state.counters["functions"] = double(found);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.text.size()));
+    auto warm = std::make_shared<editor::CFunctionParser>();  // the worker keeps its parser between parses
+    bench::InterleavedBenchmark(
+        state, "function list of a C file",
+        {bench::InProcess("parse, warm (in-process)",
+                          [warm, &in] {
+                              std::string copy = in.text;  // the main thread's copy of the editor's text
+                              editor::FunctionParseResult posted = warm->Parse(std::move(copy), 2);
+                              benchmark::DoNotOptimize(posted);
+                              return !posted.results.empty();
+                          }),
+         bench::InProcess("parse, cold (in-process)",
+                          [&in] {
+                              editor::CFunctionParser parser;
+                              editor::FunctionParseResult result = parser.Parse(in.text, 2);
+                              benchmark::DoNotOptimize(result);
+                              return !result.results.empty();
+                          }),
+         bench::WholeProcess("ctags -x", bench::QuietCommand({"ctags", "-x", "--c-kinds=f", in.path})),
+         bench::WholeProcess("/bin/true", bench::QuietCommand({"/bin/true"}))},
+        10);
+    state.SetBytesProcessed(int64_t(in.text.size()));
 }
 
 void BM_ParseUnbalancedBraces(benchmark::State& state)
@@ -89,47 +104,9 @@ void BM_ParseUnbalancedBraces(benchmark::State& state)
     state.counters["functions"] = double(found);
 }
 
-void BM_ParseCold(benchmark::State& state)
-{
-    const Input& in = TheInput();
-    std::size_t found = 0;
-    for (auto _ : state) {
-        editor::CFunctionParser parser;
-        editor::FunctionParseResult result = parser.Parse(in.text, 2);
-        found = result.results.size();
-        benchmark::DoNotOptimize(result);
-    }
-    state.counters["functions"] = double(found);
-}
-
-void BM_PeerCtags(benchmark::State& state)
-{
-    const Input& in = TheInput();
-    std::size_t found = 0;
-    for (auto _ : state) {
-        const bench::PeerResult r =
-            bench::RunPeer(bench::PeerCommand({"ctags", "-x", "--c-kinds=f", in.path}).CaptureStdout());
-        if (!r.started || r.exitCode != 0) {
-            state.SkipWithError("ctags (universal-ctags) did not run");
-            return;
-        }
-        found = std::size_t(std::count(r.output.begin(), r.output.end(), '\n'));
-    }
-    state.counters["functions"] = double(found);
-}
-
-void BM_ProcessStartFloor(benchmark::State& state)
-{
-    for (auto _ : state)
-        bench::RunPeer(bench::PeerCommand({"/bin/true"}));
-}
-
 }  // namespace
 
-BENCHMARK(BM_ParseWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ParseAgainstCtags)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ParseUnbalancedBraces)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ParseCold)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PeerCtags)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_ProcessStartFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -15,15 +15,19 @@
 /// and viewport. Copy: 100,000 x 10 cells of the same short texts as
 /// tab-separated text onto the clipboard vs sqlite3 writing the same table
 /// with -separator to /dev/null (its time includes starting the process and
-/// opening the database).
+/// opening the database). Ours and the peer take turns in each comparison and
+/// its table of min/median/max, ratio and load is printed; the grids run in
+/// this process, sort and sqlite3 as whole processes.
 #include "grid/grid_ctrl.h"
 #include "grid/grid_mem_data_source.h"
 
 #include "bench_grid_table.h"
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,134 +102,132 @@ Fixture& TheFixture()
     return *f;
 }
 
-void BM_PaintFullView_Ours(benchmark::State& state)
-{
-    Fixture& f = TheFixture();
-    wxBitmap bmp(kViewWidth, kViewHeight, 24);
-    wxMemoryDC dc(bmp);
-    f.ours->GetView()->ResetCellsPainted();
-    for (auto _ : state) {
-        f.ours->GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
-        f.ours->GetView()->PaintCells(dc);
-    }
-    state.counters["cells"] = static_cast<double>(f.ours->GetView()->CellsPainted()) / static_cast<double>(state.iterations());
-    f.ours->GetView()->ResetCellsPainted();
-}
-BENCHMARK(BM_PaintFullView_Ours)->Unit(benchmark::kMillisecond);
+// Ours and the peer take turns (one uncounted round, then kRounds), so that a
+// change of the machine's load falls on both alike. The grids run in this
+// process; each run repeats a short operation enough times to be timed well.
+constexpr int kRounds = 5;
 
-void BM_PaintFullView_WxGrid(benchmark::State& state)
+void BM_PaintFullView(benchmark::State& state)
 {
+    constexpr int kPaints = 20;
     Fixture& f = TheFixture();
-    wxBitmap bmp(kViewWidth, kViewHeight, 24);
-    wxMemoryDC dc(bmp);
+    auto bmp = std::make_shared<wxBitmap>(kViewWidth, kViewHeight, 24);
+    auto dc = std::make_shared<wxMemoryDC>(*bmp);
     // The grid window is a wxGridWindow; its full class is private to wx.
     wxGridWindow* win = reinterpret_cast<wxGridWindow*>(f.peer->GetGridWindow());
-    const wxRegion region(0, 0, kViewWidth, kViewHeight);
-    // The same steps as wxGrid's own paint handler for the whole window.
-    std::size_t cellCount = 0;
-    for (auto _ : state) {
-        const wxGridCellCoordsArray cells = f.peer->CalcCellsExposed(region, win);
-        cellCount = cells.size();
-        f.peer->DrawGridCellArea(dc, cells);
-        f.peer->DrawGridSpace(dc, win);
-        f.peer->DrawAllGridWindowLines(dc, region, win);
-        f.peer->DrawHighlight(dc, cells);
-    }
-    state.counters["cells"] = static_cast<double>(cellCount);
+    bench::InterleavedBenchmark(
+        state, "paint the whole view, 20 times",
+        {bench::InProcess("ours (in-process)",
+                          [&f, dc] {
+                              for (int i = 0; i < kPaints; ++i) {
+                                  f.ours->GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
+                                  f.ours->GetView()->PaintCells(*dc);
+                              }
+                              return true;
+                          }),
+         bench::InProcess("wxGrid (in-process)",
+                          [&f, dc, win] {
+                              // The same steps as wxGrid's own paint handler for the whole window.
+                              const wxRegion region(0, 0, kViewWidth, kViewHeight);
+                              for (int i = 0; i < kPaints; ++i) {
+                                  const wxGridCellCoordsArray cells = f.peer->CalcCellsExposed(region, win);
+                                  f.peer->DrawGridCellArea(*dc, cells);
+                                  f.peer->DrawGridSpace(*dc, win);
+                                  f.peer->DrawAllGridWindowLines(*dc, region, win);
+                                  f.peer->DrawHighlight(*dc, cells);
+                              }
+                              return true;
+                          })},
+        kRounds);
 }
-BENCHMARK(BM_PaintFullView_WxGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFullView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-/// Scroll by `step` rows per iteration, going back to the top near the end.
-void BM_Scroll_Ours(benchmark::State& state)
+/// 1,000 scrolls by `step` rows, going back to the top near the end.
+void BM_Scroll(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
     const long step = state.range(0);
+    Fixture& f = TheFixture();
     f.ours->SetTopRow(0);
-    bench::PumpPending();
-    long top = 0;
-    for (auto _ : state) {
-        top += step;
-        if (top + kViewRows >= kRows)
-            top = 0;
-        f.ours->SetTopRow(top);
-    }
-}
-BENCHMARK(BM_Scroll_Ours)->Arg(1)->Arg(kViewRows)->Unit(benchmark::kMicrosecond);
-
-void BM_Scroll_WxGrid(benchmark::State& state)
-{
-    Fixture& f = TheFixture();
-    const long step = state.range(0);
     f.peer->Scroll(0, 0);
     bench::PumpPending();
-    long top = 0;
-    for (auto _ : state) {
+    auto ourTop = std::make_shared<long>(0), peerTop = std::make_shared<long>(0);
+    auto next = [step](long& top) {
         top += step;
         if (top + kViewRows >= kRows)
             top = 0;
-        f.peer->Scroll(0, static_cast<int>(top));
-        f.peer->GetGridWindow()->Update();
-        f.peer->GetGridRowLabelWindow()->Update();
-    }
+        return top;
+    };
+    bench::InterleavedBenchmark(
+        state, "1,000 scrolls by " + std::to_string(step) + " rows",
+        {bench::InProcess("ours (in-process)",
+                          [&f, ourTop, next] {
+                              for (int i = 0; i < 1000; ++i)
+                                  f.ours->SetTopRow(next(*ourTop));
+                              return true;
+                          }),
+         bench::InProcess("wxGrid (in-process)",
+                          [&f, peerTop, next] {
+                              for (int i = 0; i < 1000; ++i) {
+                                  f.peer->Scroll(0, static_cast<int>(next(*peerTop)));
+                                  f.peer->GetGridWindow()->Update();
+                                  f.peer->GetGridRowLabelWindow()->Update();
+                              }
+                              return true;
+                          })},
+        kRounds);
 }
-BENCHMARK(BM_Scroll_WxGrid)->Arg(1)->Arg(kViewRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scroll)->Arg(1)->Arg(kViewRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 /// 1,000 Page Down presses on the cell view, each moving the current cell a
-/// page and redrawing at once (starting again at the top near the end).
-void BM_PageDown_Ours(benchmark::State& state)
+/// page and redrawing at once (the cell goes back to the top, not timed,
+/// before each run).
+void BM_PageDown(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     CGridView* view = f.ours->GetView();
-    view->SetFocus();
-    f.ours->GotoCell(0, 0);
-    bench::PumpPending();
-    for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
-            if (f.ours->GetCurrentRow() + 2 * kViewRows >= kRows) {
-                state.PauseTiming();
-                f.ours->GotoCell(0, 0);
-                state.ResumeTiming();
-            }
-            wxKeyEvent key(wxEVT_KEY_DOWN);
-            key.m_keyCode = WXK_PAGEDOWN;
-            key.SetEventObject(view);
-            view->GetEventHandler()->ProcessEvent(key);
-            view->Update();
-        }
-    }
-    state.counters["row"] = static_cast<double>(f.ours->GetCurrentRow());
+    bench::InterleavedBenchmark(
+        state, "1,000 Page Down presses",
+        {bench::InProcess("ours (in-process)",
+                          [&f, view] {
+                              for (int i = 0; i < 1000; ++i) {
+                                  wxKeyEvent key(wxEVT_KEY_DOWN);
+                                  key.m_keyCode = WXK_PAGEDOWN;
+                                  key.SetEventObject(view);
+                                  view->GetEventHandler()->ProcessEvent(key);
+                                  view->Update();
+                              }
+                              return f.ours->GetCurrentRow() > 0;
+                          },
+                          [&f, view] {
+                              view->SetFocus();
+                              f.ours->GotoCell(0, 0);
+                              bench::PumpPending();
+                          }),
+         bench::InProcess("wxGrid (in-process)",
+                          [&f] {
+                              for (int i = 0; i < 1000; ++i) {
+                                  f.peer->MovePageDown();
+                                  f.peer->GetGridWindow()->Update();
+                                  f.peer->GetGridRowLabelWindow()->Update();
+                              }
+                              return f.peer->GetGridCursorRow() > 0;
+                          },
+                          [&f] {
+                              f.peer->SetGridCursor(0, 0);
+                              f.peer->Scroll(0, 0);
+                              bench::PumpPending();
+                          })},
+        kRounds);
 }
-BENCHMARK(BM_PageDown_Ours)->Unit(benchmark::kMillisecond);
-
-void BM_PageDown_WxGrid(benchmark::State& state)
-{
-    Fixture& f = TheFixture();
-    f.peer->SetGridCursor(0, 0);
-    f.peer->Scroll(0, 0);
-    bench::PumpPending();
-    for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
-            if (f.peer->GetGridCursorRow() + 2 * kViewRows >= kRows) {
-                state.PauseTiming();
-                f.peer->SetGridCursor(0, 0);
-                f.peer->Scroll(0, 0);
-                state.ResumeTiming();
-            }
-            f.peer->MovePageDown();
-            f.peer->GetGridWindow()->Update();
-            f.peer->GetGridRowLabelWindow()->Update();
-        }
-    }
-    state.counters["row"] = static_cast<double>(f.peer->GetGridCursorRow());
-}
-BENCHMARK(BM_PageDown_WxGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 constexpr long kCopyRows = 100000;
 constexpr int kCopyCols = 10;
 
-/// Copy 100,000 x 10 cells of the memory source as text (selection text and
-/// clipboard) against sqlite3 writing the same table tab-separated to /dev/null.
-void BM_CopyText_Ours(benchmark::State& state)
+/// Copy 100,000 x 10 cells of the memory source as text (selection text and,
+/// with arg 1, the clipboard) against sqlite3 writing the same table
+/// tab-separated to /dev/null (a whole process).
+void BM_CopyText(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     static CGridCtrlBase* grid = nullptr;
@@ -242,49 +244,38 @@ void BM_CopyText_Ours(benchmark::State& state)
             }
         grid->SetMultiSelectMode(1);
     }
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        grid->SelectRange(0, 0, kCopyCols - 1, kCopyRows - 1);
-        std::string text;
-        grid->SelectionToText(&text, false, false);
-        bytes = text.size();
-        if (state.range(0) == 1)
-            grid->SetClipboardText(text);
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
-}
-/// Arg 1: the text goes to the clipboard (a copy as the user makes it); 0: the text only.
-BENCHMARK(BM_CopyText_Ours)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_CopyText_Sqlite3(benchmark::State& state)
-{
     const bench::TempFolder dir("grid_bench_copy_");
     const std::string db = dir.File("table.db");
-    {
-        std::string sql = "CREATE TABLE t(c0,c1,c2,c3,c4,c5,c6,c7,c8,c9);\nBEGIN;\n";
-        for (long r = 0; r < kCopyRows; ++r) {
-            sql += "INSERT INTO t VALUES(";
-            for (int c = 0; c < kCopyCols; ++c)
-                sql += (c ? ",'" : "'") + CellText(c, r) + "'";
-            sql += ");\n";
-        }
-        sql += "COMMIT;\n";
-        const std::string script = bench::WriteFile(dir.File("make.sql"), sql);
-        if (!bench::RunPeer(bench::PeerCommand({"sqlite3", db}).Stdin(script)).started) {
-            state.SkipWithError("cannot start sqlite3");
-            return;
-        }
+    std::string sql = "CREATE TABLE t(c0,c1,c2,c3,c4,c5,c6,c7,c8,c9);\nBEGIN;\n";
+    for (long r = 0; r < kCopyRows; ++r) {
+        sql += "INSERT INTO t VALUES(";
+        for (int c = 0; c < kCopyCols; ++c)
+            sql += (c ? ",'" : "'") + CellText(c, r) + "'";
+        sql += ");\n";
     }
-    const bench::PeerCommand dump =
-        bench::PeerCommand({"sqlite3", "-separator", "\t", db, "SELECT * FROM t"}).Stdout("/dev/null");
-    for (auto _ : state) {
-        if (!bench::RunPeer(dump).started) {
-            state.SkipWithError("cannot start sqlite3");
-            break;
-        }
+    sql += "COMMIT;\n";
+    const std::string script = bench::WriteFile(dir.File("make.sql"), sql);
+    if (bench::RunPeer(bench::QuietCommand({"sqlite3", db}).Stdin(script)).exitCode != 0) {
+        state.SkipWithError("cannot make the table with sqlite3");
+        return;
     }
+    const bool toClipboard = state.range(0) == 1;
+    bench::InterleavedBenchmark(
+        state, toClipboard ? "copy 100,000 x 10 cells to the clipboard" : "copy 100,000 x 10 cells as text",
+        {bench::InProcess("ours (in-process)",
+                          [toClipboard] {
+                              grid->SelectRange(0, 0, kCopyCols - 1, kCopyRows - 1);
+                              std::string text;
+                              grid->SelectionToText(&text, false, false);
+                              if (toClipboard)
+                                  grid->SetClipboardText(text);
+                              return !text.empty();
+                          }),
+         bench::WholeProcess("sqlite3", bench::QuietCommand({"sqlite3", "-separator", "\t", db, "SELECT * FROM t"}))},
+        kRounds);
 }
-BENCHMARK(BM_CopyText_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(5);
+/// Arg 1: the text goes to the clipboard (a copy as the user makes it); 0: the text only.
+BENCHMARK(BM_CopyText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 std::vector<std::string> SortKeys()
 {
@@ -299,29 +290,10 @@ std::vector<std::string> SortKeys()
     return keys;
 }
 
-void BM_Sort_MemorySource(benchmark::State& state)
+/// The memory source's sort (its fill not timed) against GNU sort as it
+/// comes (every core) and with --parallel=1 (one thread like the source).
+void BM_Sort(benchmark::State& state)
 {
-    const std::vector<std::string> keys = SortKeys();
-    CGridMemDataSource source;
-    for (auto _ : state) {
-        state.PauseTiming();
-        source.DeleteAll();
-        CGridCellInfo cell;
-        for (long r = 0; r < kRows; ++r) {
-            cell.SetText(keys[static_cast<std::size_t>(r)]);
-            source.SetCell(0, r, &cell);
-        }
-        state.ResumeTiming();
-        source.SortByColumn(0, 0);
-    }
-}
-BENCHMARK(BM_Sort_MemorySource)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-/// Arg 0: sort as it comes (it uses every core); arg 1: --parallel=1, one
-/// thread like the memory source.
-void BM_Sort_GnuSort(benchmark::State& state)
-{
-    const bool oneThread = state.range(0) == 1;
     const std::vector<std::string> keys = SortKeys();
     const bench::TempFolder dir("grid_bench_");
     const std::string in = dir.File("keys.txt");
@@ -332,19 +304,29 @@ void BM_Sort_GnuSort(benchmark::State& state)
             lines += k + '\n';
         bench::WriteFile(in, lines);
     }
+    auto source = std::make_shared<CGridMemDataSource>();
     // LC_ALL=C outranks every other LC_ and LANG variable.
-    std::vector<std::string> argv = {"sort", "-s", "-o", out, in};
-    if (oneThread)
-        argv = {"sort", "-s", "-o", out, "--parallel=1", in};
-    const bench::PeerCommand sort = bench::PeerCommand(argv).Env("LC_ALL=C");
-    for (auto _ : state) {
-        if (!bench::RunPeer(sort).started) {
-            state.SkipWithError("cannot start sort");
-            break;
-        }
-    }
+    bench::InterleavedBenchmark(
+        state, "sort " + std::to_string(kRows) + " keys",
+        {bench::InProcess("memory source (in-process)",
+                          [source] {
+                              source->SortByColumn(0, 0);
+                              return true;
+                          },
+                          [source, &keys] {
+                              source->DeleteAll();
+                              CGridCellInfo cell;
+                              for (long r = 0; r < kRows; ++r) {
+                                  cell.SetText(keys[static_cast<std::size_t>(r)]);
+                                  source->SetCell(0, r, &cell);
+                              }
+                          }),
+         bench::WholeProcess("sort", bench::QuietCommand({"sort", "-s", "-o", out, in}).Env("LC_ALL=C")),
+         bench::WholeProcess("sort --parallel=1",
+                             bench::QuietCommand({"sort", "-s", "-o", out, "--parallel=1", in}).Env("LC_ALL=C"))},
+        3);
 }
-BENCHMARK(BM_Sort_GnuSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 /// @file Handing 100 files one by one to a running editor: a second start of
 /// the program per file, from its start to its exit, against geany doing the
-/// same with a running geany. Run under `xvfb-run -a`.
+/// same with a running geany; the two take turns and their table of
+/// min/median/max, ratio and load is printed. Run under `xvfb-run -a`.
 #include "bench_support.h"
+#include "interleave.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -107,11 +110,38 @@ Setup& Inputs()
     return setup;
 }
 
-void BM_QorvproHandOver100(benchmark::State& state)
+/// One run: every file handed over by a second start of its own (argv, a
+/// whole process each), in turn; a start that does not end with status 0
+/// fails the run.
+bench::Contender HandOver(std::string name, std::function<std::vector<std::string>(const std::string&)> argvFor,
+                          std::vector<std::string> env)
+{
+    return {std::move(name), "whole processes", [argvFor, env] {
+                bench::Sample sample;
+                const auto start = std::chrono::steady_clock::now();
+                for (const std::string& file : Inputs().files) {
+                    bench::PeerCommand command(argvFor(file));
+                    for (const std::string& e : env)
+                        command.Env(e);
+                    if (bench::RunPeer(command).exitCode != 0) {
+                        sample.failure = "a second start of " + command.argv.front() + " did not end with status 0";
+                        return sample;
+                    }
+                }
+                sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                sample.ok = true;
+                return sample;
+            }};
+}
+
+// Both first editors run side by side; their hand-overs of 100 files take
+// turns (one uncounted round, then three), so that a change of the machine's
+// load falls on both alike.
+void BM_HandOver100(benchmark::State& state)
 {
     Setup& in = Inputs();
     const std::string program = std::string(PLUMORA_BIN_DIR) + "/qorvpro";
-    Running first({program}, in.PlumoraEnv());
+    Running ours({program}, in.PlumoraEnv());
     std::string socket;
     // The running editor publishes its socket once its window is shown; a
     // socket file alone may be left from an editor killed before.
@@ -126,49 +156,34 @@ void BM_QorvproHandOver100(benchmark::State& state)
         state.SkipWithError("the first editor did not publish its socket");
         return;
     }
-    for (auto _ : state) {
-        for (const std::string& file : in.files) {
-            bench::PeerCommand command({program, file});
-            for (const std::string& e : in.PlumoraEnv())
-                command.Env(e);
-            if (bench::RunPeer(command).exitCode != 0) {
-                state.SkipWithError("a second start did not end with status 0");
-                return;
-            }
-        }
-    }
-    state.counters["files"] = kFiles;
-}
-
-void BM_GeanyHandOver100(benchmark::State& state)
-{
-    Setup& in = Inputs();
-    const std::string socket = in.folder.File("geany.sock");
-    const std::vector<std::string> common = {"geany", "-c", in.folder.File("geany-config"), "--socket-file=" + socket};
+    const std::string geanySocket = in.folder.File("geany.sock");
+    const std::vector<std::string> common = {"geany", "-c", in.folder.File("geany-config"),
+                                             "--socket-file=" + geanySocket};
     std::vector<std::string> firstArgs = common;
     for (const char* option : {"-p", "-t", "-s"})
         firstArgs.push_back(option);
-    Running first(firstArgs, {});
-    if (!WaitForFile(socket)) {
+    Running geany(firstArgs, {});
+    if (!WaitForFile(geanySocket)) {
         state.SkipWithError("geany did not make its socket");
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (auto _ : state) {
-        for (const std::string& file : in.files) {
-            std::vector<std::string> argv = common;
-            argv.push_back(file);
-            if (bench::RunPeer(bench::PeerCommand(argv)).exitCode != 0) {
-                state.SkipWithError("a second geany did not end with status 0");
-                return;
-            }
-        }
-    }
+    bench::InterleavedBenchmark(
+        state, "100 files handed one by one to a running editor",
+        {HandOver("qorvpro", [program](const std::string& file) { return std::vector<std::string>{program, file}; },
+                  in.PlumoraEnv()),
+         HandOver("geany",
+                  [common](const std::string& file) {
+                      std::vector<std::string> argv = common;
+                      argv.push_back(file);
+                      return argv;
+                  },
+                  {})},
+        3);
     state.counters["files"] = kFiles;
 }
 
 }  // namespace
 
-BENCHMARK(BM_QorvproHandOver100)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_GeanyHandOver100)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_HandOver100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_MAIN();

@@ -1,8 +1,11 @@
 /// @file Opening many small files at once, whole process against whole process:
 /// 150 files named on the command line (ours, geany, scite), an empty start,
 /// and a start that reopens the 50 files of the last session against an
-/// empty start after the same kind of close. Run under `xvfb-run -a`.
+/// empty start after the same kind of close. The sides of each comparison
+/// take turns, and its table of min/median/max, peak memory, ratios and load
+/// is printed. Run under `xvfb-run -a`.
 #include "bench_gui.h"
+#include "interleave.h"
 #include "bench_support.h"
 
 #include <X11/Xatom.h>
@@ -16,7 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -138,38 +143,6 @@ Inputs& In()
     return inputs;
 }
 
-/// The medians printed at the end, by benchmark name.
-std::map<std::string, double>& Medians()
-{
-    static std::map<std::string, double> medians;
-    return medians;
-}
-
-/// Times each iteration as one whole start of the program to idle.
-void TimeStarts(benchmark::State& state, const std::string& name, const std::function<bench::PeerCommand()>& make,
-                const std::string& title, const std::function<void()>& before = {})
-{
-    std::vector<double> idle;
-    std::vector<double> shown;
-    double peak = 0;
-    for (auto _ : state) {
-        if (before)
-            before();
-        const bench::GuiRunResult result = bench::RunGuiUntilIdle(make(), title, 120);
-        if (!result.idle) {
-            state.SkipWithError(result.failure.c_str());
-            return;
-        }
-        state.SetIterationTime(result.idleSeconds);
-        idle.push_back(result.idleSeconds);
-        shown.push_back(result.windowSeconds);
-        peak = std::max(peak, result.peakRssMiB);
-    }
-    state.counters["window_s"] = bench::Median(shown);
-    state.counters["peak_MiB"] = peak;
-    Medians()[name] = bench::Median(idle);
-}
-
 // --- Closing a program as a user does: through its window ------------------------
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
@@ -270,49 +243,55 @@ bool FileHolds(const std::string& path, const std::string& text)
 }
 
 // --- The benchmarks ----------------------------------------------------------------
+// The sides of each comparison take turns (one uncounted round, then three),
+// every side a whole process timed from start to idle, so that a change of
+// the machine's load falls on all of them alike.
 
-void BM_QorvproEmptyStart(benchmark::State& state)
-{
-    OurFolders folders(In().folder.File("ours-empty"));
-    TimeStarts(state, "ours empty", [&] { return folders.Command({}); }, kOurTitle);
-}
+constexpr int kRounds = 3;
 
-void BM_QorvproOpen150(benchmark::State& state)
+bench::Contender Geany(const std::string& name, const std::string& config, std::vector<std::string> files,
+                       std::function<void()> before = {})
 {
-    OurFolders folders(In().folder.File("ours-150"));
-    TimeStarts(state, "ours 150", [&] { return folders.Command(In().files); }, kOurTitle);
-}
-
-void BM_GeanyOpen150(benchmark::State& state)
-{
-    const std::string config = In().folder.File("geany-150");
     const std::string home = In().folder.File("geany-home");
     fs::create_directories(home);
-    TimeStarts(state, "geany 150", [&] {
-        std::vector<std::string> argv = {"geany", "-c", config, "-i", "-p", "-t", "-s"};
-        argv.insert(argv.end(), In().files.begin(), In().files.end());
+    return bench::GuiUntilIdle(name, [config, home, files, before] {
+        if (before)
+            before();
+        std::vector<std::string> argv = {"geany", "-c", config, "-i", "-p", "-t"};
+        argv.insert(argv.end(), files.begin(), files.end());
         return bench::PeerCommand(argv).Env("HOME=" + home);
     }, "Geany");
 }
 
-void BM_SciteOpen100(benchmark::State& state)
+void BM_Open150(benchmark::State& state)
 {
-    // SciTE keeps at most 100 buffers (its shipped "buffers=100"): it gets
-    // the first 100 files, and the figure is set against ours per file.
-    const std::string home = In().folder.File("scite-home");
-    fs::create_directories(home);
-    TimeStarts(state, "scite 100", [&] {
-        std::vector<std::string> argv = {"scite"};
-        for (const std::string& file : In().First(100))
-            argv.push_back(file);
-        return bench::PeerCommand(argv).Env("HOME=" + home);
-    }, "SciTE");
+    static OurFolders empty(In().folder.File("ours-empty"));
+    static OurFolders many(In().folder.File("ours-150"));
+    bench::InterleavedBenchmark(
+        state, "150 files on the command line (goal: ours <= 2 s)",
+        {bench::GuiUntilIdle("ours 150", [] { return many.Command(In().files); }, kOurTitle),
+         Geany("geany 150", In().folder.File("geany-150"), In().files),
+         bench::GuiUntilIdle("ours empty", [] { return empty.Command({}); }, kOurTitle)},
+        kRounds);
 }
 
-void BM_QorvproOpen100(benchmark::State& state)
+void BM_Open100(benchmark::State& state)
 {
-    OurFolders folders(In().folder.File("ours-100"));
-    TimeStarts(state, "ours 100", [&] { return folders.Command(In().First(100)); }, kOurTitle);
+    // SciTE keeps at most 100 buffers (its shipped "buffers=100"): both get
+    // the first 100 files.
+    static OurFolders folders(In().folder.File("ours-100"));
+    const std::string home = In().folder.File("scite-home");
+    fs::create_directories(home);
+    bench::InterleavedBenchmark(
+        state, "100 files on the command line",
+        {bench::GuiUntilIdle("ours 100", [] { return folders.Command(In().First(100)); }, kOurTitle),
+         bench::GuiUntilIdle("scite 100", [home] {
+             std::vector<std::string> argv = {"scite"};
+             for (const std::string& file : In().First(100))
+                 argv.push_back(file);
+             return bench::PeerCommand(argv).Env("HOME=" + home);
+         }, "SciTE")},
+        kRounds);
 }
 
 /// Our folders after a start with `files` that was closed through its window.
@@ -334,20 +313,6 @@ OurFolders& ClosedAfter(const std::string& name, const std::vector<std::string>&
     return *slot;
 }
 
-void BM_QorvproStartAfterEmptyClose(benchmark::State& state)
-{
-    OurFolders& folders = ClosedAfter("ours-closed-empty", {}, false);
-    TimeStarts(state, "ours empty after close", [&] { return folders.Command({}); }, kOurTitle,
-               [&] { folders.Restore(); });
-}
-
-void BM_QorvproRestoreSession50(benchmark::State& state)
-{
-    OurFolders& folders = ClosedAfter("ours-closed-50", In().First(kSessionFiles), true);
-    TimeStarts(state, "ours restore 50", [&] { return folders.Command({}); }, kOurTitle,
-               [&] { folders.Restore(); });
-}
-
 /// geany's folder after a start with `files` closed through its window.
 std::string GeanyClosedAfter(const std::string& name, const std::vector<std::string>& files)
 {
@@ -364,57 +329,42 @@ std::string GeanyClosedAfter(const std::string& name, const std::vector<std::str
     return config;
 }
 
-void BM_GeanyStartAfterEmptyClose(benchmark::State& state)
+void BM_RestoreSession50(benchmark::State& state)
 {
-    const std::string config = GeanyClosedAfter("geany-closed-empty", {});
-    const std::string home = In().folder.File("geany-home");
-    TimeStarts(state, "geany empty after close",
-               [&] { return bench::PeerCommand({"geany", "-c", config, "-i", "-p", "-t"}).Env("HOME=" + home); },
-               "Geany", [&] { CopyFolder(config + ".kept", config); });
-}
-
-void BM_GeanyRestoreSession50(benchmark::State& state)
-{
-    const std::string config = GeanyClosedAfter("geany-closed-50", In().First(kSessionFiles));
-    const std::string home = In().folder.File("geany-home");
-    TimeStarts(state, "geany restore 50",
-               [&] { return bench::PeerCommand({"geany", "-c", config, "-i", "-p", "-t"}).Env("HOME=" + home); },
-               "Geany", [&] { CopyFolder(config + ".kept", config); });
-}
-
-void PrintSummary()
-{
-    const auto& m = Medians();
-    auto get = [&](const char* name) {
-        const auto it = m.find(name);
-        return it == m.end() ? 0.0 : it->second;
-    };
-    auto ratio = [](double ours, double peer) { return peer > 0 && ours > 0 ? ours / peer : 0.0; };
-    std::printf("\nMedians, start to idle (whole processes):\n");
-    for (const auto& [name, seconds] : m)
-        std::printf("  %-26s %7.3f s\n", name.c_str(), seconds);
-    std::printf("150 files on the command line: ours %.3f s, geany %.3f s, ratio ours/geany %.2f (goal: ours <= 2 s)\n",
-                get("ours 150"), get("geany 150"), ratio(get("ours 150"), get("geany 150")));
-    std::printf("100 files on the command line: ours %.3f s, scite %.3f s, ratio ours/scite %.2f\n", get("ours 100"),
-                get("scite 100"), ratio(get("ours 100"), get("scite 100")));
-    const double ourExtra = get("ours restore 50") - get("ours empty after close");
-    const double geanyExtra = get("geany restore 50") - get("geany empty after close");
-    std::printf("session of 50 files: ours +%.3f s over an empty start (goal <= 1 s), geany +%.3f s, ratio of the "
-                "restores ours/geany %.2f\n",
-                ourExtra, geanyExtra, ratio(get("ours restore 50"), get("geany restore 50")));
+    OurFolders& empty = ClosedAfter("ours-closed-empty", {}, false);
+    OurFolders& session = ClosedAfter("ours-closed-50", In().First(kSessionFiles), true);
+    const std::string geanyEmpty = GeanyClosedAfter("geany-closed-empty", {});
+    const std::string geanySession = GeanyClosedAfter("geany-closed-50", In().First(kSessionFiles));
+    const bench::Comparison c = bench::RunInterleaved(
+        "a session of 50 files reopened, against an empty start after a close (goal: ours <= 1 s more)",
+        {bench::GuiUntilIdle("ours restore 50", [&session] {
+             session.Restore();
+             return session.Command({});
+         }, kOurTitle),
+         Geany("geany restore 50", geanySession, {}, [geanySession] { CopyFolder(geanySession + ".kept", geanySession); }),
+         bench::GuiUntilIdle("ours empty", [&empty] {
+             empty.Restore();
+             return empty.Command({});
+         }, kOurTitle),
+         Geany("geany empty", geanyEmpty, {}, [geanyEmpty] { CopyFolder(geanyEmpty + ".kept", geanyEmpty); })},
+        kRounds);
+    for (auto _ : state) {
+        if (!c.Ok()) {
+            state.SkipWithError(c.failure.c_str());
+            break;
+        }
+        state.SetIterationTime(c.sides[0].Median());
+        bench::PrintComparison(c);
+        std::printf("  a session's cost over an empty start (medians): ours +%.3f s, geany +%.3f s\n",
+                    c.sides[0].Median() - c.sides[2].Median(), c.sides[1].Median() - c.sides[3].Median());
+    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_QorvproEmptyStart)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_QorvproOpen150)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GeanyOpen150)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_QorvproOpen100)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_SciteOpen100)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_QorvproStartAfterEmptyClose)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_QorvproRestoreSession50)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GeanyStartAfterEmptyClose)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GeanyRestoreSession50)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_Open150)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Open100)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_RestoreSession50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 int main(int argc, char** argv)
 {
@@ -424,7 +374,6 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
-    PrintSummary();
     benchmark::Shutdown();
     return 0;
 }

@@ -6,10 +6,13 @@
 /// `ls -1 --group-directories-first` on the same folder (reads, stats for the
 /// kind, sorts by the locale, prints), a whole process from start to exit
 /// with its output to a file; `/bin/true` gives the floor of a process start.
-/// Run under xvfb-run -a (Release build).
+/// Ours (in-process) and the peers take turns, and the table of
+/// min/median/max, ratios and load is printed. Run under xvfb-run -a
+/// (Release build).
 #include "app/panes/solution_bar_project_tree.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
@@ -27,30 +30,26 @@ app::CSolutionBarProjectTree* g_tree = nullptr;
 std::string g_folder;
 std::string g_output;
 
+// The tree's expand (in-process), ls and a bare process start take turns
+// (one uncounted round, then ten), so that a change of the machine's load
+// falls on all sides alike.
 void BM_ProjectTreeExpand(benchmark::State& state)
 {
-    for (auto _ : state) {
-        g_tree->SetProjectFolder(g_folder);
-        if (g_tree->GetChildrenCount(g_tree->GetRootItem(), false) != size_t(kFiles + kFolders))
-            state.SkipWithError("the tree does not hold every entry");
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * (kFiles + kFolders));
+    bench::InterleavedBenchmark(
+        state, "a project folder of " + std::to_string(kFiles + kFolders) + " entries",
+        {bench::InProcess("project tree (in-process)",
+                          [] {
+                              g_tree->SetProjectFolder(g_folder);
+                              return g_tree->GetChildrenCount(g_tree->GetRootItem(), false) ==
+                                     size_t(kFiles + kFolders);
+                          }),
+         bench::WholeProcess("ls --group-directories-first",
+                             bench::QuietCommand({"ls", "-1", "--group-directories-first", g_folder}, g_output)),
+         bench::WholeProcess("/bin/true", bench::QuietCommand({"/bin/true"}))},
+        10);
+    state.SetItemsProcessed(kFiles + kFolders);
 }
-BENCHMARK(BM_ProjectTreeExpand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-void BM_LsGroupDirectoriesFirst(benchmark::State& state)
-{
-    bench::TimePeerRuns(state, bench::PeerCommand({"ls", "-1", "--group-directories-first", g_folder}).Stdout(g_output),
-                        "ls failed");
-    state.SetItemsProcessed(int64_t(state.iterations()) * (kFiles + kFolders));
-}
-BENCHMARK(BM_LsGroupDirectoriesFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-
-void BM_ProcessStartFloor(benchmark::State& state)
-{
-    bench::TimePeerRuns(state, bench::PeerCommand({"/bin/true"}), "/bin/true failed");
-}
-BENCHMARK(BM_ProcessStartFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ProjectTreeExpand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -8,11 +8,13 @@
 /// and each sort orders a cursor of it. The peers run as processes: sqlite3
 /// -csv writes the same rows to a file, sqlite3 with ORDER BY prints them to
 /// /dev/null. The "whole" variants of ours include opening, reading and the
-/// export, as a process of ours would.
+/// export, as a process of ours would. Each comparison's sides take turns and
+/// its table of min/median/max, ratios and load is printed.
 #include "database/ado_data_source.h"
 #include "database/result_export.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,71 +60,71 @@ std::unique_ptr<database::CAdoDataSource> Copy()
     return copy;
 }
 
-void BM_OursExportMaterialised(benchmark::State& state)
-{
-    auto copy = Copy();
-    database::DelimitedTextOptions options;
-    std::string error;
-    for (auto _ : state) {
-        if (!database::ExportDelimitedText(*copy, g_folder + "/ours.csv", options, &error))
-            state.SkipWithError(error.c_str());
-    }
-    state.SetItemsProcessed(state.iterations() * g_rows);
-}
-BENCHMARK(BM_OursExportMaterialised)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Ours (in-process) and the sqlite3 peers (whole processes) take turns (one
+// uncounted round, then five), so that a change of the machine's load falls
+// on all sides alike.
+constexpr int kRounds = 5;
 
-void BM_OursReadAndExportWhole(benchmark::State& state)
+bench::Contender Sqlite3(std::string name, std::vector<std::string> argv, const std::string& out)
 {
-    database::DelimitedTextOptions options;
-    std::string error;
-    for (auto _ : state) {
-        auto source = Materialise();
-        if (!database::ExportDelimitedText(*source, g_folder + "/ours.csv", options, &error))
-            state.SkipWithError(error.c_str());
-    }
-    state.SetItemsProcessed(state.iterations() * g_rows);
-}
-BENCHMARK(BM_OursReadAndExportWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Sqlite3Csv(benchmark::State& state)
-{
-    for (auto _ : state)
-        Run({"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}, g_folder + "/peer.csv");
-    state.SetItemsProcessed(state.iterations() * g_rows);
-}
-BENCHMARK(BM_Sqlite3Csv)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void SortBy(benchmark::State& state, int column)
-{
-    database::CRecordset cursor = g_source->Recordset().Clone();
-    for (auto _ : state) {
-        cursor.SetSortColumns({{column, false}}, "");
-        benchmark::DoNotOptimize(cursor.BaseRow(0));
-    }
-    state.SetItemsProcessed(state.iterations() * g_rows);
+    return bench::WholeProcess(std::move(name), bench::QuietCommand(std::move(argv), out));
 }
 
-void BM_OursSortText(benchmark::State& state) { SortBy(state, 1); }
-BENCHMARK(BM_OursSortText)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_OursSortDecimal(benchmark::State& state) { SortBy(state, 2); }
-BENCHMARK(BM_OursSortDecimal)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Sqlite3OrderByText(benchmark::State& state)
+void BM_Export(benchmark::State& state)
 {
-    for (auto _ : state)
-        Run({"sqlite3", g_dbFile, "SELECT * FROM t ORDER BY name"}, "/dev/null");
-    state.SetItemsProcessed(state.iterations() * g_rows);
+    std::shared_ptr<database::CAdoDataSource> copy = Copy();
+    const std::string out = g_folder + "/ours.csv";
+    bench::InterleavedBenchmark(
+        state, "export of " + std::to_string(g_rows) + " rows to CSV",
+        {bench::InProcess("ours, materialised result (in-process)",
+                          [copy, out] {
+                              std::string error;
+                              return database::ExportDelimitedText(*copy, out, database::DelimitedTextOptions{}, &error);
+                          }),
+         bench::InProcess("ours, read and export (in-process)",
+                          [out] {
+                              auto source = Materialise();
+                              std::string error;
+                              return database::ExportDelimitedText(*source, out, database::DelimitedTextOptions{},
+                                                                   &error);
+                          }),
+         Sqlite3("sqlite3 -csv", {"sqlite3", "-csv", g_dbFile, "SELECT * FROM t"}, g_folder + "/peer.csv")},
+        kRounds);
+    state.SetItemsProcessed(g_rows);
 }
-BENCHMARK(BM_Sqlite3OrderByText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-void BM_Sqlite3OrderByDecimal(benchmark::State& state)
+bench::Contender SortBy(std::string name, int column)
 {
-    for (auto _ : state)
-        Run({"sqlite3", g_dbFile, "SELECT * FROM t ORDER BY price"}, "/dev/null");
-    state.SetItemsProcessed(state.iterations() * g_rows);
+    auto cursor = std::make_shared<database::CRecordset>(g_source->Recordset().Clone());
+    return bench::InProcess(std::move(name), [cursor, column] {
+        cursor->SetSortColumns({{column, false}}, "");
+        benchmark::DoNotOptimize(cursor->BaseRow(0));
+        return true;
+    });
 }
-BENCHMARK(BM_Sqlite3OrderByDecimal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SortText(benchmark::State& state)
+{
+    bench::InterleavedBenchmark(state, "sort " + std::to_string(g_rows) + " rows by a text column",
+                                {SortBy("ours sort (in-process)", 1),
+                                 Sqlite3("sqlite3 ORDER BY", {"sqlite3", g_dbFile, "SELECT * FROM t ORDER BY name"},
+                                         "/dev/null")},
+                                kRounds);
+    state.SetItemsProcessed(g_rows);
+}
+BENCHMARK(BM_SortText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_SortDecimal(benchmark::State& state)
+{
+    bench::InterleavedBenchmark(state, "sort " + std::to_string(g_rows) + " rows by a decimal column",
+                                {SortBy("ours sort (in-process)", 2),
+                                 Sqlite3("sqlite3 ORDER BY", {"sqlite3", g_dbFile, "SELECT * FROM t ORDER BY price"},
+                                         "/dev/null")},
+                                kRounds);
+    state.SetItemsProcessed(g_rows);
+}
+BENCHMARK(BM_SortDecimal)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 bool Setup()
 {

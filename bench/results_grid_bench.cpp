@@ -10,9 +10,11 @@
 
 #include "bench_grid_table.h"
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <string>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
@@ -71,40 +73,40 @@ Fixture& TheFixture()
     return *f;
 }
 
-void BM_PaintSelected_ResultGrid(benchmark::State& state)
+// The two grids take turns (one uncounted round, then five), both in this
+// process; each run paints the view 20 times.
+void BM_PaintSelected(benchmark::State& state)
 {
+    constexpr int kPaints = 20;
     Fixture& f = TheFixture();
-    wxBitmap bmp(kViewWidth, kViewHeight, 24);
-    wxMemoryDC dc(bmp);
-    f.ours->GetView()->ResetCellsPainted();
-    for (auto _ : state) {
-        f.ours->GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
-        f.ours->GetView()->PaintCells(dc);
-    }
-    state.counters["cells"] =
-        static_cast<double>(f.ours->GetView()->CellsPainted()) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_PaintSelected_ResultGrid)->Unit(benchmark::kMillisecond);
-
-void BM_PaintSelected_WxGrid(benchmark::State& state)
-{
-    Fixture& f = TheFixture();
-    wxBitmap bmp(kViewWidth, kViewHeight, 24);
-    wxMemoryDC dc(bmp);
+    auto bmp = std::make_shared<wxBitmap>(kViewWidth, kViewHeight, 24);
+    auto dc = std::make_shared<wxMemoryDC>(*bmp);
     wxGridWindow* win = reinterpret_cast<wxGridWindow*>(f.peer->GetGridWindow());
-    const wxRegion region(0, 0, kViewWidth, kViewHeight);
-    std::size_t cellCount = 0;
-    for (auto _ : state) {
-        const wxGridCellCoordsArray cells = f.peer->CalcCellsExposed(region, win);
-        cellCount = cells.size();
-        f.peer->DrawGridCellArea(dc, cells);
-        f.peer->DrawGridSpace(dc, win);
-        f.peer->DrawAllGridWindowLines(dc, region, win);
-        f.peer->DrawHighlight(dc, cells);
-    }
-    state.counters["cells"] = static_cast<double>(cellCount);
+    bench::InterleavedBenchmark(
+        state, "paint the view with a selection of 51 x 100,001 cells, 20 times",
+        {bench::InProcess("result grid (in-process)",
+                          [&f, dc] {
+                              for (int i = 0; i < kPaints; ++i) {
+                                  f.ours->GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
+                                  f.ours->GetView()->PaintCells(*dc);
+                              }
+                              return true;
+                          }),
+         bench::InProcess("wxGrid (in-process)",
+                          [&f, dc, win] {
+                              const wxRegion region(0, 0, kViewWidth, kViewHeight);
+                              for (int i = 0; i < kPaints; ++i) {
+                                  const wxGridCellCoordsArray cells = f.peer->CalcCellsExposed(region, win);
+                                  f.peer->DrawGridCellArea(*dc, cells);
+                                  f.peer->DrawGridSpace(*dc, win);
+                                  f.peer->DrawAllGridWindowLines(*dc, region, win);
+                                  f.peer->DrawHighlight(*dc, cells);
+                              }
+                              return true;
+                          })},
+        5);
 }
-BENCHMARK(BM_PaintSelected_WxGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintSelected)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -10,10 +10,13 @@
 ///   tabs -> 4 blanks   expand -t4   (expand aligns to tab stops, the editor
 ///                      puts 4 blanks per tab; the generated tabs all start
 ///                      lines, where both give the same text)
-/// Run under xvfb-run: the control needs a display.
+/// The editor (in-process) and its peer (a whole process) take turns and
+/// each pair's table of min/median/max, ratio and load is printed. Run under
+/// xvfb-run: the control needs a display.
 #include "editor/mfc_scintilla.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
@@ -45,12 +48,6 @@ std::string MakeText(size_t bytes)
     return bench::RepeatToSize(block, bytes);
 }
 
-/// Runs argv with stdout into outPath; the exit status.
-int RunToFile(const std::vector<std::string>& args, const std::string& outPath)
-{
-    return bench::RunPeer(bench::PeerCommand(args).Stdout(outPath)).exitCode;
-}
-
 void Reload(Fixture& f)
 {
     f.editor->ClearAll();
@@ -59,50 +56,58 @@ void Reload(Fixture& f)
     f.editor->SetSel(0, 0);
 }
 
-void EditorReplaceAll(benchmark::State& state, const char* find, const char* replace, bool regex,
-                      bool matchCase = true)
+/// Replace All timed in this process on a fresh copy of the text (not timed).
+bench::Contender Editor(const char* find, const char* replace, bool regex, bool matchCase = true)
 {
-    Fixture& f = *g_fixture;
-    intptr_t count = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Reload(f);
-        f.editor->SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(matchCase, false, regex));
-        state.ResumeTiming();
-        count = f.editor->ReplaceAll(find, replace, false, regex);
-        benchmark::DoNotOptimize(count);
-    }
-    state.counters["replacements"] = double(count);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.text.size()));
+    return bench::InProcess(
+        "Replace All (in-process)",
+        [=] {
+            benchmark::DoNotOptimize(g_fixture->editor->ReplaceAll(find, replace, false, regex));
+            return true;
+        },
+        [=] {
+            Reload(*g_fixture);
+            g_fixture->editor->SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(matchCase, false, regex));
+        });
 }
 
-void Peer(benchmark::State& state, const std::vector<std::string>& args)
+bench::Contender Peer(const std::vector<std::string>& args)
 {
-    Fixture& f = *g_fixture;
-    const std::string out = f.folder + "/out.txt";
-    for (auto _ : state) {
-        if (RunToFile(args, out) != 0)
-            state.SkipWithError("peer failed");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.text.size()));
+    return bench::WholeProcess(args.front(), bench::QuietCommand(args, g_fixture->folder + "/out.txt"));
 }
 
-void BM_EditorReplaceAllPlain(benchmark::State& state) { EditorReplaceAll(state, "a", "aa", false); }
-void BM_EditorReplaceAllPlainAnyCase(benchmark::State& state) { EditorReplaceAll(state, "a", "aa", false, false); }
-void BM_SedReplacePlain(benchmark::State& state) { Peer(state, {"sed", "s/a/aa/g", g_fixture->input}); }
-void BM_EditorReplaceAllLineEnds(benchmark::State& state) { EditorReplaceAll(state, "$", ";", true); }
-void BM_SedReplaceLineEnds(benchmark::State& state) { Peer(state, {"sed", "s/$/;/", g_fixture->input}); }
+// The editor and its peer take turns (one uncounted round, then five), so
+// that a change of the machine's load falls on both alike.
+void Compare(benchmark::State& state, const std::string& title, const bench::Contender& ours,
+             const bench::Contender& peer)
+{
+    bench::InterleavedBenchmark(state, title, {ours, peer}, 5);
+    state.SetBytesProcessed(int64_t(g_fixture->text.size()));
+}
+
+void BM_ReplacePlain(benchmark::State& state)
+{
+    Compare(state, "replace a -> aa, match case", Editor("a", "aa", false), Peer({"sed", "s/a/aa/g", g_fixture->input}));
+}
+void BM_ReplacePlainAnyCase(benchmark::State& state)
+{
+    Compare(state, "replace a -> aa, any case", Editor("a", "aa", false, false),
+            Peer({"sed", "s/a/aa/g", g_fixture->input}));
+}
+void BM_ReplaceLineEnds(benchmark::State& state)
+{
+    Compare(state, "replace regex $ -> ;", Editor("$", ";", true), Peer({"sed", "s/$/;/", g_fixture->input}));
+}
 /// As the view's command does it: no case flag (a tab has no case).
-void BM_EditorTabsToBlanks(benchmark::State& state) { EditorReplaceAll(state, "\t", "    ", false, false); }
-void BM_ExpandTabs(benchmark::State& state) { Peer(state, {"expand", "-t4", g_fixture->input}); }
+void BM_TabsToBlanks(benchmark::State& state)
+{
+    Compare(state, "tabs to four blanks", Editor("\t", "    ", false, false), Peer({"expand", "-t4", g_fixture->input}));
+}
 
-BENCHMARK(BM_EditorReplaceAllPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorReplaceAllPlainAnyCase)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SedReplacePlain)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorReplaceAllLineEnds)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SedReplaceLineEnds)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorTabsToBlanks)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ExpandTabs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplacePlain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ReplacePlainAnyCase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ReplaceLineEnds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_TabsToBlanks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -3,11 +3,13 @@
 // The peer, `xmllint --noout`, only parses the file (libxml2) and reports
 // nothing; the store parses it too and builds its tree, so the peer's time is
 // the least any load can cost. The peer's time includes starting a process
-// (about a millisecond); BM_ProcessStartFloor measures that start alone
-// (`/bin/true`) so the two can be told apart.
+// (about a millisecond); `/bin/true` measures that start alone so the two can
+// be told apart. The load and its peers take turns and their table of
+// min/median/max, ratios and load is printed (ours in-process).
 #include "settings/settings_store.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "platform/atomic_file.h"
 #include "platform/xml_shape.h"
 
@@ -155,29 +157,28 @@ void BM_StoreLoadLookupSave(benchmark::State& state)
 }
 BENCHMARK(BM_StoreLoadLookupSave)->Unit(benchmark::kMillisecond);
 
-int RunAndWait(const std::vector<std::string>& argv)
-{
-    return bench::RunPeer(bench::PeerCommand(argv)).exitCode;
-}
-
-void BM_XmllintNoout(benchmark::State& state)
+// The store's load (in-process), xmllint and a bare process start take turns
+// (one uncounted round, then twenty), so that a change of the machine's
+// load falls on all sides alike.
+void BM_LoadAgainstXmllint(benchmark::State& state)
 {
     if (::access("/usr/bin/xmllint", X_OK) != 0) {
         state.SkipWithError("xmllint not installed (libxml2-utils)");
         return;
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RunAndWait({"/usr/bin/xmllint", "--noout", File().Path()}));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().Size()));
+    bench::InterleavedBenchmark(
+        state, "AppSettings.xml of " + std::to_string(File().Size()) + " bytes",
+        {bench::InProcess("store load (in-process)",
+                          [] {
+                              app::CSettingsStore store(File().Path());
+                              return store.Load();
+                          }),
+         bench::WholeProcess("xmllint --noout", bench::QuietCommand({"/usr/bin/xmllint", "--noout", File().Path()})),
+         bench::WholeProcess("/bin/true", bench::QuietCommand({"/bin/true"}))},
+        20);
+    state.SetBytesProcessed(static_cast<int64_t>(File().Size()));
 }
-BENCHMARK(BM_XmllintNoout)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ProcessStartFloor(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RunAndWait({"/bin/true"}));
-}
-BENCHMARK(BM_ProcessStartFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadAgainstXmllint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -5,15 +5,17 @@
 /// whole text with CheckNext, ignoring every word found. The peer, in the
 /// same run: `aspell list --lang=en_US --encoding=utf-8` reading the same
 /// text, a whole process measured from start to exit. Both must find the
-/// same number of words. At the end the program prints the ratio ours/peer
-/// of the medians of every iteration (our side in-process, the peer a whole
-/// process). Run under xvfb-run -a (Release build).
+/// same number of words. The two sides run in turn (one uncounted round,
+/// then five) and the table of min/median/max, ratio and load is printed
+/// (our side in-process, the peer a whole process). Run under xvfb-run -a
+/// (Release build).
 #include "editor/aspell_functions.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/spell_check.h"
 #include "editor/spell_check_dialog.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <algorithm>
@@ -33,9 +35,6 @@ std::string g_textPath;
 std::string g_home;
 std::size_t g_textBytes = 0;
 long g_misspelled = 0;
-/// Seconds of every iteration of each side, over all repetitions, for the ratio.
-std::vector<double> g_oursSeconds;
-std::vector<double> g_peerSeconds;
 
 /// About 1 MB of lines of ordinary words; every 50th word is misspelled.
 std::string MakeText()
@@ -62,30 +61,6 @@ std::string MakeText()
     return text;
 }
 
-void BM_CheckNextIgnoringEveryWord(benchmark::State& state)
-{
-    long found = 0;
-    for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        editor::CSpellCheckDialog dialog(g_frame);
-        dialog.AttachEditor(g_editor);
-        g_editor->SetSel(0, 0);
-        if (!dialog.InitSpeller("", "en_US")) {
-            state.SkipWithError("the speller did not start");
-            break;
-        }
-        found = 0;
-        for (bool more = dialog.CheckNext(false); more; more = dialog.CheckNext(true))
-            ++found;
-        g_oursSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    }
-    if (found != g_misspelled)
-        state.SkipWithError(("found " + std::to_string(found) + ", aspell list " + std::to_string(g_misspelled)).c_str());
-    state.counters["words"] = double(found);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_textBytes));
-}
-BENCHMARK(BM_CheckNextIgnoringEveryWord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
 bench::PeerCommand AspellList()
 {
     return bench::PeerCommand({"aspell", "list", "--lang=en_US", "--encoding=utf-8"})
@@ -94,19 +69,28 @@ bench::PeerCommand AspellList()
         .CaptureStdout();
 }
 
-void BM_AspellList(benchmark::State& state)
+// Ours (in-process: the dialog's walk over the editor) and aspell list (a
+// whole process) take turns, so that a change of the machine's load falls
+// on both alike.
+void BM_SpellCheckAgainstAspellList(benchmark::State& state)
 {
-    const bench::PeerCommand command = AspellList();
-    for (auto _ : state) {
-        const bench::PeerResult result = bench::RunPeer(command);
-        if (!result.started || result.exitCode != 0)
-            state.SkipWithError("aspell failed");
-        state.SetIterationTime(result.seconds);
-        g_peerSeconds.push_back(result.seconds);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_textBytes));
+    long found = -1;
+    const bench::Contender ours = bench::InProcess("spell check (in-process)", [&found] {
+        editor::CSpellCheckDialog dialog(g_frame);
+        dialog.AttachEditor(g_editor);
+        g_editor->SetSel(0, 0);
+        if (!dialog.InitSpeller("", "en_US"))
+            return false;
+        found = 0;
+        for (bool more = dialog.CheckNext(false); more; more = dialog.CheckNext(true))
+            ++found;
+        return found == g_misspelled;
+    });
+    bench::InterleavedBenchmark(state, "spell check of 1 MB, " + std::to_string(g_misspelled) + " words",
+                                {ours, bench::WholeProcess("aspell list", AspellList())}, 5);
+    state.counters["words"] = double(found);
 }
-BENCHMARK(BM_AspellList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SpellCheckAgainstAspellList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
@@ -140,11 +124,6 @@ int main(int argc, char** argv)
         g_editor->AddText(text.c_str(), intptr_t(text.size()));
         g_frame->Show();
         benchmark::RunSpecifiedBenchmarks();
-        if (!g_oursSeconds.empty() && !g_peerSeconds.empty())
-            std::printf("ratio ours/peer (medians of every iteration): spell check to the end %.0f ms / aspell list "
-                        "%.0f ms = %.2f\n",
-                        bench::Median(g_oursSeconds) * 1e3, bench::Median(g_peerSeconds) * 1e3,
-                        bench::Median(g_oursSeconds) / bench::Median(g_peerSeconds));
         g_frame->Destroy();
         wxTheApp->ProcessIdle();
         editor::SetSpellCheckSettingsSource({});

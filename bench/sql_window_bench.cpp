@@ -23,10 +23,12 @@
 /// of cells read; the window's painting itself is not part of it). Peers:
 /// `isql <DSN> -b -d,` on the same driver (a DSN of the same server, the
 /// query on stdin) and `psql -c` (aligned output, as psql prints by default),
-/// both into /dev/null. The medians and ratios ours/peer are printed at the end.
+/// both into /dev/null. The sides of each comparison take turns, and its
+/// table of min/median/max, peak memory, ratios and load is printed.
 #include "database/ado_data_source.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +37,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <pwd.h>
 #include <thread>
 #include <cstdio>
@@ -133,35 +134,19 @@ bool OursInChild()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_OursF5Script(benchmark::State& state)
+// Ours and sqlite3 take turns (one uncounted round, then five), each on a
+// fresh copy of the empty table (not timed).
+void BM_F5Script(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        FreshDatabase();
-        state.ResumeTiming();
-        if (!OursInChild()) {
-            state.SkipWithError("the script failed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * g_statements);
+    bench::Contender ours = bench::InProcess("ours (forked child)", OursInChild, FreshDatabase);
+    ours.kind = "whole process";  // fork, run, exit: a process of its own, without exec
+    bench::InterleavedBenchmark(
+        state, std::to_string(g_statements) + " INSERTs in one transaction, run as F5 runs them",
+        {ours, bench::WholeProcess("sqlite3", bench::QuietCommand({"sqlite3", g_dbFile}).Stdin(g_script), FreshDatabase)},
+        5);
+    state.SetItemsProcessed(g_statements);
 }
-BENCHMARK(BM_OursF5Script)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Sqlite3Script(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        FreshDatabase();
-        state.ResumeTiming();
-        if (RunPeer({"sqlite3", g_dbFile}, g_script) != 0) {
-            state.SkipWithError("sqlite3 failed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * g_statements);
-}
-BENCHMARK(BM_Sqlite3Script)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_F5Script)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // ---- PostgreSQL: a million-row SELECT until the row count shows -----------------
 
@@ -174,8 +159,6 @@ struct PgServer {
 PgServer g_pg;
 long g_pgRows = 1000000;
 std::string g_pgConnection;
-
-std::map<std::string, bench::RunFigures> g_figures;
 
 bench::PeerCommand Quiet(std::vector<std::string> argv)
 {
@@ -210,34 +193,24 @@ int OursPostgres(const std::string& connection, long rows)
     return shown.GetRecordCount() == rows ? 0 : 1;
 }
 
-void TimeRuns(benchmark::State& state, const std::string& name, const bench::PeerCommand& command)
+// Ours, isql and psql take turns (one uncounted round, then three), every
+// side a whole process.
+void BM_PostgresRowCount(benchmark::State& state)
 {
     if (!g_pg.skipReason.empty()) {
         state.SkipWithError(("PostgreSQL skipped: " + g_pg.skipReason).c_str());
         return;
     }
-    bench::TimeWholeRuns(state, command, name, g_figures[name]);
-    state.SetItemsProcessed(state.iterations() * g_pgRows);
+    bench::InterleavedBenchmark(
+        state, "PostgreSQL, SELECT * FROM t, " + std::to_string(g_pgRows) + " rows x 4 columns, until the row count",
+        {bench::WholeProcess("ours", Quiet({"/proc/self/exe", "--ours-pg", g_pgConnection, std::to_string(g_pgRows)})),
+         bench::WholeProcess("isql", Quiet({"isql", "benchpg", "-b", "-d,"}).Stdin(g_folder + "/query.sql")),
+         bench::WholeProcess("psql", Quiet({"psql", "-h", g_pg.folder, "-p", "5432", "-U", "postgres", "-d",
+                                            "postgres", "-X", "-c", "SELECT * FROM t"}))},
+        3);
+    state.SetItemsProcessed(g_pgRows);
 }
-
-void BM_OursPostgresRowCount(benchmark::State& state)
-{
-    TimeRuns(state, "ours", Quiet({"/proc/self/exe", "--ours-pg", g_pgConnection, std::to_string(g_pgRows)}));
-}
-BENCHMARK(BM_OursPostgresRowCount)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_IsqlPostgres(benchmark::State& state)
-{
-    TimeRuns(state, "isql", Quiet({"isql", "benchpg", "-b", "-d,"}).Stdin(g_folder + "/query.sql"));
-}
-BENCHMARK(BM_IsqlPostgres)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_PsqlPostgres(benchmark::State& state)
-{
-    TimeRuns(state, "psql", Quiet({"psql", "-h", g_pg.folder, "-p", "5432", "-U", "postgres", "-d", "postgres", "-X",
-                                   "-c", "SELECT * FROM t"}));
-}
-BENCHMARK(BM_PsqlPostgres)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PostgresRowCount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Runs argv as the unprivileged server user when this program runs as root
 // (initdb and the server refuse root).
@@ -342,18 +315,6 @@ bool SetupPostgres()
     return true;
 }
 
-void PrintRatio(const char* what, const std::string& peer)
-{
-    const bench::RunFigures& a = g_figures["ours"];
-    const bench::RunFigures& b = g_figures[peer];
-    if (a.seconds.empty() || b.seconds.empty())
-        return;
-    const double ta = bench::Median(a.seconds), tb = bench::Median(b.seconds);
-    const double ma = bench::Median(a.peakMiB), mb = bench::Median(b.peakMiB);
-    std::printf("%-14s ours %7.0f ms %6.1f MiB | %-5s %7.0f ms %6.1f MiB | time %.2f, memory %.2f\n", what,
-                ta * 1000, ma, peer.c_str(), tb * 1000, mb, ta / tb, ma / mb);
-}
-
 bool Setup()
 {
     if (const char* count = std::getenv("SQL_WINDOW_BENCH_STATEMENTS"))
@@ -392,12 +353,6 @@ int main(int argc, char** argv)
     if (!SetupPostgres())
         std::printf("PostgreSQL benchmarks skipped: %s\n", g_pg.skipReason.c_str());
     benchmark::RunSpecifiedBenchmarks();
-    if (g_pg.skipReason.empty()) {
-        std::printf("\nPostgreSQL, SELECT * FROM t, %ld rows x 4 columns, medians, every side a whole process "
-                    "(ratio ours/peer):\n", g_pgRows);
-        PrintRatio("vs isql", "isql");
-        PrintRatio("vs psql", "psql");
-    }
     benchmark::Shutdown();
     StopPostgres();
     g_temp.reset();

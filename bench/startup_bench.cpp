@@ -18,30 +18,22 @@
 /// the user's own settings is read by any side.
 ///
 /// Run under `xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/startup_bench`;
-/// the table of medians and ratios ours/peer is printed at the end.
+/// each input's runs are interleaved (ours, scite, geany in turn, one
+/// uncounted round first) and its table of min/median/max, peak memory,
+/// ratios ours/peer and the load is printed as soon as it is done.
 #include "bench_gui.h"
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-/// What every run of one program on one input gave.
-struct Samples {
-    std::vector<double> windowSeconds;
-    std::vector<double> idleSeconds;
-    std::vector<double> peakMiB;
-};
 
 struct Inputs {
     bench::TempFolder folder{"plumora-startup-bench-"};
@@ -49,8 +41,6 @@ struct Inputs {
     std::string bigC;
     std::string wide;
     int geanyRuns = 0;
-    /// Samples by input name, then by program name.
-    std::map<std::string, std::map<std::string, Samples>> samples;
 };
 Inputs* g_in = nullptr;
 
@@ -133,88 +123,33 @@ bench::PeerCommand Geany(const std::string& file)
     return command;
 }
 
-enum class Program { Ours, Scite, Geany };
 enum class Input { OneLine, BigC, Wide };
-
-const char* ProgramName(Program program)
-{
-    return program == Program::Ours ? "qorvpro" : program == Program::Scite ? "scite" : "geany";
-}
 
 const char* InputName(Input input)
 {
     return input == Input::OneLine ? "one line" : input == Input::BigC ? "100 MiB C" : "50 MiB UTF-16LE";
 }
 
-void StartToIdle(benchmark::State& state, Program program, Input input)
+// Ours, scite and geany take turns on one input (ours, scite, geany, ours,
+// ...), so that a change of the machine's load falls on all three alike.
+void StartToIdle(benchmark::State& state, Input input, int rounds)
 {
     const std::string& file = input == Input::OneLine ? g_in->oneLine : input == Input::BigC ? g_in->bigC : g_in->wide;
     const std::string base = fs::path(file).filename().string();
-    Samples& samples = g_in->samples[InputName(input)][ProgramName(program)];
-    for (auto _ : state) {
-        const bench::PeerCommand command = program == Program::Ours    ? Ours(file)
-                                           : program == Program::Scite ? Scite(file)
-                                                                       : Geany(file);
-        const std::string title = program == Program::Ours ? "Plumora Pro" : base;
-        bench::GuiRunResult run = bench::RunGuiUntilIdle(command, title, 120);
-        // Right after a program with a big window ended, the X server may
-        // not take a connection yet: a run that could not start is made again.
-        for (int retry = 0; retry < 3 && !run.started; ++retry) {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            run = bench::RunGuiUntilIdle(command, title, 120);
-        }
-        if (!run.idle) {
-            state.SkipWithError(run.failure.c_str());
-            return;
-        }
-        state.SetIterationTime(run.idleSeconds);
-        samples.windowSeconds.push_back(run.windowSeconds);
-        samples.idleSeconds.push_back(run.idleSeconds);
-        samples.peakMiB.push_back(run.peakRssMiB);
-    }
-    state.counters["window_ms"] = bench::Median(samples.windowSeconds) * 1e3;
-    state.counters["peak_MiB"] = bench::Median(samples.peakMiB);
+    bench::InterleavedBenchmark(state, std::string("start to idle, ") + InputName(input),
+                                {bench::GuiUntilIdle("qorvpro", [file] { return Ours(file); }, "Plumora Pro"),
+                                 bench::GuiUntilIdle("scite", [file] { return Scite(file); }, base),
+                                 bench::GuiUntilIdle("geany", [file] { return Geany(file); }, base)},
+                                rounds);
 }
 
-// Ours and its peers alternate input by input, so that a change in the
-// machine's load falls on all of them alike.
-#define PLUMORA_START_BENCH(name, program, input, runs)                                 \
-    void name(benchmark::State& state) { StartToIdle(state, program, input); }          \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(runs)
+#define PLUMORA_START_BENCH(name, input, rounds)                                          \
+    void name(benchmark::State& state) { StartToIdle(state, input, rounds); }            \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
 
-PLUMORA_START_BENCH(BM_OursOneLine, Program::Ours, Input::OneLine, 7);
-PLUMORA_START_BENCH(BM_SciteOneLine, Program::Scite, Input::OneLine, 7);
-PLUMORA_START_BENCH(BM_GeanyOneLine, Program::Geany, Input::OneLine, 7);
-PLUMORA_START_BENCH(BM_OursBigC, Program::Ours, Input::BigC, 3);
-PLUMORA_START_BENCH(BM_SciteBigC, Program::Scite, Input::BigC, 3);
-PLUMORA_START_BENCH(BM_GeanyBigC, Program::Geany, Input::BigC, 3);
-PLUMORA_START_BENCH(BM_OursWide, Program::Ours, Input::Wide, 3);
-PLUMORA_START_BENCH(BM_SciteWide, Program::Scite, Input::Wide, 3);
-PLUMORA_START_BENCH(BM_GeanyWide, Program::Geany, Input::Wide, 3);
-
-void PrintRatios()
-{
-    std::printf("\nmedians (whole processes; ratio ours/peer, below 1 ours is faster or smaller)\n");
-    std::printf("%-16s %-8s %10s %10s %10s %14s %14s\n", "input", "program", "window ms", "idle ms", "peak MiB",
-                "idle ours/peer", "peak ours/peer");
-    for (Input input : {Input::OneLine, Input::BigC, Input::Wide}) {
-        auto& byProgram = g_in->samples[InputName(input)];
-        const Samples& ours = byProgram[ProgramName(Program::Ours)];
-        for (Program program : {Program::Ours, Program::Scite, Program::Geany}) {
-            const Samples& s = byProgram[ProgramName(program)];
-            if (s.idleSeconds.empty())
-                continue;
-            const double idle = bench::Median(s.idleSeconds);
-            const double peak = bench::Median(s.peakMiB);
-            std::printf("%-16s %-8s %10.0f %10.0f %10.1f", InputName(input), ProgramName(program),
-                        bench::Median(s.windowSeconds) * 1e3, idle * 1e3, peak);
-            if (program != Program::Ours && !ours.idleSeconds.empty())
-                std::printf(" %14.2f %14.2f", bench::Median(ours.idleSeconds) / idle,
-                            bench::Median(ours.peakMiB) / peak);
-            std::printf("\n");
-        }
-    }
-}
+PLUMORA_START_BENCH(BM_StartOneLine, Input::OneLine, 7);
+PLUMORA_START_BENCH(BM_StartBigC, Input::BigC, 3);
+PLUMORA_START_BENCH(BM_StartWide, Input::Wide, 3);
 
 }  // namespace
 
@@ -229,7 +164,6 @@ int main(int argc, char** argv)
     g_in = &in;
     Prepare(in);
     benchmark::RunSpecifiedBenchmarks();
-    PrintRatios();
     g_in = nullptr;
     benchmark::Shutdown();
     return 0;

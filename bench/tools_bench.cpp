@@ -6,12 +6,14 @@
 /// document) or the tool-output pane's text window (type 0). The peer, in the
 /// same run: `ed -s` reading the same command's output into its buffer
 /// (`r !seq 1 2000000`, then `Q`), a whole process measured from start to exit.
-/// Run under xvfb-run -a (Release build).
+/// The sides take turns and their table of min/median/max, ratios and load is
+/// printed. Run under xvfb-run -a (Release build).
 #include "app/panes/process_output_view.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/process_redirector.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
@@ -51,69 +53,51 @@ public:
     bool ended = false;
 };
 
-void BM_CaptureOnly(benchmark::State& state)
-{
-    for (auto _ : state) {
-        Counter counter;
-        if (!counter.Open(kSeq)) {
-            state.SkipWithError("seq did not start");
-            break;
-        }
-        PumpUntil([&] { return counter.ended; });
-        if (counter.bytes != kSeqBytes)
-            state.SkipWithError("output incomplete");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSeqBytes));
-}
-BENCHMARK(BM_CaptureOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_CaptureIntoNewDocument(benchmark::State& state)
-{
-    for (auto _ : state) {
-        auto* editor = new editor::CMFCScintilla(g_frame);
-        bool ended = false;
-        editor->SetProcessEndHandler([&] { ended = true; });
-        if (!editor->RunProcess(kSeq, "")) {
-            state.SkipWithError("seq did not start");
-            break;
-        }
-        PumpUntil([&] { return ended; });
-        if (std::size_t(editor->GetTextLength()) != kSeqBytes)
-            state.SkipWithError("output incomplete");
-        state.PauseTiming();
-        editor->Destroy();
-        wxTheApp->ProcessIdle();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSeqBytes));
-}
-BENCHMARK(BM_CaptureIntoNewDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_CaptureIntoOutputPane(benchmark::State& state)
+// The three captures (in-process) and ed (a whole process) take turns (one
+// uncounted round, then five), so that a change of the machine's load falls
+// on all sides alike. The output pane's text window is one for all its runs,
+// as the pane keeps one.
+void BM_CaptureAgainstEd(benchmark::State& state)
 {
     auto* view = new CProcessOutputView(g_frame, wxID_ANY);
-    for (auto _ : state) {
-        bool ended = false;
-        view->SetProcessEndHandler([&] { ended = true; });
-        if (!view->RunProcess(kSeq, "")) {
-            state.SkipWithError("seq did not start");
-            break;
-        }
-        PumpUntil([&] { return ended; });
-        if (std::size_t(view->GetLastPosition()) != kSeqBytes)
-            state.SkipWithError("output incomplete");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSeqBytes));
+    bench::InterleavedBenchmark(
+        state, "capture of seq 1 2000000 (" + std::to_string(kSeqBytes) + " bytes)",
+        {bench::InProcess("capture only (in-process)",
+                          [] {
+                              Counter counter;
+                              if (!counter.Open(kSeq))
+                                  return false;
+                              PumpUntil([&] { return counter.ended; });
+                              return counter.bytes == kSeqBytes;
+                          }),
+         bench::InProcess("into a new document (in-process)",
+                          [] {
+                              auto* editor = new editor::CMFCScintilla(g_frame);
+                              bool ended = false;
+                              editor->SetProcessEndHandler([&] { ended = true; });
+                              if (!editor->RunProcess(kSeq, ""))
+                                  return false;
+                              PumpUntil([&] { return ended; });
+                              const bool whole = std::size_t(editor->GetTextLength()) == kSeqBytes;
+                              editor->Destroy();
+                              return whole;
+                          },
+                          [] { wxTheApp->ProcessIdle(); }),
+         bench::InProcess("into the output pane (in-process)",
+                          [view] {
+                              bool ended = false;
+                              view->SetProcessEndHandler([&] { ended = true; });
+                              if (!view->RunProcess(kSeq, ""))
+                                  return false;
+                              PumpUntil([&] { return ended; });
+                              return std::size_t(view->GetLastPosition()) == kSeqBytes;
+                          }),
+         bench::WholeProcess("ed -s", bench::QuietCommand({"ed", "-s"}).Stdin(g_edScript))},
+        5);
+    state.SetBytesProcessed(int64_t(kSeqBytes));
     view->Destroy();
 }
-BENCHMARK(BM_CaptureIntoOutputPane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_EdReadsCommandOutput(benchmark::State& state)
-{
-    bench::TimePeerRuns(state, bench::PeerCommand({"ed", "-s"}).Stdin(g_edScript), "ed failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSeqBytes));
-}
-BENCHMARK(BM_EdReadsCommandOutput)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CaptureAgainstEd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

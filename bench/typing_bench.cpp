@@ -4,15 +4,19 @@
 /// for commenting (sed adds "//" where the helper adds "// ", one byte more per
 /// line; both touch every line) and `LC_ALL=C sort` for sorting (byte order,
 /// as the helper sorts). The peers write their result to a file; the helper
-/// leaves it in the editor, with undo collection on, as in the program. Run
-/// under xvfb-run: the control needs a display.
+/// leaves it in the editor, with undo collection on, as in the program. The
+/// helper (in-process) and its peer (a whole process) take turns and their
+/// table of min/median/max, ratio and load is printed. Run under xvfb-run:
+/// the control needs a display.
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_helpers.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 #include "bench_wx.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,16 +63,6 @@ std::string MakeWords(int lines)
     return text;
 }
 
-/// Run argv (no shell) with stdout into outPath; true on exit status 0.
-bool RunTool(const std::vector<std::string>& argv, const std::string& outPath,
-             const std::vector<std::string>& env = {})
-{
-    bench::PeerCommand command(argv);
-    for (const std::string& assignment : env)
-        command.Env(assignment);
-    return bench::RunPeer(command.Stdout(outPath)).exitCode == 0;
-}
-
 void Load(editor::CMFCScintilla& editor, const std::string& text)
 {
     editor.ClearAll();
@@ -76,57 +70,45 @@ void Load(editor::CMFCScintilla& editor, const std::string& text)
     editor.EmptyUndoBuffer();
 }
 
-void BM_CommentLinesEditor(benchmark::State& state)
+/// Ours: the helper timed in this process after the text is put back and
+/// selected (not timed).
+bench::Contender Ours(const std::string& text, std::function<void(editor::CMFCScintilla&)> work)
 {
-    Fixture& f = *g_fixture;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Load(*f.editor, f.codeText);
-        f.editor->SetSel(0, f.editor->GetLength());
-        state.ResumeTiming();
-        editor::CScintillaHelpers(*f.editor).CommentLines("//");
-    }
-    state.counters["lines"] = double(f.editor->GetLineCount() - 1);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.codeText.size()));
+    return bench::InProcess(
+        "helper (in-process)",
+        [work] {
+            work(*g_fixture->editor);
+            return true;
+        },
+        [&text] {
+            Load(*g_fixture->editor, text);
+            g_fixture->editor->SetSel(0, g_fixture->editor->GetLength());
+        });
 }
-BENCHMARK(BM_CommentLinesEditor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_CommentLinesSed(benchmark::State& state)
+// The helper and its peer take turns (one uncounted round, then five), so
+// that a change of the machine's load falls on both alike.
+void BM_CommentLines(benchmark::State& state)
 {
     Fixture& f = *g_fixture;
-    const std::string out = f.folder + "/commented.txt";
-    for (auto _ : state)
-        if (!RunTool({"sed", "s|^|//|", f.codeFile}, out))
-            state.SkipWithError("sed failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.codeText.size()));
+    bench::InterleavedBenchmark(
+        state, "comment 100,000 lines",
+        {Ours(f.codeText, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).CommentLines("//"); }),
+         bench::WholeProcess("sed", bench::QuietCommand({"sed", "s|^|//|", f.codeFile}, f.folder + "/commented.txt"))},
+        5);
 }
-BENCHMARK(BM_CommentLinesSed)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CommentLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-void BM_SortLinesEditor(benchmark::State& state)
+void BM_SortLines(benchmark::State& state)
 {
     Fixture& f = *g_fixture;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Load(*f.editor, f.sortText);
-        f.editor->SetSel(0, f.editor->GetLength());
-        state.ResumeTiming();
-        editor::CScintillaHelpers(*f.editor).SortLines(false, true);
-    }
-    state.counters["lines"] = double(f.editor->GetLineCount() - 1);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.sortText.size()));
+    bench::InterleavedBenchmark(
+        state, "sort 1,000,000 lines",
+        {Ours(f.sortText, [](editor::CMFCScintilla& e) { editor::CScintillaHelpers(e).SortLines(false, true); }),
+         bench::WholeProcess("sort", bench::QuietCommand({"sort", f.sortFile}, f.folder + "/sorted.txt").Env("LC_ALL=C"))},
+        5);
 }
-BENCHMARK(BM_SortLinesEditor)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_SortLinesCSort(benchmark::State& state)
-{
-    Fixture& f = *g_fixture;
-    const std::string out = f.folder + "/sorted.txt";
-    for (auto _ : state)
-        if (!RunTool({"sort", f.sortFile}, out, {"LC_ALL=C"}))
-            state.SkipWithError("sort failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.sortText.size()));
-}
-BENCHMARK(BM_SortLinesCSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

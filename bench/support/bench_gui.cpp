@@ -219,4 +219,24 @@ GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& titl
     return result;
 }
 
+Contender GuiUntilIdle(std::string name, std::function<PeerCommand()> make, std::string title, double timeoutSeconds)
+{
+    return {std::move(name), "whole process", [make = std::move(make), title = std::move(title), timeoutSeconds] {
+                const PeerCommand command = make();
+                GuiRunResult run = RunGuiUntilIdle(command, title, timeoutSeconds);
+                // Right after a program with a big window ended, the X server
+                // may not take a connection yet: such a start is made again.
+                for (int retry = 0; retry < 3 && !run.started; ++retry) {
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    run = RunGuiUntilIdle(command, title, timeoutSeconds);
+                }
+                Sample sample;
+                sample.ok = run.idle;
+                sample.seconds = run.idleSeconds;
+                sample.peakMiB = run.peakRssMiB;
+                sample.failure = run.failure;
+                return sample;
+            }};
+}
+
 }  // namespace bench

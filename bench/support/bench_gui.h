@@ -4,6 +4,9 @@
 #include <string>
 
 #include "bench_support.h"
+#include "interleave.h"
+
+#include <functional>
 
 namespace bench {
 
@@ -28,6 +31,13 @@ struct GuiRunResult {
 /// Both sides of a comparison go through this alike.
 GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& title,
                              double timeoutSeconds = 60, double quietSeconds = 0.2);
+
+/// A GUI program as one side of an interleaved comparison: each run starts
+/// the command `make` gives (a fresh one per run), times it to idle with
+/// RunGuiUntilIdle (a start the X server refused is tried again up to three
+/// times) and reports the idle time and VmHWM.
+Contender GuiUntilIdle(std::string name, std::function<PeerCommand()> make, std::string title,
+                       double timeoutSeconds = 120);
 
 /// True when an X display can be opened (the GUI benchmarks skip without).
 bool HaveDisplay();
