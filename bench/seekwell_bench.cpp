@@ -5,16 +5,19 @@
 // file plain text, one thread (rg -j1; grep and seekwell have one anyway),
 // every hit printed as "path:line:text" into a file (the peers' standard
 // output; seekwell's callback writes the same lines as UTF-8), the file's
-// lines counted outside the clock. Seekwell runs in-process, the peers as
-// whole processes. The regular
+// lines counted outside the clock. Every side is a whole process: ours is
+// this program started again (--ours-search), which searches the tree with
+// the library and prints its hits. The regular
 // expressions "alpha[0-9][0-9]*_beta" and "[0-9][0-9]*[_][a-z]" mean the same
 // in seekwell's dialect, grep's basic syntax and ripgrep's. The case-blind
 // runs use -i for the peers.
-// At the end the medians are printed side by side as ratios ours/peer.
+// The sides take turns (one uncounted round, then five) and each search's
+// table of min/median/max, peak memory, ratios ours/peer and load is printed.
 // Run: build/bin/seekwell_bench [--seekwell_tree_mb=205] [--seekwell_tree_files=20006]
 #include "seekwell/find_in_files.h"
 
 #include "bench_support.h"
+#include "interleave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +32,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <random>
 #include <string>
@@ -40,20 +42,6 @@ namespace {
 
 int g_treeMb = 205;
 int g_treeFiles = 20006;
-
-/// Seconds of every timed iteration, by benchmark name, for the ratios.
-std::map<std::string, std::vector<double>>& Timings()
-{
-    static std::map<std::string, std::vector<double>> timings;
-    return timings;
-}
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 /// The generated tree, made once and removed at exit.
 class Tree {
@@ -178,106 +166,84 @@ std::u16string Ascii16(const std::string& s)
     return std::u16string(s.begin(), s.end());
 }
 
-/// One search printed into the output file; returns its seconds (in-process:
-/// from Find until the file is flushed and closed).
-double RunSeekwell(long long& found, const std::string& text, int regExp, int matchCase = 1,
-                   const std::string& folder = {})
+/// One search printed into `outPath`, as a child process of ours runs it:
+/// --ours-search TEXT REGEX MATCHCASE FOLDER OUT. Exit status 0 when it ran.
+int OursSearch(const std::string& text, int regExp, int matchCase, const std::string& folder,
+               const std::string& outPath)
 {
-    found = -1;
-    const Clock::time_point start = Clock::now();
-    std::FILE* out = std::fopen(OutputFile().c_str(), "wb");
+    std::FILE* out = std::fopen(outPath.c_str(), "wb");
     if (!out)
-        return 0;
+        return 1;
     PrintingSink sink(out);
     CFindInFiles search;
-    const std::string& where = folder.empty() ? Tree::Get().Path() : folder;
-    if (search.Find(Ascii16(text).c_str(), u"*.cpp", Ascii16(where).c_str(), 1, matchCase, 0, regExp, 1, &sink)) {
-        sink.Wait();
-        search.Cleanup();
-        found = sink.Matches();
+    if (!search.Find(Ascii16(text).c_str(), u"*.cpp", Ascii16(folder).c_str(), 1, matchCase, 0, regExp, 1, &sink)) {
+        std::fclose(out);
+        return 1;
     }
-    std::fclose(out);
-    return SecondsSince(start);
+    sink.Wait();
+    search.Cleanup();
+    return std::fclose(out) == 0 ? 0 : 1;
 }
 
-/// Runs a peer tool (argv, no shell) with its output into the output file;
-/// returns its seconds (process start to exit) and counts its lines.
-double RunPeer(long long& found, const std::vector<std::string>& args)
+std::string g_self;  // this program, started again for our side
+
+/// A whole process that prints its hits into the output file; a run counts
+/// when the file then holds `expected` lines (counted outside the clock).
+bench::Contender Printing(std::string name, std::vector<std::string> argv, long long expected)
 {
-    found = -1;
-    const bench::PeerResult result = bench::RunPeer(bench::PeerCommand(args).Stdout(OutputFile()));
-    if (result.started)
-        found = CountLines(OutputFile());
-    return result.seconds;
+    const bench::PeerCommand command = bench::QuietCommand(std::move(argv), OutputFile());
+    return {std::move(name), "whole process", [command, expected] {
+                bench::Sample sample;
+                const bench::PeerResult result = bench::RunPeer(command);
+                sample.seconds = result.seconds;
+                sample.peakMiB = result.peakRssMiB;
+                const long long found = CountLines(OutputFile());
+                sample.ok = result.started && found == expected;
+                if (!sample.ok)
+                    sample.failure = command.argv.front() + " found " + std::to_string(found) + ", expected " +
+                                     std::to_string(expected);
+                return sample;
+            }};
 }
 
-/// Runs `once` per iteration, timing each run and keeping its seconds.
-template <class Once>
-long long TimeRuns(benchmark::State& state, const char* name, Once once)
+bench::Contender Ours(const std::string& text, int regExp, int matchCase, const std::string& folder, long long expected)
 {
-    long long found = -1;
-    for (auto _ : state) {
-        const double seconds = once(found);
-        state.SetIterationTime(seconds);
-        Timings()[name].push_back(seconds);
-    }
-    return found;
+    // The child writes its hits into the output file itself.
+    return Printing("seekwell",
+                    {g_self, "--ours-search", text, std::to_string(regExp), std::to_string(matchCase), folder,
+                     OutputFile()},
+                    expected);
 }
 
-void Report(benchmark::State& state, long long found, long long expected)
+// Ours and the peers take turns (one uncounted round, then five), every
+// side a whole process, so that a change of the machine's load falls on all
+// of them alike.
+constexpr int kRounds = 5;
+
+void Compare(benchmark::State& state, const std::string& title, std::vector<bench::Contender> sides)
 {
-    if (found != expected)
-        state.SkipWithError(("found " + std::to_string(found) + ", expected " + std::to_string(expected)).c_str());
-    state.counters["hits"] = static_cast<double>(found);
-    state.SetBytesProcessed(state.iterations() * Tree::Get().Bytes());
+    bench::InterleavedBenchmark(state, title, sides, kRounds);
+    state.SetBytesProcessed(Tree::Get().Bytes());
 }
 
-void BM_SeekwellPlain(benchmark::State& state)
+void BM_Plain(benchmark::State& state)
 {
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunSeekwell(hits, "needle_token", 0);
-    });
-    Report(state, found, Tree::Get().PlainHits());
+    const Tree& t = Tree::Get();
+    Compare(state, "plain text",
+            {Ours("needle_token", 0, 1, t.Path(), t.PlainHits()),
+             Printing("grep", {"grep", "-rnF", "--include=*.cpp", "needle_token", t.Path()}, t.PlainHits()),
+             Printing("rg -j1", {"rg", "-nF", "-j1", "--no-ignore", "-g", "*.cpp", "needle_token", t.Path()},
+                      t.PlainHits())});
 }
 
-void BM_GrepPlain(benchmark::State& state)
+void BM_PlainNoCase(benchmark::State& state)
 {
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunPeer(hits, {"grep", "-rnF", "--include=*.cpp", "needle_token", Tree::Get().Path()});
-    });
-    Report(state, found, Tree::Get().PlainHits());
-}
-
-void BM_RipgrepPlain(benchmark::State& state)
-{
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunPeer(hits, {"rg", "-nF", "-j1", "--no-ignore", "-g", "*.cpp", "needle_token", Tree::Get().Path()});
-    });
-    Report(state, found, Tree::Get().PlainHits());
-}
-
-void BM_SeekwellPlainNoCase(benchmark::State& state)
-{
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunSeekwell(hits, "NEEDLE_token", 0, 0);
-    });
-    Report(state, found, Tree::Get().PlainHits());
-}
-
-void BM_GrepPlainNoCase(benchmark::State& state)
-{
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunPeer(hits, {"grep", "-rniF", "--include=*.cpp", "NEEDLE_token", Tree::Get().Path()});
-    });
-    Report(state, found, Tree::Get().PlainHits());
-}
-
-void BM_RipgrepPlainNoCase(benchmark::State& state)
-{
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunPeer(hits, {"rg", "-niF", "-j1", "--no-ignore", "-g", "*.cpp", "NEEDLE_token", Tree::Get().Path()});
-    });
-    Report(state, found, Tree::Get().PlainHits());
+    const Tree& t = Tree::Get();
+    Compare(state, "plain text, case-blind",
+            {Ours("NEEDLE_token", 0, 0, t.Path(), t.PlainHits()),
+             Printing("grep -i", {"grep", "-rniF", "--include=*.cpp", "NEEDLE_token", t.Path()}, t.PlainHits()),
+             Printing("rg -i -j1", {"rg", "-niF", "-j1", "--no-ignore", "-g", "*.cpp", "NEEDLE_token", t.Path()},
+                      t.PlainHits())});
 }
 
 // With leading literal characters (lines without them are passed over).
@@ -287,52 +253,23 @@ const char* const kRegex = "alpha[0-9][0-9]*_beta";
 // item's or the last of the closure's), which every match holds.
 const char* const kRegexNoLiteral = "[0-9][0-9]*[_][a-z]";
 
-void BM_SeekwellRegex(benchmark::State& state)
+void BM_Regex(benchmark::State& state)
 {
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunSeekwell(hits, kRegex, 1);
-    });
-    Report(state, found, Tree::Get().RegexHits());
+    const Tree& t = Tree::Get();
+    Compare(state, std::string("regular expression ") + kRegex,
+            {Ours(kRegex, 1, 1, t.Path(), t.RegexHits()),
+             Printing("grep", {"grep", "-rn", "--include=*.cpp", kRegex, t.Path()}, t.RegexHits()),
+             Printing("rg -j1", {"rg", "-n", "-j1", "--no-ignore", "-g", "*.cpp", kRegex, t.Path()}, t.RegexHits())});
 }
 
-void BM_GrepRegex(benchmark::State& state)
+void BM_RegexNoLiteral(benchmark::State& state)
 {
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunPeer(hits, {"grep", "-rn", "--include=*.cpp", kRegex, Tree::Get().Path()});
-    });
-    Report(state, found, Tree::Get().RegexHits());
-}
-
-void BM_RipgrepRegex(benchmark::State& state)
-{
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunPeer(hits, {"rg", "-n", "-j1", "--no-ignore", "-g", "*.cpp", kRegex, Tree::Get().Path()});
-    });
-    Report(state, found, Tree::Get().RegexHits());
-}
-
-void BM_SeekwellRegexNoLiteral(benchmark::State& state)
-{
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunSeekwell(hits, kRegexNoLiteral, 1);
-    });
-    Report(state, found, Tree::Get().RegexHits());
-}
-
-void BM_GrepRegexNoLiteral(benchmark::State& state)
-{
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunPeer(hits, {"grep", "-rn", "--include=*.cpp", kRegexNoLiteral, Tree::Get().Path()});
-    });
-    Report(state, found, Tree::Get().RegexHits());
-}
-
-void BM_RipgrepRegexNoLiteral(benchmark::State& state)
-{
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunPeer(hits, {"rg", "-n", "-j1", "--no-ignore", "-g", "*.cpp", kRegexNoLiteral, Tree::Get().Path()});
-    });
-    Report(state, found, Tree::Get().RegexHits());
+    const Tree& t = Tree::Get();
+    Compare(state, std::string("regular expression ") + kRegexNoLiteral,
+            {Ours(kRegexNoLiteral, 1, 1, t.Path(), t.RegexHits()),
+             Printing("grep", {"grep", "-rn", "--include=*.cpp", kRegexNoLiteral, t.Path()}, t.RegexHits()),
+             Printing("rg -j1", {"rg", "-n", "-j1", "--no-ignore", "-g", "*.cpp", kRegexNoLiteral, t.Path()},
+                      t.RegexHits())});
 }
 
 // One file of two 300 KB lines full of the pattern's letters in the wrong
@@ -361,72 +298,30 @@ private:
 
 const char* const kLongLineRegex = "a.*b.*c.*d.*e.*Q";
 
-void BM_SeekwellRegexLongLine(benchmark::State& state)
+void BM_RegexLongLine(benchmark::State& state)
 {
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunSeekwell(hits, kLongLineRegex, 1, 1, LongLine::Get().Path());
-    });
-    Report(state, found, 1);
+    const std::string& folder = LongLine::Get().Path();
+    bench::InterleavedBenchmark(
+        state, std::string("regular expression ") + kLongLineRegex + " on two lines of 300 KB",
+        {Ours(kLongLineRegex, 1, 1, folder, 1),
+         Printing("grep -E", {"grep", "-rnE", "--include=*.cpp", kLongLineRegex, folder}, 1)},
+        kRounds);
 }
 
-void BM_GrepERegexLongLine(benchmark::State& state)
-{
-    const long long found = TimeRuns(state, __func__, [&](long long& hits) {
-        return RunPeer(hits, {"grep", "-rnE", "--include=*.cpp", kLongLineRegex, LongLine::Get().Path()});
-    });
-    Report(state, found, 1);
-}
-
-BENCHMARK(BM_SeekwellRegexLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GrepERegexLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_SeekwellPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GrepPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_RipgrepPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_SeekwellPlainNoCase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GrepPlainNoCase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_RipgrepPlainNoCase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_SeekwellRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GrepRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_RipgrepRegex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_SeekwellRegexNoLiteral)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_GrepRegexNoLiteral)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_RipgrepRegexNoLiteral)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-
-/// The median of every run of each search, ours against each peer.
-void PrintRatios()
-{
-    struct Pair {
-        const char* search;
-        const char* ours;
-        const char* peer;
-    };
-    static const Pair kPairs[] = {
-        {"plain", "BM_SeekwellPlain", "BM_GrepPlain"},
-        {"plain", "BM_SeekwellPlain", "BM_RipgrepPlain"},
-        {"plain, case-blind", "BM_SeekwellPlainNoCase", "BM_GrepPlainNoCase"},
-        {"plain, case-blind", "BM_SeekwellPlainNoCase", "BM_RipgrepPlainNoCase"},
-        {"regex", "BM_SeekwellRegex", "BM_GrepRegex"},
-        {"regex", "BM_SeekwellRegex", "BM_RipgrepRegex"},
-        {"regex, no literal", "BM_SeekwellRegexNoLiteral", "BM_GrepRegexNoLiteral"},
-        {"regex, no literal", "BM_SeekwellRegexNoLiteral", "BM_RipgrepRegexNoLiteral"},
-        {"long line", "BM_SeekwellRegexLongLine", "BM_GrepERegexLongLine"},
-    };
-    std::printf("\nMedians of all runs (seekwell in-process, peers whole processes); ratio ours/peer:\n");
-    for (const Pair& pair : kPairs) {
-        const auto ours = Timings().find(pair.ours);
-        const auto peer = Timings().find(pair.peer);
-        if (ours == Timings().end() || peer == Timings().end() || ours->second.empty() || peer->second.empty())
-            continue;
-        const double a = bench::Median(ours->second), b = bench::Median(peer->second);
-        std::printf("  %-18s %-26s %8.1f ms  %-26s %8.1f ms  ratio %.2f\n", pair.search, pair.ours, a * 1e3,
-                    pair.peer, b * 1e3, b > 0 ? a / b : 0.0);
-    }
-}
+BENCHMARK(BM_RegexLongLine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PlainNoCase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Regex)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_RegexNoLiteral)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The child run of ours: --ours-search TEXT REGEX MATCHCASE FOLDER OUT.
+    if (argc == 7 && std::strcmp(argv[1], "--ours-search") == 0)
+        return OursSearch(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argv[6]);
+    g_self = std::filesystem::canonical("/proc/self/exe").string();
     // Our own flag first; the rest goes to Google Benchmark.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
@@ -445,10 +340,8 @@ int main(int argc, char** argv)
     LongLine::Get();
     // The new files written out and read once, so that no run pays for that.
     ::sync();
-    long long warm = 0;
-    RunPeer(warm, {"grep", "-rc", "--include=*.cpp", "needle_token", Tree::Get().Path()});
+    bench::RunPeer(bench::QuietCommand({"grep", "-rc", "--include=*.cpp", "needle_token", Tree::Get().Path()}));
     benchmark::RunSpecifiedBenchmarks();
-    PrintRatios();
     benchmark::Shutdown();
     return 0;
 }
