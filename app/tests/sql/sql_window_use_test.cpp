@@ -379,7 +379,7 @@ TEST_F(SqlWindowTest, ClosingWithAnOpenTransactionAsksToCommitRollBackOrCancel)
                 EXPECT_EQ(m_messages.back().rfind(name + " has a transaction that is not committed.", 0), 0u)
                     << m_messages.back();
             }
-            EXPECT_EQ(IsOpen(doc), !c.closes);
+            ASSERT_EQ(IsOpen(doc), !c.closes);
             EXPECT_EQ(committed(), std::string(c.committedAfter));
             if (!c.closes) {
                 EXPECT_TRUE(doc->IsInTransaction());
