@@ -793,6 +793,15 @@ std::string Connection::CurrentCatalog() const
     return FromWide(buf, WideLength(buf, sizeof buf / sizeof buf[0]));
 }
 
+bool Connection::IsDead() const
+{
+    if (!m_open)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(m_handle, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
 bool Connection::SetAutoCommit(bool on, Diagnostic* error)
 {
     if (!m_open)

@@ -139,6 +139,8 @@ public:
     bool Open(const std::string& odbcString, int loginTimeoutSeconds, Diagnostic* error);
     void Close();
     bool IsOpen() const { return m_open; }
+    /// The driver's word that the server side is gone (SQL_ATTR_CONNECTION_DEAD).
+    bool IsDead() const;
 
     std::string GetInfo(InfoItem item) const;
     /// SQL_TXN_CAPABLE: 0 none, 1 DML, 2 all, 3 DDL commits, 4 DDL ignored; -1 unknown.

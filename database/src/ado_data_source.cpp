@@ -82,6 +82,25 @@ bool CAdoDataSource::EnsureConnected()
     return OpenConnection(&m_connectionString, -1) == 0;
 }
 
+bool CAdoDataSource::CheckConnectionLost(const std::string& sqlState)
+{
+    if (IsExecuting() || !IsConnected())
+        return false;
+    static const char* const kLostStates[] = {"08S01", "08003", "08006", "57P01"};
+    bool lost = m_connection->IsDead();
+    for (const char* state : kLostStates)
+        lost = lost || sqlState == state;
+    if (!lost)
+        return false;
+    // Nothing can be ended on a dead connection: the handle is freed in the
+    // background (a driver may wait on its socket), the transaction is gone.
+    std::shared_ptr<odbc::Connection> connection = std::move(m_connection);
+    CloseInBackground([connection] { connection->Close(); });
+    m_inTransaction = false;
+    m_propertyCache.clear();
+    return true;
+}
+
 int CAdoDataSource::SetPassword(const std::string& user, const std::string& password)
 {
     m_userName = user;

@@ -305,6 +305,27 @@ long CAdoDataSource::GetRowCount()
     return std::min(m_rowsInCache, VisibleRowCount());
 }
 
+int CAdoDataSource::FindNext(std::string* text, int* col, long* row, int flags)
+{
+    TakeFinishedRun();
+    if (!text || !m_recordset.IsOpen())
+        return 1;
+    // The texts as the grid shows them, row by row through the result.
+    grid::CGridCore* g = GetGrid();
+    const long rows = g ? g->GetRowCount() : VisibleRowCount();
+    return FindNextCell(m_recordset.FieldCount(), rows, *text, col, row, flags,
+                        [this](long r, int c, std::string& out) {
+                            grid::CGridCellInfo cell;
+                            if (GetCell(c, r, &cell) != 0)
+                                return false;
+                            const std::string* shown = cell.GetText();
+                            if (!shown)
+                                return false;
+                            out = *shown;
+                            return true;
+                        });
+}
+
 int CAdoDataSource::GetCell(int col, long row, grid::CGridCellInfo* cell)
 {
     TakeFinishedRun();

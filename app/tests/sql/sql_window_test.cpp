@@ -1,6 +1,6 @@
 /// @file The SQL query window in the running program: template, F5 on SQLite,
 /// transactions, stop and close against PostgreSQL, the blank-password question.
-#include "../support/running_app_test.h"
+#include "sql_window_fixture.h"
 #include "app/frame/command_ids.h"
 #include "app/frame/main_frame.h"
 #include "settings/settings_store.h"
@@ -40,68 +40,7 @@ namespace {
 using namespace database_sql;
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
-
-class SqlWindowTest : public app_testing::RunningAppTest {
-protected:
-    void SetUp() override
-    {
-        RunningAppTest::SetUp();
-        database::testing::EnsureOdbcTestConfig();
-        // The program installs the real connection manager; these tests choose theirs (none: cancelled).
-        database::CDatabaseConnection::SetConnectionManagerRunner({});
-        m_previousBox = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
-            m_messages.push_back(request.text);
-            return wxOK;
-        });
-        *Frame()->GetUseTransactionsPtr() = 0;
-    }
-    void TearDown() override
-    {
-        CloseSqlDocuments();
-        platform::SetMessageBoxHandler(m_previousBox);
-        CDatabaseDoc::SetBlankPasswordPrompt({});
-        database::CDatabaseConnection::SetConnectionManagerRunner({});
-    }
-
-    // SQL documents survive "close all": they go one by one.
-    static void CloseSqlDocuments()
-    {
-        for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector())
-            if (dynamic_cast<CDatabaseDoc*>(doc)) {
-                doc->Modify(false);
-                doc->Close();
-                doc->DeleteAllViews();
-            }
-        PumpEvents(20);
-    }
-
-    std::string SqliteString(const std::string& name) { return database::testing::SqliteConnectionString(m_dir.File(name)); }
-
-    CDatabaseDoc* NewSql(const std::string& connection)
-    {
-        wxGetApp().SetPendingConnection(connection);
-        auto* doc = dynamic_cast<CDatabaseDoc*>(wxGetApp().OnNewSqlDocument());
-        PumpEvents(20);  // the initial update comes after creation
-        return doc;
-    }
-    static CDatabaseView* ViewOf(CDatabaseDoc* doc) { return dynamic_cast<CDatabaseView*>(doc->GetFirstView()); }
-    static CDatabaseFrame* FrameOf(CDatabaseDoc* doc) { return ViewOf(doc)->GetDatabaseFrame(); }
-    static CResultsTabCtrl* TabOf(CDatabaseDoc* doc) { return FrameOf(doc)->GetResultsTab(); }
-    static int GridCount(CDatabaseDoc* doc) { return TabOf(doc)->GetContainer()->GetResults()->GetGridCount(); }
-    static std::string MessagesOf(CDatabaseDoc* doc) { return TabOf(doc)->GetMessages()->GetValue().utf8_string(); }
-
-    // F5 in the window with `text` in the editor; waits for the end.
-    static bool RunF5(CDatabaseDoc* doc, const std::string& text, int timeoutMs = 10000)
-    {
-        ViewOf(doc)->GetScintilla()->SetText(wxString::FromUTF8(text));
-        Command(ID_QUERY_EXECUTE, FrameOf(doc));
-        return PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, timeoutMs);
-    }
-
-    platform::testing::TempDir m_dir;
-    std::vector<std::string> m_messages;
-    platform::MessageBoxHandler m_previousBox;
-};
+using sql_testing::SqlWindowTest;
 
 // First in the suite: the template's count starts here.
 TEST_F(SqlWindowTest, NewQueriesAreNumberedAndSqlFilesOpenInTheSqlWindowOnce)

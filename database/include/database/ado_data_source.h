@@ -99,11 +99,19 @@ public:
     /// Runs a text synchronously; 1 on failure (reason in GetLastError).
     int ExecuteSqlNow(const std::string& text);
     bool IsConnected() const;
+    /// After a failed statement: when its SQLSTATE says the connection is
+    /// gone (08S01, 08003, 08006, 57P01) or the driver reports it dead, the
+    /// connection is let go (an open transaction with it) and the source
+    /// counts as not connected. True when it was lost.
+    bool CheckConnectionLost(const std::string& sqlState);
 
     // ---- grid data, sorting and row edits
     long GetRowCount() override;
     int GetCell(int col, long row, grid::CGridCellInfo* cell) override;
     int SetCell(int col, long row, grid::CGridCellInfo* cell) override;
+    /// The grid's find: the column (or every column) searched in the texts
+    /// the grid shows, from the row after the given one, wrapping.
+    int FindNext(std::string* text, int* col, long* row, int flags) override;
     int SortBy(int* cols, int count, int flags) override;
     int SetOption(int option, long value, long value2) override;
     int GetOption(int option, long* value, long* value2) override;

@@ -6,6 +6,7 @@
 #include "database_sql/blank_password_dialog.h"
 #include "database_sql/sql_doc_template.h"
 #include "database_sql/sql_window_host.h"
+#include "database_sql/sql_window_ids.h"
 #include "platform/message_box.h"
 
 #include <wx/app.h>
@@ -171,6 +172,35 @@ bool CDatabaseDoc::OnOpenDocument(const wxString& path)
     if (!editor::CWispenDoc::OnOpenDocument(path))
         return false;
     SetLanguageByExtension("sql");
+    return true;
+}
+
+bool CDatabaseDoc::OnSaveModified()
+{
+    if (!editor::CWispenDoc::OnSaveModified())
+        return false;
+    if (!m_inTransaction || !m_dataSource.IsConnected())
+        return true;
+    const int answer = platform::ShowMessageBox(IDS_COMMIT_BEFORE_CLOSE, wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                                                {GetUserReadableName().utf8_string()});
+    if (answer == wxNO) {
+        // The server drops what was not committed with the connection anyway.
+        Rollback();
+        return true;
+    }
+    if (answer != wxYES)
+        return false;  // Cancel: the window and its transaction stay
+    if (Commit())
+        return true;
+    platform::ShowMessageBox(IDS_COMMIT_BEFORE_CLOSE_FAILED, wxOK | wxICON_ERROR, {m_dataSource.GetLastError()});
+    return false;
+}
+
+bool CDatabaseDoc::TakeConnectionLoss(const std::string& sqlState)
+{
+    if (!m_dataSource.IsConnected() || !m_dataSource.CheckConnectionLost(sqlState))
+        return false;
+    m_inTransaction = 0;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "database_sql/results_tab_ctrl.h"
 #include "database_sql/sql_window_host.h"
 #include "database_sql/sql_window_ids.h"
+#include "database_wx/results_grid.h"
 #include "platform/id_table.h"
 #include "platform/registry_store.h"
 #include "platform/resources.h"
@@ -130,6 +131,67 @@ void CDatabaseFrame::SetPaneText(int pane, const std::string& text, int icon)
 void CDatabaseFrame::SetPaneTextById(int pane, int stringId, int icon)
 {
     SetPaneText(pane, platform::LoadStringById(stringId), icon);
+}
+
+bool CDatabaseFrame::TryBefore(wxEvent& event)
+{
+    return RouteEditCommand(event) || editor::CWispenFrame::TryBefore(event);
+}
+
+bool CDatabaseFrame::RouteEditCommand(wxEvent& event)
+{
+    const bool update = event.GetEventType() == wxEVT_UPDATE_UI;
+    if (!update && event.GetEventType() != wxEVT_MENU)
+        return false;
+    using Command = database_wx::CResultsGrid::EditCommand;
+    Command command;
+    const int id = event.GetId();
+    if (id == platform::ToWxId(ID_EDIT_COPY))
+        command = Command::Copy;
+    else if (id == platform::ToWxId(ID_EDIT_SELECT_ALL))
+        command = Command::SelectAll;
+    else if (id == platform::ToWxId(ID_EDIT_FIND))
+        command = Command::Find;
+    else
+        return false;
+    // The window with the keyboard, or one of its parents, inside this frame.
+    for (wxWindow* window = wxWindow::FindFocus(); window && window != this; window = window->GetParent()) {
+        if (auto* grid = dynamic_cast<database_wx::CResultsGrid*>(window)) {
+            if (update)
+                static_cast<wxUpdateUIEvent&>(event).Enable(grid->CanRunEditCommand(command));
+            else
+                grid->RunEditCommand(command);
+            return true;
+        }
+        if (auto* messages = dynamic_cast<CDBEdit*>(window)) {
+            if (command == Command::Find)
+                return false;  // the SQL text's find, as before
+            if (update)
+                static_cast<wxUpdateUIEvent&>(event).Enable(command == Command::Copy ? messages->CanCopyText()
+                                                                                     : !messages->IsEmpty());
+            else if (command == Command::Copy)
+                messages->Copy();
+            else
+                messages->SelectAllText();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CDatabaseFrame::ShowConnectionState(CDatabaseDoc* doc)
+{
+    if (doc && doc->GetDataSource().IsConnected()) {
+        SetPaneTextById(ID_PANE_STATE, IDS_QUERY_CONNECTED, IDI_CONNECTED);
+        SetPaneText(ID_PANE_SERVER, doc->GetServerName(), 0);
+        SetPaneText(ID_PANE_USER, doc->GetUserName(), 0);
+        SetPaneText(ID_PANE_CATALOG, doc->GetCatalogName(), 0);
+        return;
+    }
+    SetPaneTextById(ID_PANE_STATE, IDS_QUERY_NOT_CONNECTED, IDI_NOT_CONNECTED);
+    for (const PaneLayout& pane : kPanes)
+        if (pane.id == ID_PANE_SERVER || pane.id == ID_PANE_USER || pane.id == ID_PANE_CATALOG)
+            SetPaneText(pane.id, pane.initial, 0);
 }
 
 std::string CDatabaseFrame::GetPaneText(int pane) const

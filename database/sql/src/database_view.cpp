@@ -78,14 +78,7 @@ void CDatabaseView::OnInitialUpdate()
     if (!doc || !frame)
         return;
     doc->Modify(false);
-    if (doc->GetDataSource().IsConnected()) {
-        frame->SetPaneTextById(ID_PANE_STATE, IDS_QUERY_CONNECTED, IDI_CONNECTED);
-        frame->SetPaneText(ID_PANE_SERVER, doc->GetServerName(), 0);
-        frame->SetPaneText(ID_PANE_USER, doc->GetUserName(), 0);
-        frame->SetPaneText(ID_PANE_CATALOG, doc->GetCatalogName(), 0);
-    } else {
-        frame->SetPaneTextById(ID_PANE_STATE, IDS_QUERY_NOT_CONNECTED, IDI_NOT_CONNECTED);
-    }
+    frame->ShowConnectionState(doc);
     SendQueryCommand(QUERY_CMD_ATTACH_DOCUMENT, 0);
     // Only the window in front takes the focus: a window opened behind
     // others (several files opened at once) would bring its tab forward.

@@ -3,11 +3,13 @@
 
 #include "database/ado_data_source.h"
 #include "database_sql/database_doc.h"
+#include "database_sql/database_frame.h"
 #include "database_sql/sql_window_ids.h"
 #include "database_wx/grid_results.h"
 #include "database_wx/query_notify_window.h"
 #include "editor/view_hint.h"
 #include "platform/id_table.h"
+#include "platform/resources.h"
 
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -174,6 +176,7 @@ std::intptr_t CResultsTabCtrl::OnQueryFinished(bool success, const database::Que
 {
     if (!IsCurrent(completion))
         return 0;
+    bool lost = false;
     if (success) {
         SetStatus(WM_SET_STATUS_SUCCESS, ID_PANE_STATE, "Query executed successfully.");
         m_messages->ChangeValue("The command(s) executed successfully.");
@@ -185,14 +188,28 @@ std::intptr_t CResultsTabCtrl::OnQueryFinished(bool success, const database::Que
         const std::string error = completion ? completion->errorText : std::string();
         m_container->ShowResults(m_statusWindow, nullptr);
         SetStatus(WM_SET_STATUS_ERROR, ID_PANE_STATE, "Query executed with errors.");
+        // The row count went with the grids.
+        SetStatus(WM_SET_STATUS_TEXT, ID_PANE_ROWS, "");
+        const bool inTransaction = m_doc && m_doc->IsInTransaction();
+        lost = m_doc && m_doc->TakeConnectionLoss(completion ? completion->sqlState : std::string());
         std::string text = error + "\r\nThe command(s) executed with errors.";
         const int executed = completion ? completion->statementsExecuted : 0;
-        if (executed > 0)
-            text += "\r\n" + ExecutedBeforeErrorText(executed, m_doc && m_doc->IsInTransaction());
+        // What ran inside a lost transaction is not committed: the loss says so.
+        if (executed > 0 && !(lost && inTransaction))
+            text += "\r\n" + ExecutedBeforeErrorText(executed, inTransaction);
+        if (lost) {
+            text += "\r\n" + platform::LoadStringById(IDS_CONNECTION_LOST);
+            if (inTransaction)
+                text += "\r\n" + platform::LoadStringById(IDS_TRANSACTION_LOST);
+        }
         ShowMessage(text);
     }
     if (m_doc)
         SetStatus(WM_SET_STATUS_TEXT, ID_PANE_CATALOG, m_doc->GetCatalogName());
+    // Without its connection the window looks as one that never had one;
+    // the next run connects as such a window does.
+    if (auto* frame = dynamic_cast<CDatabaseFrame*>(m_statusWindow); frame && lost)
+        frame->ShowConnectionState(m_doc);
     UpdateViews(HINT_QUERY_FINISHED);
     return 0;
 }

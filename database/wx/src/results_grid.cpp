@@ -254,4 +254,46 @@ bool CResultsGrid::ExportXml()
     return true;
 }
 
+void CResultsGrid::OnGridKeyDown(unsigned int* key, bool processed)
+{
+    const int keys = Sheet()->m_selectionKeys;
+    if (key && (keys & grid::kMkControl) && !(keys & grid::kMkShift)) {
+        if (*key == 'C' || *key == WXK_INSERT) {
+            RunEditCommand(EditCommand::Copy);
+            return;
+        }
+        if (*key == 'A') {
+            RunEditCommand(EditCommand::SelectAll);
+            return;
+        }
+    }
+    CGridCtrlEx::OnGridKeyDown(key, processed);
+}
+
+bool CResultsGrid::CanRunEditCommand(EditCommand)
+{
+    return GetColCount() > 0 && GetRowCount() > 0;
+}
+
+void CResultsGrid::RunEditCommand(EditCommand command)
+{
+    if (!CanRunEditCommand(command))
+        return;
+    switch (command) {
+    case EditCommand::Copy:
+        CopySelection();
+        break;
+    case EditCommand::SelectAll:
+        SelectAll();
+        RefreshHeadings();
+        RedrawAll();
+        break;
+    case EditCommand::Find:
+        // Open once: a second Find brings the open dialog forward.
+        if (ShowFindDialog() != 0 && GetFindDialog())
+            GetFindDialog()->Raise();
+        break;
+    }
+}
+
 }  // namespace database_wx

@@ -3,6 +3,7 @@
 
 #include "grid/grid_cell_info.h"
 
+#include <functional>
 #include <string>
 
 class wxWindow;
@@ -81,6 +82,14 @@ public:
     /// 0 found (position written back), 1 not found.
     virtual int FindNext(std::string* /*text*/, int* /*col*/, long* /*row*/, int /*flags*/) { return -1; }
     virtual int SortBy(int* /*cols*/, int /*count*/, int /*flags*/) { return -1; }
+
+    /// The find walk that FindNext implementations share: from (col, row)
+    /// one step on, then through `rows` rows (and `cols` columns with
+    /// kFindAllColumns), wrapping, until a cell whose display text
+    /// `textAt(row, col, text)` answers matches. 0 found (position written
+    /// back), 1 not found (position unchanged).
+    static int FindNextCell(int cols, long rows, const std::string& text, int* col, long* row, int flags,
+                            const std::function<bool(long row, int col, std::string& text)>& textAt);
     virtual int SortByColumn(int /*col*/, int /*flags*/) { return -1; }
     virtual int SetOption(int /*option*/, long /*value*/, long /*value2*/) { return -1; }
     virtual int GetOption(int /*option*/, long* /*value*/, long* /*value2*/) { return -1; }

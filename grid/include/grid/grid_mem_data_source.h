@@ -44,7 +44,6 @@ private:
     using Row = std::vector<std::unique_ptr<CGridCellInfo>>;
     int ColumnCountForFind() const;
     long RowCountForFind() const;
-    bool Matches(long row, int col, const std::string& folded, int flags);
 
     std::vector<Row> m_rows;
     std::map<std::pair<int, long>, CGridCellInfo> m_headingCells;

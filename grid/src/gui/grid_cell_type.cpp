@@ -15,6 +15,43 @@ namespace grid {
 
 namespace {
 
+// A number's text: a sign, digits with one decimal point, an exponent.
+bool IsNumberText(const std::string& text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == text.size();
+}
+
+bool IsNumberCell(CGridCellInfo& cell, const std::string& text)
+{
+    const int type = cell.GetDataType();
+    return type == kTypeNumber || type == kTypeCurrency || IsNumberText(text);
+}
+
 wxRect ToWx(const GridRect& r) { return wxRect(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0)); }
 
 /// An axis-aligned line from (x1, y1) up to, not including, (x2, y2), drawn
@@ -364,6 +401,16 @@ void CGridCellType::DrawText(wxDC& dc, const GridRect& rectIn, int offset, int c
         y = rect.top + 1;
     if (offset < 0)
         rect.left -= 1;
+    // A right-aligned number that does not fit is never cut at its left,
+    // where it would read as another number: a fill of "#" as wide as the
+    // cell stands for it until the column is wide enough.
+    wxString shown = wtext;
+    if ((align & kAlignRight) && !(align & kAlignCenter) && !(style & (kStyleWordWrap | kStyleEllipsis)) &&
+        x < rect.left && IsNumberCell(cell, text)) {
+        const int hashWidth = std::max(dc.GetTextExtent("#").x, 1);
+        shown = wxString('#', static_cast<std::size_t>(std::max((rect.Width() - 2 * margin) / hashWidth, 1)));
+        x = rect.right - margin - dc.GetTextExtent(shown).x;
+    }
 
     const int state = GridThemes::ElementState(selected != 0, current);
     wxDCClipper clip(dc, ToWx(rect));
@@ -394,8 +441,9 @@ void CGridCellType::DrawText(wxDC& dc, const GridRect& rectIn, int offset, int c
             const wxString shown = wxControl::Ellipsize(wtext, dc, wxELLIPSIZE_END, std::max(area.Width(), 0));
             dc.DrawText(shown, area.left, area.top);
         }
-    } else if (!(m_visualStyle && GridThemes::DrawText(m_grid, dc, cell.GetVisualStyleElement(), state, text, 0, rect))) {
-        dc.DrawText(wtext, x, y);
+    } else if (!(m_visualStyle &&
+                 GridThemes::DrawText(m_grid, dc, cell.GetVisualStyleElement(), state, shown.utf8_string(), 0, rect))) {
+        dc.DrawText(shown, x, y);
     }
     dc.SetFont(oldFont);
 }

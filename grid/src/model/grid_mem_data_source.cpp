@@ -80,17 +80,6 @@ bool UsesDefaultComparison(CGridCore* grid)
 #endif
 }
 
-std::string UpperCopy(const std::string& s)
-{
-    // ASCII case folding, the same under every process locale; bytes of
-    // multibyte UTF-8 characters stay as they are.
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 }  // namespace
 
 CGridMemDataSource::~CGridMemDataSource() = default;
@@ -255,22 +244,6 @@ long CGridMemDataSource::RowCountForFind() const
     return static_cast<long>(m_rows.size());
 }
 
-bool CGridMemDataSource::Matches(long row, int col, const std::string& folded, int flags)
-{
-    if (row < 0 || row >= static_cast<long>(m_rows.size()) || col < 0)
-        return false;
-    Row& r = m_rows[static_cast<std::size_t>(row)];
-    if (col >= static_cast<int>(r.size()) || !r[static_cast<std::size_t>(col)])
-        return false;
-    const std::string* text = r[static_cast<std::size_t>(col)]->GetText();
-    if (!text)
-        return false;
-    const std::string candidate = (flags & kFindIgnoreCase) ? UpperCopy(*text) : *text;
-    if (flags & kFindPartial)
-        return candidate.find(folded) != std::string::npos;
-    return !candidate.empty() && candidate == folded;
-}
-
 int CGridMemDataSource::FindFirst(std::string* text, int* col, long* row, int flags)
 {
     if (!text || !col || !row)
@@ -288,59 +261,19 @@ int CGridMemDataSource::FindNext(std::string* text, int* col, long* row, int fla
 {
     if (!text || !col || !row)
         return 1;
-    const int cols = ColumnCountForFind();
-    const long rows = RowCountForFind();
-    if (cols <= 0 || rows <= 0)
-        return 1;
-    // The caller's text stays as it was; case folding works on a copy.
-    const std::string folded = (flags & kFindIgnoreCase) ? UpperCopy(*text) : *text;
-    const bool back = (flags & kFindBackwards) != 0;
-    const bool all = (flags & kFindAllColumns) != 0;
-    int c = *col;
-    long r = *row;
-    // One step before the first test.
-    if (all) {
-        c += back ? -1 : 1;
-        if (!back && c >= cols) {
-            c = 0;
-            ++r;
-        } else if (back && c < 0) {
-            c = cols - 1;
-            --r;
-        }
-    } else {
-        r += back ? -1 : 1;
-    }
-    if (r >= rows || r < 0)
-        r = back ? rows - 1 : 0;
-    if (!all && (c < 0 || c >= cols))
-        return 1;
-    c = std::clamp(c, 0, cols - 1);
-
-    for (long n = 0; n <= rows; ++n) {
-        if (r < static_cast<long>(m_rows.size())) {
-            if (all) {
-                for (int cc = c; back ? cc >= 0 : cc < cols; cc += back ? -1 : 1) {
-                    if (Matches(r, cc, folded, flags)) {
-                        *col = cc;
-                        *row = r;
-                        return 0;
-                    }
-                }
-            } else if (Matches(r, c, folded, flags)) {
-                *row = r;
-                return 0;
-            }
-        }
-        r += back ? -1 : 1;
-        if (r >= rows)
-            r = 0;
-        else if (r < 0)
-            r = rows - 1;
-        if (all)
-            c = back ? cols - 1 : 0;
-    }
-    return 1;
+    return FindNextCell(ColumnCountForFind(), RowCountForFind(), *text, col, row, flags,
+                        [this](long r, int c, std::string& out) {
+                            if (r >= static_cast<long>(m_rows.size()) || c < 0)
+                                return false;
+                            const Row& cells = m_rows[static_cast<std::size_t>(r)];
+                            if (c >= static_cast<int>(cells.size()) || !cells[static_cast<std::size_t>(c)])
+                                return false;
+                            const std::string* shown = cells[static_cast<std::size_t>(c)]->GetText();
+                            if (!shown)
+                                return false;
+                            out = *shown;
+                            return true;
+                        });
 }
 
 int CGridMemDataSource::SortBy(int* cols, int count, int flags)

@@ -11,6 +11,26 @@ bool IsReadOnly(CGridCore& grid, int col, long row, CGridCellInfo& scratch)
     grid.GetCell(col, row, &scratch);
     return scratch.IsPropertySet(kPropReadOnly) && scratch.GetReadOnly();
 }
+
+// A field holding a tab or a line end, or opening with a double quote, would
+// break the rows and columns of the text: it goes between double quotes with
+// its quotes doubled, the form spreadsheets read back. Others go as they are.
+void AppendField(std::string& out, const std::string* text)
+{
+    if (!text)
+        return;
+    if (text->find_first_of("\t\r\n") == std::string::npos && (text->empty() || text->front() != '"')) {
+        out += *text;
+        return;
+    }
+    out += '"';
+    for (char c : *text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
 }  // namespace
 
 void CGridCore::SelectionToText(std::string* out, bool cut, bool withHeadings)
@@ -38,12 +58,10 @@ void CGridCore::SelectionToText(std::string* out, bool cut, bool withHeadings)
         }
         if (row == firstRow && withHeadings) {
             GetCell(col, -1, &cell);
-            if (const std::string* t = cell.GetText())
-                head += *t;
+            AppendField(head, cell.GetText());
         }
         GetCell(col, row, &cell);
-        if (const std::string* t = cell.GetText())
-            body += *t;
+        AppendField(body, cell.GetText());
         if (cut && !(cell.IsPropertySet(kPropReadOnly) && cell.GetReadOnly())) {
             CGridCellInfo empty;
             empty.Reset();

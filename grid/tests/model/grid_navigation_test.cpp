@@ -256,6 +256,33 @@ TEST(GridText, SelectionTextAndHeadings)
     EXPECT_EQ(text, "a");
 }
 
+// A cell whose text would break the rows and columns of the copied text
+// goes between double quotes with its quotes doubled; others go as they are.
+TEST(GridText, FieldsThatWouldBreakTheTextAreQuoted)
+{
+    const struct {
+        const char* cell;
+        const char* copied;
+    } cases[] = {
+        {"tab\tsep", "\"tab\tsep\""},
+        {"new\nline", "\"new\nline\""},
+        {"cr\rhere", "\"cr\rhere\""},
+        {"\"quoted\" first", "\"\"\"quoted\"\" first\""},
+        {"inner \"quote\"", "inner \"quote\""},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        NavGrid grid(2, 1);
+        grid.SetMultiSelectMode(1);
+        Fill(grid, {{0, 0, c.cell}, {1, 0, "z"}, {0, -1, c.cell}, {1, -1, "Z"}});
+        grid.SelectRange(0, 0, 1, 0);
+        std::string text;
+        grid.SelectionToText(&text, false, true);
+        EXPECT_EQ(text, std::string(c.copied) + "\tZ\n" + c.copied + "\tz");
+    }
+}
+
 TEST(GridText, WholeRowCopyTakesEveryColumnOnce)
 {
     NavGrid grid(3, 4);

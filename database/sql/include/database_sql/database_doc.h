@@ -41,6 +41,15 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& path) override;
     bool OnCloseDocument() override;
+    /// Before the window closes (its own close, exit): the question about
+    /// unsaved text, then, with a transaction open, Commit (Yes), Roll Back
+    /// (No) or Cancel. False keeps the window open: Cancel, or a commit that
+    /// failed (said in a message).
+    bool OnSaveModified() override;
+    /// After a statement failed: when the connection is gone (server down,
+    /// network lost), the window counts as not connected and an open
+    /// transaction as lost. True when the connection was lost.
+    bool TakeConnectionLoss(const std::string& sqlState);
 
     /// The blank-password question: true to connect. Asks through the prompt
     /// (the dialog unless a test installed one) unless the settings say not to.

@@ -14,6 +14,7 @@ class wxSplitterWindow;
 
 namespace database_sql {
 
+class CDatabaseDoc;
 class CResultsTabCtrl;
 
 /// The text frame with a status strip of its own (panes 59152..59157) and the
@@ -30,6 +31,9 @@ public:
     /// A pane's text (and icon, when above 0); every pane but 59152 fits its text.
     void SetPaneText(int pane, const std::string& text, int icon);
     void SetPaneTextById(int pane, int stringId, int icon);
+    /// The state, server, user and catalog panes of a connected document,
+    /// or "not connected" with the other three emptied.
+    void ShowConnectionState(CDatabaseDoc* doc);
     std::string GetPaneText(int pane) const;
     /// The icon last set on a pane (0 for none).
     int GetPaneIcon(int pane) const;
@@ -40,7 +44,13 @@ public:
     /// The bitmap of a query-state icon (7604..7609).
     static wxBitmap StateIcon(int icon);
 
+protected:
+    /// Copy, Select All and Find go to the result grid or the Messages text
+    /// that has the keyboard, before the SQL text sees them.
+    bool TryBefore(wxEvent& event) override;
+
 private:
+    bool RouteEditCommand(wxEvent& event);
     void CreateStatusStrip();
     void LoadLayout();
     void SaveLayout();

@@ -13,6 +13,7 @@ constexpr int ID_QUERY_TRANSACTIONS = 7620;
 constexpr int ID_NEW_SQL_QUERY = 7624;
 constexpr int ID_NEW_QUERY_SAME_CONNECTION = 7625;
 constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_EDIT_FIND = 57636;
 constexpr int ID_EDIT_SELECT_ALL = 57642;
 
 // Windows, timer, menu and dialog.
@@ -45,6 +46,12 @@ constexpr int IDS_QUERY_RUNNING = 8811;
 constexpr int IDS_QUERY_CONNECTED = 8812;
 constexpr int IDS_QUERY_NOT_CONNECTED = 8813;
 constexpr int IDS_QUERY_CANCELLING = 8814;
+
+// Closing with an open transaction, and a lost connection.
+constexpr int IDS_COMMIT_BEFORE_CLOSE = 8850;     ///< "%s has a transaction that is not committed. ..."
+constexpr int IDS_COMMIT_BEFORE_CLOSE_FAILED = 8851;
+constexpr int IDS_CONNECTION_LOST = 8852;
+constexpr int IDS_TRANSACTION_LOST = 8853;
 
 // Window messages between the view, the frame and the results tab.
 constexpr unsigned WM_QUERY_COMMAND = 2028;

@@ -49,6 +49,13 @@ public:
     /// the largest number it then shows.
     void ShowRowCount(long rows);
 
+    /// The Edit menu's commands while the grid has the keyboard: Copy copies
+    /// the selection, Select All selects every cell, Find opens the grid's
+    /// find dialog. Each needs a result with cells.
+    enum class EditCommand { Copy, SelectAll, Find };
+    bool CanRunEditCommand(EditCommand command);
+    void RunEditCommand(EditCommand command);
+
     /// Export... and Export As XML...; false when nothing was written.
     bool ExportText();
     bool ExportXml();
@@ -67,6 +74,9 @@ public:
     void OnFetchCell(int dataCol, long row, grid::CGridCellInfo* cell) override;
     void OnReachedLastRow(long rowCount, long rowsPastEnd, long rowsFound) override;
     bool OnBeginEdit(int col, long row, wxWindow** editor) override;
+    /// Ctrl+C (and Ctrl+Insert) copies, Ctrl+A selects every cell: the
+    /// program leaves the clipboard keys to the window with the keyboard.
+    void OnGridKeyDown(unsigned int* key, bool processed) override;
     void OnGridSetFocus(int section) override;
     bool OnPopupMenuStart(int col, long row, int section) override;
     void OnPopupMenuCommand(int col, long row, int section, int id) override;
