@@ -322,7 +322,7 @@ TEST_F(RegistrationTest, NautilusModuleOffersTheCommandOnlyWhileRegistered)
     EXPECT_EQ(WaitForStarts(starts.Path(), 2),
               (std::vector<std::vector<std::string>>{{kFakeEditor, "/tmp/a b.txt"}, {kFakeEditor, "/tmp/c?.txt"}}));
     // The message left the file manager's process: the helper logged it.
-    for (int waited = 0; waited < 5000 && ReadFile(starts.File("messages.log")).empty(); waited += 20)
+    for (int waited = 0; waited < 30000 && ReadFile(starts.File("messages.log")).empty(); waited += 20)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(ReadFile(starts.File("messages.log")),
               "0\tThe file 'sftp://host/remote.txt' has an unknown character in its name, and will not be opened.\n");

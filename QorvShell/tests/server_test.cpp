@@ -123,8 +123,12 @@ TEST_F(ServerTest, WithoutTheEditorsPathNothingStarts)
     EXPECT_EQ(capture.messages[0].caption, "Plumora Pro");
     EXPECT_EQ(capture.messages[0].text,
               "Sorry, but I do not know where Plumora Pro is.  You can fix this problem by launching Plumora Pro.");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(ReadStarts(starts->Path()).empty());
+    // A start with the path set again shows the program got past the first
+    // invoke: only that one is there.
+    SetEditorPath(kFakeEditor);
+    ASSERT_EQ(object.Initialize({{"/tmp/b.txt", "b.txt"}}), S_OK);
+    EXPECT_EQ(object.Invoke(), S_OK);
+    EXPECT_EQ(WaitForStarts(starts->Path(), 1), (std::vector<std::vector<std::string>>{{kFakeEditor, "/tmp/b.txt"}}));
 }
 
 TEST_F(ServerTest, EachFileStartsTheEditorWithItsPathUnchanged)

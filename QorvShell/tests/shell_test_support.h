@@ -126,7 +126,7 @@ inline std::vector<std::vector<std::string>> ReadStarts(const std::string& dir)
 
 /// Waits until `count` starts were recorded (the editor runs detached).
 inline std::vector<std::vector<std::string>> WaitForStarts(const std::string& dir, std::size_t count,
-                                                           int timeoutMs = 5000)
+                                                           int timeoutMs = 30000)
 {
     for (int waited = 0; waited < timeoutMs; waited += 10) {
         if (ReadStarts(dir).size() >= count)

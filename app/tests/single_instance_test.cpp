@@ -97,7 +97,7 @@ TEST_F(HandOverTest, ARelativeNameFromAnotherFolderOpensWithItsAbsolutePath)
 {
     const std::string file = m_dir.Write("sub/rel.txt", "relative\n");
     EXPECT_EQ(StartSecond({"rel.txt"}, m_dir.File("sub")), 0);
-    EXPECT_TRUE(PumpUntil([&] { return OpenPaths() == std::vector<std::string>{file}; }, 3000))
+    EXPECT_TRUE(PumpUntil([&] { return OpenPaths() == std::vector<std::string>{file}; }, 30000))
         << ::testing::PrintToString(OpenPaths());
     // The same file again only brings its window forward.
     EXPECT_EQ(StartSecond({file}), 0);
@@ -110,7 +110,7 @@ TEST_F(HandOverTest, SeveralFilesOpenInOrderAndTheLastIsActive)
     const std::string b = m_dir.Write("b.txt", "b\n");
     const std::string c = m_dir.Write("c.txt", "c\n");
     EXPECT_EQ(StartSecond({a, b, c}), 0);
-    EXPECT_TRUE(PumpUntil([] { return OpenPaths().size() == 3; }, 3000));
+    EXPECT_TRUE(PumpUntil([] { return OpenPaths().size() == 3; }, 30000));
     EXPECT_THAT(OpenPaths(), ::testing::ElementsAre(a, b, c));
     EXPECT_EQ(ActivePath(), c);
 }
@@ -136,7 +136,7 @@ TEST_F(HandOverTest, ManyFilesOpenInOrderTheLastActiveEachListedTitledAndColoure
     frame->ReloadLanguages(false);
     frame->ShowPane(CMainFrame::kPaneOpenFiles, true);
     EXPECT_EQ(StartSecond(files), 0);
-    EXPECT_TRUE(PumpUntil([&] { return OpenPaths().size() == files.size(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return OpenPaths().size() == files.size(); }, 30000));
     PumpEvents(200);
 
     EXPECT_EQ(OpenPaths(), files);
@@ -189,7 +189,7 @@ TEST_F(HandOverTest, AMissingFileInAnExistingFolderBecomesANewDocumentWithThatPa
 {
     const std::string path = m_dir.File("new.txt");
     EXPECT_EQ(StartSecond({path}), 0);
-    EXPECT_TRUE(PumpUntil([&] { return OpenPaths() == std::vector<std::string>{path}; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return OpenPaths() == std::vector<std::string>{path}; }, 30000));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -202,7 +202,7 @@ TEST_F(HandOverTest, APathThatIsNotARegularFileIsReported)
     for (const std::string& path : {folder, fifo}) {
         m_boxes.Clear();
         EXPECT_EQ(StartSecond({path}), 0) << path;
-        EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Shown().empty(); }, 3000)) << path;
+        EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Shown().empty(); }, 30000)) << path;
         ASSERT_EQ(m_boxes.Shown().size(), 1u) << path;
         EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::HasSubstr(path));
         EXPECT_TRUE(OpenPaths().empty()) << path;
@@ -263,7 +263,7 @@ TEST_F(TwoProgramsTest, TwoStartsAtOnceLeaveOneEditorHoldingBothFiles)
     std::filesystem::create_directory(second);
     auto a = Start({first, m_home.Write("a.txt", "a\n")});
     auto b = Start({second, m_home.Write("b.txt", "b\n")});
-    ASSERT_TRUE(PumpUntil([&] { return !a->IsRunning() || !b->IsRunning(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !a->IsRunning() || !b->IsRunning(); }, 30000));
     ASSERT_TRUE(PumpUntil([&] {
         const std::string log = ReadFile(m_log);
         return log.find(first) != std::string::npos && log.find(second) != std::string::npos;
@@ -277,13 +277,13 @@ TEST_F(TwoProgramsTest, TwoStartsAtOnceLeaveOneEditorHoldingBothFiles)
 TEST_F(TwoProgramsTest, AfterTheEditorIsKilledTheNextStartIsTheFirst)
 {
     auto a = Start({});
-    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << a->Output();
+    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 30000)) << a->Output();
     a->Kill(SIGKILL);
     a->Wait(5000);
     EXPECT_FALSE(EditorAnswers());
 
     auto b = Start({m_home.Write("b.txt", "b\n")});
-    EXPECT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << b->Output();
+    EXPECT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 30000)) << b->Output();
     EXPECT_TRUE(b->IsRunning());
 }
 
@@ -292,7 +292,7 @@ TEST_F(TwoProgramsTest, AfterTheEditorIsKilledTheNextStartIsTheFirst)
 TEST_F(TwoProgramsTest, ASigtermEndsTheEditorAndRemovesItsSocket)
 {
     auto a = Start({});
-    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << a->Output();
+    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 30000)) << a->Output();
     ASSERT_TRUE(std::filesystem::exists(SocketPath()));
     a->Kill(SIGTERM);
     EXPECT_TRUE(a->Wait(10000).has_value());
@@ -300,7 +300,7 @@ TEST_F(TwoProgramsTest, ASigtermEndsTheEditorAndRemovesItsSocket)
 
     // The next editor is found by every later start.
     auto b = Start({});
-    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << b->Output();
+    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 30000)) << b->Output();
     for (const char* name : {"c.txt", "d.txt"})
         EXPECT_EQ(HandOver(m_home.Write(name, "x\n")), 0) << name;
     EXPECT_TRUE(b->IsRunning());
@@ -311,9 +311,9 @@ TEST_F(TwoProgramsTest, ASigtermEndsTheEditorAndRemovesItsSocket)
 TEST_F(TwoProgramsTest, AnEditorWhoseSocketVanishedIsFoundAgain)
 {
     auto a = Start({});
-    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 20000)) << a->Output();
+    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 30000)) << a->Output();
     std::filesystem::remove_all(m_runtime);
-    EXPECT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 30000));
     EXPECT_EQ(HandOver(m_home.Write("c.txt", "x\n")), 0);
     EXPECT_TRUE(a->IsRunning());
 }

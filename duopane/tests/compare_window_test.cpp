@@ -298,7 +298,7 @@ TEST_F(CompareWindowTest, DraggingAboveTheWindowScrollsUpUntilTheFirstLine)
     Mouse(wxEVT_LEFT_DOWN, cell.x * 2, cell.y * 2 + 1);
     Mouse(wxEVT_MOTION, cell.x * 2, -10);
     EXPECT_TRUE(m_win->IsAutoscrolling());
-    EXPECT_TRUE(PumpUntil([&] { return m_win->TopLine() == 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return m_win->TopLine() == 0; }, 30000));
     EXPECT_EQ(m_win->SelectionEnd().line, 0);
     EXPECT_EQ(m_win->SelectionStart().line, top + 2);
     Mouse(wxEVT_LEFT_UP, cell.x * 2, -10);
@@ -311,7 +311,7 @@ TEST_F(CompareWindowTest, DraggingAboveTheWindowScrollsUpUntilTheFirstLine)
     Mouse(wxEVT_MOTION, cell.x, cell.y);
     EXPECT_FALSE(m_win->IsAutoscrolling());
     const long stoppedAt = m_win->TopLine();
-    PumpEvents(100);
+    ASSERT_TRUE(platform::testing::PumpTimerTicks(CompareWindow::kAutoscrollMs));
     EXPECT_EQ(m_win->TopLine(), stoppedAt);
     Mouse(wxEVT_LEFT_UP, cell.x, cell.y);
 }

@@ -22,8 +22,21 @@ using platform::testing::PumpUntil;
 
 namespace {
 
-/// Long enough for inotify and the main loop to have delivered anything.
-constexpr int kQuietMs = 300;
+/// Writes a new file into `folder` and pumps until the service reports it.
+/// inotify keeps a folder's events in order, so whatever happened there
+/// before has been delivered by then: a test that something was not
+/// reported looks only after this.
+bool Settled(const std::string& folder, CFolderWatchService& service = CFolderWatchService::Get())
+{
+    static int count = 0;
+    const std::string marker = folder + "/settled-" + std::to_string(++count);
+    bool seen = false;
+    const auto id = service.Watch(folder, [&](const FolderChange& c) { seen = seen || c.path == marker; });
+    { std::ofstream(marker) << "x"; }
+    const bool ok = PumpUntil([&] { return seen; }, 30000);
+    service.Unwatch(id);
+    return ok;
+}
 
 void Touch(const std::string& path, long long secondsLater)
 {
@@ -51,8 +64,8 @@ TEST(CFolderWatchService, SharesOneWatchPerFolderAndGathersABurst)
         out.flush();
         out << "2";
     }
-    ASSERT_TRUE(PumpUntil([&] { return !first.empty(); }, 3000));
-    PumpEvents(100);
+    ASSERT_TRUE(PumpUntil([&] { return !first.empty(); }, 30000));
+    ASSERT_TRUE(Settled(dir.Path(), service));
     EXPECT_EQ(first, second);
     const auto modified = std::count_if(first.begin(), first.end(), [&](const FolderChange& c) {
         return c.kind == FolderChange::Modified && c.path == file;
@@ -65,7 +78,7 @@ TEST(CFolderWatchService, SharesOneWatchPerFolderAndGathersABurst)
     first.clear();
     second.clear();
     std::filesystem::remove(file);
-    ASSERT_TRUE(PumpUntil([&] { return !second.empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !second.empty(); }, 30000));
     EXPECT_TRUE(first.empty());
     EXPECT_EQ(second.front().kind, FolderChange::Deleted);
     service.Unwatch(b);
@@ -89,7 +102,7 @@ TEST(CFolderWatchService, FoldersAskedForBeforeTheLoopRunsAreWatchedWhenItStarts
     EXPECT_FALSE(service.IsWatching(dir.File("none")));  // a missing folder counts but reports nothing
     service.Unwatch(missing);
     dir.Write("later.txt", "x");
-    EXPECT_TRUE(PumpUntil([&] { return !seen.empty(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return !seen.empty(); }, 30000));
 }
 
 TEST(CFolderWatchService, ACallbackMayEndItsOwnAndOtherSubscriptions)
@@ -107,10 +120,10 @@ TEST(CFolderWatchService, ACallbackMayEndItsOwnAndOtherSubscriptions)
     other = service.Watch(dir.Path(), [&](const FolderChange&) { ++calls; });
     dir.Write("x.txt", "x");
     dir.Write("y.txt", "y");
-    ASSERT_TRUE(PumpUntil([&] { return calls > 0; }, 3000));
-    PumpEvents(100);
-    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(PumpUntil([&] { return calls > 0; }, 30000));
     EXPECT_EQ(service.GetFolderCount(), 0u);
+    ASSERT_TRUE(Settled(dir.Path(), service));
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(CFolderWatchService, AWatchedFolderThatGoesAwayIsReportedAndCanBeUnwatched)
@@ -126,7 +139,7 @@ TEST(CFolderWatchService, AWatchedFolderThatGoesAwayIsReportedAndCanBeUnwatched)
     ASSERT_TRUE(watcher.Start(file));
     ASSERT_TRUE(service.IsWatching(folder));
     std::filesystem::remove_all(folder);
-    ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }, 30000));
     EXPECT_THAT(reports, testing::ElementsAre(file));
     PumpEvents(100);
     watcher.Stop();
@@ -138,7 +151,7 @@ TEST(CFolderWatchService, AWatchedFolderThatGoesAwayIsReportedAndCanBeUnwatched)
     ASSERT_TRUE(watcher.Start(file));
     EXPECT_TRUE(service.IsWatching(folder));
     { std::ofstream(file, std::ios::app) << "z"; }
-    EXPECT_TRUE(PumpUntil([&] { return reports.size() == 2; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return reports.size() == 2; }, 30000));
 }
 
 TEST(CFileWatcher, ReportsOnceUntilRearmedAndJudgesByTheStamp)
@@ -173,8 +186,8 @@ TEST(CFileWatcher, ReportsOnceUntilRearmedAndJudgesByTheStamp)
         const std::size_t before = reports.size();
         step.act();
         if (step.reportsAfter > before)
-            PumpUntil([&] { return reports.size() >= step.reportsAfter; }, 3000);
-        PumpEvents(step.reportsAfter > before ? 50 : kQuietMs);
+            PumpUntil([&] { return reports.size() >= step.reportsAfter; }, 30000);
+        ASSERT_TRUE(Settled(dir.Path()));
         EXPECT_EQ(reports.size(), step.reportsAfter);
     }
     EXPECT_THAT(reports, testing::Each(path));
@@ -182,7 +195,7 @@ TEST(CFileWatcher, ReportsOnceUntilRearmedAndJudgesByTheStamp)
     watcher.Stop();
     watcher.SetReported(false);
     dir.Write("w.txt", "stopped");
-    PumpEvents(kQuietMs);
+    ASSERT_TRUE(Settled(dir.Path()));
     EXPECT_EQ(reports.size(), 5u);
 }
 
@@ -210,9 +223,8 @@ protected:
     }
     bool WaitForReports(std::size_t count)
     {
-        PumpUntil([&] { return m_host.watchReports.size() >= count; }, 3000);
-        PumpEvents(50);
-        return m_host.watchReports.size() == count;
+        PumpUntil([&] { return m_host.watchReports.size() >= count; }, 30000);
+        return Settled(m_dir.Path()) && m_host.watchReports.size() == count;
     }
 };
 
@@ -226,7 +238,7 @@ TEST_F(WatchedDocumentTest, OwnSavesAreSilentAndOnlyTheChangedDocumentIsReported
     ASSERT_TRUE(docA && docB);
     docA->GetEditor()->AddText("saved ", 6);
     ASSERT_TRUE(docA->DoSave(a));
-    PumpEvents(kQuietMs);
+    ASSERT_TRUE(Settled(m_dir.Path()));
     EXPECT_TRUE(m_host.watchReports.empty());
 
     m_dir.Write("b.txt", "changed by another program\n");
@@ -286,7 +298,7 @@ TEST_F(WatchedDocumentTest, FileModificationAndTheAnswerDecideTheReaction)
         if (c.reportsAgain)
             EXPECT_TRUE(WaitForReports(2));
         else {
-            PumpEvents(kQuietMs);
+            ASSERT_TRUE(Settled(m_dir.Path()));
             EXPECT_EQ(m_host.watchReports.size(), 1u);
         }
         doc->Modify(false);

@@ -136,7 +136,7 @@ TEST(CFindInFilesCallback, PiecesBecomeWholeLinesAndArriveInOrderOnTheMainThread
     callback.OnOutputText(u"Total found: 2 Matching files: 1 Total Files searched: 2");
     callback.OnSearchFinished();
     EXPECT_TRUE(seen.empty()) << "nothing is delivered before the main thread runs";
-    ASSERT_TRUE(PumpUntil([&] { return finished; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return finished; }, 30000));
     EXPECT_THAT(seen, ElementsAre("Find all \"foo\", Subfolders  \"*\"", "Error: Could not open file: /x/gone.txt",
                                   "hit /x/a.txt 3+3", "hit /x/a.txt 0+4", "excerpt 259 9000",
                                   "...\u00e9 foo bar...   [7 matches in this line] at 5000103+3",

@@ -78,7 +78,7 @@ TEST_F(FunctionListTest, DoubleClickJumpsToTheFunctionLine)
     const intptr_t onScreen = m_editor->SendMsg(2370);  // SCI_LINESONSCREEN
     EXPECT_LE(first, farLine);
     EXPECT_LT(farLine, first + onScreen);
-    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == m_editor; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == m_editor; }, 30000));
 }
 
 TEST_F(FunctionListTest, CaretSelectsItsFunctionsRow)

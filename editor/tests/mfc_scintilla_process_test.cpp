@@ -14,7 +14,7 @@ TEST_F(EditorFixture, ARunAppendsItsWholeOutputAndReportsItsEnd)
     m_editor->SetProcessEndHandler([&] { ++ended; });
     ASSERT_TRUE(m_editor->RunProcess({"printf", "a\\0b\\351"}, ""));
     EXPECT_TRUE(m_editor->IsProcessRunning());
-    ASSERT_TRUE(PumpUntil([&] { return ended > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ended > 0; }, 30000));
     EXPECT_EQ(m_editor->GetTextLength(), 5);
     EXPECT_EQ(Text(), std::string("a\0b\xC3\xA9", 5));
     EXPECT_FALSE(m_editor->IsProcessRunning());

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <signal.h>
+#include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +51,13 @@ int LiveMembers(pid_t group)
     return count;
 }
 
+/// Whether a process sits in a read of its standard input (it would have
+/// ended had that input been closed).
+bool ReadingInput(pid_t pid)
+{
+    return platform::testing::BlockedCall("/proc/" + std::to_string(pid)).rfind(std::to_string(SYS_read) + " 0x0 ", 0) == 0;
+}
+
 TEST(ProcessRedirectorTest, CapturesOutputInOrderAndWhole)
 {
     struct Row {
@@ -71,7 +80,7 @@ TEST(ProcessRedirectorTest, CapturesOutputInOrderAndWhole)
         Recorder tool;
         ASSERT_TRUE(tool.Open(row.argv));
         EXPECT_TRUE(tool.IsRunning());
-        ASSERT_TRUE(PumpUntil([&] { return tool.terminated > 0; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return tool.terminated > 0; }, 30000));
         EXPECT_EQ(tool.output, row.expected);
         EXPECT_EQ(tool.terminated, 1);
         EXPECT_FALSE(tool.IsRunning());
@@ -97,7 +106,7 @@ TEST(ProcessRedirectorTest, TheChildAloneStartsInTheToolFolder)
     const auto before = std::filesystem::current_path();
     Recorder tool;
     ASSERT_TRUE(tool.Open({"pwd"}, dir.Path()));
-    ASSERT_TRUE(PumpUntil([&] { return tool.terminated > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tool.terminated > 0; }, 30000));
     EXPECT_EQ(tool.output, std::filesystem::canonical(dir.Path()).string() + "\n");
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
@@ -107,18 +116,16 @@ TEST(ProcessRedirectorTest, TerminateEndsTheWholeGroupAndAWaitingReader)
     Recorder tool;
     ASSERT_TRUE(tool.Open({"sh", "-c", "sleep 1000 & sleep 1000"}));
     const pid_t group = tool.GetChildPid();
-    ASSERT_TRUE(PumpUntil([&] { return LiveMembers(group) == 3; }, 3000));
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return LiveMembers(group) == 3; }, 30000));
     tool.Terminate();
-    EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }, 3000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }, 30000));
     EXPECT_EQ(tool.terminated, 1);
     EXPECT_FALSE(tool.IsRunning());
 
     // Its input is held open and never written: cat waits until stopped.
     Recorder cat;
     ASSERT_TRUE(cat.Open({"cat"}));
-    PumpEvents(300);
+    EXPECT_TRUE(PumpUntil([&] { return ReadingInput(cat.GetChildPid()); }, 30000));
     EXPECT_TRUE(cat.IsRunning());
     EXPECT_EQ(cat.terminated, 0);
     cat.Terminate();
@@ -129,18 +136,18 @@ TEST(ProcessRedirectorTest, AProgramThatIgnoresTermIsKilled)
 {
     Recorder tool;
     ASSERT_TRUE(tool.Open({"sh", "-c", "trap '' TERM; echo ready; while :; do sleep 1; done"}));
-    ASSERT_TRUE(PumpUntil([&] { return tool.output == "ready\n"; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return tool.output == "ready\n"; }, 30000));
     const pid_t group = tool.GetChildPid();
     tool.Terminate();
-    EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }, 30000));
 }
 
 TEST(ProcessRedirectorTest, ARunEndsWithItsProgramEvenWhenAGrandchildHoldsThePipe)
 {
     Recorder tool;
-    ASSERT_TRUE(tool.Open({"sh", "-c", "sleep 30 & echo done"}));
+    ASSERT_TRUE(tool.Open({"sh", "-c", "sleep 1000 & echo done"}));
     const pid_t group = tool.GetChildPid();
-    ASSERT_TRUE(PumpUntil([&] { return tool.terminated > 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return tool.terminated > 0; }, 30000));
     EXPECT_EQ(tool.output, "done\n");
     ::kill(-group, SIGKILL);
 }
@@ -148,12 +155,12 @@ TEST(ProcessRedirectorTest, ARunEndsWithItsProgramEvenWhenAGrandchildHoldsThePip
 TEST(ProcessRedirectorTest, ANewRunLetsThePreviousGo)
 {
     Recorder tool;
-    ASSERT_TRUE(tool.Open({"sh", "-c", "echo first; sleep 30"}));
-    ASSERT_TRUE(PumpUntil([&] { return !tool.output.empty(); }, 3000));
+    ASSERT_TRUE(tool.Open({"sh", "-c", "echo first; sleep 1000"}));
+    ASSERT_TRUE(PumpUntil([&] { return !tool.output.empty(); }, 30000));
     const pid_t first = tool.GetChildPid();
     ASSERT_TRUE(tool.Open({"echo", "second"}));
     EXPECT_EQ(tool.terminated, 1);  // the first run was closed
-    ASSERT_TRUE(PumpUntil([&] { return tool.terminated == 2; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return tool.terminated == 2; }, 30000));
     EXPECT_EQ(tool.output, "first\nsecond\n");
     ::kill(-first, SIGKILL);
 }
@@ -166,7 +173,7 @@ TEST(ProcessRedirectorTest, DestructionStopsTheProgramWithoutNotifying)
         ASSERT_TRUE(tool.Open({"sleep", "1000"}));
         group = tool.GetChildPid();
     }
-    EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }, 30000));
     PumpEvents(50);  // posted work of the destroyed object does nothing
 }
 

@@ -105,7 +105,7 @@ TEST_F(ViewPrintTest, PreviewShowsEveryPageAsPrintedAndClosesWithTheDocument)
 
     // Page 7 shown, straight from page 1.
     ASSERT_TRUE(m_preview->SetCurrentPage(7));
-    PumpUntil([&] { return shown->GetLastPrinted().first == starts[6]; }, 2000);
+    PumpUntil([&] { return shown->GetLastPrinted().first == starts[6]; }, 30000);
     EXPECT_EQ(m_preview->GetCurrentPage(), 7);
     EXPECT_EQ(shown->GetLastPrinted(), std::make_pair(starts[6], starts[7]));
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -111,13 +112,20 @@ TEST_F(InstanceCheckerTest, ASecondStartWaitsForTheFirstToPublish)
     ASSERT_TRUE(first.LockExecute());
     std::atomic<bool> secondLocked{false};
     std::atomic<bool> sawRunning{false};
+    std::atomic<pid_t> secondThread{0};
     std::thread second([&] {
+        secondThread = ::gettid();
         CInstanceChecker checker(kName);
         checker.LockExecute();
         secondLocked = true;
         sawRunning = checker.IsOtherInstanceRunning();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The second start has reached the lock and waits there.
+    const auto waitsForLock = [&] {
+        return secondThread != 0 && platform::testing::BlockedCall("/proc/self/task/" + std::to_string(secondThread))
+                                             .rfind(std::to_string(SYS_flock) + " ", 0) == 0;
+    };
+    EXPECT_TRUE(platform::testing::PumpUntil(waitsForLock, 30000));
     EXPECT_FALSE(secondLocked);
     ASSERT_TRUE(first.PublishMainWindow([](HandOverRequest) {}));
     second.join();

@@ -100,7 +100,12 @@ TEST(RegistryStore, AKilledWriterLeavesAWholeOldOrNewFile)
         for (int i = 1;; ++i)
             store.SetString(Hive::CurrentUser, "K", "v", std::to_string(i % 10) + big);
     }
-    usleep(150000);
+    // Killed once it has written: the file then holds another value than "0".
+    const auto written = [&] {
+        const auto v = RegistryStore(dir.Path()).GetString(Hive::CurrentUser, "K", "v");
+        return v && !v->empty() && (*v)[0] != '0';
+    };
+    EXPECT_TRUE(platform::testing::PumpUntil(written, 30000));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     RegistryStore store(dir.Path());

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <sys/stat.h>
@@ -400,6 +401,11 @@ TEST(CFindInFiles, CleanupOnTheWorkerRacesTheOwnersDestructorSafely)
     // A worker that let itself go may still be leaving the callback: the
     // callbacks outlive the loop.
     std::vector<std::unique_ptr<RecordingCallback>> callbacks;
+    const auto threads = [] {
+        const std::filesystem::directory_iterator tasks("/proc/self/task");
+        return std::distance(begin(tasks), end(tasks));
+    };
+    const auto threadsBefore = threads();
     for (int round = 0; round < 200; ++round) {
         auto search = std::make_unique<CFindInFiles>();
         CFindInFiles* raw = search.get();
@@ -416,7 +422,9 @@ TEST(CFindInFiles, CleanupOnTheWorkerRacesTheOwnersDestructorSafely)
         search.reset();
         ASSERT_TRUE(cb.WaitFinished());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Every worker has left its callback once the process is back to the
+    // threads it had before.
+    EXPECT_TRUE(platform::testing::PumpUntil([&] { return threads() <= threadsBefore; }, 30000));
 }
 
 TEST(CFileLineReader, ReportsAFileThatCannotBeOpenedInThreeTexts)

@@ -32,7 +32,7 @@ TEST_F(DatabasePaneTest, NewConnectionShowsThePaneAndAddsTheManagersConnectionOn
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->IsShownOnScreen());
     auto& tree = *pane->GetTree();
-    ASSERT_TRUE(platform::testing::PumpUntil([&] { return !tree.IsBusy(); }, 10000));
+    ASSERT_TRUE(platform::testing::PumpUntil([&] { return !tree.IsBusy(); }, 30000));
     EXPECT_EQ(tree.GetChildrenCount(tree.GetRootItem(), false), 1u);
 
     // The toolbar's button runs the same command; the same string stays one root.

@@ -3,8 +3,10 @@
 #include "app/frame/main_frame.h"
 #include "app/application/wispen_app.h"
 #include "app/frame/command_ids.h"
+#include "editor/file_watcher.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
+#include "platform/main_thread.h"
 #include "platform/testing/test_env.h"
 
 #include <gmock/gmock.h>
@@ -64,14 +66,14 @@ TEST_F(DocumentWatchTest, AFileRestoredAtStartIsWatchedOnceTheLoopRuns)
     // Reloaded without a question: FileModification 1, no unsaved edits.
     Frame()->GetRecords().General.FileModification = 1;
     m_dir.Write("restored.txt", "changed by another program\n");
-    EXPECT_TRUE(PumpUntil([&] { return Text(*doc) == "changed by another program\n"; }, 3000)) << Text(*doc);
+    EXPECT_TRUE(PumpUntil([&] { return Text(*doc) == "changed by another program\n"; }, 30000)) << Text(*doc);
     EXPECT_TRUE(m_boxes.Shown().empty());
 
     // Asked, with the path, when FileModification is 2; No keeps the text.
     Frame()->GetRecords().General.FileModification = 2;
     m_boxes.Answer(wxNO);
     m_dir.Write("restored.txt", "again\n");
-    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Shown().empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Shown().empty(); }, 30000));
     EXPECT_EQ(m_boxes.Shown().front().stringId, 6324);
     EXPECT_THAT(m_boxes.Shown().front().text, ::testing::HasSubstr(path));
     EXPECT_EQ(Text(*doc), "changed by another program\n");
@@ -96,12 +98,18 @@ TEST_F(DocumentWatchTest, SaveAsksBeforeOverwritingAChangeMadeByAnotherProgram)
         if (setting == 2) {
             m_boxes.Answer(wxNO);  // not reloaded
             m_dir.Write("shared.txt", outside);
-            ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Shown().empty(); }, 3000));
+            ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Shown().empty(); }, 30000));
             EXPECT_EQ(m_boxes.Shown().front().stringId, 6324);
             m_boxes.Clear();
         } else {
             m_dir.Write("shared.txt", outside);
-            PumpEvents(300);  // the watcher's report is ignored
+            // The watcher's report is ignored: first see it came and what it
+            // posted was handled, then that nothing asked.
+            auto& watcher = dynamic_cast<editor::CFileWatchHooks&>(doc->GetFileHooks()).GetWatcher();
+            ASSERT_TRUE(PumpUntil([&] { return watcher.IsReported(); }, 30000));
+            bool handled = false;
+            platform::PostToMainThread([&handled] { handled = true; });
+            ASSERT_TRUE(PumpUntil([&] { return handled; }, 30000));
             EXPECT_TRUE(m_boxes.Shown().empty());
         }
         ASSERT_EQ(Text(*doc), "line 1\n");
@@ -135,11 +143,11 @@ TEST_F(DocumentWatchTest, CaptionsAndTabsCarryTheTitleMarksOnce)
     auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("marks.txt", "x\n")));
     ASSERT_NE(doc, nullptr);
     doc->GetEditor()->AddText("y", 1);
-    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - marks.txt*"; }, 2000))
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - marks.txt*"; }, 30000))
         << Frame()->GetTitle();
     EXPECT_EQ(Frame()->GetActiveChild()->GetTitle(), "marks.txt*");
     doc->SetReadOnly(true);
-    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - marks.txt [Read Only]"; }, 2000))
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - marks.txt [Read Only]"; }, 30000))
         << Frame()->GetTitle();
     EXPECT_EQ(Frame()->GetActiveChild()->GetTitle(), "marks.txt [Read Only]");
     doc->SetReadOnly(false);

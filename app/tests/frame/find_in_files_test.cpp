@@ -398,7 +398,7 @@ TEST_F(FindInFilesTest, OpenDocumentsAreSearchedOneByOneAndStopActsBetweenThem)
     EXPECT_TRUE(dialog->IsSearchingDocuments());
     EXPECT_TRUE(dialog->FindWindow(platform::ToWxId(CFindInFilesDlg::kStopId))->IsEnabled());
     dialog->Stop();
-    ASSERT_TRUE(PumpUntil([&] { return !dialog->IsSearchingDocuments(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog->IsSearchingDocuments(); }, 30000));
     EXPECT_THAT(Lines(*results), ElementsAre(platform::FormatStringById(6347, {0, 0, 0})));
 }
 

@@ -245,21 +245,21 @@ TEST_F(FrameUseTest, TitlesAndStatusFollowTheActiveDocument)
 
     auto* one = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("one.txt", "ab\ncd\n")));
     ASSERT_NE(one, nullptr);
-    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - one.txt"; }, 2000))
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - one.txt"; }, 30000))
         << Frame()->GetTitle();
     one->GetEditor()->GotoPos(4);
     // Another document's caret does not stay in the status bar.
     ASSERT_TRUE(wxGetApp().GetMainFrame()->ActivateDocument(one->GetPath()));
-    EXPECT_TRUE(PumpUntil([] { return StatusText(2) == "Ln  2 Col  2"; }, 2000)) << StatusText(2);
+    EXPECT_TRUE(PumpUntil([] { return StatusText(2) == "Ln  2 Col  2"; }, 30000)) << StatusText(2);
 
     // A renamed document shows its new name in its tab and the title.
     one->SetTitle("renamed.txt");
-    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - renamed.txt"; }, 2000));
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro - renamed.txt"; }, 30000));
     EXPECT_EQ(Frame()->GetActiveChild()->GetTitle(), "renamed.txt");
 
     wxGetApp().GetDocManager()->CloseDocuments(true);
-    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro"; }, 2000));
-    EXPECT_TRUE(PumpUntil([] { return StatusText(2) != "Ln  2 Col  2"; }, 2000));
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetTitle() == "Plumora Pro"; }, 30000));
+    EXPECT_TRUE(PumpUntil([] { return StatusText(2) != "Ln  2 Col  2"; }, 30000));
 }
 
 TEST_F(FrameUseTest, ANewDocumentAndAClickedTabTakeTheKeyboardFocus)
@@ -270,7 +270,7 @@ TEST_F(FrameUseTest, ANewDocumentAndAClickedTabTakeTheKeyboardFocus)
     PumpEvents(50);
     auto* created = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
     ASSERT_NE(created, nullptr);
-    EXPECT_TRUE(PumpUntil([created] { return wxWindow::FindFocus() == created->GetEditor(); }, 2000));
+    EXPECT_TRUE(PumpUntil([created] { return wxWindow::FindFocus() == created->GetEditor(); }, 30000));
 
     // A completion list open in the new document closes when another tab
     // takes over.
@@ -279,7 +279,7 @@ TEST_F(FrameUseTest, ANewDocumentAndAClickedTabTakeTheKeyboardFocus)
     wxAuiNotebook* tabs = Frame()->GetNotebook();
     tabs->SetSelection(0);
     auto* first = dynamic_cast<CWispenDoc*>(docs.front());
-    EXPECT_TRUE(PumpUntil([first] { return wxWindow::FindFocus() == first->GetEditor(); }, 2000));
+    EXPECT_TRUE(PumpUntil([first] { return wxWindow::FindFocus() == first->GetEditor(); }, 30000));
     EXPECT_FALSE(created->GetEditor()->AutoCompActive());
 }
 

@@ -730,7 +730,7 @@ TEST_F(MainFrameTest, TheFunctionListFollowsTheOpenedDocumentItsEditsAndItsCaret
     EXPECT_EQ(list->GetSelection(), 1);
     // The user clicks into the list: with its focus the caret no longer steers the selection.
     list->SetFocus();
-    platform::testing::PumpUntil([&] { return wxWindow::FindFocus() == list; }, 1000);
+    platform::testing::PumpUntil([&] { return wxWindow::FindFocus() == list; }, 30000);
     list->SetSelection(0);
     wxMouseEvent click(wxEVT_LEFT_DCLICK);
     click.SetEventObject(list);
@@ -771,18 +771,18 @@ TEST_F(MainFrameTest, TheInsertPaneFollowsTheInsertKey)
     ASSERT_NE(doc, nullptr);
     editor::CMFCScintilla* editor = doc->GetEditor();
     editor->SetFocus();
-    ASSERT_TRUE(PumpUntil([editor] { return wxWindow::FindFocus() == editor; }, 2000))
+    ASSERT_TRUE(PumpUntil([editor] { return wxWindow::FindFocus() == editor; }, 30000))
         << "the editor never got the focus";
     ASSERT_FALSE(editor->GetOvertype());
     EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(3), "");
 
     wxUIActionSimulator keys;
     keys.Char(WXK_INSERT);
-    EXPECT_TRUE(PumpUntil([editor] { return editor->GetOvertype(); }, 2000));
-    EXPECT_TRUE(PumpUntil([] { return Frame()->GetStatusBar()->GetStatusText(3) == "OVR"; }, 2000));
+    EXPECT_TRUE(PumpUntil([editor] { return editor->GetOvertype(); }, 30000));
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetStatusBar()->GetStatusText(3) == "OVR"; }, 30000));
     keys.Char(WXK_INSERT);
-    EXPECT_TRUE(PumpUntil([editor] { return !editor->GetOvertype(); }, 2000));
-    EXPECT_TRUE(PumpUntil([] { return Frame()->GetStatusBar()->GetStatusText(3) == ""; }, 2000));
+    EXPECT_TRUE(PumpUntil([editor] { return !editor->GetOvertype(); }, 30000));
+    EXPECT_TRUE(PumpUntil([] { return Frame()->GetStatusBar()->GetStatusText(3) == ""; }, 30000));
 }
 
 }  // namespace
@@ -804,7 +804,7 @@ TEST_F(MainFrameTest, PasteFollowsTheClipboardAndTheDocument)
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject("from elsewhere"));
     wxTheClipboard->Close();
-    EXPECT_TRUE(PumpUntil(pasteEnabled, 3000));
+    EXPECT_TRUE(PumpUntil(pasteEnabled, 30000));
 
     doc->GetEditor()->SetReadOnly(true);
     EXPECT_FALSE(pasteEnabled());
@@ -813,7 +813,7 @@ TEST_F(MainFrameTest, PasteFollowsTheClipboardAndTheDocument)
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->Clear();
     wxTheClipboard->Close();
-    EXPECT_TRUE(PumpUntil([&] { return !pasteEnabled(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return !pasteEnabled(); }, 30000));
 
     // The program's own copy enables it at once.
     doc->GetEditor()->SetSelection(0, 5);

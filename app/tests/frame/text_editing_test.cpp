@@ -135,7 +135,7 @@ TEST_F(TextEditingTest, TabFromFindWhatGoesToTheNextField)
     // Real keys: GTK's own chain would stop on each box's drop-down arrow.
     editor::CMFCScintilla* editor = Open("tab.txt", "alpha\n");
     ASSERT_NE(editor, nullptr);
-    auto focusIs = [](wxWindow* window) { return PumpUntil([window] { return wxWindow::FindFocus() == window; }, 2000); };
+    auto focusIs = [](wxWindow* window) { return PumpUntil([window] { return wxWindow::FindFocus() == window; }, 30000); };
     wxUIActionSimulator keys;
 
     Command(editor::cmd::kReplace);

@@ -137,13 +137,24 @@ TEST_F(HostsTest, AGibibyteOfZeroBytesOpensInTheHexViewWithoutBeingRead)
         out.put('A');
     }
     ASSERT_EQ(::truncate(path.c_str(), 1L << 30), 0);
-    const long before = ResidentBytes();
+    // A small binary file opened the same way first: what the hex view costs
+    // itself (its library, its window) is not counted against the large one.
+    const std::string small = m_dir.Write("small.bin", std::string(1, '\0'));
+    ASSERT_EQ(::truncate(small.c_str(), 1L << 16), 0);
+    long before = ResidentBytes();
+    wxDocument* first = wxGetApp().OpenOrCreateFile(small);
+    PumpEvents(20);
+    ASSERT_NE(first ? dynamic_cast<editor::CHexEditView*>(first->GetFirstView()) : nullptr, nullptr);
+    const long smallCost = ResidentBytes() - before;
+
+    before = ResidentBytes();
     wxDocument* doc = wxGetApp().OpenOrCreateFile(path);  // as a file named on the command line
     PumpEvents(20);
     auto* view = doc ? dynamic_cast<editor::CHexEditView*>(doc->GetFirstView()) : nullptr;
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Send(bw::kGetLength), 1L << 30);
-    EXPECT_LT(ResidentBytes() - before, 64L << 20);
+    // Read whole it would cost its gibibyte; read as shown, a sliver of it.
+    EXPECT_LT(ResidentBytes() - before - smallCost, (1L << 30) / 16);
 }
 
 TEST_F(HostsTest, AFailedHexSaveKeepsTheDocumentModifiedAndTheFileUntouched)
@@ -453,12 +464,12 @@ TEST_F(HostsTest, ANewHexWindowTakesTheKeyboardFocus)
             wxGetApp().OpenDocumentFile(m_dir.Write("t" + std::to_string(n) + ".txt", "text\n")));
         ASSERT_NE(text, nullptr);
         text->GetEditor()->SetFocus();
-        ASSERT_TRUE(PumpUntil([text] { return wxWindow::FindFocus() == text->GetEditor(); }, 2000));
+        ASSERT_TRUE(PumpUntil([text] { return wxWindow::FindFocus() == text->GetEditor(); }, 30000));
 
         wxDocument* doc = road.open(m_dir.Write("h" + std::to_string(n++) + ".bin", road.bytes));
         auto* view = doc ? dynamic_cast<editor::CHexEditView*>(doc->GetFirstView()) : nullptr;
         ASSERT_NE(view, nullptr);
-        EXPECT_TRUE(PumpUntil([view] { return wxWindow::FindFocus() == view->GetControl(); }, 2000))
+        EXPECT_TRUE(PumpUntil([view] { return wxWindow::FindFocus() == view->GetControl(); }, 30000))
             << "focus on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none");
     }
 }
@@ -648,23 +659,22 @@ TEST(PreviewSplitterTest, PiecesEndAtLineEndsAndCoverTheTextOnce)
 
 class PreviewTest : public HostsTest {
 protected:
-    /// The text of element x in the page, read with a script.
+    /// The text of element x in the page the web view holds, read from the
+    /// page it loaded. Not with a script: a script's result brings the web
+    /// engine's script machine into this process, and its destructor runs
+    /// through library code the undefined-behaviour checks cannot follow.
     static std::string ElementText(wxWindow* page)
     {
         auto* web = dynamic_cast<wxWebView*>(page);
         if (!web)
             return "<no web view>";
-        std::string result = "<none>";
-        bool done = false;
-        auto handler = [&](wxWebViewEvent& event) {
-            result = event.IsError() ? "<error>" : event.GetString().utf8_string();
-            done = true;
-        };
-        web->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
-        web->RunScriptAsync("(function(){var e=document.getElementById('x');return e?e.textContent:'';})()");
-        PumpUntil([&] { return done; }, 10000);
-        web->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
-        return result;
+        const std::string source = web->GetPageSource().utf8_string();
+        const std::string open = "<p id=x>";
+        const std::size_t start = source.find(open);
+        if (start == std::string::npos)
+            return "<none>";
+        const std::size_t text = start + open.size();
+        return source.substr(text, source.find('<', text) - text);
     }
     static editor::CHTMLPreviewView* PreviewOf(editor::CWispenFrame& frame)
     {
@@ -713,7 +723,7 @@ TEST_F(PreviewTest, WithoutThePreviewLibraryTheUserIsToldAndTheEditorGoesOn)
     editor::CHTMLPreviewView* preview = PreviewOf(*textFrame);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(editor::IsPreviewLibraryLoaded());
-    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "first"; }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "first"; }, 30000));
 }
 
 TEST_F(PreviewTest, CtrlShiftPShowsTheEditedPageAndF5RefreshesIt)
@@ -743,13 +753,13 @@ TEST_F(PreviewTest, CtrlShiftPShowsTheEditedPageAndF5RefreshesIt)
     ASSERT_TRUE(PumpUntil([] { return Frame()->ActiveMenuId() == 520; }));
     EXPECT_TRUE(PumpUntil([] { return Frame()->GetMenuBar() == Frame()->GetMenuBarOf(520); }));
     EXPECT_NE(Frame()->GetMenuBarOf(520)->FindItem(platform::ToWxId(6052)), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return preview->GetRefreshCount() == 1; }, 15000));
-    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "hi"; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return preview->GetRefreshCount() == 1; }, 30000));
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "hi"; }, 30000));
 
     // An edit shows after F5 in the preview.
     source->GetScintilla()->SetText("<p id=x>changed</p>");
     Command(preview->GetFrame(), 6052);
-    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "changed"; }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "changed"; }, 30000));
 
     // Its own hint does not refresh it again.
     const int count = preview->GetRefreshCount();
@@ -768,7 +778,7 @@ TEST_F(PreviewTest, CtrlShiftPShowsTheEditedPageAndF5RefreshesIt)
     Command(textFrame, 521);
     editor::CHTMLPreviewView* again = PreviewOf(*textFrame);
     ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return ElementText(again->GetPageWindow()) == "changed"; }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return ElementText(again->GetPageWindow()) == "changed"; }, 30000));
 }
 
 TEST_F(PreviewTest, F5AfterTheSourceClosedLeavesThePage)
@@ -780,7 +790,7 @@ TEST_F(PreviewTest, F5AfterTheSourceClosedLeavesThePage)
     Command(textFrame, 521);
     editor::CHTMLPreviewView* preview = PreviewOf(*textFrame);
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "kept"; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return ElementText(preview->GetPageWindow()) == "kept"; }, 30000));
     wxWindow* previewFrame = preview->GetFrame();
 
     doc->GetFirstView()->GetFrame()->Close();

@@ -14,6 +14,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
+#include "platform/registry_store.h"
 #include "platform/testing/test_env.h"
 
 #include <cctype>
@@ -66,6 +67,10 @@ protected:
     static void SetUpTestSuite()
     {
         std::filesystem::remove(MacrosPath());
+        // The keys a test gave to a macro are kept at exit: a repeated run
+        // starts from the program's own keys again.
+        platform::RegistryStore::Instance().DeleteKey(platform::Hive::CurrentUser,
+                                                      platform::AppRegistrySubKey("CommandBars"));
         RunningAppTest::SetUpTestSuite();
     }
     void SetUp() override

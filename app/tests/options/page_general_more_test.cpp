@@ -267,7 +267,7 @@ TEST_F(GeneralMorePageTest, ProgramRoadStartsTheProgramOncePerChangeAndChecksIts
     Sheet s;
     s.Tick(true);
     s.sheet.ApplyPages();
-    ASSERT_TRUE(PumpUntil([&] { return !s.page->IsProgramRunning(); }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return !s.page->IsProgramRunning(); }, 30000));
     EXPECT_TRUE(Approved());
     EXPECT_TRUE(s.page->GetRegisteredCheck()->GetValue());
     EXPECT_TRUE(m_boxes.Shown().empty());

@@ -185,13 +185,13 @@ TEST_F(FolderTreePaneTest, ChangesOfTheWatchedFolderAppearInSortedPlace)
 
     m_dir.Write("b.txt", "");
     NotifyChanged();
-    ASSERT_TRUE(PumpUntil([] { return Tree()->GetWatchRefreshCount() == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return Tree()->GetWatchRefreshCount() == 1; }, 30000));
     EXPECT_THAT(Children(TopItem()), ElementsAre("sub", "a.txt", "b.txt", "c.txt"));
     // The empty sub-folder gained content: it shows a button now.
     m_dir.Write("sub/x.txt", "");
     fs::remove(m_dir.File("c.txt"));
     NotifyChanged();
-    ASSERT_TRUE(PumpUntil([] { return Tree()->GetWatchRefreshCount() == 2; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return Tree()->GetWatchRefreshCount() == 2; }, 30000));
     EXPECT_THAT(Children(TopItem()), ElementsAre("sub", "a.txt", "b.txt"));
     EXPECT_THAT(WithButtons(TopItem()), ElementsAre("sub"));
     EXPECT_EQ(Tree()->GetSelection(), Item("a.txt"));
@@ -208,7 +208,7 @@ TEST_F(FolderTreePaneTest, ABurstOfChangesGivesOneRefresh)
         m_dir.Write(name, "");
         NotifyChanged();
     }
-    ASSERT_TRUE(PumpUntil([] { return Tree()->GetWatchRefreshCount() >= 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return Tree()->GetWatchRefreshCount() >= 1; }, 30000));
     PumpEvents(CFileSysTreeCtrl::kBurstDelayMs * 2);
     EXPECT_EQ(Tree()->GetWatchRefreshCount(), 1);
     EXPECT_EQ(Tree()->GetChildrenCount(TopItem(), false), 101u);
@@ -316,16 +316,16 @@ TEST_F(FolderTreePaneTest, RealFolderChangesReachTheTreeThroughTheWatchService)
     PumpEvents(50);
 
     m_dir.Write("b.txt", "");
-    EXPECT_TRUE(PumpUntil([&] { return Tree()->FindChild(TopItem(), "b.txt").IsOk(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return Tree()->FindChild(TopItem(), "b.txt").IsOk(); }, 30000));
     EXPECT_THAT(Children(TopItem()), ElementsAre("a.txt", "b.txt", "c.txt"));
     fs::remove(m_dir.File("c.txt"));
-    EXPECT_TRUE(PumpUntil([&] { return !Tree()->FindChild(TopItem(), "c.txt").IsOk(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !Tree()->FindChild(TopItem(), "c.txt").IsOk(); }, 30000));
 
     // A hundred new files at once: a few refreshes at most, not one each.
     const int before = Tree()->GetWatchRefreshCount();
     for (int i = 0; i < 100; ++i)
         m_dir.Write("n" + std::to_string(1000 + i) + ".txt", "");
-    EXPECT_TRUE(PumpUntil([&] { return Tree()->GetChildrenCount(TopItem(), false) == 102u; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return Tree()->GetChildrenCount(TopItem(), false) == 102u; }, 30000));
     PumpEvents(CFileSysTreeCtrl::kBurstDelayMs * 2);
     EXPECT_LE(Tree()->GetWatchRefreshCount() - before, 3);
     EXPECT_TRUE(editor::CFolderWatchService::Get().IsWatching(m_dir.Path()));

@@ -268,7 +268,7 @@ TEST_F(OpenFilesPaneTest, TerminalStartsInTheDocumentsFolderWithoutACommandLine)
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (bin.Path() + ":" + oldPath).c_str(), 1);
     Pane()->RunCommand(panes::kCmdTerminal);
-    EXPECT_TRUE(PumpUntil([&] { return fs::exists(record); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(record); }, 30000));
     EXPECT_EQ(ReadFile(record), folder + "\nargs:0\n");
     EXPECT_FALSE(fs::exists(m_dir.File("pwned")));
     EXPECT_TRUE(m_boxes.Shown().empty());

@@ -211,12 +211,12 @@ TEST_F(BaseTreeCtrlTest, RestingOnACollapsedFolderExpandsIt)
     ASSERT_TRUE(m_tree->BeginItemDrag(f1));
     m_tree->DragOverItem(B);
     EXPECT_TRUE(m_tree->IsHoverTimerRunning());
-    EXPECT_TRUE(PumpUntil([&] { return m_tree->IsExpanded(B); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return m_tree->IsExpanded(B); }, 30000));
     // Moving to another item stops the timer for the first one.
     m_tree->Collapse(A);
     m_tree->DragOverItem(A);
     m_tree->DragOverItem(f2);
-    PumpEvents(1000);
+    ASSERT_TRUE(platform::testing::PumpTimerTicks(CBaseTreeCtrl::kHoverDelayMs));
     EXPECT_FALSE(m_tree->IsExpanded(A));
     m_tree->CancelDrag();
     EXPECT_FALSE(m_tree->IsHoverTimerRunning());

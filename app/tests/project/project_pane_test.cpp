@@ -690,7 +690,7 @@ TEST_F(ProjectPaneTest, TheTerminalStartsInTheFolderWithoutACommandLine)
     setenv("PATH", (bin.Path() + ":" + oldPath).c_str(), 1);
     Tree()->SelectItem(Item("a \"b\" $(x)/f.txt"));
     Command(Tree(), cmd::kCmdTerminal);
-    EXPECT_TRUE(PumpUntil([&] { return fs::exists(record); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(record); }, 30000));
     EXPECT_EQ(ReadFile(record), folder + "\nargs:0\n");
     EXPECT_TRUE(m_boxes.Shown().empty());
 

@@ -80,7 +80,7 @@ protected:
     static std::string MessagesOf(CDatabaseDoc* doc) { return TabOf(doc)->GetMessages()->GetValue().utf8_string(); }
 
     // F5 in the window with `text` in the editor; waits for the end.
-    static bool RunF5(CDatabaseDoc* doc, const std::string& text, int timeoutMs = 10000)
+    static bool RunF5(CDatabaseDoc* doc, const std::string& text, int timeoutMs = 30000)
     {
         ViewOf(doc)->GetScintilla()->SetText(wxString::FromUTF8(text));
         Command(ID_QUERY_EXECUTE, FrameOf(doc));

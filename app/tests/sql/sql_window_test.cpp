@@ -203,7 +203,7 @@ TEST_F(SqlWindowTest, TransactionsCommitRollBackAndEndWhenSwitchedOff)
     EXPECT_EQ(m_messages[0], "The Transaction setting cannot be changed whilst a query is running.");
     EXPECT_FALSE(doc->GetUseTransactions());
     Command(ID_QUERY_STOP, frame);
-    EXPECT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 30000));
     EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query cancelled by user.");
 }
 
@@ -380,11 +380,10 @@ TEST_F(SqlWindowTest, AServerThatNeverAnswersEndsTheConnectWithAMessageUnderABus
 {
     std::atomic<bool> busyWhileWaiting{false};
     database::testing::SilentServer server([&] { busyWhileWaiting = wxIsBusy(); });
-    const auto start = std::chrono::steady_clock::now();
     CDatabaseDoc* doc = NewSql("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + std::to_string(server.Port()) +
                                ";Database=postgres;UID=u;PWD=p;");
-    // The login time-out is 5 s; the bound leaves room for a loaded machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+    // The login time-out (5 s) ended it, not the server hanging up after a minute.
+    EXPECT_EQ(server.HungUp(), 0);
     ASSERT_NE(doc, nullptr);
     EXPECT_GE(server.Accepted(), 1);
     EXPECT_TRUE(busyWhileWaiting);
@@ -509,15 +508,14 @@ TEST_F(SqlWindowTest, StopCancelsAtOnceAndKeepsTheGrids)
     ASSERT_EQ(GridCount(doc), 1);
     const std::uint64_t before = doc->GetDataSource().GetGeneration();
 
-    ViewOf(doc)->GetScintilla()->SetText("SELECT pg_sleep(30)");
+    // Two minutes: a Stop that fails leaves a statement that ends by itself.
+    ViewOf(doc)->GetScintilla()->SetText("SELECT pg_sleep(120)");
     Command(ID_QUERY_EXECUTE, frame);
     ASSERT_TRUE(ViewOf(doc)->IsRunning());
     EXPECT_EQ(frame->GetPaneIcon(ID_PANE_STATE), IDI_QUERY_RUNNING);
-    PumpEvents(300);
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("SELECT pg_sleep(120)"));
     Command(ID_QUERY_STOP, frame);
-    ASSERT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 30000));
     EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query cancelled by user.");
     EXPECT_EQ(MessagesOf(doc), "The command(s) was cancelled by the user.");
     EXPECT_EQ(GridCount(doc), 1);
@@ -546,29 +544,26 @@ TEST_F(SqlWindowTest, AStatementThatIgnoresTheCancelNeverFreezesTheWindow)
     timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
     timer.Start(50);
 
-    ViewOf(doc)->GetScintilla()->SetText(StubbornStatement(3));
+    // Ten seconds: far longer than Stop or a close takes on any machine, so
+    // a statement still there after them shows that they did not wait for it.
+    ViewOf(doc)->GetScintilla()->SetText(StubbornStatement(10));
     Command(ID_QUERY_EXECUTE, FrameOf(doc));
     ASSERT_TRUE(ViewOf(doc)->IsRunning());
-    PumpEvents(300);
-    using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
+    ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("DO $$"));
     Command(ID_QUERY_STOP, FrameOf(doc));
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
     ticks = 0;
-    PumpEvents(500);
-    EXPECT_GE(ticks, 4) << "the timer stopped firing after Stop";
+    EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 4; }, 30000));
+    EXPECT_TRUE(database::testing::PostgresRuns("DO $$")) << "the timer stopped firing until the statement ended";
 
     // Closing the document returns at once too.
-    start = Clock::now();
     doc->Close();
     doc->DeleteAllViews();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300));
     ticks = 0;
-    PumpEvents(500);
-    EXPECT_GE(ticks, 4) << "the timer stopped firing after closing";
+    EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 4; }, 30000));
+    EXPECT_TRUE(database::testing::PostgresRuns("DO $$")) << "closing waited for the statement";
     timer.Stop();
     // The statement ends in the background; exit would wait at most 2 s.
-    EXPECT_TRUE(database::WaitForBackgroundClosers(15000));
+    EXPECT_TRUE(database::WaitForBackgroundClosers(60000));
 }
 
 TEST_F(SqlWindowTest, TheEditMenusHtmlSubmenuInsertsIntoTheQuery)

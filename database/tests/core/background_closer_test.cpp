@@ -1,5 +1,6 @@
 /// @file The background closer: jobs run off the caller's thread; waiting for them is bounded.
 #include "database/background_closer.h"
+#include "platform/testing/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +13,30 @@ using namespace database;
 
 TEST(BackgroundCloser, RunsJobsElsewhereAndBoundsTheWait)
 {
-    ASSERT_TRUE(WaitForBackgroundClosers(5000));
+    ASSERT_TRUE(WaitForBackgroundClosers(30000));
     std::atomic<bool> release{false}, ran{false};
     std::thread::id jobThread;
-    const auto start = std::chrono::steady_clock::now();
+    // The job ends only when let go; should the closer wait for it, or the
+    // bounded wait below not give up, this lets it go after a generous limit,
+    // so that the test fails instead of hanging.
+    platform::testing::LetGoAfter letGo([&release] { release = true; });
     CloseInBackground([&] {
         jobThread = std::this_thread::get_id();
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ran = true;
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(ran) << "the closer waited for its job";
     EXPECT_EQ(PendingBackgroundClosers(), 1);
 
     // A job that does not end: the wait gives up after its bound.
     const auto waitStart = std::chrono::steady_clock::now();
     EXPECT_FALSE(WaitForBackgroundClosers(200));
-    const auto waited = std::chrono::steady_clock::now() - waitStart;
-    EXPECT_GE(waited, std::chrono::milliseconds(190));
-    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+    EXPECT_GE(std::chrono::steady_clock::now() - waitStart, std::chrono::milliseconds(190));
+    EXPECT_FALSE(ran) << "the wait outlasted its bound";
 
     release = true;
-    EXPECT_TRUE(WaitForBackgroundClosers(5000));
+    EXPECT_TRUE(WaitForBackgroundClosers(30000));
     EXPECT_TRUE(ran);
     EXPECT_NE(jobThread, std::this_thread::get_id());
     EXPECT_EQ(PendingBackgroundClosers(), 0);
@@ -43,7 +46,7 @@ TEST(BackgroundCloser, RunsJobsElsewhereAndBoundsTheWait)
 // right after it, so a connection still disconnecting would run under them.
 TEST(BackgroundCloser, WhatAJobHoldsIsFreedBeforeTheWaitReturns)
 {
-    ASSERT_TRUE(WaitForBackgroundClosers(5000));
+    ASSERT_TRUE(WaitForBackgroundClosers(30000));
     struct SlowToFree {
         explicit SlowToFree(std::atomic<bool>& flag) : freed(flag) {}
         ~SlowToFree()
@@ -61,7 +64,7 @@ TEST(BackgroundCloser, WhatAJobHoldsIsFreedBeforeTheWaitReturns)
         std::weak_ptr<SlowToFree> watch = held;
         CloseInBackground([held] { (void)held; });
         held.reset();
-        ASSERT_TRUE(WaitForBackgroundClosers(5000));
+        ASSERT_TRUE(WaitForBackgroundClosers(30000));
         EXPECT_TRUE(freed) << "round " << round;
         EXPECT_TRUE(watch.expired()) << "round " << round;
     }

@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -206,6 +210,31 @@ void ExpectLongValueRows(const CRecordset& rs, char fill)
     }
 }
 
+bool PostgresRuns(const std::string& prefix)
+{
+    const std::string connectionString = PostgresServer::Instance().ConnectionString();
+    CAdoDataSource watcher;
+    if (watcher.OpenConnection(&connectionString, -1) != 0)
+        return false;
+    std::string quoted;
+    for (char c : prefix)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return watcher.ExecuteSqlNow("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND "
+                                 "position('" + quoted + "' in query) = 1") == 0 &&
+           watcher.GetFieldText(0) != "0";
+}
+
+bool WaitUntilPostgresRuns(const std::string& prefix)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!PostgresRuns(prefix)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 SilentServer::SilentServer(std::function<void()> onAccept) : m_onAccept(std::move(onAccept))
 {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -220,7 +249,28 @@ SilentServer::SilentServer(std::function<void()> onAccept) : m_onAccept(std::mov
     }
     m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] {
+        // A client still connected after a generous while is hung up on, so
+        // that one which never gives up fails its test instead of hanging it.
+        using Clock = std::chrono::steady_clock;
+        std::vector<std::pair<int, Clock::time_point>> waiting;
         for (;;) {
+            int timeoutMs = -1;
+            if (!waiting.empty())
+                timeoutMs = int(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                               waiting.front().second - Clock::now())
+                                                               .count()));
+            pollfd listener{m_listen, POLLIN, 0};
+            const int ready = ::poll(&listener, 1, timeoutMs);
+            if (ready < 0 && errno != EINTR)
+                return;
+            while (!waiting.empty() && waiting.front().second <= Clock::now()) {
+                ::shutdown(waiting.front().first, SHUT_RDWR);
+                waiting.erase(waiting.begin());
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_hungUp;
+            }
+            if (ready <= 0)
+                continue;
             const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0)
                 return;  // shut down by the destructor
@@ -228,6 +278,7 @@ SilentServer::SilentServer(std::function<void()> onAccept) : m_onAccept(std::mov
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_clients.push_back(client);
             }
+            waiting.emplace_back(client, Clock::now() + std::chrono::seconds(60));
             if (m_onAccept)
                 m_onAccept();
         }
@@ -250,6 +301,12 @@ int SilentServer::Accepted() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return static_cast<int>(m_clients.size());
+}
+
+int SilentServer::HungUp() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hungUp;
 }
 
 }  // namespace database::testing

@@ -24,7 +24,7 @@ public:
         m_cv.notify_all();
     }
     /// Waits for the n-th completion (1-based).
-    bool WaitFor(std::size_t n, int ms = 10000)
+    bool WaitFor(std::size_t n, int ms = 30000)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_completions.size() >= n; });
@@ -79,6 +79,13 @@ private:
     int m_pid = -1;
 };
 
+/// Whether the test server runs a statement whose text starts with `prefix`
+/// now, as a second connection sees it in pg_stat_activity.
+bool PostgresRuns(const std::string& prefix);
+/// Waits, a generous 30 s at most, until the test server runs such a
+/// statement: then it has got past the driver and the network.
+bool WaitUntilPostgresRuns(const std::string& prefix);
+
 /// A server that takes connections and never says a word: a TCP listener on
 /// 127.0.0.1 (a free port) that accepts and then stays silent until it dies.
 class SilentServer {
@@ -91,13 +98,17 @@ public:
     int Port() const { return m_port; }
     /// How many connections it took so far.
     int Accepted() const;
+    /// How many of them it hung up on because they were still there a minute
+    /// after they came (a client that never gives up).
+    int HungUp() const;
 
 private:
     int m_listen = -1;
     int m_port = 0;
     std::function<void()> m_onAccept;
-    mutable std::mutex m_mutex;  // guards m_clients
+    mutable std::mutex m_mutex;  // guards m_clients and m_hungUp
     std::vector<int> m_clients;
+    int m_hungUp = 0;
     std::thread m_thread;
 };
 

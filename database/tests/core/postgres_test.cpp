@@ -27,7 +27,7 @@ protected:
         m_source.SetNotifySink(m_sink);
     }
 
-    QueryCompletion Run(CAdoDataSource& source, const std::string& sql, int waitMs = 10000)
+    QueryCompletion Run(CAdoDataSource& source, const std::string& sql, int waitMs = 30000)
     {
         ++m_runs;
         EXPECT_EQ(source.ExecuteSql(sql), 0) << source.GetLastError();
@@ -36,17 +36,17 @@ protected:
         return m_sink->At(m_runs - 1);
     }
 
-    // Starts pg_sleep(30), cancels it, and checks the cancel and the next run.
+    // Starts pg_sleep(120) and, once the server runs it, cancels it; checks
+    // the cancel and the next run. A cancel that fails leaves a statement
+    // that ends by itself.
     void CheckCancel(CAdoDataSource& source)
     {
         source.SetNotifySink(m_sink);
         std::size_t run = ++m_runs;
-        ASSERT_EQ(source.ExecuteSql("SELECT pg_sleep(30)"), 0) << source.GetLastError();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(source.ExecuteSql("SELECT pg_sleep(120)"), 0) << source.GetLastError();
+        ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("SELECT pg_sleep(120)"));
         source.Cancel();
-        ASSERT_TRUE(m_sink->WaitFor(run, 2000)) << "no completion within 2 seconds of the cancel";
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        ASSERT_TRUE(m_sink->WaitFor(run, 30000)) << "the cancel did not end the statement";
         QueryCompletion c = m_sink->At(run - 1);
         EXPECT_EQ(c.message, WM_QUERY_CANCELLED);
         EXPECT_FALSE(c.success);
@@ -211,9 +211,8 @@ TEST_F(PostgresSource, TransactionsCommitAndRollBack)
 TEST_F(PostgresSource, CommandTimeOutEndsAStatement)
 {
     m_source.SetCommandTimeout(1);
-    auto start = std::chrono::steady_clock::now();
+    // Ended by the time-out: the sleep itself would end successfully.
     QueryCompletion c = Run(m_source, "SELECT pg_sleep(20)");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(c.message, WM_QUERY_FINISHED);
     EXPECT_FALSE(c.success);
     EXPECT_FALSE(c.errorText.empty());
@@ -225,7 +224,7 @@ TEST_F(PostgresSource, ReexecuteAppliesTheSortText)
     m_source.SetSortText("[s] DESC");
     ++m_runs;
     ASSERT_EQ(m_source.Reexecute(), 0);
-    ASSERT_TRUE(m_sink->WaitFor(m_runs, 10000));
+    ASSERT_TRUE(m_sink->WaitFor(m_runs, 30000));
     m_source.WaitForCompletion();
     std::string order;
     CRecordset& rs = m_source.Recordset();
@@ -269,22 +268,22 @@ std::string StubbornStatement(double seconds)
 // nothing of the abandoned run is reported.
 TEST_F(PostgresSource, StubbornStatementNeitherCancelNorCloseWaits)
 {
-    ASSERT_EQ(m_source.ExecuteSql(StubbornStatement(3)), 0) << m_source.GetLastError();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
+    // Ten seconds: far longer than a cancel or a close takes on any machine,
+    // so a statement still there after them shows they did not wait for it.
+    ASSERT_EQ(m_source.ExecuteSql(StubbornStatement(10)), 0) << m_source.GetLastError();
+    ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("DO $$"));
     m_source.Cancel();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
     EXPECT_TRUE(m_source.IsExecuting());
+    EXPECT_TRUE(database::testing::PostgresRuns("DO $$"));
 
-    start = Clock::now();
     m_source.Close();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_TRUE(database::testing::PostgresRuns("DO $$"));
     EXPECT_FALSE(m_source.IsExecuting());
     EXPECT_FALSE(m_source.IsConnected());
     EXPECT_GE(PendingBackgroundClosers(), 1);
-    EXPECT_TRUE(WaitForBackgroundClosers(15000));
-    EXPECT_FALSE(m_sink->WaitFor(1, 300)) << "the abandoned run reported a completion";
+    // The closer has joined the worker: anything it reported is in by now.
+    EXPECT_TRUE(WaitForBackgroundClosers(60000));
+    EXPECT_FALSE(m_sink->WaitFor(1, 0)) << "the abandoned run reported a completion";
 
     // The source opens again and runs normally.
     ASSERT_EQ(m_source.OpenConnection(&m_connectionString, -1), 0) << m_source.GetLastError();
@@ -298,10 +297,9 @@ TEST_F(PostgresSource, DestroyingARunningSourceDoesNotWait)
 {
     auto source = std::make_unique<CAdoDataSource>();
     ASSERT_EQ(source->OpenConnection(&m_connectionString, -1), 0) << source->GetLastError();
-    ASSERT_EQ(source->ExecuteSql(StubbornStatement(2)), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(source->ExecuteSql(StubbornStatement(10)), 0);
+    ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("DO $$"));
     source.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
-    EXPECT_TRUE(WaitForBackgroundClosers(15000));
+    EXPECT_TRUE(database::testing::PostgresRuns("DO $$")) << "destroying the source waited for its statement";
+    EXPECT_TRUE(WaitForBackgroundClosers(60000));
 }

@@ -45,6 +45,40 @@ protected:
         return m_source.GetFieldText(0);
     }
 
+    // Starts `longSql` behind a statement that leaves a mark, and waits until
+    // a second connection sees the mark: the long statement is then running
+    // in the driver. The long statements count to a hundred million, which
+    // takes the driver minutes: ended by a working cancel long before, and
+    // by themselves when the cancel fails.
+    void StartAfterMark(const std::string& longSql)
+    {
+        ++m_runs;
+        ASSERT_EQ(m_source.ExecuteSql("CREATE TABLE started (x); " + longSql), 0) << m_source.GetLastError();
+        CAdoDataSource watcher;
+        ASSERT_EQ(watcher.OpenConnection(&m_connectionString, -1), 0) << watcher.GetLastError();
+        ASSERT_TRUE(platform::testing::PumpUntil(
+            [&] {
+                return watcher.ExecuteSqlNow("SELECT count(*) FROM sqlite_master WHERE name = 'started'") == 0 &&
+                       watcher.GetFieldText(0) == "1";
+            },
+            30000));
+    }
+
+    // Cancels the running statement and gives its completion. When the
+    // cancel does not end it, the test fails and waits for the statement to
+    // end by itself, so that no worker outlives the test.
+    QueryCompletion CancelRun()
+    {
+        m_source.Cancel();
+        if (!m_sink->WaitFor(m_runs, 30000)) {
+            ADD_FAILURE() << "the cancel did not end the statement";
+            m_source.WaitForCompletion();
+            EXPECT_TRUE(m_sink->WaitFor(m_runs, 30000));
+        }
+        m_source.WaitForCompletion();
+        return m_sink->At(m_runs - 1);
+    }
+
     platform::testing::TempDir m_dir;
     std::string m_connectionString;
     std::shared_ptr<database::testing::RecordingSink> m_sink = std::make_shared<database::testing::RecordingSink>();
@@ -134,19 +168,13 @@ TEST_F(SqliteSource, CancelStopsALongQueryAndDoesNotReachTheNext)
     m_source.Cancel();
     EXPECT_EQ(Run("SELECT 1").message, WM_QUERY_FINISHED);
 
-    ++m_runs;
-    ASSERT_EQ(m_source.ExecuteSql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-                                  "SELECT count(*) FROM n"),
-              0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_NO_FATAL_FAILURE(StartAfterMark(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000000) SELECT count(*) FROM n"));
     EXPECT_TRUE(m_source.IsExecuting());
-    auto start = std::chrono::steady_clock::now();
-    m_source.Cancel();
-    ASSERT_TRUE(m_sink->WaitFor(m_runs, 5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    QueryCompletion c = m_sink->At(m_runs - 1);
+    QueryCompletion c = CancelRun();
     EXPECT_EQ(c.message, WM_QUERY_CANCELLED);
     EXPECT_FALSE(c.success);
+    EXPECT_EQ(c.resultSets, 0) << "the count ran to its end";
 
     QueryCompletion next = Run("SELECT 2");
     EXPECT_EQ(next.message, WM_QUERY_FINISHED);
@@ -158,17 +186,13 @@ TEST_F(SqliteSource, CancelStopsALongQueryAndDoesNotReachTheNext)
 // reach it there too.
 TEST_F(SqliteSource, CancelStopsASelectWhileItsRowsAreRead)
 {
-    ++m_runs;
-    ASSERT_EQ(m_source.ExecuteSql("SELECT count(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                  "SELECT i + 1 FROM n) SELECT i FROM n)"),
-              0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_NO_FATAL_FAILURE(StartAfterMark("SELECT count(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                           "SELECT i + 1 FROM n WHERE i < 100000000) SELECT i FROM n)"));
     EXPECT_TRUE(m_source.IsExecuting());
-    m_source.Cancel();
-    ASSERT_TRUE(m_sink->WaitFor(m_runs, 5000));
-    QueryCompletion c = m_sink->At(m_runs - 1);
+    QueryCompletion c = CancelRun();
     EXPECT_EQ(c.message, WM_QUERY_CANCELLED);
     EXPECT_FALSE(c.success);
+    EXPECT_EQ(c.resultSets, 0) << "the count ran to its end";
     EXPECT_EQ(Run("SELECT 3").message, WM_QUERY_FINISHED);
     EXPECT_EQ(m_source.GetFieldText(0), "3");
 }

@@ -155,10 +155,9 @@ TEST_F(ConnMgrDialogTest, TestAgainstAServerThatNeverAnswersEndsWithTheReasonUnd
     Control<wxTextCtrl>(dialog.Page(7), 7742)
         ->SetValue("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + std::to_string(server.Port()) +
                    ";Database=postgres;UID=u;PWD=p;");
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(dialog.OnTest());
-    // The login time-out is 5 s; the bound leaves room for a loaded machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+    // The login time-out (5 s) ended it, not the server hanging up after a minute.
+    EXPECT_EQ(server.HungUp(), 0);
     EXPECT_GE(server.Accepted(), 1);
     EXPECT_TRUE(busyWhileWaiting);
     EXPECT_FALSE(wxIsBusy());

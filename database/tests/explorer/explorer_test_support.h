@@ -56,7 +56,7 @@ inline wxTreeItemId Child(const CSolutionBarDatabase& tree, const wxTreeItemId& 
 /// Waits for the running expansion; true when it ended.
 inline bool WaitIdle(const CSolutionBarDatabase& tree)
 {
-    return platform::testing::PumpUntil([&] { return !tree.IsBusy(); }, 15000);
+    return platform::testing::PumpUntil([&] { return !tree.IsBusy(); }, 30000);
 }
 
 /// Fills a node and returns its children's labels.

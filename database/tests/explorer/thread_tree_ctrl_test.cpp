@@ -167,16 +167,17 @@ TEST_F(TreeFixture, ClosingDuringABlockedExpansionReturnsAtOnceAndDropsTheLateRe
     ASSERT_TRUE(tree->IsBusy());
     // The worker is inside the job (a job still queued would be dropped).
     ASSERT_TRUE(PumpUntil([&] { return gate->jobsEntered == 1; }));
-    const auto start = std::chrono::steady_clock::now();
+    // Should closing wait for the worker, the gate opens after a minute.
+    platform::testing::LetGoAfter letGo([gate = gate] { gate->Open(); });
     frame->Destroy();
     platform::testing::PumpEvents(20);
     frame = nullptr;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(gate->jobsRun, 0) << "closing waited for the worker";
 
     // The program's exit would wait for the worker, which is still in its job.
     EXPECT_EQ(database::PendingBackgroundClosers(), 1);
     gate->Open();  // the worker now finishes alone; its post must go nowhere
     ASSERT_TRUE(PumpUntil([&] { return gate->jobsRun == 1; }));
-    EXPECT_TRUE(database::WaitForBackgroundClosers(5000));
+    EXPECT_TRUE(database::WaitForBackgroundClosers(30000));
     platform::testing::PumpEvents(100);
 }

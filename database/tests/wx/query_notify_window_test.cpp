@@ -58,7 +58,9 @@ TEST(QueryNotifyWindow, CompletionsArriveOnTheMainThread)
     EXPECT_EQ(frame->m_messages[1].success, 0u);
     EXPECT_NE(frame->m_messages[1].errorText.find("missing_table"), std::string::npos);
 
-    ASSERT_EQ(source.ExecuteSql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+    // Counting to a hundred million takes the driver minutes: a cancel that
+    // fails leaves a statement that ends by itself.
+    ASSERT_EQ(source.ExecuteSql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000000) "
                                 "SELECT count(*) FROM n"),
               0);
     platform::testing::PumpEvents(100);

@@ -263,14 +263,16 @@ TEST_F(ResultGrids, ClosingAResultReturnsItsMemory)
     g->GotoCell(0, 999999);  // the grid's cache holds the last rows
     PumpEvents(10);
     const double shown = ResidentMiB();
-    EXPECT_GT(shown - before, 100.0) << "a million rows take room while shown";
+    // The padded texts alone are a hundred bytes a row.
+    EXPECT_GT(shown - before, 1000000 * 100 / (1024.0 * 1024.0)) << "a million rows take room while shown";
 
     m_container->ShowResults(m_frame, nullptr);  // the next query's failure: the grids go
     m_source.CloseRecordset();
     PumpEvents(10);
     const double after = ResidentMiB();
-    EXPECT_LT(after - before, 50.0) << "before " << before << " MiB, shown " << shown << " MiB, after " << after
-                                    << " MiB";
+    // What stays is a small part of what the result took.
+    EXPECT_LT(after - before, (shown - before) / 4) << "before " << before << " MiB, shown " << shown
+                                                    << " MiB, after " << after << " MiB";
 }
 
 TEST_F(ResultGrids, NoResultSetShowsOneEmptyGrid)

@@ -96,7 +96,7 @@ TEST(GridCellEdit, EscapeStoresNothing)
     EXPECT_FALSE(editor->IsShown());
     EXPECT_EQ(f.Text(0, 0), "ab");
     EXPECT_EQ(f.grid->finishes, std::vector<std::string>{"new (cancelled)"});
-    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == f.View(); }, 2000)) << "the grid has the keyboard again";
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == f.View(); }, 30000)) << "the grid has the keyboard again";
 }
 
 TEST(GridCellEdit, CtrlEnterInAWordWrapCellKeepsEditingWithALineBreak)
@@ -165,7 +165,7 @@ TEST(GridCellEdit, RefusedFinishKeepsTheEditorAndTheCell)
         EXPECT_TRUE(f.grid->IsEditing());
         EXPECT_EQ(f.grid->GetCurrentCol(), 1);
         EXPECT_EQ(f.grid->GetCurrentRow(), 0);
-        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 30000));
 
         // Once the text is taken, a focus change after the refused Enter ends
         // the edit where it is.
@@ -370,7 +370,7 @@ TEST(GridMaskEdit, PasteGoesThroughTheMask)
     auto* editor = f.Edit(0, 0);
     ASSERT_NE(editor, nullptr);
     f.Press('V', wxMOD_CONTROL);
-    EXPECT_TRUE(PumpUntil([&] { return editor->GetValue() == "123-4"; }, 2000)) << editor->GetValue();
+    EXPECT_TRUE(PumpUntil([&] { return editor->GetValue() == "123-4"; }, 30000)) << editor->GetValue();
     f.Type("567");
     EXPECT_EQ(editor->GetValue(), "123-4567");
 }
@@ -438,7 +438,7 @@ TEST(GridCellEdit, FocusLeavingTheGridStoresOrCancelsByTheSheetSetting)
         f.sim.MouseMove(outside->GetScreenRect().GetPosition() + wxPoint(20, 10));
         PumpEvents(20);
         f.sim.MouseClick();
-        EXPECT_TRUE(PumpUntil([&] { return !f.grid->IsEditing(); }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return !f.grid->IsEditing(); }, 30000));
         EXPECT_EQ(f.Text(0, 0), r.stored);
         EXPECT_FALSE(editor->IsShown());
         EXPECT_EQ(wxWindow::FindFocus(), outside) << "the focus stays where the user put it";

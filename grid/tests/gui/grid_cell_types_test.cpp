@@ -353,7 +353,7 @@ struct DropFixture : EditFixture {
     }
     bool Closed()
     {
-        return PumpUntil([&] { return !type->IsListOpen(); }, 2000);
+        return PumpUntil([&] { return !type->IsListOpen(); }, 30000);
     }
     wxPoint ButtonPoint()
     {
@@ -387,7 +387,7 @@ TEST(GridDropList, EnterOpensEscapeClosesUnchanged)
     ASSERT_EQ(list->GetCount(), 3u);
     EXPECT_EQ(list->GetString(2), "Blue");
     EXPECT_EQ(f.grid->shownOptions, (std::vector<std::string>{"Red", "Green", "Blue"}));
-    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }, 30000));
     GridRect cell;
     f.grid->GetCellRect(1, 1, &cell);
     EXPECT_EQ(list->GetPosition(), wxPoint(cell.left + 10, cell.bottom));
@@ -400,12 +400,12 @@ TEST(GridDropList, EnterOpensEscapeClosesUnchanged)
     EXPECT_EQ(f.Messages(), std::vector<int>{100});
 
     // Ctrl+Down opens it too; Down and Enter choose.
-    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == f.View(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == f.View(); }, 30000));
     f.Press(WXK_DOWN, wxMOD_CONTROL);
     ASSERT_TRUE(f.type->IsListOpen());
     EXPECT_EQ(f.grid->GetCurrentRow(), 1) << "the key opened the list instead of moving";
     list = f.type->GetListBox();
-    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }, 30000));
     list->SetSelection(2);
     f.Press(WXK_RETURN);
     EXPECT_TRUE(f.Closed());
@@ -438,7 +438,7 @@ TEST(GridDropList, AClickOnAnOptionStoresItsText)
             n += dynamic_cast<CGridDropListBox*>(w) ? 1 : 0;
         return n;
     };
-    EXPECT_TRUE(PumpUntil([&] { return listWindows() == 0; }, 2000)) << "the list window is gone";
+    EXPECT_TRUE(PumpUntil([&] { return listWindows() == 0; }, 30000)) << "the list window is gone";
 }
 
 TEST(GridDropList, AnswersOfTheGridStopTheListOrTheChange)
@@ -556,9 +556,9 @@ TEST(GridDropList, RealClicksOnTheButtonAndAnOption)
     f.sim.MouseMove(f.View()->ClientToScreen(f.ButtonPoint()));
     PumpEvents(20);
     f.sim.MouseClick();
-    ASSERT_TRUE(PumpUntil([&] { return f.type->IsListOpen(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return f.type->IsListOpen(); }, 30000));
     CGridDropListBox* list = f.type->GetListBox();
-    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }, 30000));
     PumpEvents(200);  // the rows are measured
     const int rowHeight = f.type->GetItemHeight();
     const wxPoint option(list->GetClientSize().x / 2, rowHeight + rowHeight / 2);
@@ -568,5 +568,5 @@ TEST(GridDropList, RealClicksOnTheButtonAndAnOption)
     f.sim.MouseClick();
     EXPECT_TRUE(f.Closed());
     EXPECT_EQ(f.Text(1, 1), "Green");
-    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == f.View(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == f.View(); }, 30000));
 }

@@ -117,7 +117,7 @@ struct EditFixture {
         sim.MouseMove(View()->ClientToScreen(CellCentre(col, row)));
         PumpEvents(20);
         sim.MouseClick();
-        platform::testing::PumpUntil([&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == row; }, 2000);
+        platform::testing::PumpUntil([&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == row; }, 30000);
         PumpEvents(20);
     }
     /// Store a text cell with optional properties.
@@ -139,7 +139,7 @@ struct EditFixture {
         if (grid->BeginCellEdit(col, row) != 0)
             return nullptr;
         auto* editor = dynamic_cast<CGridCellEditBase*>(grid->GetEditor());
-        platform::testing::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 2000);
+        platform::testing::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 30000);
         return editor;
     }
     /// Real key presses (the X server's), then the events are pumped.

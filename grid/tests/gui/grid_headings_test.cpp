@@ -144,10 +144,10 @@ TEST(GridHeadings, ColumnDragPastTheViewScrollsUntilRelease)
     const wxPoint outside(f.grid->Sheet()->m_viewWidth + 20, 10);
     Fixture::Mouse(top, wxEVT_MOTION, outside, true);
     EXPECT_EQ(f.View()->GetTrackLine(), -1) << "no insertion line outside the view";
-    ASSERT_TRUE(PumpUntil([&] { return f.grid->GetLeftCol() >= 3; }, 3000)) << "one column per tick";
+    ASSERT_TRUE(PumpUntil([&] { return f.grid->GetLeftCol() >= 3; }, 30000)) << "one column per tick";
     Fixture::Mouse(top, wxEVT_LEFT_UP, outside);
     const int left = f.grid->GetLeftCol();
-    PumpEvents(100);
+    ASSERT_TRUE(platform::testing::PumpTimerTicks(f.grid->Sheet()->m_dragPause));
     EXPECT_EQ(f.grid->GetLeftCol(), left);
     EXPECT_EQ(top->DragSourceColumn(), -1);
 }

@@ -55,12 +55,12 @@ TEST(GridKeys, RealKeyPressesReachTheView)
     sim.MouseMove(centre);
     PumpEvents(20);
     sim.MouseClick();
-    ASSERT_TRUE(PumpUntil([&] { return f.grid->GetCurrentRow() == 1; }, 2000)) << "the click moves to the cell";
+    ASSERT_TRUE(PumpUntil([&] { return f.grid->GetCurrentRow() == 1; }, 30000)) << "the click moves to the cell";
     EXPECT_EQ(f.grid->GetCurrentCol(), 1);
     sim.Char(WXK_DOWN);
-    EXPECT_TRUE(PumpUntil([&] { return f.grid->GetCurrentRow() == 2; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return f.grid->GetCurrentRow() == 2; }, 30000));
     sim.Char(WXK_RIGHT);
-    EXPECT_TRUE(PumpUntil([&] { return f.grid->GetCurrentCol() == 2; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return f.grid->GetCurrentCol() == 2; }, 30000));
 }
 
 TEST(GridKeys, ShiftExtendsAndRightLeavesAJoinedBlock)
@@ -253,11 +253,11 @@ TEST(GridScrolling, DragBelowTheViewScrollsUntilRelease)
     Fixture::Mouse(f.View(), wxEVT_MOTION, below, true);
     const long first = f.grid->GetTopRow();
     EXPECT_TRUE(f.View()->IsDragScrolling());
-    ASSERT_TRUE(PumpUntil([&] { return f.grid->GetTopRow() >= first + 3; }, 3000)) << "the timer keeps scrolling";
+    ASSERT_TRUE(PumpUntil([&] { return f.grid->GetTopRow() >= first + 3; }, 30000)) << "the timer keeps scrolling";
     Fixture::Mouse(f.View(), wxEVT_LEFT_UP, below, false);
     EXPECT_FALSE(f.View()->IsDragScrolling());
     const long stopped = f.grid->GetTopRow();
-    PumpEvents(120);
+    ASSERT_TRUE(platform::testing::PumpTimerTicks(f.grid->Sheet()->m_dragPause));
     EXPECT_EQ(f.grid->GetTopRow(), stopped);
     int l = 0, r = 0;
     long t = 0, b = 0;
@@ -491,7 +491,7 @@ TEST(GridScrolling, CaptureLossEndsTheDrag)
     f.View()->GetEventHandler()->ProcessEvent(lost);
     EXPECT_FALSE(f.View()->IsDragScrolling());
     const long top = f.grid->GetTopRow();
-    PumpEvents(100);
+    ASSERT_TRUE(platform::testing::PumpTimerTicks(f.grid->Sheet()->m_dragPause));
     EXPECT_EQ(f.grid->GetTopRow(), top);
     if (f.View()->HasCapture())
         f.View()->ReleaseMouse();

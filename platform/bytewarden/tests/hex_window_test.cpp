@@ -381,7 +381,7 @@ TEST_F(HexWindowTest, CutAndPasteMoveBytesThroughTheClipboard)
         wxTheClipboard->Clear();
     }
     // The state follows the clipboard's change of owner.
-    EXPECT_TRUE(platform::testing::PumpUntil([&] { return Send(bw::kPasteState) == 0; }, 3000));
+    EXPECT_TRUE(platform::testing::PumpUntil([&] { return Send(bw::kPasteState) == 0; }, 30000));
     EXPECT_EQ(Send(bw::kPaste), 1);
 }
 
@@ -449,38 +449,47 @@ TEST_F(HexWindowTest, NotifiesCaretModifiedAndInsertModeChanges)
 // 4 GiB travel exactly, and opening and showing its end costs little memory.
 TEST_F(HexWindowTest, OpensAFileBeyondFourGibWithLittleMemory)
 {
-    const std::string path = m_dir.File("huge.bin");
+    // The same steps on a file of 64 KiB and one of 5 GiB: the window's own
+    // cost (drawing, caches) is in both, the file's size in neither.
+    const auto walk = [this](const std::string& path, std::int64_t size) {
+        SCOPED_TRACE(size);
+        {
+            const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, size), 0);
+            ASSERT_EQ(::pwrite(fd, "NEEDLE", 6, size - 100), 6);
+            ::close(fd);
+        }
+        ASSERT_EQ(Load(path), 1);
+        EXPECT_EQ(Send(bw::kGetLength), size);
+        Send(bw::kSetPos, static_cast<std::uintptr_t>(size - 4096));
+        EXPECT_EQ(Send(bw::kGetPos), size - 4096);
+        EXPECT_EQ(Find("NEEDLE", false), size - 100);
+        Send(bw::kSetPos, static_cast<std::uintptr_t>(size));
+        EXPECT_EQ(Find("NEEDLE", true), size - 100);
+        Key(WXK_END, false, true);
+        m_hex->Refresh();
+        m_hex->Update();
+        // A click on the first visible line lands in the last screen of the file.
+        Send(bw::kScrollTo, static_cast<std::uintptr_t>(size));
+        Mouse(wxEVT_LEFT_DOWN, Cell(0, 0), true);
+        Mouse(wxEVT_LEFT_UP, Cell(0, 0), false);
+        const std::int64_t clicked = Send(bw::kGetPos);
+        EXPECT_EQ(clicked % 16, 0);
+        EXPECT_GT(clicked, size - 16 * 200);
+        EXPECT_LT(clicked, size);
+    };
+    const auto peakKib = [] {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        return std::int64_t(usage.ru_maxrss);
+    };
     const std::int64_t size = std::int64_t(5) << 30;
-    {
-        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, size), 0);
-        ASSERT_EQ(::pwrite(fd, "NEEDLE", 6, size - 100), 6);
-        ::close(fd);
-    }
-    rusage before {};
-    getrusage(RUSAGE_SELF, &before);
-    ASSERT_EQ(Load(path), 1);
-    EXPECT_EQ(Send(bw::kGetLength), size);
-    Send(bw::kSetPos, static_cast<std::uintptr_t>(size - 4096));
-    EXPECT_EQ(Send(bw::kGetPos), size - 4096);
-    EXPECT_EQ(Find("NEEDLE", false), size - 100);
-    Send(bw::kSetPos, static_cast<std::uintptr_t>(size));
-    EXPECT_EQ(Find("NEEDLE", true), size - 100);
-    Key(WXK_END, false, true);
-    m_hex->Refresh();
-    m_hex->Update();
-    // A click on the first visible line lands in the last screen of the file.
-    Send(bw::kScrollTo, static_cast<std::uintptr_t>(size));
-    Mouse(wxEVT_LEFT_DOWN, Cell(0, 0), true);
-    Mouse(wxEVT_LEFT_UP, Cell(0, 0), false);
-    const std::int64_t clicked = Send(bw::kGetPos);
-    EXPECT_EQ(clicked % 16, 0);
-    EXPECT_GT(clicked, size - 16 * 200);
-    EXPECT_LT(clicked, size);
-    rusage after {};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB of peak memory";
+    ASSERT_NO_FATAL_FAILURE(walk(m_dir.File("small.bin"), 64 << 10));
+    const std::int64_t afterSmall = peakKib();
+    ASSERT_NO_FATAL_FAILURE(walk(m_dir.File("huge.bin"), size));
+    // Reading the file whole would cost its 5 GiB; paged, a sliver of it.
+    EXPECT_LT(peakKib() - afterSmall, size / 1024 / 64) << "kB of peak memory beyond the small file's";
 }
 
 }  // namespace

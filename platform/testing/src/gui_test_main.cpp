@@ -21,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/timer.h>
 
 extern "C++" wxApp* PlumoraCreateTestApp() __attribute__((weak));
 
@@ -42,6 +43,17 @@ void PumpEvents(int ms)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (std::chrono::steady_clock::now() < end);
+}
+
+bool PumpTimerTicks(int intervalMs, int ticks)
+{
+    int fired = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&fired](wxTimerEvent&) { ++fired; });
+    timer.Start(intervalMs);
+    const bool done = PumpUntil([&fired, ticks] { return fired >= ticks; }, 30000);
+    timer.Stop();
+    return done;
 }
 
 }  // namespace platform::testing

@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -192,6 +194,25 @@ std::string BackgroundProcess::Output() const
 {
     std::ifstream in(m_outputFile, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string BlockedCall(const std::string& procFolder)
+{
+    std::ifstream in(procFolder + "/syscall");
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+LetGoAfter::LetGoAfter(std::function<void()> letGo, int limitMs)
+    : m_thread([letGo = std::move(letGo), limitMs](std::stop_token stop) {
+          std::mutex mutex;
+          std::condition_variable_any stopped;
+          std::unique_lock<std::mutex> lock(mutex);
+          stopped.wait_for(lock, stop, std::chrono::milliseconds(limitMs), [] { return false; });
+          letGo();
+      })
+{
 }
 
 }  // namespace platform::testing

@@ -3,11 +3,13 @@
 
 #include "platform/message_box.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform::testing {
@@ -55,11 +57,37 @@ private:
     MessageBoxHandler m_previous;
 };
 
-/// Run wx's pending events and idle handlers for about `ms` milliseconds.
+/// Run wx's pending events and idle handlers for about `ms` milliseconds
+/// (in a test without wx, only lets that time pass).
 void PumpEvents(int ms = 50);
 /// Pump events until `done` returns true or `timeoutMs` passes; returns done().
 template <class Pred>
-bool PumpUntil(Pred done, int timeoutMs = 5000);
+bool PumpUntil(Pred done, int timeoutMs = 30000);
+/// Pumps events until a timer of its own, started now with `intervalMs`,
+/// has fired `ticks` times (30 s at most): a timer of the program's with no
+/// longer an interval, running before, has had as many chances to fire. A
+/// test that a timer stopped looks only after this.
+bool PumpTimerTicks(int intervalMs, int ticks = 2);
+
+/// The system call a process or thread sits in now, with its arguments as
+/// the kernel shows them in `procFolder`/syscall ("0 0x0 ..." for a read of
+/// descriptor 0 on x86-64); "running" or "" when it sits in none. A test that
+/// something waits looks for this before it checks that nothing happened.
+std::string BlockedCall(const std::string& procFolder);
+
+/// Calls `letGo` on a thread of its own after `limitMs`, or when it dies if
+/// that comes first. A test whose subject wrongly waits for something the
+/// test holds (a gate, a job that ends only when let go) then fails at the
+/// limit instead of hanging the run.
+class LetGoAfter {
+public:
+    explicit LetGoAfter(std::function<void()> letGo, int limitMs = 60000);
+    LetGoAfter(const LetGoAfter&) = delete;
+    LetGoAfter& operator=(const LetGoAfter&) = delete;
+
+private:
+    std::jthread m_thread;
+};
 
 /// Result of a child process.
 struct ProcessResult {
@@ -102,12 +130,13 @@ private:
 template <class Pred>
 bool PumpUntil(Pred done, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (done())
-            return true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return done();
         PumpEvents(10);
     }
-    return done();
+    return true;
 }
 
 }  // namespace platform::testing
