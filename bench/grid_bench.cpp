@@ -10,7 +10,7 @@
 /// ascending sort of 1,000,000 text keys (byte order) with GNU sort in the C
 /// locale with -s on a file of the same keys, one per line; sort's time
 /// includes starting the process and reading and writing the file.
-/// Page Down: 1,000 presses, each a page move of the current cell and a
+/// Page Down: 100 presses, each a page move of the current cell and a
 /// synchronous repaint (our key handler vs wxGrid::MovePageDown), same table
 /// and viewport. Copy: 100,000 x 10 cells of the same short texts as
 /// tab-separated text onto the clipboard vs sqlite3 writing the same table
@@ -142,7 +142,7 @@ void BM_PaintFullView(benchmark::State& state)
 }
 BENCHMARK(BM_PaintFullView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-/// 1,000 scrolls by `step` rows, going back to the top near the end.
+/// 100 scrolls by `step` rows, going back to the top near the end.
 void BM_Scroll(benchmark::State& state)
 {
     const long step = state.range(0);
@@ -158,16 +158,16 @@ void BM_Scroll(benchmark::State& state)
         return top;
     };
     bench::InterleavedBenchmark(
-        state, "1,000 scrolls by " + std::to_string(step) + " rows",
+        state, "100 scrolls by " + std::to_string(step) + " rows",
         {bench::InProcess("ours (in-process)",
                           [&f, ourTop, next] {
-                              for (int i = 0; i < 1000; ++i)
+                              for (int i = 0; i < 100; ++i)
                                   f.ours->SetTopRow(next(*ourTop));
                               return true;
                           }),
          bench::InProcess("wxGrid (in-process)",
                           [&f, peerTop, next] {
-                              for (int i = 0; i < 1000; ++i) {
+                              for (int i = 0; i < 100; ++i) {
                                   f.peer->Scroll(0, static_cast<int>(next(*peerTop)));
                                   f.peer->GetGridWindow()->Update();
                                   f.peer->GetGridRowLabelWindow()->Update();
@@ -178,7 +178,7 @@ void BM_Scroll(benchmark::State& state)
 }
 BENCHMARK(BM_Scroll)->Arg(1)->Arg(kViewRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-/// 1,000 Page Down presses on the cell view, each moving the current cell a
+/// 100 Page Down presses on the cell view, each moving the current cell a
 /// page and redrawing at once (the cell goes back to the top, not timed,
 /// before each run).
 void BM_PageDown(benchmark::State& state)
@@ -186,10 +186,10 @@ void BM_PageDown(benchmark::State& state)
     Fixture& f = TheFixture();
     CGridView* view = f.ours->GetView();
     bench::InterleavedBenchmark(
-        state, "1,000 Page Down presses",
+        state, "100 Page Down presses",
         {bench::InProcess("ours (in-process)",
                           [&f, view] {
-                              for (int i = 0; i < 1000; ++i) {
+                              for (int i = 0; i < 100; ++i) {
                                   wxKeyEvent key(wxEVT_KEY_DOWN);
                                   key.m_keyCode = WXK_PAGEDOWN;
                                   key.SetEventObject(view);
@@ -205,7 +205,7 @@ void BM_PageDown(benchmark::State& state)
                           }),
          bench::InProcess("wxGrid (in-process)",
                           [&f] {
-                              for (int i = 0; i < 1000; ++i) {
+                              for (int i = 0; i < 100; ++i) {
                                   f.peer->MovePageDown();
                                   f.peer->GetGridWindow()->Update();
                                   f.peer->GetGridRowLabelWindow()->Update();
