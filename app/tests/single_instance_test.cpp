@@ -312,7 +312,13 @@ TEST_F(TwoProgramsTest, AnEditorWhoseSocketVanishedIsFoundAgain)
 {
     auto a = Start({});
     ASSERT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 30000)) << a->Output();
-    std::filesystem::remove_all(m_runtime);
+    // The editor may make its socket again while the folder is being
+    // emptied, and the folder then cannot be removed: removed once is enough.
+    ASSERT_TRUE(PumpUntil([&] {
+        std::error_code ec;
+        std::filesystem::remove_all(m_runtime, ec);
+        return !ec;
+    }, 30000));
     EXPECT_TRUE(PumpUntil([&] { return EditorAnswers(); }, 30000));
     EXPECT_EQ(HandOver(m_home.Write("c.txt", "x\n")), 0);
     EXPECT_TRUE(a->IsRunning());

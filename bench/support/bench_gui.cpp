@@ -129,7 +129,7 @@ bool HaveDisplay()
 }
 
 GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& title, double timeoutSeconds,
-                             double quietSeconds)
+                             double quietSeconds, double holdSeconds)
 {
     GuiRunResult result;
     Display* display = XOpenDisplay(nullptr);
@@ -205,6 +205,17 @@ GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& titl
     }
     if (result.windowShown && !result.idle && result.failure.empty())
         result.failure = "not idle within the time limit";
+    if (result.idle && holdSeconds > 0) {
+        const long long before = CpuTicks(pid);
+        std::this_thread::sleep_for(std::chrono::duration<double>(holdSeconds));
+        const long long after = CpuTicks(pid);
+        if (before < 0 || after < 0) {
+            result.idle = false;
+            result.failure = command.argv[0] + " ended while held idle";
+        } else {
+            result.heldCpuSeconds = double(after - before) / double(::sysconf(_SC_CLK_TCK));
+        }
+    }
     result.peakRssMiB = PeakRssOf(pid);
 
     ::kill(pid, SIGTERM);

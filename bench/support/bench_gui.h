@@ -20,6 +20,9 @@ struct GuiRunResult {
     /// that proves it idle is not counted).
     double idleSeconds = 0;
     double peakRssMiB = 0;    ///< VmHWM when idle (or at the time limit)
+    /// With a hold: the CPU time (all threads) it spent while held idle,
+    /// in seconds, at the clock-tick resolution of /proc (10 ms).
+    double heldCpuSeconds = 0;
     std::string failure;      ///< why it did not get there
 };
 
@@ -27,10 +30,12 @@ struct GuiRunResult {
 /// watches it: the time until a viewable window whose title holds `title`
 /// exists (any window when `title` is empty), then the time until the
 /// process's CPU time (all its threads) stops growing for `quietSeconds`.
-/// The process is then sent SIGTERM (SIGKILL after five seconds) and reaped.
-/// Both sides of a comparison go through this alike.
+/// With `holdSeconds` above 0 it is then left alone that long, and the CPU
+/// time it spent meanwhile is kept. The process is then sent SIGTERM
+/// (SIGKILL after five seconds) and reaped. Both sides of a comparison go
+/// through this alike.
 GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& title,
-                             double timeoutSeconds = 60, double quietSeconds = 0.2);
+                             double timeoutSeconds = 60, double quietSeconds = 0.2, double holdSeconds = 0);
 
 /// A GUI program as one side of an interleaved comparison: each run starts
 /// the command `make` gives (a fresh one per run), times it to idle with

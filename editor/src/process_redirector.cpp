@@ -1,6 +1,7 @@
 /// @file CProcessRedirector: spawn with one output pipe, a reader thread, batched hand-over.
 #include "editor/process_redirector.h"
 
+#include "platform/child_environment.h"
 #include "platform/main_thread.h"
 #include "platform/text.h"
 
@@ -17,7 +18,6 @@
 #include <unistd.h>
 #include <utility>
 
-extern char** environ;
 
 namespace editor {
 
@@ -220,7 +220,9 @@ int CProcessRedirector::LaunchChild(const std::vector<std::string>& argv, const 
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setsigmask(&attributes, &none);
-    const int result = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    std::vector<std::string> environment = platform::ChildEnvironment();
+    const std::vector<char*> envp = platform::EnvironmentPointers(environment);
+    const int result = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return result;

@@ -1,6 +1,7 @@
 /// @file The built-in text-editor host used until the program installs its own.
 #include "editor/wispen_host.h"
 
+#include "platform/child_process.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
 
@@ -27,16 +28,7 @@ std::string IWispenHost::ChooseFileToCompare()
 
 bool IWispenHost::RunProgram(const std::vector<std::string>& argv)
 {
-    if (argv.empty())
-        return false;
-    std::vector<wxString> args;
-    for (const std::string& arg : argv)
-        args.push_back(platform::PathToWx(arg));
-    std::vector<const wchar_t*> pointers;
-    for (const wxString& arg : args)
-        pointers.push_back(arg.wc_str());
-    pointers.push_back(nullptr);
-    return wxExecute(pointers.data(), wxEXEC_ASYNC) > 0;
+    return platform::StartProgram(argv) > 0;
 }
 
 namespace {

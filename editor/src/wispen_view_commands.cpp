@@ -19,6 +19,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view_commands.h"
+#include "platform/child_process.h"
 #include "platform/clipboard_state.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
@@ -82,9 +83,7 @@ ViewCommandHooks& Hooks()
 bool OpenFolderInFileManager(const std::string& folder)
 {
     // argv, never a shell line: the folder's name is passed as it is.
-    const wxString f = wxString::FromUTF8(folder);
-    const wchar_t* argv[] = {L"xdg-open", f.wc_str(), nullptr};
-    return wxExecute(argv, wxEXEC_ASYNC) > 0;
+    return platform::StartProgram({"xdg-open", folder}) > 0;
 }
 
 std::string LineEnd(int eolMode) { return eolMode == 0 ? "\r\n" : eolMode == 1 ? "\r" : "\n"; }

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,7 +29,9 @@ constexpr char kMagic[4] = {'P', 'L', 'M', 'R'};
 constexpr std::uint32_t kVersion = 1;
 constexpr int kServeTimeoutMs = 5000;  ///< a client that stalls longer is dropped
 constexpr char kAccepted = 1;
-constexpr int kKeepSocketMs = 1000;  ///< how often the listener looks at its socket file
+/// How often the listener looks at its socket file again while a look could
+/// not be finished (a start holds the lock, the folder cannot be used).
+constexpr int kRetryKeepSocketMs = 1000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -433,50 +436,127 @@ void CInstanceChecker::Unpublish()
     m_listenFd = -1;
 }
 
-void CInstanceChecker::KeepSocket()
+bool CInstanceChecker::KeepSocket()
 {
     const std::string path = GetMappingName();
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && std::uint64_t(st.st_dev) == m_socketDev &&
         std::uint64_t(st.st_ino) == m_socketIno)
-        return;
+        return true;
     // The file went (its folder was removed, a cleaner took it): later starts
     // would not find this editor and would open a second one. It is made
-    // again under the start-up lock, unless a start holds it just now (the
-    // next look tries again).
+    // again under the start-up lock, unless a start holds it just now.
     MakeFolders(m_folder, 0700);
     if (!IsSafeFolder(m_folder))
-        return;
+        return false;
     const int lockFd = ::open(GetLockName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0)
-        return;
+        return false;
+    bool done = false;
     if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+        done = true;
         const int other = Connect(path);
         if (other >= 0) {
-            // Another editor answers there now: the path is its own.
+            // Another editor started meanwhile and answers there: the path is
+            // its own, and stays so; this editor never removes that socket.
             ::close(other);
-            if (::lstat(path.c_str(), &st) == 0) {
-                m_socketDev = st.st_dev;
-                m_socketIno = st.st_ino;
-            }
         } else if (const int fd = BindSocket(); fd >= 0) {
             ::close(m_listenFd.exchange(fd));
+        } else {
+            done = false;
         }
     }
     ::close(lockFd);  // closing releases the lock
+    return done;
 }
+
+namespace {
+
+/// Change notices of the runtime folder: the socket file made, removed or
+/// renamed, or the folder itself gone. Owned by the listener thread.
+class FolderWatch {
+public:
+    FolderWatch(std::string folder, std::string socketName)
+        : m_folder(std::move(folder)), m_socketName(std::move(socketName)),
+          m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        Arm();
+    }
+    ~FolderWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    int Fd() const { return m_fd; }
+    /// True while the folder is watched (else the listener looks on a timer).
+    bool IsWatching() const { return m_watch >= 0; }
+
+    /// Watches the folder when it is not watched yet (it was removed and made again).
+    void Arm()
+    {
+        if (m_fd >= 0 && m_watch < 0)
+            m_watch = ::inotify_add_watch(m_fd, m_folder.c_str(),
+                                          IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                              IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW);
+    }
+
+    /// Reads the pending notices; true when one concerns the socket file.
+    bool SocketTouched()
+    {
+        bool touched = false;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_Q_OVERFLOW)) {
+                    touched = true;
+                    // A folder renamed away keeps its watch: drop it, the
+                    // path is watched again once the folder is made anew.
+                    if (m_watch >= 0 && !(event->mask & IN_IGNORED))
+                        ::inotify_rm_watch(m_fd, m_watch);
+                    m_watch = -1;
+                } else if (event->len > 0 && m_socketName == event->name) {
+                    touched = true;
+                }
+            }
+        }
+        return touched;
+    }
+
+private:
+    std::string m_folder;
+    std::string m_socketName;
+    int m_fd;
+    int m_watch = -1;
+};
+
+}  // namespace
 
 void CInstanceChecker::Listen()
 {
+    const std::string path = GetMappingName();
+    FolderWatch watch(m_folder, path.substr(path.rfind('/') + 1));
+    // Nothing happens while nothing changes: the socket file is looked at
+    // when the folder reports a change to it, and on a timer only while a
+    // look could not be finished or the folder cannot be watched.
+    bool settled = KeepSocket();
+    watch.Arm();
     for (;;) {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd[0], POLLIN, 0}};
-        const int r = ::poll(fds, 2, kKeepSocketMs);
+        pollfd fds[3] = {{m_listenFd, POLLIN, 0}, {m_wakeFd[0], POLLIN, 0}, {watch.Fd(), POLLIN, 0}};
+        const int timeout = settled && watch.IsWatching() ? -1 : kRetryKeepSocketMs;
+        const int r = ::poll(fds, watch.Fd() >= 0 ? 3 : 2, timeout);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 || (fds[1].revents & (POLLIN | POLLHUP)))
             return;
-        if (r == 0) {
-            KeepSocket();
+        if (r == 0 || ((fds[2].revents & POLLIN) && watch.SocketTouched())) {
+            settled = KeepSocket();
+            watch.Arm();
             continue;
         }
         if (!(fds[0].revents & POLLIN))

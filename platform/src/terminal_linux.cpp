@@ -1,6 +1,8 @@
 /// @file The terminal starter: fork, chdir, exec, with exec failures reported back.
 #include "platform/terminal.h"
 
+#include "platform/child_environment.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -13,6 +15,9 @@ bool StartTerminalIn(const std::string& folder)
     // A close-on-exec pipe tells whether the exec happened: it closes without
     // a byte on success and carries errno on failure. The middle child exits
     // at once so the terminal never becomes our zombie.
+    // Made before the fork: the child only execs.
+    std::vector<std::string> environment = ChildEnvironment();
+    const std::vector<char*> envp = EnvironmentPointers(environment);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
@@ -35,7 +40,7 @@ bool StartTerminalIn(const std::string& folder)
             error = errno;
         } else {
             char* const argv[] = {const_cast<char*>(kTerminalProgram), nullptr};
-            ::execvp(kTerminalProgram, argv);
+            ::execvpe(kTerminalProgram, argv, envp.data());
             error = errno;
         }
         [[maybe_unused]] ssize_t ignored = ::write(fds[1], &error, sizeof error);

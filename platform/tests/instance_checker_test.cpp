@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <mutex>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -231,6 +233,99 @@ TEST_F(InstanceCheckerTest, UnpublishingRemovesTheSocket)
     CInstanceChecker next(kName);
     ASSERT_TRUE(next.LockExecute());
     EXPECT_FALSE(next.IsOtherInstanceRunning());
+}
+
+/// Sends a request that names `marker` through a checker of its own; true
+/// when an editor acknowledged it.
+bool HandOverMarker(const std::string& marker)
+{
+    CInstanceChecker start(kName);
+    if (!start.LockExecute() || !start.IsOtherInstanceRunning())
+        return false;
+    HandOverRequest request;
+    request.paths = {marker};
+    return start.ActivateRunningInstance(request, 30000);
+}
+
+/// An editor whose socket file vanished, with a second editor bound at the
+/// path while the first one could not take the start-up lock; returns once
+/// the first editor has looked at the path again (it opened and closed the
+/// lock file after the lock came free).
+void SecondEditorTakesTheVanishedPath(CInstanceChecker& first, CInstanceChecker& second,
+                                      const CInstanceChecker::Receiver& secondReceives)
+{
+    // The second editor's start holds the lock meanwhile.
+    CInstanceChecker startLock(kName);
+    ASSERT_TRUE(startLock.LockExecute());
+    ASSERT_EQ(::unlink(first.GetMappingName().c_str()), 0);
+    ASSERT_FALSE(second.IsOtherInstanceRunning());
+    ASSERT_TRUE(second.PublishMainWindow(secondReceives));
+
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, first.GetFolder().c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
+    const std::string lockName = first.GetLockName().substr(first.GetFolder().size() + 1);
+    startLock.UnlockExecute();
+    // Open lock files, counting the start's own, which closes first: the
+    // first editor's look is an open that comes after it and its close.
+    int open = 1;
+    bool freed = false, looked = false, lookOpened = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!looked && std::chrono::steady_clock::now() < deadline) {
+        pollfd pfd{watch, POLLIN, 0};
+        ::poll(&pfd, 1, 1000);
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; got > 0 && at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->len == 0 || lockName != event->name)
+                continue;
+            if (event->mask & IN_OPEN) {
+                ++open;
+                lookOpened = freed;
+            }
+            if (event->mask & IN_CLOSE_WRITE) {
+                --open;
+                looked = looked || (lookOpened && open == 0);
+                freed = freed || open == 0;
+            }
+        }
+    }
+    ::close(watch);
+    ASSERT_TRUE(looked) << "the first editor never looked at its socket again";
+}
+
+// An editor whose socket file had vanished took the socket of an editor
+// started meanwhile for its own, and removed it when it closed: the next
+// start found no editor and opened a third one.
+TEST_F(InstanceCheckerTest, AnEditorNeverTakesAnotherEditorsSocketForItsOwn)
+{
+    auto first = StartFirst();
+    CInstanceChecker second(kName);
+    std::atomic<int> secondGot{0};
+    SecondEditorTakesTheVanishedPath(*first, second, [&](HandOverRequest) { ++secondGot; });
+
+    first.reset();
+    EXPECT_TRUE(HandOverMarker("/tmp/to-the-second")) << "the second editor's socket is gone";
+    EXPECT_EQ(secondGot, 1);
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(InstanceCheckerTest, WhenTheOtherEditorEndsTheFirstIsFoundAgain)
+{
+    auto first = StartFirst();
+    auto second = std::make_unique<CInstanceChecker>(kName);
+    SecondEditorTakesTheVanishedPath(*first, *second, [](HandOverRequest) {});
+    EXPECT_TRUE(HandOverMarker("/tmp/to-the-second"));
+    EXPECT_TRUE(Received().empty());
+
+    second.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!HandOverMarker("/tmp/to-the-first") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(Received().size(), 1u);
+    EXPECT_EQ(Received()[0].paths, std::vector<std::string>{"/tmp/to-the-first"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 /// @file Small shared helpers.
 #include "app/application/app_helpers.h"
 
+#include "platform/child_process.h"
 #include "platform/folders.h"
 
 #include <cctype>
@@ -58,8 +59,7 @@ void OpenContainingFolder(const std::string& path)
 {
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const char* argv[] = {"xdg-open", folder.c_str(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
+    platform::StartProgram({"xdg-open", folder});
 }
 
 namespace {

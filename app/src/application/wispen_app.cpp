@@ -1,5 +1,6 @@
 /// @file CWispenApp: start-up in its fixed order, shut-down, application commands.
 #include "app/application/wispen_app.h"
+#include "platform/child_environment.h"
 #include "platform/instance_checker.h"
 
 #include "database/background_closer.h"
@@ -467,16 +468,13 @@ int RunWispenApp(int argc, char** argv)
     wxApp::SetInstance(new CWispenApp);
     // The program draws nothing with OpenGL, yet GTK loads the GL driver at
     // its start to choose its visuals: with a software renderer that is a
-    // tenth of a second and some 50 MiB. GTK reads GDK_GL once, while it
-    // starts; the value is gone again before any tool or browser starts, and
-    // a value the user set is left as it is.
-    const bool glChosen = std::getenv("GDK_GL") != nullptr;
-    if (!glChosen)
-        ::setenv("GDK_GL", "disable", 1);
-    const bool started = wxEntryStart(argc, argv);
-    if (!glChosen)
-        ::unsetenv("GDK_GL");
-    if (!started)
+    // tenth of a second and some 50 MiB. The value stays set in this process
+    // (GTK's threads read the environment; unsetting it would race with
+    // them) and the programs it starts do not get it. A value the user set
+    // is left as it is, for them too.
+    if (std::getenv("GDK_GL") == nullptr)
+        platform::SetForThisProcessOnly("GDK_GL", "disable");
+    if (!wxEntryStart(argc, argv))
         return 1;
     int status = 1;
     if (wxTheApp->CallOnInit()) {

@@ -5,6 +5,7 @@
 #include "app/frame/command_ids.h"
 #include "app/options/properties_sheet.h"
 #include "app/application/wispen_app.h"
+#include "platform/child_process.h"
 #include "platform/id_table.h"
 #include "platform/resources.h"
 
@@ -123,7 +124,7 @@ void CMainFrame::OpenWebPage(const std::string& address)
     if (m_browserOpener)
         m_browserOpener(address);
     else
-        wxLaunchDefaultBrowser(wxString::FromUTF8(address));
+        platform::OpenInBrowser(address);
 }
 
 void CMainFrame::ShowHelp(int helpId)

@@ -3,6 +3,7 @@
 
 #include "app/frame/main_frame.h"
 #include "app/application/settings_folder.h"
+#include "platform/child_process.h"
 #include "platform/com.h"
 #include "platform/dynamic_library.h"
 #include "platform/id_table.h"
@@ -251,10 +252,9 @@ void CPageGeneralMore::ApplyThroughProgram()
         return;
     const bool wanted = m_registered;
     const std::string program = ConfigProgram();
-    const char* argv[] = {program.c_str(), wanted ? "true" : "false", nullptr};
     auto* process = new CPageGeneralMoreProcess(*this, wanted);
     // argv, no shell; a per-user registration needs no elevation.
-    if (wxExecute(argv, wxEXEC_ASYNC, process) <= 0) {
+    if (platform::StartProgram({program, wanted ? "true" : "false"}, process) <= 0) {
         delete process;
         FinishRegistration(wanted, false, program);
         return;

@@ -16,9 +16,11 @@
 #include "editor/wispen_view.h"
 #include "editor/wispen_view_commands.h"
 #include "platform/id_table.h"
+#include "platform/testing/foreign_clipboard.h"
 #include "platform/testing/test_env.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -819,6 +821,37 @@ TEST_F(MainFrameTest, PasteFollowsTheClipboardAndTheDocument)
     doc->GetEditor()->SetSelection(0, 5);
     Command(editor::cmd::kCopy, frame);
     EXPECT_TRUE(pasteEnabled());
+}
+
+// The paste state was kept by asking the clipboard's owner four times a
+// second at idle time: an idle editor woke the X server and the other
+// program for nothing. It follows the owner's changes instead.
+TEST_F(MainFrameTest, PasteFollowsAnotherProgramsClipboardWithoutAskingItWhileIdle)
+{
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("idle.txt", "idle\n")));
+    ASSERT_NE(doc, nullptr);
+    wxWindow* frame = doc->GetFirstView()->GetFrame();
+    const auto pasteEnabled = [frame] { return CommandEnabled(editor::cmd::kPaste, frame); };
+
+    platform::testing::ForeignClipboardOwner writer, painter;
+    writer.Take({"UTF8_STRING", "text/plain;charset=utf-8"}, "from another program");
+    // (The clipboard may still hold an earlier test's text: the answer counts
+    // once this owner has been asked.)
+    ASSERT_TRUE(PumpUntil([&] { return writer.Serve() && writer.Requests() > 0 && pasteEnabled(); }, 30000));
+
+    // Idle time with its update passes (the caret's blink brings one twice
+    // a second): the owner hears nothing.
+    const int asked = writer.Requests();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    PumpUntil([&] { return writer.Serve() && pasteEnabled() && std::chrono::steady_clock::now() >= until; },
+              30000);
+    EXPECT_EQ(writer.Requests(), asked);
+
+    // A program that offers only a picture: nothing to paste; text again: paste.
+    painter.Take({"image/png"}, "\x89PNG");
+    EXPECT_TRUE(PumpUntil([&] { return writer.Serve() && painter.Serve() && !pasteEnabled(); }, 30000));
+    writer.Take({"UTF8_STRING"}, "again");
+    EXPECT_TRUE(PumpUntil([&] { return writer.Serve() && painter.Serve() && pasteEnabled(); }, 30000));
 }
 
 }  // namespace

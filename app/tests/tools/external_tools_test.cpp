@@ -13,6 +13,9 @@
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
+#include "editor/wispen_view_commands.h"
+#include "platform/child_environment.h"
+#include "platform/folders.h"
 #include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 
@@ -423,6 +426,43 @@ TEST_F(ExternalToolsTest, AHandedOverFileOpensOnce)
     Frame()->OpenHandedOverFile("");
     PumpEvents(20);
     EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), 1u);
+}
+
+// The program's start sets GDK_GL for itself; it was unset again while
+// GTK's threads read the environment. It stays set now, and the programs
+// the editor starts (tools, the file manager) go without it.
+TEST_F(ExternalToolsTest, ProgramsTheEditorStartsGoWithoutItsOwnGlSetting)
+{
+    platform::SetForThisProcessOnly("GDK_GL", "disable");  // as the program's start does
+    setenv("PLUMORA_CHILD_MARK", "inherited", 1);
+    // Programs that write down what they were given, one file each.
+    const std::string bin = m_dir.File("bin");
+    std::filesystem::create_directories(bin);
+    auto recorder = [&](const std::string& name) {
+        const std::string seen = m_dir.File(name + ".env");
+        const std::string script = m_dir.Write("bin/" + name, "#!/bin/sh\nprintenv GDK_GL PLUMORA_CHILD_MARK > '" +
+                                                                  seen + ".part'\nmv '" + seen + ".part' '" + seen + "'\n");
+        EXPECT_EQ(::chmod(script.c_str(), 0755), 0);
+        return seen;
+    };
+    const std::string pane = recorder("pane-tool"), detached = recorder("detached-tool");
+    const std::string fileManager = recorder("xdg-open");
+    const std::string savedPath = platform::GetEnv("PATH");
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+
+    ASSERT_NE(Open(m_dir.Write("doc.txt", "x\n")), nullptr);
+    SetTools({Tool("Pane", bin + "/pane-tool", ""), Tool("Detached", bin + "/detached-tool", "", app::kToolDetached)});
+    RunInPane(0);
+    Command(kFirstTool + 1);
+    Command(editor::cmd::kOpenFolder, wxGetApp().GetActiveView()->GetFrame());
+    for (const std::string& seen : {pane, detached, fileManager}) {
+        EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(seen); }, 30000)) << seen;
+        EXPECT_EQ(ReadFile(seen), "inherited\n") << seen;
+    }
+    // The program itself keeps it.
+    EXPECT_EQ(platform::GetEnv("GDK_GL"), "disable");
+    setenv("PATH", savedPath.c_str(), 1);
+    unsetenv("PLUMORA_CHILD_MARK");
 }
 
 }  // namespace

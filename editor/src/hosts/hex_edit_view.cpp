@@ -13,6 +13,7 @@
 #include "editor/wispen_host.h"
 #include "editor/wispen_view_commands.h"
 #include "editor/wispen_view_notify.h"
+#include "platform/child_process.h"
 #include "platform/hex_text.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
@@ -51,9 +52,7 @@ public:
 bool OpenFolderInFileManager(const std::string& folder)
 {
     // argv, never a shell line.
-    const wxString f = wxString::FromUTF8(folder);
-    const wchar_t* argv[] = {L"xdg-open", f.wc_str(), nullptr};
-    return wxExecute(argv, wxEXEC_ASYNC) > 0;
+    return platform::StartProgram({"xdg-open", folder}) > 0;
 }
 
 const int kCommands[] = {hex::kCmdCopy, hex::kCmdCut,      hex::kCmdPaste,    hex::kCmdUndo,

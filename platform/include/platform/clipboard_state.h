@@ -3,11 +3,13 @@
 
 namespace platform {
 
-/// True when the clipboard offered text at the last look. Asking starts a
-/// new look (at most four a second) whose answer comes back through the
-/// event loop, so an update handler that asks at every idle time neither
-/// waits for the clipboard's owner nor runs a nested event loop. The first
-/// answer of a run is false until the clipboard's owner has replied.
+/// True when the clipboard offered text at the last look. The first call
+/// starts following the clipboard: a look is made then, whenever the
+/// clipboard changes hands (its owner-change notice) and whenever the program
+/// is activated, never on a timer, so an update handler may ask at every idle
+/// time without a word to the X server. Answers come back through the event
+/// loop (no wait for the owner, no nested loop); until the first one is in
+/// the answer is false.
 bool ClipboardOffersText();
 
 /// This program has just put text on the clipboard (or emptied it): the

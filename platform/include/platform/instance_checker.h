@@ -79,7 +79,9 @@ public:
     /// start-up lock. False when another instance published first or the
     /// socket cannot be made (the lock is released all the same). From then
     /// on the socket is removed when the program is ended by SIGTERM, SIGINT
-    /// or SIGHUP, and made again should it vanish while the program runs.
+    /// or SIGHUP, and made again should it vanish while the program runs
+    /// (unless another editor bound the path meanwhile: only a socket this
+    /// instance bound itself is ever counted as its own or removed).
     bool PublishMainWindow(Receiver receiver);
     bool IsPublished() const { return m_listenFd >= 0; }
     /// Stops the listener and removes the socket (the destructor does too).
@@ -96,8 +98,10 @@ private:
     void Serve(int fd);
     /// A listening socket bound at the socket's path, or -1.
     int BindSocket();
-    /// Listener thread: the socket file is still this instance's, or is made again.
-    void KeepSocket();
+    /// Listener thread: the socket file is still this instance's, or is made
+    /// again, or another editor answers there now (its socket is left to it).
+    /// False when the look could not be finished and must be made again.
+    bool KeepSocket();
 
     std::string m_name;
     std::string m_folder;

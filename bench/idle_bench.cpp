@@ -1,0 +1,134 @@
+/// @file An idle editor: the CPU time a minute of doing nothing costs, the
+/// program against scite, whole processes on the same display.
+///
+/// Each side is started on one small document (argv, never a shell) and
+/// watched by bench::RunGuiUntilIdle until its window is shown and its CPU
+/// time stopped growing for 0.2 s; it is then left alone for 60 s and the
+/// CPU time (all threads, user and system) it spent in them is the figure.
+/// Runs alternate ours, scite, ours, scite, so that a change in the
+/// machine's load falls on both alike. Ours runs with its settings,
+/// registry, runtime folder and message log in a temporary folder, the
+/// shipped language files copied into its settings; HOME is in the
+/// temporary folder for both.
+///
+/// Run under `xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/idle_bench`;
+/// min/median/max of each side, their difference and the load are printed
+/// at the end. PLUMORA_IDLE_BENCH_SECONDS shortens the hold for a try.
+#include "bench_gui.h"
+#include "bench_support.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 3;  ///< runs of each side
+
+struct Inputs {
+    bench::TempFolder folder{"plumora-idle-bench-"};
+    std::string document;
+    double holdSeconds = 60;
+    std::vector<double> ours;
+    std::vector<double> scite;
+    double loadBefore = 0;
+};
+Inputs* g_in = nullptr;
+
+double LoadAverage()
+{
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : 0;
+}
+
+bench::PeerCommand Ours()
+{
+    bench::PeerCommand command({std::string(PLUMORA_BIN_DIR) + "/qorvpro", g_in->document});
+    command.Env("HOME=" + g_in->folder.File("home"))
+        .Env("PLUMORA_SETTINGS_DIR=" + g_in->folder.File("settings"))
+        .Env("PLUMORA_REGISTRY_DIR=" + g_in->folder.File("registry"))
+        .Env("PLUMORA_RUNTIME_DIR=" + g_in->folder.File("runtime"))
+        .Env("PLUMORA_MESSAGE_LOG=" + g_in->folder.File("messages.log"));
+    return command;
+}
+
+bench::PeerCommand Scite()
+{
+    bench::PeerCommand command({"scite", g_in->document});
+    command.Env("HOME=" + g_in->folder.File("home"));
+    return command;
+}
+
+void HeldIdle(benchmark::State& state, bool ours)
+{
+    std::vector<double>& figures = ours ? g_in->ours : g_in->scite;
+    const std::string title = ours ? "Plumora Pro" : fs::path(g_in->document).filename().string();
+    for (auto _ : state) {
+        const bench::GuiRunResult run =
+            bench::RunGuiUntilIdle(ours ? Ours() : Scite(), title, 120, 0.2, g_in->holdSeconds);
+        if (!run.idle) {
+            state.SkipWithError(run.failure.c_str());
+            return;
+        }
+        state.SetIterationTime(run.heldCpuSeconds);
+        figures.push_back(run.heldCpuSeconds);
+    }
+    state.counters["cpu_ms"] = figures.empty() ? 0 : figures.back() * 1e3;
+}
+
+void PrintLine(const char* name, std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return;
+    std::printf("%-8s %8.0f %8.0f %8.0f\n", name, values.front() * 1e3, bench::Median(values) * 1e3,
+                values.back() * 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!bench::HaveDisplay()) {
+        std::fprintf(stderr, "idle_bench needs an X display (run under xvfb-run -a)\n");
+        return 0;
+    }
+    Inputs inputs;
+    g_in = &inputs;
+    if (const char* seconds = std::getenv("PLUMORA_IDLE_BENCH_SECONDS"); seconds && std::atof(seconds) > 0)
+        inputs.holdSeconds = std::atof(seconds);
+    for (const char* sub : {"home", "settings", "registry"})
+        fs::create_directories(inputs.folder.File(sub));
+    const fs::path config = fs::path(PLUMORA_BIN_DIR) / "Config";
+    if (fs::is_directory(config))
+        fs::copy(config, inputs.folder.File("settings") + "/Config", fs::copy_options::recursive);
+    inputs.document = bench::WriteFile(inputs.folder.File("notes.c"), "int main(void)\n{\n    return 0;\n}\n");
+
+    for (int run = 1; run <= kRuns; ++run) {
+        for (const bool ours : {true, false})
+            benchmark::RegisterBenchmark((std::string(ours ? "BM_OursIdle/" : "BM_SciteIdle/") + std::to_string(run)).c_str(),
+                                         [ours](benchmark::State& state) { HeldIdle(state, ours); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(1);
+    }
+    inputs.loadBefore = LoadAverage();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nCPU time over %.0f s idle (ms, whole processes): min median max\n", inputs.holdSeconds);
+    PrintLine("qorvpro", inputs.ours);
+    PrintLine("scite", inputs.scite);
+    if (!inputs.ours.empty() && !inputs.scite.empty())
+        std::printf("median ours - scite: %.0f ms (goal below 50)\n",
+                    (bench::Median(inputs.ours) - bench::Median(inputs.scite)) * 1e3);
+    std::printf("load average (1 min): %.2f before, %.2f after\n", inputs.loadBefore, LoadAverage());
+    return 0;
+}
