@@ -16,7 +16,11 @@ Contender WholeProcess(std::string name, PeerCommand command, std::function<void
                 Sample sample;
                 const PeerResult result = RunPeer(command);
                 sample.seconds = result.seconds;
-                sample.peakMiB = result.peakRssMiB;
+                // The child's maximum resident size counts this process's
+                // memory at the start (see PeerResult): a figure not above
+                // this process's own peak may be ours, and is left out.
+                if (result.peakRssMiB > PeakRssMiB())
+                    sample.peakMiB = result.peakRssMiB;
                 if (!result.started)
                     sample.failure = command.argv.front() + " could not be started";
                 else if (result.exitCode != 0)

@@ -26,7 +26,9 @@ struct Contender {
 };
 
 /// A program run as a whole process (start to exit) through RunPeer; a
-/// start failure or a non-zero exit fails the run. `prepare`, when given,
+/// start failure or a non-zero exit fails the run. Its peak memory is given
+/// only when it exceeds this process's own peak (below that the kernel's
+/// figure may be this process's; GNU time gives exact figures). `prepare`, when given,
 /// runs before each run and is not timed.
 Contender WholeProcess(std::string name, PeerCommand command, std::function<void()> prepare = {});
 /// Work timed inside this process; `work` returns false when it failed.
