@@ -4,7 +4,7 @@
 #include "editor/mfc_scintilla.h"
 #include "editor/tidy_profile.h"
 #include "platform/text_format.h"
-#include "platform/xml_shape.h"
+#include "platform/xml_reader.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -117,10 +117,13 @@ bool TidyEditorText(CMFCScintilla& editor, const std::string& profilePath,
 
 std::string CheckXml(const std::string& text)
 {
-    // A document nested too deep would overflow TinyXML's recursion and take
-    // the other open documents down with it.
     std::string why;
-    if (!platform::CheckXmlShape(text, &why)) {
+    TiXmlDocument document;
+    if (platform::ParseXml(document, text, &why))
+        return "** document is well formed **";
+    if (!document.Error()) {
+        // Refused before TinyXML saw it (nested too deep for its recursion):
+        // the message names the line.
         int line = 0;
         if (const auto at = why.rfind("(line "); at != std::string::npos) {
             line = std::atoi(why.c_str() + at + 6);
@@ -128,10 +131,6 @@ std::string CheckXml(const std::string& text)
         }
         return platform::FormatText("Line: %d Col: %d Error parsing xml := '%s'.", {line, 1, why}).value_or("");
     }
-    TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (!document.Error())
-        return "** document is well formed **";
     return platform::FormatText("Line: %d Col: %d Error parsing xml := '%s'.",
                                 {document.ErrorRow(), document.ErrorCol(), std::string(document.ErrorDesc())})
         .value_or("");
