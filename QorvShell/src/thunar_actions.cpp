@@ -53,9 +53,11 @@ bool ReferencesAreKnown(std::string_view bytes)
         const std::string_view name = bytes.substr(amp + 1, semi - amp - 1);
         if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos")
             continue;
-        const bool hex = name.size() > 2 && name.substr(0, 2) == "#x";
+        if (name.size() < 2 || name[0] != '#')
+            return false;
+        const bool hex = name[1] == 'x';
         const std::string_view digits = name.substr(hex ? 2 : 1);
-        if (name.size() < 2 || name[0] != '#' || digits.empty() ||
+        if (digits.empty() ||
             digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string_view::npos)
             return false;
     }

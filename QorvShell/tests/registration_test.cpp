@@ -282,6 +282,7 @@ TEST_F(RegistrationTest, AThunarFileThatIsNotWellFormedIsNeverWritten)
         "<actions>\n<action x=1><unique-id>1-1</unique-id></action>\n</actions>\n",
         "<actions>\n<action x=\"1\"y=\"2\"><unique-id>1-1</unique-id></action>\n</actions>\n",
         "<actions>\n<action><name>a &nbsp; b</name></action>\n</actions>\n",
+        "<actions>\n<action><name>a &; &#; &#x; b</name></action>\n</actions>\n",
         "<actions>\n<action><name x=\"<\">a</name></action>\n</actions>\n",
         "<actions>\n<action><name>a</name></action>\n</actions>\xE1",
     };

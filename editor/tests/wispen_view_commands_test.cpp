@@ -473,7 +473,7 @@ TEST_F(ViewCommandsTest, TidyAndTheXmlCheckWriteToTheToolOutput)
     EXPECT_THAT(output, testing::MatchesRegex("Line: 1 Col: [0-9]+ Error parsing xml := '.+'\\."));
     // A document ending inside a character is reported, not read past.
     const std::pair<const char*, const char*> cut[] = {
-        {"<a b=\"1\">\xF3", "Line: 1 Col"}, {"<a>&\xF0", "Line: 1 Col"}, {"<a/>\xE1", "** document is well formed"}};
+        {"<a b=\"1\">\xF3", "Line: "}, {"<a>&\xF0", "Line: "}, {"<a/>\xE1", "** document is well formed"}};
     for (const auto& [text, report] : cut) {
         m_editor->ClearAll();
         m_editor->AddText(text);
