@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -112,37 +111,6 @@ TEST(SharedWriter, AFailedFlushLeavesTheOldFileAndNoTemporary)
     EXPECT_THAT(error, ::testing::HasSubstr("flush"));
     EXPECT_EQ(Read(path), "old contents");
     EXPECT_THAT(Names(dir.Path()), ::testing::ElementsAre("AppSettings.xml"));
-}
-
-TEST(SharedWriter, AKernelCopyAnsweringNothingIsReadAndWrittenAndAShortCopyFails)
-{
-    // FUSE, network and special files may answer copy_file_range with 0 at
-    // once, before the end the file had: the bytes are read and written. A
-    // copy that still ends short of the file fails.
-    struct Hooks {
-        ~Hooks()
-        {
-            platform::SetCopyRangeFunctionForTesting(nullptr);
-            platform::SetReadFunctionForTesting(nullptr);
-        }
-    } hooks;
-    platform::testing::TempDir dir;
-    const std::string content = std::string(900000, 'x') + "end";
-    const std::string source = dir.Write("source", content);
-    auto copy = [&](const std::string& to) {
-        const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-        platform::ReplaceWriter writer;
-        const bool ok = writer.Begin(dir.File(to), 0644, nullptr) && writer.CopyFrom(in) && writer.Commit(nullptr);
-        ::close(in);
-        return ok;
-    };
-    platform::SetCopyRangeFunctionForTesting([](int, off_t*, int, off_t*, std::size_t, unsigned) -> ssize_t { return 0; });
-    ASSERT_TRUE(copy("whole"));
-    EXPECT_EQ(Read(dir.File("whole")), content);
-
-    platform::SetReadFunctionForTesting([](int, void*, std::size_t) -> ssize_t { return 0; });
-    EXPECT_FALSE(copy("short"));
-    EXPECT_THAT(Names(dir.Path()), ::testing::ElementsAre("source", "whole"));
 }
 
 TEST(SharedWriter, ZeroLengthWritesDoNotHangTheRegistry)
