@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build build-tests run test bench test-asan test-tsan install clean
+.PHONY: deps configure build build-tests run test bench test-asan test-tsan fuzz install clean
 
 deps:
 	bash scripts/install-deps
@@ -45,6 +45,15 @@ test-tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
 	cd build-tsan && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j $(JOBS) \
 	  -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
+
+# The readers' fuzzers (libFuzzer: clang, which the other targets do not
+# need) in build-fuzz, each run FUZZ_SECONDS from its seed corpus; new inputs
+# land in build-fuzz/corpus, findings in build-fuzz/findings.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja $(CMAKE_FLAGS) -DPLUMORA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	bash scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 # Lays the program under $(PREFIX) (DESTDIR=... stages it elsewhere).
 install: build

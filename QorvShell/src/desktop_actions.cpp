@@ -5,11 +5,13 @@
 #include "thunar_actions.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_replace.h"
 #include "platform/folders.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +56,31 @@ int WriteFile(const std::string& path, const std::string& bytes, unsigned mode, 
         return e;
     }
     return 0;
+}
+
+/// uca.xml as it was before our action went in: "absent" or "file", a tab,
+/// the path and a line end, then the bytes.
+std::string ThunarRecordPath() { return platform::GetXdgDataHome() + "/plumora-pro/qorvshell-thunar-before"; }
+
+struct ThunarRecord {
+    bool absent = false;
+    std::string bytes;
+};
+
+std::optional<ThunarRecord> ReadThunarRecord(const std::string& path)
+{
+    std::string text;
+    if (!platform::ReadWholeFile(ThunarRecordPath(), text))
+        return std::nullopt;
+    const std::size_t tab = text.find('\t');
+    const std::size_t eol = text.find('\n');
+    if (tab == std::string::npos || eol == std::string::npos || tab > eol ||
+        text.compare(tab + 1, eol - tab - 1, path) != 0)
+        return std::nullopt;
+    const std::string kind = text.substr(0, tab);
+    if (kind != "absent" && kind != "file")
+        return std::nullopt;
+    return ThunarRecord{kind == "absent", text.substr(eol + 1)};
 }
 
 std::string DolphinPath() { return platform::GetXdgDataHome() + "/kio/servicemenus/plumora-pro.desktop"; }
@@ -157,7 +184,9 @@ int WriteDesktopActions(const std::string& helper, std::vector<DesktopEntry>& wr
     const std::string uca = ThunarPath();
     std::string old;
     errno = 0;
-    if (!platform::ReadWholeFile(uca, old) && errno != ENOENT) {
+    const bool read = platform::ReadWholeFile(uca, old);
+    const bool absent = !read && errno == ENOENT;
+    if (!read && !absent) {
         const int e = errno ? errno : EIO;
         if (error)
             *error = uca + ": " + std::strerror(e);
@@ -187,6 +216,11 @@ int WriteDesktopActions(const std::string& helper, std::vector<DesktopEntry>& wr
         return code;
     }
     written.push_back({DesktopEntry::Kind::ThunarAction, uca});
+    // The file as it was, for unregistering to give back byte for byte (a
+    // file that already held our action keeps the record of the first time).
+    bool ours = false;
+    if (!RemoveThunarAction(old, &ours) || !ours)
+        WriteFile(ThunarRecordPath(), (absent ? "absent\t" : "file\t") + uca + "\n" + old, 0600, nullptr);
     return 0;
 }
 
@@ -199,14 +233,29 @@ std::vector<DesktopEntry> RemoveDesktopActions(const std::vector<DesktopEntry>& 
             continue;
         }
         std::string uca;
-        if (!platform::ReadWholeFile(entry.path, uca))
+        if (!platform::ReadWholeFile(entry.path, uca)) {
+            unlink(ThunarRecordPath().c_str());
             continue;
+        }
         bool found = false;
         const std::optional<std::string> rest = RemoveThunarAction(uca, &found);
-        if (!rest)
-            notUnderstood.push_back(entry);
-        else if (found)
-            platform::WriteFileAtomically(entry.path, *rest);  // keeps the mode, follows a link
+        if (!rest) {
+            notUnderstood.push_back(entry);  // the record stays for the next try
+            continue;
+        }
+        // Unchanged but for our action: the file goes back to what it was
+        // (also `<actions/>`, an empty file or none); otherwise only our
+        // action goes. Writing keeps the mode and follows a link.
+        const std::optional<ThunarRecord> record = ReadThunarRecord(entry.path);
+        if (record && ThunarFileUnchangedSince(record->bytes, *rest)) {
+            if (record->absent)
+                unlink(platform::ResolveSymlinks(entry.path).c_str());
+            else if (uca != record->bytes)
+                platform::WriteFileAtomically(entry.path, record->bytes);
+        } else if (found) {
+            platform::WriteFileAtomically(entry.path, *rest);
+        }
+        unlink(ThunarRecordPath().c_str());
     }
     return notUnderstood;
 }

@@ -1,10 +1,13 @@
 /// @file Our action in Thunar's uca.xml: a scan for the byte ranges, TinyXML for the meaning.
 #include "thunar_actions.h"
 
+#include "platform/xml_reader.h"
 #include "server_module.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 #include <tinyxml.h>
 #include <vector>
 
@@ -39,6 +42,74 @@ std::string TagName(const std::string& text, std::size_t from)
     return text.substr(from, end - from);
 }
 
+/// True when every '&' in the bytes starts a reference an XML reader knows
+/// without a DTD (a character reference or one of the five entities).
+bool ReferencesAreKnown(std::string_view bytes)
+{
+    for (std::size_t amp = bytes.find('&'); amp != std::string_view::npos; amp = bytes.find('&', amp + 1)) {
+        const std::size_t semi = bytes.find(';', amp);
+        if (semi == std::string_view::npos)
+            return false;
+        const std::string_view name = bytes.substr(amp + 1, semi - amp - 1);
+        if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos")
+            continue;
+        if (name.size() < 2 || name[0] != '#')
+            return false;
+        const bool hex = name[1] == 'x';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() ||
+            digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+/// True when the bytes after a tag's name are attributes as XML writes them:
+/// each after white space, `name="value"` or `name='value'` (white space
+/// around '=' allowed), no '<' and only known references in a value, no
+/// name twice. A declaration's first one must be its version.
+bool AttributesAreWellFormed(std::string_view bytes, bool declaration)
+{
+    std::vector<std::string_view> names;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        while (pos < bytes.size() && IsSpace(bytes[pos]))
+            ++pos;
+        if (pos == bytes.size())
+            break;
+        if (pos == start)
+            return false;  // no white space before the name
+        const std::size_t nameStart = pos;
+        while (pos < bytes.size() && !IsSpace(bytes[pos]) && bytes[pos] != '=' && bytes[pos] != '"' &&
+               bytes[pos] != '\'' && bytes[pos] != '<')
+            ++pos;
+        const std::string_view name = bytes.substr(nameStart, pos - nameStart);
+        if (name.empty() || std::find(names.begin(), names.end(), name) != names.end())
+            return false;
+        if (declaration && names.empty() && name != "version")
+            return false;
+        names.push_back(name);
+        while (pos < bytes.size() && IsSpace(bytes[pos]))
+            ++pos;
+        if (pos == bytes.size() || bytes[pos] != '=')
+            return false;
+        ++pos;
+        while (pos < bytes.size() && IsSpace(bytes[pos]))
+            ++pos;
+        if (pos == bytes.size() || (bytes[pos] != '"' && bytes[pos] != '\''))
+            return false;
+        const std::size_t close = bytes.find(bytes[pos], pos + 1);
+        if (close == std::string_view::npos)
+            return false;
+        const std::string_view value = bytes.substr(pos + 1, close - pos - 1);
+        if (value.find('<') != std::string_view::npos || !ReferencesAreKnown(value))
+            return false;
+        pos = close + 1;
+    }
+    return !declaration || !names.empty();
+}
+
 /// Walks the markup: comments, CDATA, processing instructions and a plain
 /// doctype are skipped whole, attribute values may hold '>'. Nothing when the
 /// elements do not nest into one root (an internal DTD subset, which could
@@ -66,6 +137,8 @@ std::optional<Layout> ScanLayout(const std::string& text)
                 return std::nullopt;
         if (lt == std::string::npos)
             break;
+        if (!ReferencesAreKnown(std::string_view(text).substr(pos, lt - pos)))
+            return std::nullopt;
         if (text.compare(lt, 4, "<!--") == 0) {
             pos = skipTo("-->", lt + 4);
         } else if (text.compare(lt, 9, "<![CDATA[") == 0) {
@@ -74,6 +147,14 @@ std::optional<Layout> ScanLayout(const std::string& text)
             pos = skipTo("]]>", lt + 9);
         } else if (text.compare(lt, 2, "<?") == 0) {
             pos = skipTo("?>", lt + 2);
+            // The XML declaration: first of all, its pseudo-attributes as attributes.
+            const std::size_t after = lt + 5;
+            const bool declaration = text.compare(lt + 2, 3, "xml") == 0 && after < text.size() &&
+                                     (IsSpace(text[after]) || text[after] == '?');
+            const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+            if (declaration && (lt != start || pos == std::string::npos ||
+                                !AttributesAreWellFormed(std::string_view(text).substr(after, pos - 2 - after), true)))
+                return std::nullopt;
         } else if (text.compare(lt, 2, "<!") == 0) {
             const std::size_t gt = text.find('>', lt);
             if (!open.empty() || gt == std::string::npos || text.find('[', lt) < gt)
@@ -114,6 +195,10 @@ std::optional<Layout> ScanLayout(const std::string& text)
             if (gt >= text.size() || name.empty())
                 return std::nullopt;
             const bool empty = text[gt - 1] == '/';
+            const std::size_t attributes = lt + 1 + name.size();
+            if (!AttributesAreWellFormed(std::string_view(text).substr(attributes, gt - (empty ? 1 : 0) - attributes),
+                                         false))
+                return std::nullopt;
             if (open.empty())
                 layout.rootName = name;
             if (!empty) {
@@ -156,9 +241,10 @@ std::optional<std::pair<Layout, std::vector<std::size_t>>> FindOurActions(const 
     if (!layout || layout->rootName != "actions")
         return std::nullopt;
     TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (!platform::ParseXml(doc, text))
+        return std::nullopt;
     const TiXmlElement* root = doc.RootElement();
-    if (doc.Error() || !root || root->ValueStr() != "actions")
+    if (!root || root->ValueStr() != "actions")
         return std::nullopt;
     std::vector<std::size_t> ours;
     std::size_t index = 0;
@@ -262,7 +348,9 @@ std::optional<std::string> RemoveThunarAction(const std::string& ucaXml, bool* f
     return scan->second.empty() ? ucaXml : Without(ucaXml, scan->first, scan->second);
 }
 
-std::optional<std::string> MergeThunarAction(const std::string& ucaXml, const std::string& helper)
+namespace {
+
+std::optional<std::string> Merged(const std::string& ucaXml, const std::string& helper)
 {
     if (ucaXml.empty())
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + OurAction(helper) + "</actions>\n";
@@ -286,6 +374,26 @@ std::optional<std::string> MergeThunarAction(const std::string& ucaXml, const st
         at = close;
     out.insert(at, OurAction(helper));
     return out;
+}
+
+}  // namespace
+
+std::optional<std::string> MergeThunarAction(const std::string& ucaXml, const std::string& helper)
+{
+    // What unregistering cannot read back is never written: the result must
+    // pass the same reading, with our action found in it.
+    std::optional<std::string> merged = Merged(ucaXml, helper);
+    bool found = false;
+    if (!merged || !RemoveThunarAction(*merged, &found) || !found)
+        return std::nullopt;
+    return merged;
+}
+
+bool ThunarFileUnchangedSince(const std::string& before, const std::string& rest)
+{
+    const std::optional<std::string> merged = Merged(before, {});
+    const std::optional<std::string> removed = merged ? RemoveThunarAction(*merged) : std::nullopt;
+    return removed && *removed == rest;
 }
 
 std::string ThunarFileNotUnderstoodText(const std::string& path)

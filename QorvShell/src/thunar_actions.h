@@ -21,6 +21,11 @@ std::optional<std::string> MergeThunarAction(const std::string& ucaXml, const st
 /// text stays empty; nothing when the text is no list of actions.
 std::optional<std::string> RemoveThunarAction(const std::string& ucaXml, bool* found = nullptr);
 
+/// True when `rest` (uca.xml with our action removed) is what adding our
+/// action to `before` and removing it again gives: nothing else in the file
+/// changed meanwhile, so `before` can take its place byte for byte.
+bool ThunarFileUnchangedSince(const std::string& before, const std::string& rest);
+
 /// The message for a uca.xml that was left alone because it could not be read.
 std::string ThunarFileNotUnderstoodText(const std::string& path);
 

@@ -2,6 +2,7 @@
 #include "shell_test_support.h"
 
 #include <gmock/gmock.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace qorvshell_test;
@@ -230,6 +231,73 @@ TEST_F(RegistrationTest, ATruncatedThunarFileIsLeftAloneAndNamed)
     platform::WriteFileAtomically(Uca(), registered);
     EXPECT_EQ(TheServer().Unregister(), S_OK);
     EXPECT_THAT(ReadFile(Uca()), Not(HasSubstr("plumora")));
+}
+
+TEST_F(RegistrationTest, RegisterThenUnregisterGivesTheThunarFileBackByteForByte)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;  // nothing: no file
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt},
+        {"empty file", ""},
+        {"empty root", "<actions/>"},
+        {"empty root and a line end", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions/>\n"},
+        {"Thunar's empty list", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n"},
+        {"root on one line", "<actions></actions>"},
+        {"the user's action", "<actions>\n  <action><unique-id>1-1</unique-id><name>caf\xC3\xA9</name></action>\n</actions>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home.Path() + "/.config");
+        std::filesystem::create_directories(home.Path() + "/.config/Thunar");
+        if (c.before)
+            platform::WriteFileAtomically(Uca(), *c.before);
+        ASSERT_EQ(TheServer().Register(), S_OK);
+        ASSERT_THAT(ReadFile(Uca()), HasSubstr("plumora-pro-qorvshell"));
+        ASSERT_EQ(TheServer().Register(), S_OK);  // again: the file before the first time counts
+        ASSERT_EQ(TheServer().Unregister(), S_OK);
+        EXPECT_EQ(Exists(Uca()), c.before.has_value());
+        EXPECT_EQ(ReadFile(Uca()), c.before.value_or(""));
+    }
+    // Edited by the user meanwhile: only our action goes.
+    platform::WriteFileAtomically(Uca(), "<actions/>");
+    ASSERT_EQ(TheServer().Register(), S_OK);
+    const std::string registered = ReadFile(Uca());
+    const std::size_t close = registered.rfind("</actions>");
+    platform::WriteFileAtomically(Uca(), registered.substr(0, close) + "<action><unique-id>2-2</unique-id></action>\n" +
+                                             registered.substr(close));
+    ASSERT_EQ(TheServer().Unregister(), S_OK);
+    EXPECT_EQ(ReadFile(Uca()), "<actions>\n<action><unique-id>2-2</unique-id></action>\n</actions>");
+}
+
+TEST_F(RegistrationTest, AThunarFileThatIsNotWellFormedIsNeverWritten)
+{
+    // Each one TinyXML reads, a strict XML reader (Thunar's among them) does not.
+    const std::string files[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone?>\n<actions/>\n",
+        "<?xml version=\"1.0\" foo\"bar\"?>\n<actions>\n</actions>\n",
+        "<?xml encoding=\"UTF-8\"?><actions/>",
+        "<actions>\n<action x=1><unique-id>1-1</unique-id></action>\n</actions>\n",
+        "<actions>\n<action x=\"1\"y=\"2\"><unique-id>1-1</unique-id></action>\n</actions>\n",
+        "<actions>\n<action><name>a &nbsp; b</name></action>\n</actions>\n",
+        "<actions>\n<action><name>a &; &#; &#x; b</name></action>\n</actions>\n",
+        "<actions>\n<action><name x=\"<\">a</name></action>\n</actions>\n",
+        "<actions>\n<action><name>a</name></action>\n</actions>\xE1",
+    };
+    std::filesystem::create_directories(home.Path() + "/.config/Thunar");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        platform::WriteFileAtomically(Uca(), file);
+        MessageCapture capture;
+        EXPECT_EQ(TheServer().Register(), E_FAIL);
+        ASSERT_EQ(capture.messages.size(), 1u);
+        EXPECT_THAT(capture.messages[0].text, HasSubstr(Uca()));
+        EXPECT_EQ(ReadFile(Uca()), file);
+        for (const std::string& action : ActionFiles())
+            EXPECT_FALSE(Exists(action)) << action;
+    }
 }
 
 TEST_F(RegistrationTest, AFailingStepLeavesNothingBehind)

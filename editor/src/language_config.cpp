@@ -4,7 +4,7 @@
 #include "editor/scintilla_messages.h"
 #include "platform/atomic_file.h"
 #include "platform/colour.h"
-#include "platform/xml_shape.h"
+#include "platform/xml_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,8 +63,6 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string& why)
         why = std::strerror(errno);
         return false;
     }
-    if (!platform::CheckXmlShape(bytes, &why))
-        return false;
     std::string text;
     text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -73,11 +71,8 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string& why)
         else if (i + 1 >= bytes.size() || bytes[i + 1] != '\n')
             text += '\n';
     }
-    doc.Parse(text.c_str());
-    if (doc.Error()) {
-        why = doc.ErrorDesc();
+    if (!platform::ParseXml(doc, text, &why, TIXML_DEFAULT_ENCODING))
         return false;
-    }
     return true;
 }
 
@@ -103,6 +98,17 @@ std::optional<int> ParseNumberIn(const std::string& text, long lo, long hi)
     if (*end != '\0')
         return std::nullopt;
     return int(value);
+}
+
+// The style number of a COLOUR element the reader takes (a STYLE of 0 to 255
+// and a HEXFORE); nothing for one it passes over.
+std::optional<int> StyleNumberOf(const TiXmlElement* colour)
+{
+    const char* styleText = colour->Attribute("STYLE");
+    const char* fore = colour->Attribute("HEXFORE");
+    if (!styleText || !*styleText || !fore || !*fore)
+        return std::nullopt;
+    return ParseNumberIn(styleText, 0, kMaxStyleNumber);
 }
 
 bool AttributeIsTrue(const TiXmlElement* element, const char* name)
@@ -341,29 +347,35 @@ bool CLanguageConfig::SaveToFile(std::string* error) const
     SetChildText(properties, "DEFAULTTEXT", FormatHtmlColour(m_defaultText));
     SetChildText(properties, "AUTOCOMP", m_autoComp ? "Y" : "N");
 
+    // The styles were read from these elements in this order: each element
+    // the reader takes gets the next style of its name. The elements it
+    // passed over are left as they are, whatever their names.
     if (TiXmlElement* colours = properties->FirstChildElement("COLOURS")) {
-        for (TiXmlElement* colour = colours->FirstChildElement("COLOUR"); colour;
+        auto next = m_styles.begin();
+        for (TiXmlElement* colour = colours->FirstChildElement("COLOUR"); colour && next != m_styles.end();
              colour = colour->NextSiblingElement("COLOUR")) {
+            if (!StyleNumberOf(colour))
+                continue;
             const char* text = colour->GetText();
             const std::string name = text ? text : "";
-            auto style = std::find_if(m_styles.begin(), m_styles.end(),
-                                      [&name](const LanguageStyle& s) { return s.name == name; });
+            const auto style =
+                std::find_if(next, m_styles.end(), [&name](const LanguageStyle& s) { return s.name == name; });
             if (style == m_styles.end())
                 continue;
-            colour->SetAttribute("HEXFORE", FormatHtmlColour(style->fore));
-            colour->SetAttribute("HEXBACK", FormatHtmlColour(style->back));
-            colour->SetAttribute("EOLFILLED", TrueFalse(style->eolFilled));
-            colour->SetAttribute("BOLD", TrueFalse(style->bold));
-            colour->SetAttribute("ITALIC", TrueFalse(style->italic));
-            colour->SetAttribute("UNDERLINE", TrueFalse(style->underline));
-            colour->SetAttribute("USEBACKGROUND", TrueFalse(style->useBackground));
+            next = style + 1;
+            const LanguageStyle& read = *style;
+            colour->SetAttribute("HEXFORE", FormatHtmlColour(read.fore));
+            colour->SetAttribute("HEXBACK", FormatHtmlColour(read.back));
+            colour->SetAttribute("EOLFILLED", TrueFalse(read.eolFilled));
+            colour->SetAttribute("BOLD", TrueFalse(read.bold));
+            colour->SetAttribute("ITALIC", TrueFalse(read.italic));
+            colour->SetAttribute("UNDERLINE", TrueFalse(read.underline));
+            colour->SetAttribute("USEBACKGROUND", TrueFalse(read.useBackground));
         }
     }
 
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
     std::string why;
-    if (!platform::WriteFileAtomically(m_path, printer.Str(), &why))
+    if (!platform::WriteFileAtomically(m_path, platform::PrintXml(doc), &why))
         return fail(why);
     return true;
 }
@@ -466,7 +478,7 @@ bool CLanguageConfigList::ReadLanguageFile(const std::string& path)
                 continue;
             const char* back = colour->Attribute("HEXBACK");
             const char* name = colour->GetText();
-            const std::optional<int> number = ParseNumberIn(styleText, 0, kMaxStyleNumber);
+            const std::optional<int> number = StyleNumberOf(colour);
             if (!number) {
                 Warn(path + ": COLOUR \"" + (name ? name : "") + "\" has STYLE \"" + styleText +
                      "\", not a style number 0 to 255; the entry is skipped");

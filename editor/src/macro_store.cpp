@@ -2,7 +2,7 @@
 #include "editor/macro_store.h"
 
 #include "platform/atomic_file.h"
-#include "platform/xml_shape.h"
+#include "platform/xml_reader.h"
 
 #include <cerrno>
 #include <climits>
@@ -138,13 +138,8 @@ void CMacroStore::ReadFile()
     auto parsed = std::make_unique<TiXmlDocument>();
     if (bytes.find('\0') != std::string::npos) {
         detail = "the file holds a NUL byte";
-    } else if (!platform::CheckXmlShape(bytes, &detail)) {
-        // detail names the limit
-    } else {
-        parsed->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        if (parsed->Error())
-            detail = std::string(parsed->ErrorDesc()) + " (line " + std::to_string(parsed->ErrorRow()) + ")";
-        else if (!parsed->RootElement() || parsed->RootElement()->ValueStr() != kRoot)
+    } else if (platform::ParseXml(*parsed, bytes, &detail)) {
+        if (!parsed->RootElement() || parsed->RootElement()->ValueStr() != kRoot)
             detail = "no macros element";
     }
     if (detail.empty()) {
@@ -179,10 +174,7 @@ bool CMacroStore::Write()
     } else if (m_writeBlocked) {
         error = m_blockedReason;
     } else {
-        TiXmlPrinter printer;
-        printer.SetIndent("  ");
-        m_document->Accept(&printer);
-        if (platform::WriteFileAtomically(m_path, printer.Str(), &error)) {
+        if (platform::WriteFileAtomically(m_path, platform::PrintXml(*m_document, "  "), &error)) {
             m_modified = false;
             return true;
         }

@@ -4,13 +4,11 @@
 #include "editor/mfc_scintilla.h"
 #include "editor/tidy_profile.h"
 #include "platform/text_format.h"
-#include "platform/xml_shape.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
-#include <tinyxml.h>
 
 namespace editor {
 
@@ -113,28 +111,6 @@ bool TidyEditorText(CMFCScintilla& editor, const std::string& profilePath,
         report(result.messages);
     editor.ReplaceAllText(result.output.c_str());
     return true;
-}
-
-std::string CheckXml(const std::string& text)
-{
-    // A document nested too deep would overflow TinyXML's recursion and take
-    // the other open documents down with it.
-    std::string why;
-    if (!platform::CheckXmlShape(text, &why)) {
-        int line = 0;
-        if (const auto at = why.rfind("(line "); at != std::string::npos) {
-            line = std::atoi(why.c_str() + at + 6);
-            why.erase(at == 0 ? 0 : at - 1);
-        }
-        return platform::FormatText("Line: %d Col: %d Error parsing xml := '%s'.", {line, 1, why}).value_or("");
-    }
-    TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (!document.Error())
-        return "** document is well formed **";
-    return platform::FormatText("Line: %d Col: %d Error parsing xml := '%s'.",
-                                {document.ErrorRow(), document.ErrorCol(), std::string(document.ErrorDesc())})
-        .value_or("");
 }
 
 }  // namespace editor

@@ -185,6 +185,8 @@ TEST(CLanguageConfigList, FilesWithoutAStyleOrNotXmlAreNoLanguages)
     CLanguageConfigList list;
     EXPECT_TRUE(list.ReadLanguageFile(dir.Write("a.config", LanguageFile("<COLOURS><COLOUR HEXFORE=\"#000000\">x</COLOUR></COLOURS>"))));
     EXPECT_FALSE(list.ReadLanguageFile(dir.Write("b.config", "<PROPERTIES><MENU>broken</PROPERTIES>")));
+    // Ends inside a character.
+    EXPECT_FALSE(list.ReadLanguageFile(dir.Write("c.config", "<PROPERTIES><MENU>C</MENU>\xE2")));
     EXPECT_FALSE(list.ReadLanguageFile(dir.File("missing.config")));
     EXPECT_EQ(list.GetCount(), 0);
 }
@@ -467,6 +469,41 @@ TEST(CLanguageConfig, SaveToFileWritesColoursAndFlagsOnly)
     ASSERT_TRUE(again.ReadLanguageFile(path));
     EXPECT_EQ(again.GetLanguage(0).GetStyle(1).fore, 0x00FF80u);
     EXPECT_EQ(again.GetLanguage(0).GetMenu(), "Mine");
+}
+
+TEST(CLanguageConfig, SavingLeavesTheColoursTheReaderPassedOverAsTheyWere)
+{
+    // A COLOUR without HEXFORE is no style when read; after a change to
+    // another style it must still be none, also when it shares a name.
+    const std::string passedOver[] = {
+        "<COLOUR STYLE=\"1\">Comment</COLOUR>",
+        "<COLOUR STYLE=\"300\" HEXFORE=\"#123456\">Comment</COLOUR>",
+        "<COLOUR HEXFORE=\"#123456\">Default</COLOUR>",
+    };
+    for (const std::string& element : passedOver) {
+        SCOPED_TRACE(element);
+        TempDir dir;
+        const std::string path = dir.Write("mine.config", LanguageFile(
+            "<COLOURS>\n"
+            "<COLOUR STYLE=\"0\" HEXFORE=\"#000000\" HEXBACK=\"#FFFFFF\">Default</COLOUR>\n" + element + "\n"
+            "<COLOUR STYLE=\"1\" HEXFORE=\"#008000\" HEXBACK=\"#FFFFFF\">Comment</COLOUR>\n"
+            "</COLOURS>\n"));
+        CLanguageConfigList list;
+        ASSERT_TRUE(list.ReadLanguageFile(path));
+        CLanguageConfig record = list.GetLanguage(0);
+        ASSERT_EQ(record.GetStyleCount(), 2);
+        record.SetStyleBold(1, true);
+        ASSERT_TRUE(record.SaveToFile());
+
+        std::string saved;
+        ASSERT_TRUE(platform::ReadWholeFile(path, saved));
+        EXPECT_THAT(saved, ::testing::HasSubstr(element)) << saved;
+        CLanguageConfigList again;
+        ASSERT_TRUE(again.ReadLanguageFile(path));
+        ASSERT_EQ(again.GetLanguage(0).GetStyleCount(), 2);
+        EXPECT_TRUE(again.GetLanguage(0).GetStyle(1).bold);
+        EXPECT_EQ(again.GetLanguage(0).GetStyle(1).fore, 0x008000u);
+    }
 }
 
 TEST(CLanguageConfig, SaveToFileReportsWhenNothingWasWritten)

@@ -88,6 +88,54 @@ TEST_F(MacroStoreTest, NamesAndTextsSurviveTheFileExactly)
     EXPECT_TRUE(m_problems.empty());
 }
 
+TEST_F(MacroStoreTest, TextsThatAreNotUtf8PlayBackAsTheSameBytes)
+{
+    // Text typed into an Ansi document is recorded as its bytes: the next
+    // start plays exactly those, and every other macro stays.
+    const std::string texts[] = {
+        "caf\xE9",
+        "\xD4\xD1\x9C\xDD",
+        "cut \xE2\x82",
+        "\xF4\x8F\xBE\x80 held form, \xED\xA0\x80 surrogate",
+        "&#x41; \"q\" \xFF",
+    };
+    {
+        auto store = Store();
+        Record(*store, "plain", {{2170, 0, 0, "utf-8 \xC3\xA9"}});
+        std::vector<MacroStep> steps;
+        for (const std::string& text : texts)
+            steps.push_back({2170, 0, 0, text});
+        Record(*store, "ansi \xE9", steps);
+    }
+    auto store = Store();
+    ASSERT_TRUE(store->LoadMacroByName("plain"));
+    ASSERT_TRUE(store->LoadMacroByName("ansi \xE9"));
+    ASSERT_EQ(store->GetSteps().size(), std::size(texts));
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(store->GetSteps()[i].text, texts[i]) << i;
+    EXPECT_TRUE(m_problems.empty());
+}
+
+TEST_F(MacroStoreTest, AHandEditedFileWithBytesThatAreNotUtf8LoadsAndSavesWhole)
+{
+    // Raw bytes as an older version wrote them, in a quoted and an unquoted
+    // value: the macros load, and a save keeps them readable.
+    m_dir.Write("macros.xml", MacrosFile("<macro name=\"old\" cmd=\"6100\">\n"
+                                         "  <step msg=\"2170\" wparam=\"0\" lparam=\"0\" sparam=\"caf\xE9\"/>\n"
+                                         "  <step msg=\"2170\" wparam=\"0\" lparam=\"0\" sparam=\xD4\xD1\x9C\xDD />\n"
+                                         "</macro>\n"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto store = Store();
+        ASSERT_TRUE(store->LoadMacroByName("old"));
+        EXPECT_THAT(store->GetSteps(), ::testing::ElementsAre(MacroStep{2170, 0, 0, "caf\xE9"},
+                                                              MacroStep{2170, 0, 0, "\xD4\xD1\x9C\xDD"}));
+        Record(*store, "new " + std::to_string(round), {{2312, 0, 0, ""}});
+    }
+    EXPECT_TRUE(m_problems.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_path + ".bad"));
+}
+
 TEST_F(MacroStoreTest, TheFreeIdIsTheLowestUnusedOneAndNoneWhenAllAreTaken)
 {
     struct Row {
@@ -168,7 +216,9 @@ TEST_F(MacroStoreTest, AHostileFilePlaysOnlyListedStepsWithTheirOwnTexts)
 TEST_F(MacroStoreTest, AMalformedFileIsKeptAsideAndRecordingStillSaves)
 {
     const std::string bad = MacrosFile("<macro name=\"lost?\" cmd=\"6100\">");  // unclosed
-    for (const std::string& bytes : {bad, std::string("<?xml version=\"1.0\"?><settings/>"), std::string("ab\0c", 4)}) {
+    const std::string cut = "<macros><macro name=\"a\" cmd=\"6100\">\xF3";  // ends inside a character
+    const std::string other = "<?xml version=\"1.0\"?><settings/>";
+    for (const std::string& bytes : {bad, other, std::string("ab\0c", 4), cut}) {
         SCOPED_TRACE(bytes);
         std::filesystem::remove(m_path + ".bad");
         m_problems.clear();

@@ -471,6 +471,16 @@ TEST_F(ViewCommandsTest, TidyAndTheXmlCheckWriteToTheToolOutput)
     m_editor->AddText("<a><b></a>");
     Command(1308);
     EXPECT_THAT(output, testing::MatchesRegex("Line: 1 Col: [0-9]+ Error parsing xml := '.+'\\."));
+    // A document ending inside a character is reported, not read past.
+    const std::pair<const char*, const char*> cut[] = {
+        {"<a b=\"1\">\xF3", "Line: "}, {"<a>&\xF0", "Line: "}, {"<a/>\xE1", "** document is well formed"}};
+    for (const auto& [text, report] : cut) {
+        m_editor->ClearAll();
+        m_editor->AddText(text);
+        output.clear();
+        Command(1308);
+        EXPECT_THAT(output, testing::StartsWith(report)) << text;
+    }
     SetViewCommandHooks(previous);
 }
 

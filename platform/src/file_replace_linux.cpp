@@ -1,6 +1,7 @@
 /// @file The shared file-replacement road on POSIX file systems.
 #include "platform/file_replace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -21,6 +22,7 @@ std::atomic<WriteFunction> g_write{nullptr};
 std::atomic<ReadFunction> g_read{nullptr};
 std::atomic<SyncFunction> g_sync{nullptr};
 std::atomic<TruncateFunction> g_truncate{nullptr};
+std::atomic<CopyRangeFunction> g_copyRange{nullptr};
 
 constexpr int kZeroWriteRetries = 3;
 constexpr const char* kTempMark = ".plumora-";
@@ -75,6 +77,7 @@ void SyncFolder(const std::string& folder)
 
 void SetWriteFunctionForTesting(WriteFunction fn) { g_write.store(fn); }
 void SetReadFunctionForTesting(ReadFunction fn) { g_read.store(fn); }
+void SetCopyRangeFunctionForTesting(CopyRangeFunction fn) { g_copyRange.store(fn); }
 void SetSyncFunctionForTesting(SyncFunction fn) { g_sync.store(fn); }
 ReadFunction GetReadFunction() { return g_read.load(); }
 void SetTruncateFunctionForTesting(TruncateFunction fn) { g_truncate.store(fn); }
@@ -255,22 +258,36 @@ bool ReplaceWriter::CopyFrom(int fromFd)
 {
     if (m_fd < 0)
         return false;
+    // The length the copy must reach: FUSE, network and special files may
+    // answer the kernel copy with 0 at once, which is no end of file there
+    // (a 0 first of all, as for /proc's files of size 0, is read as well).
+    struct stat before {};
+    const off_t start = ::lseek(fromFd, 0, SEEK_CUR);
+    const bool sized = start >= 0 && ::fstat(fromFd, &before) == 0 && S_ISREG(before.st_mode);
+    const off_t expected = sized ? std::max<off_t>(before.st_size - start, 0) : 0;
+    off_t copied = 0;
     // The kernel copy moves no bytes through this process (and shares blocks
     // where the file system can); a test's write function must see them all.
     bool kernelCopy = g_write.load() == nullptr;
+    const CopyRangeFunction copyRange = g_copyRange.load();
     while (kernelCopy) {
-        const ssize_t n = ::copy_file_range(fromFd, nullptr, m_fd, nullptr, std::size_t(1) << 30, 0);
-        if (n > 0)
+        const ssize_t n = copyRange ? copyRange(fromFd, nullptr, m_fd, nullptr, std::size_t(1) << 30, 0)
+                                    : ::copy_file_range(fromFd, nullptr, m_fd, nullptr, std::size_t(1) << 30, 0);
+        if (n > 0) {
+            copied += n;
             continue;
-        if (n == 0)
-            return true;
-        if (errno == EINTR)
+        }
+        if (n == 0 && copied > 0 && copied >= expected)
+            return FinishCopy(fromFd, start, copied);
+        if (n < 0 && errno == EINTR)
             continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+        if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
             m_errno = errno;
             return false;
         }
-        kernelCopy = false;  // another file system, or one that cannot: read and write
+        // Another file system, one that cannot, or one that answered 0 short
+        // of the end: read and write the rest (from where the kernel stopped).
+        kernelCopy = false;
     }
     const ReadFunction readFn = g_read.load();
     std::vector<char> buffer(std::size_t(1) << 20);
@@ -284,10 +301,24 @@ bool ReplaceWriter::CopyFrom(int fromFd)
             return false;
         }
         if (n == 0)
-            return true;
+            return FinishCopy(fromFd, start, copied);
         if (!Write(buffer.data(), std::size_t(n)))
             return false;
+        copied += n;
     }
+}
+
+bool ReplaceWriter::FinishCopy(int fromFd, off_t start, off_t copied)
+{
+    // A file that grew or shrank meanwhile is copied to its new end; any
+    // other difference is a copy that stopped early.
+    struct stat after {};
+    if (start < 0 || ::fstat(fromFd, &after) != 0 || !S_ISREG(after.st_mode))
+        return true;
+    if (copied == std::max<off_t>(after.st_size - start, 0))
+        return true;
+    m_errno = EIO;
+    return false;
 }
 
 bool ReplaceWriter::Commit(std::string* error)

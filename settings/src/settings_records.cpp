@@ -98,6 +98,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// clang (the fuzz build) does not deduce an aggregate's arguments by itself.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void LoadGroup(CSettingsStore& store, SettingsRecords& records, RecordGroup group)
 {

@@ -3,6 +3,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_replace.h"
+#include "platform/xml_reader.h"
 #include "platform/xml_shape.h"
 
 #include <tinyxml.h>
@@ -193,16 +194,10 @@ void CSettingsStore::ReadFile(const std::string& path)
         return;
     }
     std::string detail;
-    std::string shape;
     if (bytes.find('\0') != std::string::npos) {
         detail = "the file holds a NUL byte";
-    } else if (!platform::CheckXmlShape(bytes, &shape)) {
-        detail = shape;  // TinyXML would overflow its stack or crawl on it
-    } else {
-        m_document->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        if (m_document->Error())
-            detail = std::string(m_document->ErrorDesc()) + " (line " + std::to_string(m_document->ErrorRow()) + ")";
-        else if (!(m_root = m_document->FirstChildElement(kRootName)))
+    } else if (platform::ParseXml(*m_document, bytes, &detail)) {
+        if (!(m_root = m_document->FirstChildElement(kRootName)))
             detail = std::string("no ") + kRootName + " element";
     }
     if (!detail.empty()) {
@@ -244,9 +239,7 @@ bool CSettingsStore::Save(std::string* error)
             *error = "no settings file path";
         return false;
     }
-    TiXmlPrinter printer;
-    m_document->Accept(&printer);
-    return platform::WriteFileAtomically(path, printer.Str(), error);
+    return platform::WriteFileAtomically(path, platform::PrintXml(*m_document), error);
 }
 
 TiXmlElement* CSettingsStore::FindSection(const std::string& section)

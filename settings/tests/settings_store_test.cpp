@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,65 @@ TEST(CSettingsStore, AwkwardValuesRoundTripThroughAWellFormedFile)
         EXPECT_EQ(reloaded.GetStringRaw("Values", key), value);
     }
     EXPECT_EQ(reloaded.GetAttribute("Values", "WithAttr", "note"), "a\"b<c>&\nd");
+}
+
+TEST(CSettingsStore, ValuesThatAreNotUtf8ReadBackAsTheSameBytes)
+{
+    // An Ansi file name in the reopen list, a value typed in an Ansi
+    // document, a hand-edited attribute: written so that the next start reads
+    // the same bytes, in a file a strict reader takes.
+    const std::string values[] = {
+        "/home/u/caf\xE9.txt",
+        "\xD4\xD1\x9C\xDD",
+        "cut \xE2\x82",
+        "\xF4\x8F\xBE\x80 and \xC0\x80",
+        "&#x41; ]]> \xFF",
+    };
+    TempDir dir;
+    const std::string path = dir.File("AppSettings.xml");
+    {
+        CSettingsStore store(path);
+        for (std::size_t i = 0; i < std::size(values); ++i) {
+            const std::string key = "File_" + std::to_string(i);
+            ASSERT_TRUE(store.WriteStringWithAttribute("FilesToOpen", key, values[i], "cursor", "7"));
+            ASSERT_TRUE(store.WriteStringWithAttribute("Values", key, "v", "note", values[i]));
+        }
+        std::string error;
+        ASSERT_TRUE(store.Save(&error)) << error;
+    }
+    EXPECT_TRUE(IsWellFormed(path)) << ReadBack(path);
+    CSettingsStore reloaded(path);
+    int problems = 0;
+    reloaded.SetProblemHandler([&](const SettingsLoadProblem&) { ++problems; });
+    std::vector<SessionFile> files;
+    ASSERT_EQ(reloaded.ReadSessionFiles("FilesToOpen", files), int(std::size(values)));
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        SCOPED_TRACE(values[i]);
+        EXPECT_EQ(files[i].Path, values[i]);
+        EXPECT_EQ(reloaded.GetAttribute("Values", "File_" + std::to_string(i), "note"), values[i]);
+    }
+    EXPECT_EQ(problems, 0);
+}
+
+TEST(CSettingsStore, HandEditedBytesThatAreNotUtf8SurviveASave)
+{
+    // An unquoted value with bytes that are not UTF-8, and a stray lead byte
+    // after the root: both load, and the saved file loads the same again.
+    TempDir dir;
+    const std::string path = dir.Write("AppSettings.xml", "<?xml version=\"1.0\" ?>\n<appSettings><S>"
+                                                          "<T ext=\xD4\xD1\x9C\xDD lang=\"C\"/></S></appSettings>\xE1\n");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CSettingsStore store(path);
+        int problems = 0;
+        store.SetProblemHandler([&](const SettingsLoadProblem&) { ++problems; });
+        EXPECT_EQ(store.GetAttribute("S", "T", "ext"), "\xD4\xD1\x9C\xDD");
+        EXPECT_EQ(store.GetAttribute("S", "T", "lang"), "C");
+        EXPECT_EQ(problems, 0);
+        ASSERT_TRUE(store.WriteInt("S", "Round", round));
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
 }
 
 TEST(CSettingsStore, RewritingAKeyKeepsOneElementAndItsAttributes)
@@ -328,6 +388,7 @@ TEST(CSettingsStore, UnusableFileIsKeptAsBadAndReportedOnce)
         {"not xml", "just text\n"},
         {"empty", ""},
         {"nul byte", std::string("<appSettings>\0</appSettings>", 29)},
+        {"ends inside a character", "<appSettings><Sec><K a=\"1\">\xF3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -280,6 +280,41 @@ TEST_F(BackupTest, CopyFaultsKeepTheOldCopyAndLeaveNoTemporary)
     EXPECT_EQ(st.st_mode & 07777, 0750u);
 }
 
+ssize_t CopyNothing(int, off_t*, int, off_t*, std::size_t, unsigned) { return 0; }
+ssize_t ReadNothing(int, void*, std::size_t) { return 0; }
+
+TEST_F(BackupTest, AFileSystemWhoseKernelCopyAnswersNothingStillGetsTheWholeCopy)
+{
+    // FUSE, network and special files may answer copy_file_range with 0 at
+    // once: that is no end of the file, the bytes are read and written. Where
+    // the reads end at once too, the copy fails as any failed copy does.
+    struct Hooks {
+        ~Hooks()
+        {
+            platform::SetCopyRangeFunctionForTesting(nullptr);
+            platform::SetReadFunctionForTesting(nullptr);
+        }
+    } hooks;
+    m_settings.Setting = 1;
+    const std::string content = std::string(900000, 'x') + "end";
+    const std::string file = m_dir.Write("a.txt", content);
+    auto backup = Make();
+    backup->Attach(file);
+    WriteAll(file + ".bak", "previous copy");
+    platform::SetCopyRangeFunctionForTesting(CopyNothing);
+    EXPECT_TRUE(backup->BackupBeforeSave(file));
+    EXPECT_EQ(ReadAll(file + ".bak"), content);
+    EXPECT_TRUE(m_boxes.ShownIds().empty());
+
+    WriteAll(file + ".bak", "previous copy");
+    platform::SetReadFunctionForTesting(ReadNothing);
+    EXPECT_FALSE(backup->BackupBeforeSave(file));
+    platform::SetReadFunctionForTesting(nullptr);
+    EXPECT_THAT(m_boxes.ShownIds(), ::testing::ElementsAre(6318));
+    EXPECT_EQ(ReadAll(file + ".bak"), "previous copy");
+    EXPECT_THAT(Names(m_dir.Path()), ::testing::ElementsAre("a.txt", "a.txt.bak"));  // no temporary left
+}
+
 TEST_F(BackupTest, FolderIdsAndVersionNumbersNeverReuseFiles)
 {
     // A folder left with files by a failed delete is not handed out again,

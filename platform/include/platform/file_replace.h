@@ -15,6 +15,11 @@ namespace platform {
 /// it instead of letting the kernel copy.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 void SetWriteFunctionForTesting(WriteFunction fn);
+/// The copy_file_range(2) ReplaceWriter::CopyFrom uses; tests swap it to be
+/// a file system that answers 0 or fails. nullptr restores ::copy_file_range.
+using CopyRangeFunction = ssize_t (*)(int fromFd, off_t* fromOffset, int toFd, off_t* toOffset, std::size_t size,
+                                      unsigned flags);
+void SetCopyRangeFunctionForTesting(CopyRangeFunction fn);
 /// The fsync(2) ReplaceWriter::Commit uses; tests swap it to inject EIO.
 /// nullptr restores ::fsync.
 using SyncFunction = int (*)(int fd);
@@ -77,13 +82,17 @@ public:
     bool Write(const void* data, std::size_t size);
     /// Copies everything from `fromFd`'s offset to its end (a file that grows
     /// meanwhile is copied to its new end). The kernel copies within a file
-    /// system; elsewhere the bytes are read and written as Write does.
+    /// system; elsewhere, and where it copies nothing before the end the file
+    /// had at the start, the bytes are read and written as Write does. A copy
+    /// whose length is not the file's at the end fails (EIO).
     bool CopyFrom(int fromFd);
     /// fsync, close, rename over the target, fsync the folder.
     bool Commit(std::string* error);
     void Abandon();
 
 private:
+    bool FinishCopy(int fromFd, off_t start, off_t copied);
+
     std::string m_target;
     std::string m_temp;
     int m_fd = -1;
