@@ -473,7 +473,16 @@ int RunWispenApp(int argc, char** argv)
     const bool glChosen = std::getenv("GDK_GL") != nullptr;
     if (!glChosen)
         ::setenv("GDK_GL", "disable", 1);
-    const bool started = wxEntryStart(argc, argv);
+    // wx drops an argument that is not UTF-8 with a warning box of its own;
+    // such an argument can only be a file name, which start-up takes from
+    // the kept bytes. wx and GTK see the others.
+    std::vector<char*> toolkitArgs;
+    for (int i = 0; i < argc; ++i)
+        if (i == 0 || platform::IsValidUtf8(argv[i]))
+            toolkitArgs.push_back(argv[i]);
+    int toolkitArgc = int(toolkitArgs.size());
+    toolkitArgs.push_back(nullptr);
+    const bool started = wxEntryStart(toolkitArgc, toolkitArgs.data());
     if (!glChosen)
         ::unsetenv("GDK_GL");
     if (!started)
