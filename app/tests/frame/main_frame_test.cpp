@@ -7,6 +7,7 @@
 #include "app/application/settings_folder.h"
 #include "app/application/wispen_app.h"
 #include "editor/find_dialog.h"
+#include "editor/find_in_files_dlg.h"
 #include "editor/function_list.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_frame.h"
@@ -46,6 +47,7 @@ using app_testing::ReadFile;
 
 using editor::CWispenDoc;
 using platform::testing::PumpEvents;
+using platform::testing::PumpUntil;
 using platform::testing::TempDir;
 
 class MainFrameTest : public app_testing::RunningAppTest {
