@@ -51,6 +51,9 @@ std::vector<std::string> CommandLineFiles(int argc, const wxCmdLineArgsArray& ar
         for (std::size_t i = 1; i < raw.size(); ++i) {
             if (!platform::IsValidUtf8(raw[i])) {
                 args.push_back(raw[i]);
+                // Where wx did get it, it made an empty string of it.
+                if (seen < argc && argv[seen].empty())
+                    ++seen;
             } else if (seen < argc && argv[seen].utf8_string() == raw[i]) {
                 args.push_back(raw[i]);
                 ++seen;

@@ -129,11 +129,11 @@ protected:
         return !event.GetSetEnabled() || event.GetEnabled();
     }
 
-    /// The File menu's recent-file entries as the menu shows them.
-    static std::vector<std::string> RecentFiles()
+    /// The File menu's first `count` recent-file entries as the menu shows them.
+    static std::vector<std::string> RecentFiles(int count = 3)
     {
         std::vector<std::string> entries;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < count; ++i) {
             wxUpdateUIEvent event(platform::ToWxId(ID_FILE_MRU_FILE1 + i));
             event.SetEventObject(Frame());
             Frame()->GetEventHandler()->ProcessEvent(event);
