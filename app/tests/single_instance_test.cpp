@@ -347,3 +347,20 @@ TEST_F(TwoProgramsTest, AFolderOthersCanUseIsNamedOnceAndTheFilesStillOpen)
 
 }  // namespace
 
+
+// wx dropped a first start's argument that was not UTF-8, with a warning box
+// of its own, while a hand-over of the same name opened it.
+TEST_F(TwoProgramsTest, AFirstStartOpensANameThatIsNotUtf8AsAHandOverDoes)
+{
+    const std::string name = m_home.Write("caf\xE9.txt", "x\n");
+    // The other file cannot be opened: the start goes on only when the name
+    // that is not UTF-8 opened.
+    const std::string missing = m_home.File("no-such-folder/x.txt");
+    auto a = Start({"--", name, missing});
+    ASSERT_TRUE(PumpUntil([&] { return EditorAnswers() || !a->IsRunning(); }, 30000)) << a->Output();
+    EXPECT_TRUE(a->IsRunning()) << a->Output();
+    const std::string log = ReadFile(m_log);
+    EXPECT_THAT(log, ::testing::HasSubstr(missing));
+    EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("caf"))) << "only the missing file is reported";
+    EXPECT_THAT(a->Output(), ::testing::Not(::testing::HasSubstr("converted to Unicode")));
+}

@@ -59,11 +59,7 @@ bool AskToSaveModified(wxDocument& doc)
                                                 GetWispenHost().GetMainWindow());
     if (answer == wxYES)
         return doc.Save();
-    if (answer == wxNO) {
-        doc.Modify(false);
-        return true;
-    }
-    return false;
+    return answer == wxNO;
 }
 
 }  // namespace editor

@@ -661,7 +661,7 @@ bool HandOverFiles(const std::string& name, const std::vector<std::string>& file
     return true;
 }
 
-bool HandOverCommandLine(const std::string& name, int argc, char** argv)
+std::vector<std::string> CommandLineFileNames(int argc, const char* const* argv)
 {
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -677,7 +677,12 @@ bool HandOverCommandLine(const std::string& name, int argc, char** argv)
             continue;
         files.push_back(arg);
     }
-    return HandOverFiles(name, files);
+    return files;
+}
+
+bool HandOverCommandLine(const std::string& name, int argc, char** argv)
+{
+    return HandOverFiles(name, CommandLineFileNames(argc, argv));
 }
 
 std::unique_ptr<CInstanceChecker> TakeStartupChecker()

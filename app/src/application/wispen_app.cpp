@@ -474,7 +474,16 @@ int RunWispenApp(int argc, char** argv)
     // is left as it is, for them too.
     if (std::getenv("GDK_GL") == nullptr)
         platform::SetForThisProcessOnly("GDK_GL", "disable");
-    if (!wxEntryStart(argc, argv))
+    // wx drops an argument that is not UTF-8 with a warning box of its own;
+    // such an argument can only be a file name, which start-up takes from
+    // the kept bytes. wx and GTK see the others.
+    std::vector<char*> toolkitArgs;
+    for (int i = 0; i < argc; ++i)
+        if (i == 0 || platform::IsValidUtf8(argv[i]))
+            toolkitArgs.push_back(argv[i]);
+    int toolkitArgc = int(toolkitArgs.size());
+    toolkitArgs.push_back(nullptr);
+    if (!wxEntryStart(toolkitArgc, toolkitArgs.data()))
         return 1;
     int status = 1;
     if (wxTheApp->CallOnInit()) {

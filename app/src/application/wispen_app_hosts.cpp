@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 #include <wx/docview.h>
+#include <wx/filehistory.h>
 
 void CWispenApp::CreateHostTemplates(bool beforeText)
 {
@@ -77,19 +78,51 @@ void CWispenApp::OnCompareFiles(wxCommandEvent&)
     RefreshOpenFilesPane(nullptr);
 }
 
+namespace {
+
+/// True for `path` itself and for anything below the folder `path` (paths
+/// compare exactly).
+bool IsAtOrUnder(const std::string& path, const std::string& file)
+{
+    return file == path ||
+           (file.size() > path.size() && file.compare(0, path.size(), path) == 0 && file[path.size()] == '/');
+}
+
+/// The recent-files list with every entry at or under `oldPath` moved to
+/// `newPath`, in its order.
+void FollowMovedRecentFiles(wxFileHistory& history, const std::string& oldPath, const std::string& newPath)
+{
+    std::vector<wxString> entries;
+    bool changed = false;
+    for (std::size_t i = 0; i < history.GetCount(); ++i) {
+        const std::string file = platform::PathFromWx(history.GetHistoryFile(i));
+        if (IsAtOrUnder(oldPath, file)) {
+            entries.push_back(platform::PathToWx(newPath + file.substr(oldPath.size())));
+            changed = true;
+        } else {
+            entries.push_back(history.GetHistoryFile(i));
+        }
+    }
+    if (!changed)
+        return;
+    while (history.GetCount() > 0)
+        history.RemoveFileFromHistory(history.GetCount() - 1);
+    // Each addition goes to the top: the oldest first.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        history.AddFileToHistory(*it);
+}
+
+}  // namespace
+
 int CWispenApp::FollowMovedPath(const std::string& oldPath, const std::string& newPath)
 {
     if (oldPath.empty() || newPath.empty() || oldPath == newPath)
         return 0;
-    // The moved file itself, or a file anywhere below the moved folder
-    // (paths compare exactly).
+    if (wxFileHistory* history = m_docManager->GetFileHistory())
+        FollowMovedRecentFiles(*history, oldPath, newPath);
+    // The moved file itself, or a file anywhere below the moved folder.
     auto movedTo = [&](const std::string& path) -> std::string {
-        if (path == oldPath)
-            return newPath;
-        if (path.size() > oldPath.size() && path.compare(0, oldPath.size(), oldPath) == 0 &&
-            path[oldPath.size()] == '/')
-            return newPath + path.substr(oldPath.size());
-        return {};
+        return IsAtOrUnder(oldPath, path) ? newPath + path.substr(oldPath.size()) : std::string();
     };
     int moved = 0;
     for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
@@ -116,4 +149,29 @@ int CWispenApp::FollowMovedPath(const std::string& oldPath, const std::string& n
             m_mainFrame->FollowActiveDocument();
     }
     return moved;
+}
+
+bool CWispenApp::RemoveFileOfDocuments(const std::string& path, const std::function<bool()>& remove)
+{
+    std::vector<wxDocument*> affected;
+    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+        if (!path.empty() && IsAtOrUnder(path, platform::PathFromWx(doc->GetFilename())))
+            affected.push_back(doc);
+    for (wxDocument* doc : affected)
+        if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc))
+            text->GetFileHooks().WatchStop();
+    const bool removed = remove();
+    // A folder may be gone in part: each document goes by its own file.
+    for (wxDocument* doc : affected) {
+        const std::string file = platform::PathFromWx(doc->GetFilename());
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0) {
+            if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc))
+                text->GetFileHooks().WatchStart(file);
+        } else if (!doc->IsModified()) {
+            doc->DeleteAllViews();
+        }
+    }
+    RefreshOpenFilesPane(nullptr);
+    return removed;
 }

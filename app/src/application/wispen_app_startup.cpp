@@ -5,10 +5,12 @@
 #include "app/frame/main_frame.h"
 #include "platform/resources.h"
 #include "editor/wispen_doc.h"
+#include "platform/instance_checker.h"
 #include "platform/main_thread.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
 #include "platform/registry_store.h"
+#include "platform/text.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -34,26 +36,34 @@ void SetRawCommandLine(int argc, char** argv)
 
 std::vector<std::string> CommandLineFiles(int argc, const wxCmdLineArgsArray& argv)
 {
-    // wx turns a name that is not valid UTF-8 into an empty string: the
-    // bytes kept by the program's main are used when they belong to these
-    // arguments.
+    // wx saw the arguments that are UTF-8, less those GTK took as its own;
+    // one that is not UTF-8 can only be a file name and wx never saw it. The
+    // names are then picked from the bytes main kept, as a hand-over picks
+    // them, so that both roads open the same files.
     const std::vector<std::string>& raw = RawArguments();
-    const bool useRaw = int(raw.size()) == argc;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = useRaw ? raw[size_t(i)] : argv[i].utf8_string();
-        if (arg.empty())
-            continue;
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
+    std::vector<std::string> args;
+    if (raw.empty()) {
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i].utf8_string());
+    } else {
+        int seen = 1;
+        args.push_back(raw.front());
+        for (std::size_t i = 1; i < raw.size(); ++i) {
+            if (!platform::IsValidUtf8(raw[i])) {
+                args.push_back(raw[i]);
+                // Where wx did get it, it made an empty string of it.
+                if (seen < argc && argv[seen].empty())
+                    ++seen;
+            } else if (seen < argc && argv[seen].utf8_string() == raw[i]) {
+                args.push_back(raw[i]);
+                ++seen;
+            }
         }
-        if (!optionsEnded && arg[0] == '-')
-            continue;
-        files.push_back(arg);
     }
-    return files;
+    std::vector<const char*> pointers;
+    for (const std::string& arg : args)
+        pointers.push_back(arg.c_str());
+    return platform::CommandLineFileNames(int(pointers.size()), pointers.data());
 }
 
 bool IsNewFileName(const std::string& path)

@@ -697,20 +697,31 @@ void CMainFrame::WriteStateBeforeClose()
     SaveWindowPlacement();
 }
 
+bool CMainFrame::AskDocumentsBeforeExit()
+{
+    for (wxDocument* doc : DocumentsInTabOrder())
+        if (!doc->OnSaveModified())
+            return false;
+    return true;
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     WriteStateBeforeClose();
-    // The document manager asks about each modified document; a Cancel
-    // vetoes the close and the program keeps running with everything written.
+    // Every document is asked before any of them closes: a Cancel vetoes the
+    // close and leaves every window, tab and caret as it was, with the state
+    // above already written.
     event.Skip();
-    if (event.CanVeto()) {
-        if (!m_docManager->CloseDocuments(false)) {
-            event.Veto();
-            event.Skip(false);
-            return;
-        }
+    if (!AskDocumentsBeforeExit() && event.CanVeto()) {
+        event.Veto();
+        event.Skip(false);
+        return;
     }
-    // Confirmed: the search dialogs go before the windows they search.
+    // All agreed: a document let go unsaved is not asked again.
+    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+        doc->Modify(false);
+    m_docManager->CloseDocuments(true);
+    // The search dialogs go before the windows they search.
     if (m_findService)
         m_findService->DestroyDialogs();
 }

@@ -101,6 +101,35 @@ void CMainFrame::RefreshTabToolTips()
     }
 }
 
+std::vector<wxDocument*> CMainFrame::DocumentsInTabOrder() const
+{
+    std::vector<wxDocument*> docs;
+    const auto add = [&docs](wxDocument* doc) {
+        if (doc && std::find(docs.begin(), docs.end(), doc) == docs.end())
+            docs.push_back(doc);
+    };
+    if (wxAuiNotebook* book = GetNotebook()) {
+        // A dragged tab keeps its page index: the place the user sees is its
+        // index in its tab strip.
+        std::vector<std::pair<int, wxWindow*>> shown;
+        for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
+            wxWindow* page = book->GetPage(i);
+            wxAuiTabCtrl* strip = nullptr;
+            int place = int(i);
+            if (!book->FindTab(page, &strip, &place))
+                place = int(i);
+            shown.emplace_back(place, page);
+        }
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : shown)
+            add(DocumentOf(entry.second));
+    }
+    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+        add(doc);
+    return docs;
+}
+
 bool CMainFrame::OnTabContextMenu(int page)
 {
     wxAuiNotebook* book = TabBook(*this);

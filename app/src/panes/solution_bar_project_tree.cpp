@@ -351,7 +351,7 @@ bool CSolutionBarProjectTree::DeleteItemWithQuestion(const wxTreeItemId& item)
         return false;
     const std::string path = record->path;
     const bool folder = record->IsFolder();
-    if (DeletePathNoFollow(path)) {
+    if (wxGetApp().RemoveFileOfDocuments(path, [&path] { return DeletePathNoFollow(path); })) {
         DeleteBranch(item, true);
         return true;
     }

@@ -7,6 +7,7 @@
 #include "app/application/settings_folder.h"
 #include "app/application/wispen_app.h"
 #include "editor/find_dialog.h"
+#include "editor/find_in_files_dlg.h"
 #include "editor/function_list.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_frame.h"
@@ -16,17 +17,20 @@
 #include "editor/wispen_view.h"
 #include "editor/wispen_view_commands.h"
 #include "platform/id_table.h"
+#include "platform/registry_store.h"
 #include "platform/testing/foreign_clipboard.h"
 #include "platform/testing/test_env.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/stat.h>
 #include <wx/docview.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -45,6 +49,7 @@ using app_testing::ReadFile;
 
 using editor::CWispenDoc;
 using platform::testing::PumpEvents;
+using platform::testing::PumpUntil;
 using platform::testing::TempDir;
 
 class MainFrameTest : public app_testing::RunningAppTest {
@@ -239,6 +244,77 @@ TEST_F(MainFrameTest, CancelAtTheUnsavedQuestionKeepsRunningWithSettingsWritten)
     EXPECT_THAT(stored, ::testing::HasSubstr("WordWrap"));
     Frame()->GetRecords().View.WordWrap = false;
     doc->Modify(false);
+}
+
+// Exit asked about the documents one by one and closed each as it went:
+// a Cancel late in the tab order left only the documents not yet reached.
+TEST_F(MainFrameTest, ExitAsksEveryDocumentInTabOrderBeforeClosingAny)
+{
+    std::vector<CWispenDoc*> docs;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"}) {
+        docs.push_back(dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write(name, "x\n"))));
+        ASSERT_NE(docs.back(), nullptr) << name;
+    }
+    for (CWispenDoc* doc : {docs[3], docs[5]}) {
+        doc->GetEditor()->GotoPos(1);
+        doc->GetEditor()->AddText("y", 1);
+        ASSERT_TRUE(doc->IsModified());
+    }
+    // f.txt's tab dragged to the front: its question comes first.
+    wxAuiNotebook* book = Frame()->GetNotebook();
+    wxAuiTabCtrl* strip = nullptr;
+    int place = -1;
+    wxWindow* lastTab = docs[5]->GetFirstTextView()->GetFrame();
+    ASSERT_TRUE(book->FindTab(lastTab, &strip, &place));
+    strip->MovePage(lastTab, 0);
+    const auto tabNames = [&] {
+        std::vector<std::string> names;
+        for (wxDocument* doc : Frame()->DocumentsInTabOrder())
+            names.push_back(doc->GetUserReadableName().utf8_string());
+        return names;
+    };
+    const std::vector<std::string> order = tabNames();
+    ASSERT_EQ(order.front(), "f.txt");
+
+    // File > Exit and the window manager's close take the same road: No for
+    // the first, Cancel (or Escape) for the second keeps everything.
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "File > Exit" : "window manager");
+        m_boxes.Clear();
+        m_boxes.Answer(wxNO);
+        m_boxes.Answer(wxCANCEL);
+        if (fromMenu)
+            Command(ID_APP_EXIT);
+        else
+            EXPECT_FALSE(Frame()->Close());
+        PumpEvents(20);
+        ASSERT_NE(Frame(), nullptr);
+        ASSERT_EQ(m_boxes.Shown().size(), 2u);
+        EXPECT_THAT(m_boxes.Shown()[0].text, ::testing::HasSubstr("f.txt"));
+        EXPECT_THAT(m_boxes.Shown()[1].text, ::testing::HasSubstr("d.txt"));
+        EXPECT_EQ(Documents().size(), docs.size());
+        EXPECT_EQ(Frame()->GetNotebook()->GetPageCount(), docs.size());
+        EXPECT_EQ(tabNames(), order);
+        EXPECT_TRUE(docs[5]->IsModified()) << "a No before the Cancel saved nothing and dropped nothing";
+        EXPECT_TRUE(docs[3]->IsModified());
+        EXPECT_EQ(docs[3]->GetEditor()->GetCurrentPos(), 2);
+    }
+    // The reopen list, written before the questions, still names all six.
+    const std::string stored = ReadFile(GetAppSettingsPath());
+    for (const char* name : {"a.txt", "c.txt", "f.txt"})
+        EXPECT_THAT(stored, ::testing::HasSubstr(name));
+
+    // Yes saves f.txt, No lets d.txt go unsaved; then everything closes.
+    const std::string savedPath = docs[5]->GetPath();
+    const std::string droppedPath = docs[3]->GetPath();
+    m_boxes.Clear();
+    m_boxes.Answer(wxYES);
+    m_boxes.Answer(wxNO);
+    Restart();
+    EXPECT_EQ(m_boxes.ShownIds(), (std::vector<int>{6390, 6390}));
+    EXPECT_EQ(ReadFile(savedPath), "xy\n");
+    EXPECT_EQ(ReadFile(droppedPath), "x\n");
+    CloseAllDocuments();
 }
 
 TEST_F(MainFrameTest, ARestartRestoresTheSessionAndTheActiveDocument)
@@ -584,6 +660,94 @@ TEST_F(MainFrameTest, CtrlFOpensTheFindDialogWhoseFindNextSelectsTheMatch)
     EXPECT_TRUE(m_boxes.ShownIds().empty());
     service.DestroyDialogs();
     PumpEvents(10);
+}
+
+// The find dialog came back at the screen's top left corner after the
+// replace dialog was used: the rectangle of a window already hidden was kept.
+TEST_F(MainFrameTest, SearchDialogsReopenWhereTheUserLeftThemAndStayOnTheScreen)
+{
+    const OpenText open = Open(m_dir, "find.txt", "alpha beta\n");
+    ASSERT_NE(open.editor, nullptr);
+    app::CFindService& service = Frame()->GetFindService();
+    auto& store = platform::RegistryStore::Instance();
+    struct Kind {
+        const char* placement;
+        int command;
+        std::function<wxDialog*()> dialog;
+    };
+    const std::vector<Kind> kinds = {
+        {"FindDialog", editor::cmd::kFind, [&] { return static_cast<wxDialog*>(service.GetFindDialog()); }},
+        {"ReplaceDialog", editor::cmd::kReplace, [&] { return static_cast<wxDialog*>(service.GetReplaceDialog()); }},
+        {"FindInFilesDialog", 8602, [&] { return static_cast<wxDialog*>(service.GetFindInFilesDialog()); }},
+    };
+    for (const Kind& kind : kinds)
+        store.DeleteKey(platform::Hive::CurrentUser, platform::AppRegistrySubKey(kind.placement));
+    Frame()->Restore();
+    Frame()->SetSize(120, 90, 900, 700);
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->GetRect() == wxRect(120, 90, 900, 700); }, 30000));
+
+    const auto openDialog = [&](const Kind& kind) {
+        PostCommand(kind.command);
+        wxDialog* dialog = kind.dialog();
+        EXPECT_TRUE(dialog && PumpUntil([&] { return dialog->IsShownOnScreen(); }, 30000)) << kind.placement;
+        return dialog;
+    };
+    const auto pressEscape = [&](const Kind& kind) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(kind.dialog());
+        kind.dialog()->GetEventHandler()->ProcessEvent(key);
+        EXPECT_TRUE(PumpUntil([&] { return kind.dialog() == nullptr; }, 30000)) << kind.placement;
+        PumpEvents(20);
+    };
+    const auto movedTo = [](wxDialog* dialog, const wxPoint& place) {
+        return PumpUntil([&] { return dialog->GetPosition() == place; }, 30000);
+    };
+
+    // The first time each is centred on the main window; moved, closed with
+    // Escape and opened again, it is where the user left it.
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].placement);
+        wxDialog* dialog = openDialog(kinds[i]);
+        ASSERT_NE(dialog, nullptr);
+        const wxPoint centre = dialog->GetRect().GetPosition() + dialog->GetSize() / 2;
+        const wxPoint mainCentre = Frame()->GetRect().GetPosition() + Frame()->GetSize() / 2;
+        EXPECT_LE(std::abs(centre.x - mainCentre.x), 1);
+        EXPECT_LE(std::abs(centre.y - mainCentre.y), 1);
+        const wxPoint place(300 + 40 * int(i), 250 + 30 * int(i));
+        dialog->Move(place);
+        ASSERT_TRUE(movedTo(dialog, place));
+        pressEscape(kinds[i]);
+        dialog = openDialog(kinds[i]);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(movedTo(dialog, place)) << dialog->GetPosition().x << "," << dialog->GetPosition().y;
+        pressEscape(kinds[i]);
+    }
+
+    // Ctrl+F, Escape, Ctrl+H, Escape, Ctrl+F: the find dialog where it was.
+    openDialog(kinds[0]);
+    pressEscape(kinds[0]);
+    openDialog(kinds[1]);
+    pressEscape(kinds[1]);
+    wxDialog* find = openDialog(kinds[0]);
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(movedTo(find, wxPoint(300, 250)));
+    // Opening the replace dialog closes the find dialog, which keeps its place.
+    ASSERT_NE(openDialog(kinds[1]), nullptr);
+    EXPECT_EQ(store.GetInt(platform::Hive::CurrentUser, platform::AppRegistrySubKey("FindDialog"), "Left").value_or(0),
+              300u);
+    pressEscape(kinds[1]);
+
+    // A place off every screen (a screen that is gone) brings it back whole.
+    const std::string key = platform::AppRegistrySubKey("FindDialog");
+    store.SetInt(platform::Hive::CurrentUser, key, "Left", 50000);
+    store.SetInt(platform::Hive::CurrentUser, key, "Top", std::uint32_t(-4000));
+    find = openDialog(kinds[0]);
+    ASSERT_NE(find, nullptr);
+    const wxRect screen = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(Frame())))).GetClientArea();
+    EXPECT_TRUE(PumpUntil([&] { return screen.Contains(find->GetRect()); }, 30000)) << find->GetPosition().x;
+    service.DestroyDialogs();
+    PumpEvents(20);
 }
 
 TEST_F(MainFrameTest, TheToolbarFindBoxSearchesTheActiveDocument)

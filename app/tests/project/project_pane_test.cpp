@@ -14,6 +14,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
+#include "platform/native_path.h"
 #include "platform/testing/test_env.h"
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <unistd.h>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -125,6 +127,20 @@ protected:
         event.SetEventObject(Frame());
         Frame()->GetEventHandler()->ProcessEvent(event);
         return !event.GetSetEnabled() || event.GetEnabled();
+    }
+
+    /// The File menu's first `count` recent-file entries as the menu shows them.
+    static std::vector<std::string> RecentFiles(int count = 3)
+    {
+        std::vector<std::string> entries;
+        for (int i = 0; i < count; ++i) {
+            wxUpdateUIEvent event(platform::ToWxId(ID_FILE_MRU_FILE1 + i));
+            event.SetEventObject(Frame());
+            Frame()->GetEventHandler()->ProcessEvent(event);
+            if (event.GetSetEnabled() && event.GetEnabled())
+                entries.push_back(event.GetText().utf8_string());
+        }
+        return entries;
     }
 
     TempDir m_dir;
@@ -442,6 +458,8 @@ TEST_F(ProjectPaneTest, OpenDocumentsFollowTheirFileWhenItIsRenamedOrItsFolderMo
     EXPECT_EQ(app::CDocumentFileHooks::BackupOf(*a)->GetFilePath(), m_dir.File("b.txt"));
     EXPECT_THAT(openFilesLines(), ::testing::ElementsAre("b.txt*", "in.txt", "other.txt"));
     EXPECT_TRUE(a->IsModified()) << "the typing stays unsaved";
+    EXPECT_THAT(RecentFiles(), ::testing::ElementsAre("&1 " + m_dir.File("other.txt"), "&2 " + m_dir.File("dir/in.txt"),
+                                                      "&3 " + m_dir.File("b.txt")));
     save(a);
     EXPECT_EQ(ReadFile(m_dir.File("b.txt")), "typed a\n");
     EXPECT_FALSE(fs::exists(m_dir.File("a.txt")));
@@ -457,6 +475,7 @@ TEST_F(ProjectPaneTest, OpenDocumentsFollowTheirFileWhenItIsRenamedOrItsFolderMo
     save(in);
     EXPECT_EQ(ReadFile(m_dir.File("dst/dir/in.txt")), "xin\n");
     EXPECT_FALSE(fs::exists(m_dir.File("dir")));
+    EXPECT_THAT(RecentFiles(), ::testing::Contains("&2 " + m_dir.File("dst/dir/in.txt")));
 
     // A file dragged onto a folder, and a document of another file untouched.
     ASSERT_TRUE(tree->BeginItemDrag(Item("b.txt")));
@@ -468,6 +487,64 @@ TEST_F(ProjectPaneTest, OpenDocumentsFollowTheirFileWhenItIsRenamedOrItsFolderMo
     save(a);
     EXPECT_EQ(ReadFile(m_dir.File("dst/b.txt")), "typed ya\n");
     EXPECT_FALSE(fs::exists(m_dir.File("b.txt")));
+    EXPECT_THAT(RecentFiles(), ::testing::ElementsAre("&1 " + m_dir.File("other.txt"),
+                                                      "&2 " + m_dir.File("dst/dir/in.txt"),
+                                                      "&3 " + m_dir.File("dst/b.txt")));
+}
+
+// Deleting an open file left its tab and then asked whether to reload the
+// file "changed by another program", whose reload failed.
+TEST_F(ProjectPaneTest, DeletingAnOpenFileClosesItsDocumentOrKeepsItsChanges)
+{
+    fs::create_directory(m_dir.File("folder"));
+    for (const char* name : {"plain.txt", "typed.txt", "folder/inner.txt", "watched.txt"})
+        m_dir.Write(name, "text\n");
+    UseProject(m_dir.Path());
+    int& reaction = Frame()->GetRecords().General.FileModification;
+    const int savedReaction = reaction;
+    reaction = 2;  // ask about every outside change
+    std::map<std::string, editor::CWispenDoc*> docs;
+    for (const char* name : {"plain.txt", "typed.txt", "folder/inner.txt", "watched.txt"}) {
+        docs[name] = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.File(name)));
+        ASSERT_NE(docs[name], nullptr) << name;
+    }
+    for (const char* name : {"typed.txt", "watched.txt"})
+        docs[name]->GetEditor()->AddText("more ", 5);
+    const auto openPaths = [] {
+        std::vector<std::string> paths;
+        for (wxDocument* doc : wxGetApp().GetDocManager()->GetDocumentsVector())
+            paths.push_back(platform::PathFromWx(doc->GetFilename()));
+        return paths;
+    };
+
+    for (const char* name : {"plain.txt", "typed.txt", "folder"}) {
+        Tree()->SelectItem(Item(name));
+        m_boxes.Answer(wxYES);
+        Command(Tree(), cmd::kCmdDelete);
+        ASSERT_FALSE(fs::exists(m_dir.File(name))) << name;
+    }
+    EXPECT_THAT(openPaths(), ::testing::ElementsAre(m_dir.File("typed.txt"), m_dir.File("watched.txt")));
+    EXPECT_TRUE(docs["typed.txt"]->IsModified());
+    EXPECT_EQ(Frame()->GetNotebook()->GetPageCount(), 2u);
+
+    // Another program's change after the deletions is reported; the
+    // program's own deletions never were.
+    m_dir.Write("watched.txt", "changed outside\n");
+    ASSERT_TRUE(PumpUntil([&] { return m_boxes.ShownIds().back() == 6324; }, 30000));
+    const std::vector<platform::MessageBoxRequest>& shown = m_boxes.Shown();
+    ASSERT_EQ(shown.size(), 4u) << "three deletion questions, one change";
+    EXPECT_THAT(shown.back().text, ::testing::HasSubstr("watched.txt"));
+
+    // A save writes the deleted file again, without a question.
+    m_boxes.Clear();
+    auto* child = dynamic_cast<wxAuiMDIChildFrame*>(docs["typed.txt"]->GetFirstView()->GetFrame());
+    ASSERT_NE(child, nullptr);
+    child->Activate();
+    PumpEvents(20);
+    Command(Frame(), ID_FILE_SAVE);
+    EXPECT_EQ(ReadFile(m_dir.File("typed.txt")), "more text\n");
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    reaction = savedReaction;
 }
 
 TEST_F(ProjectPaneTest, ADropOntoAnExistingNameIsRefusedWithBothFilesKept)

@@ -6,12 +6,15 @@ class wxWindow;
 
 namespace editor {
 
-/// Moves and sizes the window as it was saved under `name`; a missing or
-/// empty rectangle leaves it where it is; it is never made smaller than its
-/// minimum size.
+/// Moves and sizes the window as it was saved under `name`; without a saved
+/// rectangle it keeps its size and is centred on the main window. It is
+/// never made smaller than its minimum size and always lies wholly on a
+/// screen. From then on the rectangle it has while shown is noted.
 void RestoreDialogPlacement(wxWindow& window, const char* name);
 
-/// Keeps the window's rectangle under `name` for the next showing.
+/// Keeps under `name`, for the next showing, the rectangle the window last
+/// had while it was shown (not minimised or maximised); a window never shown
+/// keeps what was stored.
 void SaveDialogPlacement(const wxWindow& window, const char* name);
 
 } // namespace editor

@@ -126,8 +126,11 @@ IWispenHost& GetWispenHost();
 IWispenHost* SetWispenHost(IWispenHost* host);
 
 /// A document about to close with changes asks through the program's message
-/// boxes (6390, over the main window) instead of wx's own: Yes saves, No drops
-/// the changes. False when cancelled or the save failed.
+/// boxes (6390, over the main window) instead of wx's own: Yes saves, No lets
+/// it close unsaved. False when cancelled or the save failed. A No leaves the
+/// document marked modified: the close that follows clears the mark, and when
+/// another document holds that close back (the exit's round of questions),
+/// the document stays open with its changes still to be saved.
 bool AskToSaveModified(wxDocument& doc);
 
 /// The seams of the file watcher and the backups, which come with their own

@@ -127,6 +127,9 @@ private:
 /// ends with status 0. Otherwise the checker holding the lock is kept for
 /// TakeStartupChecker (none when the runtime folder cannot be used).
 bool HandOverCommandLine(const std::string& name, int argc, char** argv);
+/// The file names of a command line, as its bytes: every argument after
+/// argv[0] but empty ones and options (starting with '-') until "--".
+std::vector<std::string> CommandLineFileNames(int argc, const char* const* argv);
 /// As HandOverCommandLine, for files already picked from a command line.
 bool HandOverFiles(const std::string& name, const std::vector<std::string>& files);
 /// The checker the first step kept, holding the lock (null when none).

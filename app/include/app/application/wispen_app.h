@@ -117,7 +117,16 @@ public:
     /// A file or folder was renamed or moved from `oldPath` to `newPath`
     /// (project pane): every text and hex document of that file, or of a
     /// file under that folder, follows it; the number of documents moved.
+    /// The recent-files list follows too.
     int FollowMovedPath(const std::string& oldPath, const std::string& newPath);
+    /// The program itself deletes a file or folder (project pane) with
+    /// `remove`: the documents of that file, or of files under that folder,
+    /// stop watching it first, so that the deletion is not taken for another
+    /// program's change. Then each goes by its own file: one that is gone
+    /// closes its unmodified document and leaves a modified one open with
+    /// its changes (a save writes the file again); one still there is
+    /// watched again. Answers `remove`'s result.
+    bool RemoveFileOfDocuments(const std::string& path, const std::function<bool()>& remove);
 
     /// A compare document of two existing files; null for an empty or missing path.
     wxDocument* OpenCompare(const std::string& first, const std::string& second);
@@ -279,8 +288,9 @@ int RunWispenApp(int argc, char** argv);
 /// Keeps the program's arguments as the bytes it was given (file names need
 /// not be valid UTF-8).
 void SetRawCommandLine(int argc, char** argv);
-/// The file names among the arguments (options starting with "-" left out):
-/// the raw bytes when they were kept for these arguments, else wx's strings.
+/// The file names among the arguments wx kept (options starting with "-"
+/// left out) and those wx never saw for not being UTF-8, as the bytes kept
+/// by SetRawCommandLine; wx's strings when none were kept.
 std::vector<std::string> CommandLineFiles(int argc, const wxCmdLineArgsArray& argv);
 /// Start-up step 5 before the GUI toolkit starts: waits for the start-up
 /// lock and, when an instance already runs, hands it the files of argv and

@@ -130,6 +130,14 @@ public:
     void ReloadLanguages(bool restyle);
     /// Close every text frame (or every one but the active frame).
     void CloseAllDocuments(bool exceptActive);
+    /// Every document once, in the order of the tabs as the user sees them;
+    /// documents without a tab follow in the document manager's order.
+    std::vector<wxDocument*> DocumentsInTabOrder() const;
+    /// The exit's question round: each document is asked through its own
+    /// OnSaveModified in tab order (a text document: Yes saves, No lets it go
+    /// unsaved, Cancel stops). Nothing is closed here; false when one
+    /// document held the exit back.
+    bool AskDocumentsBeforeExit();
     /// Applies a theme id 720..724; any other id keeps the look but is stored.
     void ApplyTheme(int themeId);
     /// Put the document tabs at a stored position (0 top, 2 bottom; wxAUI has
