@@ -1,6 +1,8 @@
 /// @file Whole-process measurement of GUI programs: start to a shown window, to idle, peak memory.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "bench_support.h"
@@ -20,14 +22,32 @@ struct GuiRunResult {
     std::string failure;      ///< why it did not get there
 };
 
+/// The program RunGuiUntilIdle watches, as a step done once it is idle sees it.
+struct GuiProgram {
+    int pid = 0;
+    unsigned long window = 0;  ///< the X window whose title matched
+};
+
+/// Work done on the idle program before it is ended (keys typed into its
+/// window, each timed with SecondsUntilIdle); false fails the run.
+using GuiIdleStep = std::function<bool(const GuiProgram&)>;
+
 /// Starts `command` (argv, never a shell) on the X display of $DISPLAY and
 /// watches it: the time until a viewable window whose title holds `title`
 /// exists (any window when `title` is empty), then the time until the
 /// process's CPU time (all its threads) stops growing for `quietSeconds`.
-/// The process is then sent SIGTERM (SIGKILL after five seconds) and reaped.
-/// Both sides of a comparison go through this alike.
+/// Then `afterIdle` runs, when given. The process is then sent SIGTERM
+/// (SIGKILL after five seconds) and reaped. Both sides of a comparison go
+/// through this alike.
 GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& title,
-                             double timeoutSeconds = 60, double quietSeconds = 0.2);
+                             double timeoutSeconds = 60, double quietSeconds = 0.2,
+                             const GuiIdleStep& afterIdle = {});
+
+/// Waits until the CPU time of process `pid` (all its threads) has not grown
+/// for `quietSeconds`: the seconds from `since` until its last growth, or -1
+/// when the process ended or was still busy `timeoutSeconds` after `since`.
+double SecondsUntilIdle(int pid, std::chrono::steady_clock::time_point since, double timeoutSeconds,
+                        double quietSeconds = 0.2);
 
 /// True when an X display can be opened (the GUI benchmarks skip without).
 bool HaveDisplay();
