@@ -98,11 +98,7 @@ std::string MinifiedScript(std::size_t bytes)
 
 void Prepare(Inputs& in)
 {
-    for (const char* sub : {"home", "settings", "registry"})
-        fs::create_directories(in.folder.File(sub));
-    const fs::path config = fs::path(PLUMORA_BIN_DIR) / "Config";
-    if (fs::is_directory(config))
-        fs::copy(config, in.folder.File("settings") + "/Config", fs::copy_options::recursive);
+    bench::PreparePlumoraFolder(in.folder.Path(), PLUMORA_BIN_DIR);
     const std::string line = MinifiedScript(1'500'000);
     in.js = bench::WriteFile(in.folder.File("line.js"), line);
     in.txt = bench::WriteFile(in.folder.File("line.txt"), line);
@@ -114,22 +110,11 @@ bench::PeerCommand Ours(const std::string& file)
 {
     // PLUMORA_LONG_LINE_BENCH_PROGRAM names another build's qorvpro, to compare two builds.
     const char* program = std::getenv("PLUMORA_LONG_LINE_BENCH_PROGRAM");
-    bench::PeerCommand command({program && *program ? std::string(program) : std::string(PLUMORA_BIN_DIR) + "/qorvpro",
-                                file});
-    command.Env("HOME=" + g_in->folder.File("home"))
-        .Env("PLUMORA_SETTINGS_DIR=" + g_in->folder.File("settings"))
-        .Env("PLUMORA_REGISTRY_DIR=" + g_in->folder.File("registry"))
-        .Env("PLUMORA_RUNTIME_DIR=" + g_in->folder.File("runtime"))
-        .Env("PLUMORA_MESSAGE_LOG=" + g_in->folder.File("messages.log"));
-    return command;
+    return bench::PlumoraCommand(program && *program ? std::string(program) : std::string(PLUMORA_BIN_DIR) + "/qorvpro",
+                                 g_in->folder.Path(), file);
 }
 
-bench::PeerCommand Scite(const std::string& file)
-{
-    bench::PeerCommand command({"scite", file});
-    command.Env("HOME=" + g_in->folder.File("home"));
-    return command;
-}
+bench::PeerCommand Scite(const std::string& file) { return bench::SciteCommand(g_in->folder.Path(), file); }
 
 /// Presses and releases a key (with Control held when asked) through XTest.
 void TypeKey(Display* display, KeySym key, bool control = false)

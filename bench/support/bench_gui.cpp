@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -119,6 +120,34 @@ Window FindWindow(Display* display, Window window, const std::string& title, int
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }  // a window may go while it is looked at
 
 }  // namespace
+
+void PreparePlumoraFolder(const std::string& folder, const std::string& binDir)
+{
+    namespace fs = std::filesystem;
+    for (const char* sub : {"home", "settings", "registry"})
+        fs::create_directories(fs::path(folder) / sub);
+    const fs::path config = fs::path(binDir) / "Config";
+    if (fs::is_directory(config))
+        fs::copy(config, fs::path(folder) / "settings" / "Config", fs::copy_options::recursive);
+}
+
+PeerCommand PlumoraCommand(const std::string& program, const std::string& folder, const std::string& file)
+{
+    PeerCommand command({program, file});
+    command.Env("HOME=" + folder + "/home")
+        .Env("PLUMORA_SETTINGS_DIR=" + folder + "/settings")
+        .Env("PLUMORA_REGISTRY_DIR=" + folder + "/registry")
+        .Env("PLUMORA_RUNTIME_DIR=" + folder + "/runtime")
+        .Env("PLUMORA_MESSAGE_LOG=" + folder + "/messages.log");
+    return command;
+}
+
+PeerCommand SciteCommand(const std::string& folder, const std::string& file)
+{
+    PeerCommand command({"scite", file});
+    command.Env("HOME=" + folder + "/home");
+    return command;
+}
 
 bool HaveDisplay()
 {

@@ -49,6 +49,20 @@ GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& titl
 double SecondsUntilIdle(int pid, std::chrono::steady_clock::time_point since, double timeoutSeconds,
                         double quietSeconds = 0.2);
 
+/// Makes home, settings and registry below `folder` and copies the shipped
+/// language files of `binDir`/Config into the settings folder, where an
+/// installed program's first start puts them. The runtime folder is left to
+/// the program, which makes it private to the user.
+void PreparePlumoraFolder(const std::string& folder, const std::string& binDir);
+
+/// The program on `file` with every per-user folder below `folder` (HOME,
+/// settings, registry, runtime, message log), so that no run reads the
+/// user's own. `program` is the qorvpro to start.
+PeerCommand PlumoraCommand(const std::string& program, const std::string& folder, const std::string& file);
+
+/// scite on `file` with HOME in `folder`.
+PeerCommand SciteCommand(const std::string& folder, const std::string& file);
+
 /// True when an X display can be opened (the GUI benchmarks skip without).
 bool HaveDisplay();
 
