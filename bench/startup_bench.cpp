@@ -81,14 +81,7 @@ std::string ToUtf16Le(const std::string& source)
 
 void Prepare(Inputs& in)
 {
-    for (const char* sub : {"home", "settings", "registry"})
-        fs::create_directories(in.folder.File(sub));
-    // The runtime folder is left to the program, which makes it private to
-    // the user (a shared one gets no single-instance socket and a message).
-    // The shipped language files, where an installed program's first start puts them.
-    const fs::path config = fs::path(PLUMORA_BIN_DIR) / "Config";
-    if (fs::is_directory(config))
-        fs::copy(config, in.folder.File("settings") + "/Config", fs::copy_options::recursive);
+    bench::PreparePlumoraFolder(in.folder.Path(), PLUMORA_BIN_DIR);
     in.oneLine = bench::WriteFile(in.folder.File("one.txt"), "one line of text\n");
     in.bigC = bench::WriteFile(in.folder.File("big.c"), MakeCText(100u << 20));
     in.wide = bench::WriteFile(in.folder.File("wide.txt"), ToUtf16Le(MakeCText(25u << 20)));
@@ -98,22 +91,11 @@ bench::PeerCommand Ours(const std::string& file)
 {
     // PLUMORA_STARTUP_BENCH_PROGRAM names another build's qorvpro, to compare two builds in turn.
     const char* program = std::getenv("PLUMORA_STARTUP_BENCH_PROGRAM");
-    bench::PeerCommand command({program && *program ? std::string(program) : std::string(PLUMORA_BIN_DIR) + "/qorvpro",
-                                file});
-    command.Env("HOME=" + g_in->folder.File("home"))
-        .Env("PLUMORA_SETTINGS_DIR=" + g_in->folder.File("settings"))
-        .Env("PLUMORA_REGISTRY_DIR=" + g_in->folder.File("registry"))
-        .Env("PLUMORA_RUNTIME_DIR=" + g_in->folder.File("runtime"))
-        .Env("PLUMORA_MESSAGE_LOG=" + g_in->folder.File("messages.log"));
-    return command;
+    return bench::PlumoraCommand(program && *program ? std::string(program) : std::string(PLUMORA_BIN_DIR) + "/qorvpro",
+                                 g_in->folder.Path(), file);
 }
 
-bench::PeerCommand Scite(const std::string& file)
-{
-    bench::PeerCommand command({"scite", file});
-    command.Env("HOME=" + g_in->folder.File("home"));
-    return command;
-}
+bench::PeerCommand Scite(const std::string& file) { return bench::SciteCommand(g_in->folder.Path(), file); }
 
 bench::PeerCommand Geany(const std::string& file)
 {

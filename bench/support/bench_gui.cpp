@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -90,8 +91,9 @@ std::string WindowTitle(Display* display, Window window)
     return title;
 }
 
-/// A viewable window below `window` whose title holds `title` (any titled one when empty).
-bool FindWindow(Display* display, Window window, const std::string& title, int depth = 0)
+/// A viewable window below `window` whose title holds `title` (any titled one
+/// when empty); 0 when there is none.
+Window FindWindow(Display* display, Window window, const std::string& title, int depth = 0)
 {
     Window root = 0;
     Window parent = 0;
@@ -99,14 +101,14 @@ bool FindWindow(Display* display, Window window, const std::string& title, int d
     unsigned int count = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &count))
         return false;
-    bool found = false;
+    Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
         const std::string name = WindowTitle(display, children[i]);
         if (!name.empty() && (title.empty() || name.find(title) != std::string::npos))
-            found = true;
+            found = children[i];
         else if (depth < 2)  // a window manager's frame holds the client one level down
             found = FindWindow(display, children[i], title, depth + 1);
     }
@@ -119,6 +121,34 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }  // a window may go whil
 
 }  // namespace
 
+void PreparePlumoraFolder(const std::string& folder, const std::string& binDir)
+{
+    namespace fs = std::filesystem;
+    for (const char* sub : {"home", "settings", "registry"})
+        fs::create_directories(fs::path(folder) / sub);
+    const fs::path config = fs::path(binDir) / "Config";
+    if (fs::is_directory(config))
+        fs::copy(config, fs::path(folder) / "settings" / "Config", fs::copy_options::recursive);
+}
+
+PeerCommand PlumoraCommand(const std::string& program, const std::string& folder, const std::string& file)
+{
+    PeerCommand command({program, file});
+    command.Env("HOME=" + folder + "/home")
+        .Env("PLUMORA_SETTINGS_DIR=" + folder + "/settings")
+        .Env("PLUMORA_REGISTRY_DIR=" + folder + "/registry")
+        .Env("PLUMORA_RUNTIME_DIR=" + folder + "/runtime")
+        .Env("PLUMORA_MESSAGE_LOG=" + folder + "/messages.log");
+    return command;
+}
+
+PeerCommand SciteCommand(const std::string& folder, const std::string& file)
+{
+    PeerCommand command({"scite", file});
+    command.Env("HOME=" + folder + "/home");
+    return command;
+}
+
 bool HaveDisplay()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -128,8 +158,27 @@ bool HaveDisplay()
     return true;
 }
 
+double SecondsUntilIdle(int pid, Clock::time_point since, double timeoutSeconds, double quietSeconds)
+{
+    long long last = CpuTicks(pid);
+    double lastChange = SecondsSince(since);
+    while (SecondsSince(since) < timeoutSeconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const long long now = CpuTicks(pid);
+        if (now < 0)
+            return -1;
+        if (now != last) {
+            last = now;
+            lastChange = SecondsSince(since);
+        } else if (SecondsSince(since) - lastChange >= quietSeconds) {
+            return lastChange;
+        }
+    }
+    return -1;
+}
+
 GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& title, double timeoutSeconds,
-                             double quietSeconds, double holdSeconds)
+                             double quietSeconds, double holdSeconds, const GuiIdleStep& afterIdle)
 {
     GuiRunResult result;
     Display* display = XOpenDisplay(nullptr);
@@ -168,8 +217,10 @@ GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& titl
     result.started = true;
 
     const Window root = DefaultRootWindow(display);
+    GuiProgram program;
+    program.pid = pid;
     while (SecondsSince(start) < timeoutSeconds) {
-        if (FindWindow(display, root, title)) {
+        if ((program.window = FindWindow(display, root, title)) != 0) {
             result.windowShown = true;
             result.windowSeconds = SecondsSince(start);
             break;
@@ -185,26 +236,15 @@ GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& titl
     if (!result.windowShown)
         result.failure = "no window titled \"" + title + "\" within the time limit";
 
-    long long last = CpuTicks(pid);
-    double lastChange = SecondsSince(start);
-    while (result.windowShown && SecondsSince(start) < timeoutSeconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const long long now = CpuTicks(pid);
-        if (now < 0) {
-            result.failure = command.argv[0] + " ended before it was idle";
-            break;
-        }
-        if (now != last) {
-            last = now;
-            lastChange = SecondsSince(start);
-        } else if (SecondsSince(start) - lastChange >= quietSeconds) {
+    if (result.windowShown) {
+        const double idle = SecondsUntilIdle(pid, start, timeoutSeconds, quietSeconds);
+        if (idle >= 0) {
             result.idle = true;
-            result.idleSeconds = lastChange;
-            break;
+            result.idleSeconds = idle;
+        } else {
+            result.failure = command.argv[0] + " ended, or was not idle within the time limit";
         }
     }
-    if (result.windowShown && !result.idle && result.failure.empty())
-        result.failure = "not idle within the time limit";
     if (result.idle && holdSeconds > 0) {
         const long long before = CpuTicks(pid);
         std::this_thread::sleep_for(std::chrono::duration<double>(holdSeconds));
@@ -217,6 +257,10 @@ GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& titl
         }
     }
     result.peakRssMiB = PeakRssOf(pid);
+    if (result.idle && afterIdle && !afterIdle(program)) {
+        result.idle = false;
+        result.failure = "the steps after idle failed";
+    }
 
     ::kill(pid, SIGTERM);
     for (int i = 0; i < 500; ++i) {

@@ -1,6 +1,8 @@
 /// @file Whole-process measurement of GUI programs: start to a shown window, to idle, peak memory.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "bench_support.h"
@@ -26,16 +28,27 @@ struct GuiRunResult {
     std::string failure;      ///< why it did not get there
 };
 
+/// The program RunGuiUntilIdle watches, as a step done once it is idle sees it.
+struct GuiProgram {
+    int pid = 0;
+    unsigned long window = 0;  ///< the X window whose title matched
+};
+
+/// Work done on the idle program before it is ended (keys typed into its
+/// window, each timed with SecondsUntilIdle); false fails the run.
+using GuiIdleStep = std::function<bool(const GuiProgram&)>;
+
 /// Starts `command` (argv, never a shell) on the X display of $DISPLAY and
 /// watches it: the time until a viewable window whose title holds `title`
 /// exists (any window when `title` is empty), then the time until the
 /// process's CPU time (all its threads) stops growing for `quietSeconds`.
 /// With `holdSeconds` above 0 it is then left alone that long, and the CPU
-/// time it spent meanwhile is kept. The process is then sent SIGTERM
-/// (SIGKILL after five seconds) and reaped. Both sides of a comparison go
-/// through this alike.
+/// time it spent meanwhile is kept. Then `afterIdle` runs, when given. The
+/// process is then sent SIGTERM (SIGKILL after five seconds) and reaped.
+/// Both sides of a comparison go through this alike.
 GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& title,
-                             double timeoutSeconds = 60, double quietSeconds = 0.2, double holdSeconds = 0);
+                             double timeoutSeconds = 60, double quietSeconds = 0.2, double holdSeconds = 0,
+                             const GuiIdleStep& afterIdle = {});
 
 /// A GUI program as one side of an interleaved comparison: each run starts
 /// the command `make` gives (a fresh one per run), times it to idle with
@@ -43,6 +56,26 @@ GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& titl
 /// times) and reports the idle time and VmHWM.
 Contender GuiUntilIdle(std::string name, std::function<PeerCommand()> make, std::string title,
                        double timeoutSeconds = 120);
+
+/// Waits until the CPU time of process `pid` (all its threads) has not grown
+/// for `quietSeconds`: the seconds from `since` until its last growth, or -1
+/// when the process ended or was still busy `timeoutSeconds` after `since`.
+double SecondsUntilIdle(int pid, std::chrono::steady_clock::time_point since, double timeoutSeconds,
+                        double quietSeconds = 0.2);
+
+/// Makes home, settings and registry below `folder` and copies the shipped
+/// language files of `binDir`/Config into the settings folder, where an
+/// installed program's first start puts them. The runtime folder is left to
+/// the program, which makes it private to the user.
+void PreparePlumoraFolder(const std::string& folder, const std::string& binDir);
+
+/// The program on `file` with every per-user folder below `folder` (HOME,
+/// settings, registry, runtime, message log), so that no run reads the
+/// user's own. `program` is the qorvpro to start.
+PeerCommand PlumoraCommand(const std::string& program, const std::string& folder, const std::string& file);
+
+/// scite on `file` with HOME in `folder`.
+PeerCommand SciteCommand(const std::string& folder, const std::string& file);
 
 /// True when an X display can be opened (the GUI benchmarks skip without).
 bool HaveDisplay();

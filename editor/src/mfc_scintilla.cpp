@@ -211,7 +211,13 @@ intptr_t CMFCScintilla::SetCodePage(int codePage) { return SendDirect(SCI_SETCOD
 bool CMFCScintilla::GetReadOnly() const { return Query(SCI_GETREADONLY) != 0; }
 intptr_t CMFCScintilla::SetReadOnly(bool readOnly) { return SendDirect(SCI_SETREADONLY, readOnly); }
 void* CMFCScintilla::GetDocPointer() const { return reinterpret_cast<void*>(Query(SCI_GETDOCPOINTER)); }
-intptr_t CMFCScintilla::SetDocPointer(void* document) { return SendDirect(SCI_SETDOCPOINTER, 0, intptr_t(document)); }
+intptr_t CMFCScintilla::SetDocPointer(void* document)
+{
+    const intptr_t result = SendDirect(SCI_SETDOCPOINTER, 0, intptr_t(document));
+    if (m_watchLineLengths)
+        CheckAllLineLengths();
+    return result;
+}
 intptr_t CMFCScintilla::SetSavePoint() { return SendDirect(SCI_SETSAVEPOINT); }
 int CMFCScintilla::GetEOLMode() const { return int(Query(SCI_GETEOLMODE)); }
 intptr_t CMFCScintilla::BeginUndoAction() { return SendDirect(SCI_BEGINUNDOACTION); }
@@ -390,6 +396,9 @@ intptr_t CMFCScintilla::GetColumn(intptr_t pos) const
 {
     if (pos == -1)
         pos = GetCurrentPos();
+    const intptr_t lineStart = PositionFromLine(LineFromPosition(pos));
+    if (pos - lineStart > kLongLineBytes)
+        return CountColumns(lineStart, pos);
     return Query(SCI_GETCOLUMN, uintptr_t(pos));
 }
 

@@ -199,6 +199,7 @@ void CMFCScintilla::ApplyLanguage(const CLanguageConfig& record, const app::View
     SendDirect(SCI_SETTABWIDTH, uintptr_t(settings.TabWidth));
     SendDirect(SCI_SETINDENT, uintptr_t(settings.TabWidth));
     SendDirect(SCI_SETLEXERLANGUAGE, 0, Text(record.GetLexer().c_str()));
+    m_plainText = record.GetLexer() == "null";
     SendDirect(SCI_SETSTYLEBITS, uintptr_t(SendDirect(SCI_GETSTYLEBITSNEEDED)));
     for (int i = 0; i < record.GetStyleCount(); ++i) {
         const LanguageStyle style = record.GetStyle(i);
@@ -216,6 +217,8 @@ void CMFCScintilla::ApplyLanguage(const CLanguageConfig& record, const app::View
         const std::string list = record.GetKeywordList(i);
         SendDirect(SCI_SETKEYWORDS, uintptr_t(i), Text(list.c_str()));
     }
+    if (m_longLines && m_plainText)
+        UsePlainRuns();
     SendDirect(SCI_COLOURISE, 0, -1);
 }
 

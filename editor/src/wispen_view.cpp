@@ -99,6 +99,7 @@ bool CWispenView::CreateEditor(wxWindow* parent)
     panel->Attach(*editor);
     m_editor = editor;
     editor->SetDefaultStyles();
+    editor->WatchLineLengths();
     if (CWispenDoc* doc = GetTextDocument())
         doc->ShareEditorDocument(*editor);
     ApplyAllSettings();

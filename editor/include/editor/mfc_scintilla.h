@@ -248,6 +248,23 @@ public:
     /// One of the five indexed margin colours last set (index 0 to 4).
     ColourRef GetIndexedColour(int index) const { return m_indexedColours.at(size_t(index)); }
 
+    // --- Long lines (mfc_scintilla_long_lines.cpp)
+    /// A line of more bytes than this makes its document a long-line one.
+    static constexpr intptr_t kLongLineBytes = 4096;
+    /// The style that plain text's runs on long lines take turns with style 0:
+    /// the language record's style 0 copied, so both look the same.
+    static constexpr int kPlainTwinStyle = 1;
+    /// From now on the editor watches the lengths of its document's lines (the
+    /// text views ask for it). Once a line is longer than kLongLineBytes, the
+    /// editor keeps what it measures: a position cache that holds every piece
+    /// of such a line, the layouts of the lines on the page, styling of the
+    /// rest in idle time, and plain text in short runs, so that a line of
+    /// megabytes is measured once and a keystroke in it costs what the
+    /// caches answer. What shows is styled before it is first measured.
+    void WatchLineLengths();
+    /// True once the editor is set up for long lines.
+    bool IsTunedForLongLines() const { return m_longLines; }
+
     // --- Rulers (drawn by the ruler window, which listens here)
     void ShowRulers(bool on);
     void UpdateRulerMetrics();
@@ -352,11 +369,34 @@ private:
     void NotifyRuler();
     void OnLeftDown(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event);
+    // Long lines
+    /// SCI_GETCOLUMN of pos counted here: the control steps through the line
+    /// character by character, milliseconds at every caret move in a line of
+    /// megabytes. ASCII is counted in place; every other character is stepped
+    /// over by the control, so both count alike.
+    intptr_t CountColumns(intptr_t lineStart, intptr_t pos) const;
+    /// The first position after line (the text's length after the last line).
+    intptr_t LineEndWithBreak(intptr_t line) const;
+    /// True when a line from first to last is longer than kLongLineBytes.
+    bool HasLongLine(intptr_t first, intptr_t last) const;
+    void OnModifiedForLongLines(wxStyledTextEvent& event);
+    void CheckAllLineLengths();
+    void TuneForLongLines();
+    /// Plain text styled by the editor itself (container lexing) in short runs.
+    void UsePlainRuns();
+    void OnStyleNeeded(wxStyledTextEvent& event);
+    /// Styles whole lines from the last styled one on up to end: short lines
+    /// in style 0, long ones in short runs.
+    void StylePlainRuns(intptr_t end);
 
     const bool m_extension = true;  ///< sent as wParam of message 2500
     int m_fillUpsFlag = 0;
     bool m_blockSelection = false;
     bool m_languageNeedsTabs = false;  ///< the applied language's RequiresTabs
+    bool m_plainText = false;          ///< the applied language has no lexer ("null")
+    bool m_watchLineLengths = false;   ///< see WatchLineLengths
+    bool m_longLines = false;          ///< tuned for long lines (see WatchLineLengths)
+    bool m_tunePending = false;        ///< a tuning waits for the end of a change
     DirectCall m_callInProgress;
     std::array<ColourRef, 5> m_indexedColours{};
     /// Lexer properties set through SendDirect, handed again to every new lexer.

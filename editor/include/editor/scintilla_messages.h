@@ -234,6 +234,19 @@ enum Message : int {
     SCI_GETRANGEPOINTER = 2643,
     SCI_SETSELECTION = 2572,
     SCI_GETLINEENDTYPESACTIVE = 2658,
+    // Caches and styling for long lines
+    SCI_GETENDSTYLED = 2028,
+    SCI_STARTSTYLING = 2032,
+    SCI_SETSTYLING = 2033,
+    SCI_DOCLINEFROMVISIBLE = 2221,
+    SCI_SETLAYOUTCACHE = 2272,
+    SCI_GETLAYOUTCACHE = 2273,
+    SCI_SETPOSITIONCACHE = 2514,
+    SCI_GETPOSITIONCACHE = 2515,
+    SCI_SETIDLESTYLING = 2692,
+    SCI_GETIDLESTYLING = 2693,
+    SCI_GETTABWIDTH = 2121,
+    SCI_POSITIONRELATIVE = 2670,
     // Editing helpers and view commands
     SCI_INSERTTEXT = 2003,
     SCI_SETANCHOR = 2026,
@@ -366,7 +379,12 @@ inline constexpr int SC_MARGIN_NUMBER = 1;
 inline constexpr int SC_MARGIN_FORE = 5;
 inline constexpr int SC_SEL_STREAM = 0;
 inline constexpr int SC_SEL_RECTANGLE = 1;
+inline constexpr int SCLEX_CONTAINER = 0;
 inline constexpr int SCLEX_NULL = 1;
+inline constexpr int SC_CACHE_CARET = 1;
+inline constexpr int SC_CACHE_PAGE = 2;
+inline constexpr int SC_IDLESTYLING_NONE = 0;
+inline constexpr int SC_IDLESTYLING_AFTERVISIBLE = 2;
 inline constexpr int SC_UPDATE_H_SCROLL = 0x8;
 
 /// The record of SCI_FORMATRANGE: the surfaces (wxDC pointers with wx), the
