@@ -130,21 +130,28 @@ void BM_OpenOnlyUtf16_50MB(benchmark::State& state)
 }
 BENCHMARK(BM_OpenOnlyUtf16_50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One open of a part of a file into the view, then the document closed.
+bool OpenPartAndClose(const std::string& path, EncodingInfo encoding, LargeFileMode mode)
+{
+    g_setup->host.request.encoding = encoding;
+    g_setup->host.request.largeFileMode = mode;
+    auto* doc = dynamic_cast<CWispenDoc*>(g_setup->manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+    if (!doc)
+        return false;
+    benchmark::DoNotOptimize(doc->GetEditor()->GetLength());
+    doc->DeleteAllViews();
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    return true;
+}
+
 void BM_OpenLastPartOf2GB(benchmark::State& state)
 {
     for (auto _ : state) {
-        g_setup->host.request.encoding = {TextEncoding::Utf8, 0, false};
-        g_setup->host.request.largeFileMode = LargeFileMode::Last;
-        auto* doc = dynamic_cast<CWispenDoc*>(
-            g_setup->manager->CreateDocument(wxString::FromUTF8(g_setup->hugePath), wxDOC_SILENT));
-        if (!doc) {
+        if (!OpenPartAndClose(g_setup->hugePath, {TextEncoding::Utf8, 0, false}, LargeFileMode::Last)) {
             state.SkipWithError("open failed");
             return;
         }
-        benchmark::DoNotOptimize(doc->GetEditor()->GetLength());
-        doc->DeleteAllViews();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
     }
 }
 BENCHMARK(BM_OpenLastPartOf2GB)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -183,18 +190,12 @@ void OpenStart(benchmark::State& state, const std::string& path, bool cold)
         }
         CEncodingDetector detector;
         detector.Detect(path, true);
-        g_setup->host.request.encoding = detector.IsUndecided() ? EncodingInfo{TextEncoding::Auto, 0, false}
-                                                                : detector.GetResult();
-        g_setup->host.request.largeFileMode = LargeFileMode::First;
-        auto* doc = dynamic_cast<CWispenDoc*>(g_setup->manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
-        if (!doc) {
+        const EncodingInfo encoding = detector.IsUndecided() ? EncodingInfo{TextEncoding::Auto, 0, false}
+                                                             : detector.GetResult();
+        if (!OpenPartAndClose(path, encoding, LargeFileMode::First)) {
             state.SkipWithError("open failed");
             return;
         }
-        benchmark::DoNotOptimize(doc->GetEditor()->GetLength());
-        doc->DeleteAllViews();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
     }
 }
 
