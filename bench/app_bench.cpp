@@ -15,6 +15,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view.h"
+#include "editor/text/encoding.h"
 #include "platform/folders.h"
 
 #include "bench_support.h"
@@ -22,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,6 +48,8 @@ struct Setup {
     std::string utf8Path;
     std::string utf16Path;
     std::string hugePath;
+    std::string gibPath;
+    std::string mibPath;
 };
 Setup* g_setup = nullptr;
 
@@ -125,24 +130,83 @@ void BM_OpenOnlyUtf16_50MB(benchmark::State& state)
 }
 BENCHMARK(BM_OpenOnlyUtf16_50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One open of a part of a file into the view, then the document closed.
+bool OpenPartAndClose(const std::string& path, EncodingInfo encoding, LargeFileMode mode)
+{
+    g_setup->host.request.encoding = encoding;
+    g_setup->host.request.largeFileMode = mode;
+    auto* doc = dynamic_cast<CWispenDoc*>(g_setup->manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+    if (!doc)
+        return false;
+    benchmark::DoNotOptimize(doc->GetEditor()->GetLength());
+    doc->DeleteAllViews();
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    return true;
+}
+
 void BM_OpenLastPartOf2GB(benchmark::State& state)
 {
     for (auto _ : state) {
-        g_setup->host.request.encoding = {TextEncoding::Utf8, 0, false};
-        g_setup->host.request.largeFileMode = LargeFileMode::Last;
-        auto* doc = dynamic_cast<CWispenDoc*>(
-            g_setup->manager->CreateDocument(wxString::FromUTF8(g_setup->hugePath), wxDOC_SILENT));
-        if (!doc) {
+        if (!OpenPartAndClose(g_setup->hugePath, {TextEncoding::Utf8, 0, false}, LargeFileMode::Last)) {
             state.SkipWithError("open failed");
             return;
         }
-        benchmark::DoNotOptimize(doc->GetEditor()->GetLength());
-        doc->DeleteAllViews();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
     }
 }
 BENCHMARK(BM_OpenLastPartOf2GB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The file's clean pages leave the page cache (no rights needed for one's
+// own file): the next read comes from the disk.
+void DropFromPageCache(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string oneMinute;
+    in >> oneMinute;
+    return oneMinute;
+}
+
+// File > Open Large File (Start) as the program runs it: the open's
+// head-only detection, then the document with encoding Auto in mode 1.
+// 1 GiB (2 MiB of text, then a hole) against 1 MiB of the same text, each
+// with the file's pages dropped before every open (cold) or kept (warm).
+void OpenStart(benchmark::State& state, const std::string& path, bool cold)
+{
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            DropFromPageCache(path);
+            state.ResumeTiming();
+        }
+        CEncodingDetector detector;
+        detector.Detect(path, true);
+        const EncodingInfo encoding = detector.IsUndecided() ? EncodingInfo{TextEncoding::Auto, 0, false}
+                                                             : detector.GetResult();
+        if (!OpenPartAndClose(path, encoding, LargeFileMode::First)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+    }
+}
+
+void BM_OpenStart_1GiB_Warm(benchmark::State& state) { OpenStart(state, g_setup->gibPath, false); }
+void BM_OpenStart_1MiB_Warm(benchmark::State& state) { OpenStart(state, g_setup->mibPath, false); }
+void BM_OpenStart_1GiB_Cold(benchmark::State& state) { OpenStart(state, g_setup->gibPath, true); }
+void BM_OpenStart_1MiB_Cold(benchmark::State& state) { OpenStart(state, g_setup->mibPath, true); }
+BENCHMARK(BM_OpenStart_1GiB_Warm)->Unit(benchmark::kMillisecond)->Iterations(7)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(BM_OpenStart_1MiB_Warm)->Unit(benchmark::kMillisecond)->Iterations(7)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(BM_OpenStart_1GiB_Cold)->Unit(benchmark::kMillisecond)->Iterations(7)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(BM_OpenStart_1MiB_Cold)->Unit(benchmark::kMillisecond)->Iterations(7)->Repetitions(3)->ReportAggregatesOnly(false);
 
 }  // namespace
 
@@ -186,6 +250,15 @@ int main(int argc, char** argv)
             const std::string last = MakeCppText(2000000).substr(0, 2000000);
             tail.write(last.data(), std::streamsize(last.size()));
         }
+        {
+            // 1 GiB: 2 MiB of ASCII text, then a hole; 1 MiB: the first MiB of it.
+            const std::string text = bench::RepeatToSize("plain ASCII line of a big log file, nothing else\n", 2u << 20);
+            setup.gibPath = folder.File("one-gib.log");
+            setup.mibPath = folder.File("one-mib.log");
+            bench::WriteFile(setup.gibPath, text);
+            std::filesystem::resize_file(setup.gibPath, 1ull << 30);
+            bench::WriteFile(setup.mibPath, text.substr(0, 1u << 20));
+        }
         setup.host.languageList.LoadLanguages(platform::GetExecutableFolder() + "Config");
         setup.host.languages = &setup.host.languageList;
         SetWispenHost(&setup.host);
@@ -198,7 +271,9 @@ int main(int argc, char** argv)
         setup.host.parent->Show();
         g_setup = &setup;
 
+        std::printf("load average (1 min) at the start: %s\n", LoadAverage().c_str());
         benchmark::RunSpecifiedBenchmarks();
+        std::printf("load average (1 min) at the end: %s\n", LoadAverage().c_str());
 
         std::printf("peak resident memory: %ld MiB\n", long(bench::PeakRssMiB()));
         g_setup = nullptr;

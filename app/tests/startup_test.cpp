@@ -184,6 +184,26 @@ TEST_F(ProgramStartTest, AFileThatCannotBeOpenedEndsTheStartWithStatus1)
     }
 }
 
+TEST_F(ProgramStartTest, AFileTooLargeForTheEditorIsNamedNotACrash)
+{
+    // 2 GiB of text (a text block, then a hole): the start says so and ends
+    // like any start whose file could not be opened, instead of aborting.
+    std::string text;
+    while (text.size() < 4096)
+        text += "a text first, then a hole\n";
+    const std::string big = m_home.Write("big.txt", text);
+    ASSERT_EQ(::truncate(big.c_str(), off_t(1) << 31), 0);
+    const auto result = RunProcess({std::string(PLUMORA_BIN_DIR) + "/qorvpro", big},
+                                   {{platform::kEnvLibraryDir, PLUMORA_BIN_DIR},
+                                    {"PLUMORA_MESSAGE_LOG", m_log},
+                                    {platform::kEnvSettingsDir, m_home.Path()},
+                                    {platform::kEnvRegistryDir, m_home.File("registry")}},
+                                   120000);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_THAT(ReadFile(m_log), ::testing::AllOf(::testing::HasSubstr("6398\t"), ::testing::HasSubstr(big),
+                                                  ::testing::HasSubstr("2,147,483,648 bytes")));
+}
+
 TEST_F(ProgramStartTest, AFailedStartAfterASessionEndsWithStatus1NotACrash)
 {
     // Nothing to reopen, then a file of the last session that is reopened

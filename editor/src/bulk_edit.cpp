@@ -80,7 +80,8 @@ void SelectQuietly(CMFCScintilla& editor, intptr_t anchor, intptr_t caret, bool 
 
 intptr_t LoadCapacity(std::uint64_t textBytes)
 {
-    return intptr_t(textBytes + textBytes / 4 + 1000);
+    // The control's sizes are 32-bit: a larger request would wrap negative.
+    return intptr_t(std::min<std::uint64_t>(textBytes + textBytes / 4 + 1000, 0x7FFFFFFF));
 }
 
 bool CBulkEdit::IsActive(const CMFCScintilla& editor)

@@ -1,5 +1,7 @@
 /// @file The editor control: creation, the direct call, the message family and the context menu.
 #include "editor/mfc_scintilla.h"
+
+#include "editor/marker_undo.h"
 #include "editor/scintilla_tool_channel.h"
 
 #include "editor/scintilla_messages.h"
@@ -127,6 +129,12 @@ void CMFCScintilla::OnCreated()
     UsePopUp(wxSTC_POPUP_NEVER);
     Bind(wxEVT_RIGHT_UP, &CMFCScintilla::OnRightUp, this);
     Bind(wxEVT_LEFT_DOWN, &CMFCScintilla::OnLeftDown, this);
+    // Edits that keep their lines' markers across undo and redo leave
+    // container actions in the undo history.
+    Bind(wxEVT_STC_MODIFIED, [this](wxStyledTextEvent& event) {
+        event.Skip();
+        CMarkerUndo::OnContainerAction(*this, event.GetToken(), event.GetModificationType());
+    });
     UpdateRulerMetrics();
 }
 

@@ -3,6 +3,7 @@
 
 #include "settings/settings_store.h"
 #include "editor/bulk_edit.h"
+#include "editor/marker_undo.h"
 #include "editor/piece_replacer.h"
 #include "editor/scintilla_messages.h"
 
@@ -339,6 +340,16 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
     }
     if (pos < 0 || pos > rangeEnd)
         return 0;
+    // The edit runs from the first match's line to the range end's; its
+    // bookmarks stay on their lines through undo and redo too. Opened just
+    // before the first change, so that a search without a replacement
+    // leaves no undo step.
+    std::optional<CMarkerUndo> marks;
+    const intptr_t firstLine = LineFromPosition(pos);
+    auto markersKept = [&] {
+        if (!marks)
+            marks.emplace(*this, firstLine, LineFromPosition(rangeEnd));
+    };
 
     // Each match is searched for behind the previous replacement. When a
     // replacement cannot change what the search finds next, the matches of
@@ -361,6 +372,7 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         const bool lineEnds = !scanner && regex && find == "$" && !inSelection && Query(SCI_GETLINEENDTYPESACTIVE) == 0;
         // Scans of our own put the new text in place piece by piece as they
         // go; Scintilla's search needs the unchanged document to the end.
+        markersKept();
         CPieceReplacer pieces(*this, replace, rangeEnd, scanner || lineEnds ? kReplacePieceBytes : 0);
         auto textAt = [&pieces](intptr_t position) { return pieces.Text() + (position - pieces.Origin()); };
         if (scanner) {
@@ -432,6 +444,7 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         if (count == 0)
             return 0;
         rangeEnd += pieces.Growth();
+        marks->SetLastLineAfter(LineFromPosition(rangeEnd));
         const intptr_t next = pieces.EndOfLastReplacement();
         if (inSelection)
             SelectQuietly(*this, rangeStart, rangeEnd);
@@ -454,10 +467,12 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
                 continue;
             }
         }
+        markersKept();
         const intptr_t reported =
             SendDirect(regex ? SCI_REPLACETARGETRE : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
         const intptr_t newLength = regex ? reported : intptr_t(replace.size());
         rangeEnd += newLength - matchLength;
+        marks->SetLastLineAfter(LineFromPosition(rangeEnd));
         next = pos + newLength;
         pos = searchFrom(next);
         // An empty match ("^", "$") must not be found again where the last

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 #include <wx/cmdproc.h>
 #include <wx/filename.h>
 
@@ -40,6 +42,12 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::uint64_t FileSizeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
+}
+
 std::string ExtensionOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -60,7 +68,11 @@ public:
             m_bulk.emplace(m_editor, false);
         if (m_editor.GetUndoCollection())
             m_editor.SetUndoCollection(false);
-        m_editor.BeginUndoAction();
+        // A load that starts over (the text was not UTF-8 after all) opens
+        // no second undo action: the document closes one.
+        if (!m_begun)
+            m_editor.BeginUndoAction();
+        m_begun = true;
         m_editor.ClearAll();
         m_editor.Allocate(LoadCapacity(sizeHint));
         GetWispenHost().SetProgress(true, sizeHint, 0);
@@ -83,6 +95,7 @@ public:
 private:
     CMFCScintilla& m_editor;
     std::optional<CBulkEdit> m_bulk;
+    bool m_begun = false;
 };
 
 /// The editor's text by range for a save.
@@ -282,17 +295,28 @@ bool CWispenDoc::LoadInto(const std::string& path, bool keepUntilRead)
         editor->SetReadOnly(false);
     EditorSink sink(*editor);
     LoadResult result;
-    if (keepUntilRead) {
-        // The whole file is read first; the editor changes only once it has.
-        StringTextSink buffer;
-        result = LoadTextFile(request, buffer);
-        if (result.ok) {
-            sink.Begin(buffer.Text().size());
-            sink.Append(buffer.Text().data(), buffer.Text().size());
+    try {
+        if (keepUntilRead) {
+            // The whole file is read first; the editor changes only once it has.
+            StringTextSink buffer;
+            result = LoadTextFile(request, buffer);
+            if (result.ok) {
+                sink.Begin(buffer.Text().size());
+                sink.Append(buffer.Text().data(), buffer.Text().size());
+            }
+        } else {
+            result = LoadTextFile(request, sink);
         }
-    } else {
-        result = LoadTextFile(request, sink);
+    } catch (const std::exception& error) {
+        // The control (or memory) gave out: the load fails like any other,
+        // and the program and its other documents go on.
+        std::fprintf(stderr, "Loading %s failed: %s\n", path.c_str(), error.what());
+        result = LoadResult();
+        result.tooLarge = true;
+        result.fileSize = FileSizeOf(path);
     }
+    if (result.tooLarge && !keepUntilRead)
+        editor->ClearAll();  // no part of a file that could not be loaded stays
     sink.End();
     if (result.ok) {
         editor->EndUndoAction();
@@ -326,7 +350,10 @@ bool CWispenDoc::LoadInto(const std::string& path, bool keepUntilRead)
     GetWispenHost().SetProgress(false, 0, 0);
 
     if (!result.ok) {
-        if (!result.errorText.empty())
+        if (result.tooLarge)
+            platform::ShowMessageBox(kTooLargeMessageId, wxOK | wxICON_EXCLAMATION,
+                                     {path, FormatFileSize(result.fileSize)}, GetWispenHost().GetMainWindow());
+        else if (!result.errorText.empty())
             platform::ShowMessageText(result.errorText, wxOK | wxICON_INFORMATION, GetWispenHost().GetMainWindow());
         return false;
     }

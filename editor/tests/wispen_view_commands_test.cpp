@@ -20,6 +20,7 @@
 #include <gmock/gmock.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/clipbrd.h>
+#include <wx/cmdproc.h>
 #include <wx/docview.h>
 
 using namespace editor;
@@ -307,6 +308,54 @@ TEST_F(ViewCommandsTest, ReplaceAllThatJoinsOrSplitsLinesMovesBookmarksWithTheir
         m_editor->GotoLine(marked.front());
         Command(cmd::kToggleBookmark);
         EXPECT_EQ(m_editor->SendDirect(2046, uintptr_t(marked.front())) & 2, 0);
+    }
+}
+
+TEST_F(ViewCommandsTest, UndoAndRedoOfReplaceAllLeaveEveryBookmarkOnItsLine)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<intptr_t> bookmarks;
+        const char* find;
+        const char* replace;
+        bool regex;
+    } cases[] = {
+        {"three lines", "x one\nx two\nx three\n", {1, 2}, "x", "yyy", false},
+        {"six lines", "x 1\nx 2\nx 3\nx 4\nx 5\nx 6\n", {1, 3}, "x", "yyy", false},
+        {"shorter text", "abc one\nabc two\nabc three\nabc four\n", {0, 2, 3}, "abc", "", false},
+        {"line ends", "a\r\nb\r\nc\r\nd\r\n", {1, 2}, "$", ";", true},
+        {"match by match", "ab one\nab two\nab three\n", {1, 2}, "\\(a\\)b", "\\1\\1", true},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open(c.text, "undo marks " + std::to_string(++file) + ".txt"));
+        for (const intptr_t line : c.bookmarks) {
+            m_editor->GotoLine(line);
+            Command(cmd::kToggleBookmark);
+        }
+        auto marked = [this] {
+            std::vector<intptr_t> lines;
+            for (intptr_t line = m_editor->SendDirect(2047, 0, 2); line >= 0;  // SCI_MARKERNEXT, the bookmark bit
+                 line = m_editor->SendDirect(2047, uintptr_t(line + 1), 2))
+                lines.push_back(line);
+            return lines;
+        };
+        m_view->SetSearchFlags(false, false, c.regex);
+        ASSERT_GT(m_view->ReplaceAll(c.find, c.replace, false, c.regex), 0);
+        const std::string replaced = Text();
+        EXPECT_EQ(marked(), c.bookmarks);
+        // Edit > Undo and Edit > Redo go through the document's processor.
+        wxCommandProcessor* processor = m_view->GetDocument()->GetCommandProcessor();
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(processor->Undo());
+            EXPECT_EQ(Text(), c.text);
+            EXPECT_EQ(marked(), c.bookmarks) << "after undo " << round;
+            ASSERT_TRUE(processor->Redo());
+            EXPECT_EQ(Text(), replaced);
+            EXPECT_EQ(marked(), c.bookmarks) << "after redo " << round;
+        }
     }
 }
 

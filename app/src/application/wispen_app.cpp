@@ -546,14 +546,19 @@ wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
 
     m_lastFolder = platform::PathFromWx(wxFileName(platform::PathToWx(path)).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
 
+    // Only the first bytes: the mark, UTF-16 and whether the file is binary.
+    // An ASCII start leaves UTF-8 or Ansi to the document's load, which reads
+    // the bytes anyway (a large-file mode only its part).
     editor::CEncodingDetector detector;
-    const bool read = detector.Detect(path);
+    const bool read = detector.Detect(path, true);
     if (read) {
         const editor::EncodingInfo found = detector.GetResult();
         if (m_encoding == int(editor::TextEncoding::Auto)) {
-            m_encoding = int(found.encoding);
-            m_bomLength = found.bomLength;
-            m_hasBom = found.hasBom;
+            if (!detector.IsUndecided()) {
+                m_encoding = int(found.encoding);
+                m_bomLength = found.bomLength;
+                m_hasBom = found.hasBom;
+            }
         } else {
             // A chosen encoding has its mark only when the file starts with that very mark.
             m_hasBom = found.hasBom && int(found.encoding) == m_encoding;

@@ -267,6 +267,7 @@ enum Message : int {
     SCI_BRACEBADLIGHT = 2352,
     SCI_FINDCOLUMN = 2456,
     SCI_MARKERADDSET = 2466,
+    SCI_ADDUNDOACTION = 2560,
     // Messages whose lParam is a text (macro steps keep it)
     SCI_ADDSTYLEDTEXT = 2002,
     SCI_SETSTYLINGEX = 2073,

@@ -103,65 +103,57 @@ int JudgeSequence(const unsigned char* p, std::size_t left)
     return length;
 }
 
-// A strict UTF-8 check fed block by block; a sequence cut by a block's end is
-// carried into the next block.
-class Utf8Judge {
-public:
-    void Feed(const unsigned char* p, std::size_t n)
-    {
-        if (m_bad)
-            return;
-        std::size_t pos = 0;
-        if (m_carryLength > 0) {
-            while (m_carryLength < sizeof m_carry && pos < n)
-                m_carry[m_carryLength++] = p[pos++];
-            const int length = JudgeSequence(m_carry, m_carryLength);
-            if (length < 0)
-                return;  // still cut short (n was tiny)
-            if (length == 0) {
-                m_bad = true;
-                return;
-            }
-            // The bytes taken beyond the sequence go back to the block.
-            pos -= m_carryLength - std::size_t(length);
-            m_carryLength = 0;
-        }
-        while (pos < n) {
-            // Plain ASCII eight bytes at a time.
-            while (n - pos >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, p + pos, 8);
-                if (word & 0x8080808080808080ULL)
-                    break;
-                pos += 8;
-            }
-            if (pos >= n)
-                break;
-            const int length = JudgeSequence(p + pos, n - pos);
-            if (length == 0) {
-                m_bad = true;
-                return;
-            }
-            if (length < 0) {
-                m_carryLength = n - pos;
-                std::memcpy(m_carry, p + pos, m_carryLength);
-                return;
-            }
-            pos += std::size_t(length);
-        }
-    }
-
-    /// The verdict: every byte well-formed. A sequence still cut at the end
-    /// counts as ill-formed only when the end is the end of the file.
-    bool Valid(bool atEndOfFile) const { return !m_bad && !(atEndOfFile && m_carryLength > 0); }
-
-private:
-    unsigned char m_carry[4] {};
-    std::size_t m_carryLength = 0;
-    bool m_bad = false;
-};
-
 }  // namespace
+
+void Utf8Validator::Feed(const char* bytes, std::size_t n)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    if (m_bad)
+        return;
+    std::size_t pos = 0;
+    if (m_carryLength > 0) {
+        while (m_carryLength < sizeof m_carry && pos < n)
+            m_carry[m_carryLength++] = p[pos++];
+        const int length = JudgeSequence(m_carry, m_carryLength);
+        if (length < 0)
+            return;  // still cut short (n was tiny)
+        if (length == 0) {
+            m_bad = true;
+            return;
+        }
+        // The bytes taken beyond the sequence go back to the block.
+        pos -= m_carryLength - std::size_t(length);
+        m_carryLength = 0;
+    }
+    while (pos < n) {
+        // Plain ASCII eight bytes at a time.
+        while (n - pos >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + pos, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            pos += 8;
+        }
+        if (pos >= n)
+            break;
+        if (p[pos] < 0x80) {
+            ++pos;
+            continue;
+        }
+        const int length = JudgeSequence(p + pos, n - pos);
+        if (length == 0) {
+            m_bad = true;
+            return;
+        }
+        m_multiByte = true;
+        if (length < 0) {
+            m_carryLength = n - pos;
+            std::memcpy(m_carry, p + pos, m_carryLength);
+            return;
+        }
+        pos += std::size_t(length);
+    }
+}
 
 bool CEncodingDetector::ClassifySample(std::string_view sample, bool wholeFile)
 {
@@ -239,59 +231,73 @@ bool CEncodingDetector::ClassifySample(std::string_view sample, bool wholeFile)
 
 void CEncodingDetector::DetectBytes(std::string_view bytes, bool wholeFile)
 {
+    m_undecided = false;
     if (!ClassifySample(bytes.substr(0, kSampleSize), wholeFile && bytes.size() <= kSampleSize))
         return;
-    Utf8Judge judge;
-    judge.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    Utf8Validator judge;
+    judge.Feed(bytes.data(), bytes.size());
     if (judge.Valid(wholeFile))
         m_result.encoding = TextEncoding::Utf8;
 }
 
-bool CEncodingDetector::DetectFile(int fd)
+namespace {
+
+ssize_t ReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset)
 {
-    auto readAt = [fd](char* buffer, std::size_t size, std::uint64_t offset) -> ssize_t {
-        std::size_t count = 0;
-        while (count < size) {
-            const ssize_t got = ::pread(fd, buffer + count, size - count, off_t(offset + count));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return count > 0 ? ssize_t(count) : -1;
-            if (got == 0)
-                break;
-            count += std::size_t(got);
-        }
-        return ssize_t(count);
-    };
+    std::size_t count = 0;
+    while (count < size) {
+        const ssize_t got = ::pread(fd, buffer + count, size - count, off_t(offset + count));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return count > 0 ? ssize_t(count) : -1;
+        if (got == 0)
+            break;
+        count += std::size_t(got);
+    }
+    return ssize_t(count);
+}
+
+}  // namespace
+
+bool CEncodingDetector::DetectHead(int fd)
+{
     char head[kSampleSize];
-    const ssize_t count = readAt(head, sizeof head, 0);
+    const ssize_t count = ReadAt(fd, head, sizeof head, 0);
     if (count < 0)
         return false;
     const bool wholeFile = std::size_t(count) < sizeof head;
-    if (!ClassifySample(std::string_view(head, std::size_t(count)), wholeFile))
+    m_undecided = ClassifySample(std::string_view(head, std::size_t(count)), wholeFile);
+    return true;
+}
+
+bool CEncodingDetector::DetectFile(int fd)
+{
+    if (!DetectHead(fd))
+        return false;
+    if (!m_undecided)
         return true;
 
     // The first bytes are all ASCII: the rest of the file decides. Valid
     // UTF-8 throughout is UTF-8; anything else stays Ansi, so that every
     // byte loads and saves back unchanged.
-    Utf8Judge judge;
-    judge.Feed(reinterpret_cast<const unsigned char*>(head), std::size_t(count));
-    // Sized to what is left of the file (one more byte shows its end): a
-    // small file does not pay for clearing the whole scan block.
+    m_undecided = false;
+    Utf8Validator judge;
+    // Sized to the file (one more byte shows its end): a small file does not
+    // pay for clearing the whole scan block.
     struct stat st {};
     std::size_t blockSize = kScanBlockSize;
-    if (::fstat(fd, &st) == 0 && st.st_size >= 0 && std::uint64_t(st.st_size) >= std::uint64_t(count))
-        blockSize = std::clamp<std::size_t>(std::size_t(std::uint64_t(st.st_size) - std::uint64_t(count)) + 1, 4096,
-                                            kScanBlockSize);
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0)
+        blockSize = std::clamp<std::size_t>(std::size_t(st.st_size) + 1, 4096, kScanBlockSize);
     std::vector<char> block(blockSize);
-    std::uint64_t offset = std::uint64_t(count);
+    std::uint64_t offset = 0;
     for (;;) {
-        const ssize_t got = readAt(block.data(), block.size(), offset);
+        const ssize_t got = ReadAt(fd, block.data(), block.size(), offset);
         if (got < 0)
             return true;  // unreadable further on: the load reports it
         if (got == 0)
             break;
-        judge.Feed(reinterpret_cast<const unsigned char*>(block.data()), std::size_t(got));
+        judge.Feed(block.data(), std::size_t(got));
         if (!judge.Valid(false))
             return true;
         offset += std::uint64_t(got);
@@ -301,7 +307,7 @@ bool CEncodingDetector::DetectFile(int fd)
     return true;
 }
 
-bool CEncodingDetector::Detect(const std::string& path)
+bool CEncodingDetector::Detect(const std::string& path, bool headOnly)
 {
     m_path = path;
     // Only regular files, opened without blocking: a FIFO or a device would
@@ -314,7 +320,7 @@ bool CEncodingDetector::Detect(const std::string& path)
         ::close(fd);
         return false;
     }
-    const bool read = DetectFile(fd);
+    const bool read = headOnly ? DetectHead(fd) : DetectFile(fd);
     ::close(fd);
     return read;
 }

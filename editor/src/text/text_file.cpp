@@ -59,6 +59,48 @@ std::string SystemErrorText(const CFileAccess& file, const std::string& path)
 
 }  // namespace
 
+std::string FormatFileSize(std::uint64_t bytes)
+{
+    static const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    std::string grouped = std::to_string(bytes);
+    for (int at = int(grouped.size()) - 3; at > 0; at -= 3)
+        grouped.insert(std::size_t(at), ",");
+    if (bytes < 1024)
+        return grouped + " bytes";
+    double value = double(bytes);
+    int unit = 0;
+    while (value >= 1024 && unit < 4) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return std::string(text) + ", " + grouped + " bytes";
+}
+
+std::string FormatTooLargeToOpen(const std::string& path, std::uint64_t fileSize)
+{
+    const auto& resources = platform::Resources::Instance();
+    if (resources.HasString(kTooLargeMessageId))
+        return resources.Format(kTooLargeMessageId, {path, FormatFileSize(fileSize)});
+    return "The file " + path + " (" + FormatFileSize(fileSize) + ") is too large to open whole.";
+}
+
+std::uint64_t EditorBytesAtMost(TextEncoding encoding, std::uint64_t fileBytes)
+{
+    // A UTF-16 code unit gives at most three UTF-8 bytes; a surrogate pair
+    // (four file bytes) gives four. A UTF-8 file passes through; a byte of
+    // the Ansi charset can take up to three bytes, which the load counts as
+    // it converts.
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be ? fileBytes / 2 * 3 + fileBytes % 2
+                                                                                   : fileBytes;
+}
+
+bool FitsInEditor(std::uint64_t textBytes)
+{
+    return textBytes + kEditorReserve < kMaxEditorBytes;
+}
+
 LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOps& ops)
 {
     LoadResult result;
@@ -68,38 +110,52 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
         return result;
     }
 
+    // Auto reads only the first bytes here. An ASCII head leaves UTF-8 or
+    // Ansi to the bytes this load reads anyway (the part a large-file mode
+    // takes): they are read as UTF-8 while they are valid UTF-8.
     EncodingInfo encoding = request.encoding;
+    bool undecided = false;
     if (encoding.encoding == TextEncoding::Auto) {
         CEncodingDetector detector;
-        detector.DetectFile(file.GetHandle());
+        detector.DetectHead(file.GetHandle());
         encoding = detector.GetResult();
+        undecided = detector.IsUndecided();
     }
-    result.encoding = encoding;
     result.readOnly = file.IsReadOnly();
 
     const std::int64_t size = file.GetSize();
     result.fileSize = size > 0 ? static_cast<std::uint64_t>(size) : 0;
     std::int64_t toRead = size;
-    bool fromMiddle = false;
+    std::int64_t startOffset = 0;
     if (request.largeFileMode != LargeFileMode::Whole && size > kLargeFilePart) {
         result.partlyLoaded = true;
         toRead = kLargeFilePart;
         if (request.largeFileMode == LargeFileMode::Last) {
-            std::int64_t offset = size - kLargeFilePart;
-            if (IsUtf16(encoding.encoding) && offset % 2)
-                ++offset;  // start on a whole code unit
-            if (!file.Seek(offset, false)) {
+            startOffset = size - kLargeFilePart;
+            if (IsUtf16(encoding.encoding) && startOffset % 2)
+                ++startOffset;  // start on a whole code unit
+            if (!file.Seek(startOffset, false)) {
                 result.errorText = SystemErrorText(file, request.path);
                 return result;
             }
-            fromMiddle = true;
         }
     }
+    // The editor holds at most 2^31 - 1 bytes: a file that cannot fit is
+    // not read at all.
+    if (!result.partlyLoaded && !FitsInEditor(EditorBytesAtMost(encoding.encoding, result.fileSize))) {
+        result.tooLarge = true;
+        result.errorText = FormatTooLargeToOpen(request.path, result.fileSize);
+        return result;
+    }
 
-    CEncodingReader reader;
     // A part taken from the middle does not start with the mark.
-    reader.Init(encoding.encoding, encoding.bomLength, encoding.hasBom && !fromMiddle);
-    sink.Begin(static_cast<std::uint64_t>(toRead > 0 ? toRead : 0));
+    const bool fromMiddle = startOffset > 0;
+    CEncodingReader reader;
+    auto startReading = [&](TextEncoding readAs) {
+        reader.Init(readAs, encoding.bomLength, encoding.hasBom && !fromMiddle);
+        sink.Begin(static_cast<std::uint64_t>(toRead > 0 ? toRead : 0));
+    };
+    startReading(undecided ? TextEncoding::Utf8 : encoding.encoding);
 
     // Blocks of the file's size when it is smaller than a block (one more
     // byte shows its end): a small file does not pay for clearing a whole block.
@@ -108,16 +164,66 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
     std::vector<char> buffer(blockSize + 1, 0);
     LineEndingScanner lineEnding;
     std::uint64_t bytesRead = 0;
+    std::uint64_t delivered = 0;
+    bool tooLarge = false;
     auto deliver = [&](std::size_t n) {
-        if (n == 0)
+        if (n == 0 || tooLarge)
             return;
+        // An Ansi text grows as it turns into UTF-8: counted as it goes.
+        delivered += n;
+        if (!FitsInEditor(delivered)) {
+            tooLarge = true;
+            return;
+        }
         sink.Append(reader.GetOutput(), n);
         if (!lineEnding.Done())
             lineEnding.Feed(reader.GetOutput(), n);
     };
-    while (file.ReadBlock(buffer.data(), blockSize, encoding.encoding)) {
-        deliver(reader.ConvertBlock(buffer.data(), file.GetBlockLength()));
-        bytesRead += file.GetBlockLength();
+    Utf8Validator utf8;
+    // A part from the middle may start inside a character: its first
+    // continuation bytes are not judged.
+    bool skipContinuation = fromMiddle;
+    // Not UTF-8 after all: Ansi from here on. Text already given to the
+    // sink stays when it was ASCII (the same in both); otherwise the part
+    // is read again as Ansi.
+    auto readAsAnsi = [&]() -> bool {
+        undecided = false;
+        encoding = {TextEncoding::Ansi, 0, false};
+        if (!utf8.SawMultiByte()) {
+            reader.Init(TextEncoding::Ansi, 0, false);
+            return true;
+        }
+        if (!file.Seek(startOffset, false))
+            return false;
+        startReading(TextEncoding::Ansi);
+        lineEnding = LineEndingScanner();
+        bytesRead = 0;
+        delivered = 0;
+        return true;
+    };
+    const TextEncoding cutAs = undecided ? TextEncoding::Utf8 : encoding.encoding;
+    while (!tooLarge && file.ReadBlock(buffer.data(), blockSize, cutAs)) {
+        const std::size_t length = file.GetBlockLength();
+        if (undecided) {
+            std::size_t from = 0;
+            for (; skipContinuation && from < length && from < 3 &&
+                   (static_cast<unsigned char>(buffer[from]) & 0xC0) == 0x80;
+                 ++from) {
+            }
+            skipContinuation = false;
+            utf8.Feed(buffer.data() + from, length - from);
+            if (!utf8.Valid(false)) {
+                const bool again = utf8.SawMultiByte();
+                if (!readAsAnsi()) {
+                    result.errorText = SystemErrorText(file, request.path);
+                    return result;
+                }
+                if (again)
+                    continue;
+            }
+        }
+        deliver(reader.ConvertBlock(buffer.data(), length));
+        bytesRead += length;
         sink.Progress(bytesRead, static_cast<std::uint64_t>(toRead));
         if (request.largeFileMode == LargeFileMode::First && result.partlyLoaded &&
             bytesRead >= static_cast<std::uint64_t>(kLargeFilePart))
@@ -127,7 +233,28 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
         result.errorText = SystemErrorText(file, request.path);
         return result;
     }
+    // A character cut by the end of the file is no UTF-8: read as Ansi.
+    const bool toTheEnd = request.largeFileMode != LargeFileMode::First || !result.partlyLoaded;
+    if (undecided && !utf8.Valid(toTheEnd)) {
+        if (!readAsAnsi()) {
+            result.errorText = SystemErrorText(file, request.path);
+            return result;
+        }
+        while (!tooLarge && file.ReadBlock(buffer.data(), blockSize, TextEncoding::Ansi)) {
+            deliver(reader.ConvertBlock(buffer.data(), file.GetBlockLength()));
+            bytesRead += file.GetBlockLength();
+            sink.Progress(bytesRead, static_cast<std::uint64_t>(toRead));
+        }
+    } else if (undecided) {
+        encoding = {TextEncoding::Utf8, 0, false};
+    }
     deliver(reader.Finish());
+    if (tooLarge) {
+        result.tooLarge = true;
+        result.errorText = FormatTooLargeToOpen(request.path, result.fileSize);
+        return result;
+    }
+    result.encoding = encoding;
     result.trailingByte = reader.HadTrailingByte();
     result.trailingByteValue = reader.GetTrailingByte();
     result.bytesRead = bytesRead;

@@ -214,6 +214,102 @@ TEST(TextFile, LargeFileModesKeepTheirPart)
     }
 }
 
+TEST(TextFile, AnAsciiStartIsDecidedByTheBytesTheLoadReads)
+{
+    // The first 1024 bytes are ASCII: UTF-8 or Ansi follows from what the
+    // load itself reads, in every block, also when the verdict comes late.
+    const std::string head(3000, 'a');
+    const std::string filler = [] {
+        std::string text;
+        while (text.size() < 600000)
+            text += "filler line\n";
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string text;
+    } cases[] = {
+        {"UTF-8 late", head + filler + "caf\xC3\xA9\n", TextEncoding::Utf8, head + filler + "caf\xC3\xA9\n"},
+        {"Ansi late, ASCII before", head + filler + "caf\xE9\n", TextEncoding::Ansi, head + filler + "caf\xC3\xA9\n"},
+        {"UTF-8 first, then a byte that is not", head + "\xC3\xA9 " + filler + "\xE9\n", TextEncoding::Ansi,
+         head + "\xC3\x83\xC2\xA9 " + filler + "\xC3\xA9\n"},
+        {"character cut by the end", head + filler + "\xE2\x82", TextEncoding::Ansi,
+         head + filler + "\xC3\xA2\xE2\x80\x9A"},
+        {"ASCII only", head + filler, TextEncoding::Utf8, head + filler},
+    };
+    platform::testing::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("late.txt", c.bytes);
+        StringTextSink sink;
+        const LoadResult r = LoadTextFile({path}, sink);
+        ASSERT_TRUE(r.ok) << r.errorText;
+        EXPECT_EQ(r.encoding, (EncodingInfo{c.encoding, 0, false}));
+        EXPECT_TRUE(sink.Text() == c.text);
+        EXPECT_EQ(r.lineEnding, LineEnding::Lf);
+    }
+
+    // A large-file part decides over that part alone; the last part may
+    // start inside a character.
+    std::string tail;
+    while (tail.size() < 1100000)
+        tail += "\xE2\x82\xAC euro\n";
+    const std::string path = dir.Write("tail.txt", head + filler + "\xE9\n" + tail);
+    StringTextSink sink;
+    const LoadResult last = LoadTextFile({path, {TextEncoding::Auto, 0, false}, LargeFileMode::Last}, sink);
+    ASSERT_TRUE(last.ok);
+    EXPECT_EQ(last.encoding.encoding, TextEncoding::Utf8);
+    const LoadResult first = LoadTextFile({path, {TextEncoding::Auto, 0, false}, LargeFileMode::First}, sink);
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.encoding.encoding, TextEncoding::Ansi);
+}
+
+TEST(TextFile, AFileTooLargeForTheEditorIsNotRead)
+{
+    // Sparse files: a text block, then a hole. The editor holds less than
+    // 2 GiB; UTF-16 grows by half on its way to UTF-8.
+    platform::testing::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string head;
+        off_t size;
+        bool fits;
+        const char* sizeText;
+    } cases[] = {
+        {"2 GiB of text", "some text\n", off_t(1) << 31, false, "2.0 GiB, 2,147,483,648 bytes"},
+        {"UTF-16 of 1.5 GiB", "\xFF\xFEh\0i\0"s, off_t(3) << 29, false, "1.5 GiB, 1,610,612,736 bytes"},
+        {"UTF-16 of 1 GiB", "\xFF\xFEh\0i\0"s, off_t(1) << 30, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("big.txt", c.head);
+        ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        StringTextSink sink;
+        if (c.fits) {
+            // Only the limit is asked here: a part of the file shows it passes.
+            const LoadResult part = LoadTextFile({path, {TextEncoding::Auto, 0, false}, LargeFileMode::First}, sink);
+            EXPECT_TRUE(part.ok);
+            EXPECT_TRUE(FitsInEditor(EditorBytesAtMost(part.encoding.encoding, part.fileSize)));
+            continue;
+        }
+        const LoadResult r = LoadTextFile({path}, sink);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.tooLarge);
+        EXPECT_EQ(r.bytesRead, 0u);
+        EXPECT_EQ(sink.Blocks(), 0);
+        EXPECT_NE(r.errorText.find(path), std::string::npos) << r.errorText;
+        EXPECT_NE(r.errorText.find(c.sizeText), std::string::npos) << r.errorText;
+        // Its parts still open.
+        for (LargeFileMode mode : {LargeFileMode::First, LargeFileMode::Last}) {
+            const LoadResult part = LoadTextFile({path, {TextEncoding::Auto, 0, false}, mode}, sink);
+            EXPECT_TRUE(part.ok);
+            EXPECT_TRUE(part.partlyLoaded);
+        }
+    }
+}
+
 TEST(TextFile, LastPartOfUtf16StartsOnAWholeUnit)
 {
     platform::testing::TempDir dir;

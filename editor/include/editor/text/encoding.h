@@ -69,9 +69,16 @@ public:
 
     /// Reads and classifies the file. False when it cannot be opened (or is
     /// not a regular file); the results then keep their previous values.
-    bool Detect(const std::string& path);
+    /// headOnly: only the first kSampleSize bytes are read; an ASCII head
+    /// is then left undecided (IsUndecided) for the reader of the file.
+    bool Detect(const std::string& path, bool headOnly = false);
     /// The same on an open file, read with pread (its position is untouched).
     bool DetectFile(int fd);
+    /// Only the first kSampleSize bytes of an open file (pread).
+    bool DetectHead(int fd);
+    /// After a head-only detection: the head is plain ASCII and the rest of
+    /// the file decides between UTF-8 and Ansi (the result says Ansi until then).
+    bool IsUndecided() const { return m_undecided; }
     /// Classifies bytes already in memory: the first kSampleSize as the
     /// sample, all of them when the sample is ASCII. wholeFile: the bytes are
     /// the whole file, so a sequence cut at their end is ill-formed.
@@ -89,6 +96,26 @@ private:
     std::string m_path;
     EncodingInfo m_result;
     bool m_binary = false;
+    bool m_undecided = false;
+};
+
+/// A strict UTF-8 check fed block by block (the Unicode Standard's
+/// well-formed sequences); a sequence cut by a block's end is carried into
+/// the next block.
+class Utf8Validator {
+public:
+    void Feed(const char* bytes, std::size_t length);
+    /// Every byte fed so far is well-formed. A sequence still cut at the end
+    /// counts as ill-formed only when atEndOfFile.
+    bool Valid(bool atEndOfFile) const { return !m_bad && !(atEndOfFile && m_carryLength > 0); }
+    /// A sequence of more than one byte was fed.
+    bool SawMultiByte() const { return m_multiByte; }
+
+private:
+    unsigned char m_carry[4] {};
+    std::size_t m_carryLength = 0;
+    bool m_bad = false;
+    bool m_multiByte = false;
 };
 
 /// Turns the blocks of a file into UTF-8 for the editor. UTF-8 passes through,

@@ -18,6 +18,12 @@ inline constexpr std::size_t kTextBlockSize = 262144;
 inline constexpr std::int64_t kLargeFilePart = 1024000;
 /// Message shown when a save fails: the path and the reason.
 inline constexpr int kSaveFailedMessageId = 10500;
+/// Message shown when a file is too large for the editor: the path and its size.
+inline constexpr int kTooLargeMessageId = 6398;
+/// The editor's positions are 32-bit: its text stays below 2^31 - 1 bytes,
+/// with the room that a load allocates beyond the text.
+inline constexpr std::uint64_t kMaxEditorBytes = 0x7FFFFFFF;
+inline constexpr std::uint64_t kEditorReserve = 1000;
 
 /// 0 whole file, 1 only the first 1,024,000 bytes, 2 only the last 1,024,000 bytes.
 enum class LargeFileMode : int {
@@ -108,7 +114,20 @@ struct LoadResult {
     std::uint64_t bytesRead = 0;
     /// On failure: the system's text and the path, "%s\n\n%s".
     std::string errorText;
+    /// The text does not fit in the editor; nothing was given to the sink,
+    /// or the sink holds a part to be thrown away. errorText says so.
+    bool tooLarge = false;
 };
+
+/// At most how many UTF-8 bytes fileBytes of this encoding give in the editor
+/// (Ansi is counted as its size: the load counts what it converts).
+std::uint64_t EditorBytesAtMost(TextEncoding encoding, std::uint64_t fileBytes);
+/// A text of textBytes fits in the editor with a load's reserve.
+bool FitsInEditor(std::uint64_t textBytes);
+/// "2.0 GiB, 2,147,483,648 bytes"; "512 bytes".
+std::string FormatFileSize(std::uint64_t bytes);
+/// The message for a file too large to open whole, naming it and its size.
+std::string FormatTooLargeToOpen(const std::string& path, std::uint64_t fileSize);
 
 /// Reads the file in blocks through the encoding reader into the sink.
 LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOps& ops = FileOps::System());
