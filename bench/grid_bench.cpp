@@ -113,29 +113,18 @@ void BM_PaintFullView(benchmark::State& state)
     Fixture& f = TheFixture();
     auto bmp = std::make_shared<wxBitmap>(kViewWidth, kViewHeight, 24);
     auto dc = std::make_shared<wxMemoryDC>(*bmp);
-    // The grid window is a wxGridWindow; its full class is private to wx.
-    wxGridWindow* win = reinterpret_cast<wxGridWindow*>(f.peer->GetGridWindow());
     bench::InterleavedBenchmark(
         state, "paint the whole view, 20 times",
         {bench::InProcess("ours (in-process)",
                           [&f, dc] {
-                              for (int i = 0; i < kPaints; ++i) {
-                                  f.ours->GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
-                                  f.ours->GetView()->PaintCells(*dc);
-                              }
+                              for (int i = 0; i < kPaints; ++i)
+                                  PaintOurView(*f.ours, *dc);
                               return true;
                           }),
          bench::InProcess("wxGrid (in-process)",
-                          [&f, dc, win] {
-                              // The same steps as wxGrid's own paint handler for the whole window.
-                              const wxRegion region(0, 0, kViewWidth, kViewHeight);
-                              for (int i = 0; i < kPaints; ++i) {
-                                  const wxGridCellCoordsArray cells = f.peer->CalcCellsExposed(region, win);
-                                  f.peer->DrawGridCellArea(*dc, cells);
-                                  f.peer->DrawGridSpace(*dc, win);
-                                  f.peer->DrawAllGridWindowLines(*dc, region, win);
-                                  f.peer->DrawHighlight(*dc, cells);
-                              }
+                          [&f, dc] {
+                              for (int i = 0; i < kPaints; ++i)
+                                  PaintWxGridView(*f.peer, *dc, kViewWidth, kViewHeight);
                               return true;
                           })},
         kRounds);

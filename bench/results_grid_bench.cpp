@@ -81,27 +81,18 @@ void BM_PaintSelected(benchmark::State& state)
     Fixture& f = TheFixture();
     auto bmp = std::make_shared<wxBitmap>(kViewWidth, kViewHeight, 24);
     auto dc = std::make_shared<wxMemoryDC>(*bmp);
-    wxGridWindow* win = reinterpret_cast<wxGridWindow*>(f.peer->GetGridWindow());
     bench::InterleavedBenchmark(
         state, "paint the view with a selection of 51 x 100,001 cells, 20 times",
         {bench::InProcess("result grid (in-process)",
                           [&f, dc] {
-                              for (int i = 0; i < kPaints; ++i) {
-                                  f.ours->GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
-                                  f.ours->GetView()->PaintCells(*dc);
-                              }
+                              for (int i = 0; i < kPaints; ++i)
+                                  PaintOurView(*f.ours, *dc);
                               return true;
                           }),
          bench::InProcess("wxGrid (in-process)",
-                          [&f, dc, win] {
-                              const wxRegion region(0, 0, kViewWidth, kViewHeight);
-                              for (int i = 0; i < kPaints; ++i) {
-                                  const wxGridCellCoordsArray cells = f.peer->CalcCellsExposed(region, win);
-                                  f.peer->DrawGridCellArea(*dc, cells);
-                                  f.peer->DrawGridSpace(*dc, win);
-                                  f.peer->DrawAllGridWindowLines(*dc, region, win);
-                                  f.peer->DrawHighlight(*dc, cells);
-                              }
+                          [&f, dc] {
+                              for (int i = 0; i < kPaints; ++i)
+                                  PaintWxGridView(*f.peer, *dc, kViewWidth, kViewHeight);
                               return true;
                           })},
         5);

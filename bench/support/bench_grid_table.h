@@ -41,4 +41,26 @@ public:
     void SetValue(int, int, const wxString&) override {}
 };
 
+/// One paint of our grid's whole view into `dc`.
+template <class Grid>
+void PaintOurView(Grid& grid, wxDC& dc)
+{
+    grid.GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
+    grid.GetView()->PaintCells(dc);
+}
+
+/// One paint of wxGrid's cell window of `width` x `height` into `dc`: the
+/// same steps as wxGrid's own paint handler for the whole window.
+inline void PaintWxGridView(wxGrid& grid, wxDC& dc, int width, int height)
+{
+    // The grid window is a wxGridWindow; its full class is private to wx.
+    wxGridWindow* win = reinterpret_cast<wxGridWindow*>(grid.GetGridWindow());
+    const wxRegion region(0, 0, width, height);
+    const wxGridCellCoordsArray cells = grid.CalcCellsExposed(region, win);
+    grid.DrawGridCellArea(dc, cells);
+    grid.DrawGridSpace(dc, win);
+    grid.DrawAllGridWindowLines(dc, region, win);
+    grid.DrawHighlight(dc, cells);
+}
+
 }  // namespace bench::grid_table
