@@ -71,6 +71,17 @@ CSolutionBarProjectTree::CSolutionBarProjectTree(wxWindow* parent, wxWindowID id
     Bind(wxEVT_TREE_ITEM_EXPANDING, &CSolutionBarProjectTree::OnItemExpanding, this, GetId());
     Bind(wxEVT_TREE_ITEM_ACTIVATED, &CSolutionBarProjectTree::OnItemActivated, this, GetId());
     Bind(wxEVT_RIGHT_DOWN, &CSolutionBarProjectTree::OnRightDown, this);
+    // The Delete key deletes the selected file or folder, as the menu's
+    // Delete does (and asks the same question first).
+    Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& event) {
+        if (event.GetKeyCode() != WXK_DELETE || event.GetKeyEvent().HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        wxCommandEvent command(wxEVT_MENU, platform::ToWxId(project::kCmdDelete));
+        command.SetEventObject(this);
+        ProcessWindowEvent(command);
+    }, GetId());
     using namespace project;
     const std::pair<int, void (CSolutionBarProjectTree::*)(wxCommandEvent&)> commands[] = {
         {kCmdOpen, &CSolutionBarProjectTree::OnOpen},

@@ -517,10 +517,19 @@ TEST_F(ProjectPaneTest, DeletingAnOpenFileClosesItsDocumentOrKeepsItsChanges)
         return paths;
     };
 
+    // The Delete key for the first, the menu's Delete for the others.
     for (const char* name : {"plain.txt", "typed.txt", "folder"}) {
         Tree()->SelectItem(Item(name));
         m_boxes.Answer(wxYES);
-        Command(Tree(), cmd::kCmdDelete);
+        if (name == std::string("plain.txt")) {
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = WXK_DELETE;
+            wxTreeEvent press(wxEVT_TREE_KEY_DOWN, Tree(), wxTreeItemId());
+            press.SetKeyEvent(key);
+            Tree()->GetEventHandler()->ProcessEvent(press);
+        } else {
+            Command(Tree(), cmd::kCmdDelete);
+        }
         ASSERT_FALSE(fs::exists(m_dir.File(name))) << name;
     }
     EXPECT_THAT(openPaths(), ::testing::ElementsAre(m_dir.File("typed.txt"), m_dir.File("watched.txt")));

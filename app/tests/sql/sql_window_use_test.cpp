@@ -485,3 +485,60 @@ TEST_F(SqlWindowTest, ALostConnectionLeavesTheWindowNotConnectedUntilTheNextRunC
 }
 
 }  // namespace
+
+namespace {
+
+// Exit asks about an open transaction together with the unsaved documents,
+// in tab order and before anything closes: Cancel there keeps every window
+// and the transaction; a later Exit that commits ends with the row stored.
+TEST_F(SqlWindowTest, ExitAsksAboutAnOpenTransactionWithTheUnsavedDocumentsBeforeClosingAny)
+{
+    const std::string connection = SqliteString("exit.db");
+    database::CAdoDataSource reader;
+    ASSERT_EQ(reader.OpenConnection(&connection, -1), 0) << reader.GetLastError();
+    ASSERT_EQ(reader.ExecuteSqlNow("CREATE TABLE leaving (x INTEGER)"), 0) << reader.GetLastError();
+    auto committed = [&] {
+        EXPECT_EQ(reader.ExecuteSqlNow("SELECT count(*) FROM leaving"), 0) << reader.GetLastError();
+        return reader.GetFieldText(0);
+    };
+    auto* text = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("notes.txt", "x\n")));
+    ASSERT_NE(text, nullptr);
+    text->GetEditor()->AddText("y", 1);
+    CDatabaseDoc* doc = NewSql(connection);
+    ASSERT_NE(doc, nullptr);
+    doc->SetUseTransactions(true);
+    ASSERT_TRUE(RunF5(doc, "INSERT INTO leaving VALUES (1)"));
+    ASSERT_TRUE(doc->IsInTransaction());
+    doc->Modify(false);  // the SQL text itself has nothing to save
+
+    // No for the text document, then Cancel at the transaction's question.
+    m_messageIds.clear();
+    m_answer = [](const platform::MessageBoxRequest& request) {
+        return request.stringId == kSaveQuestion ? wxNO : wxCANCEL;
+    };
+    Command(ID_APP_EXIT);
+    PumpEvents(20);
+    m_answer = nullptr;
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(m_messageIds, (std::vector<int>{kSaveQuestion, IDS_COMMIT_BEFORE_CLOSE}));
+    ASSERT_TRUE(IsOpen(doc));
+    ASSERT_TRUE(IsOpen(text));
+    EXPECT_TRUE(text->IsModified());
+    EXPECT_TRUE(doc->IsInTransaction());
+    EXPECT_EQ(committed(), "0");
+
+    // Yes at the transaction's question commits, and the program ends.
+    m_messageIds.clear();
+    m_answer = [](const platform::MessageBoxRequest& request) {
+        return request.stringId == kSaveQuestion ? wxNO : wxYES;
+    };
+    Frame()->Close();
+    PumpEvents(50);
+    m_answer = nullptr;
+    EXPECT_EQ(m_messageIds, (std::vector<int>{kSaveQuestion, IDS_COMMIT_BEFORE_CLOSE}));
+    EXPECT_EQ(committed(), "1");
+    ASSERT_TRUE(wxGetApp().StartMainWindow());
+    PumpEvents(50);
+}
+
+}  // namespace
