@@ -86,9 +86,28 @@ bool PerspectivePaneNames(const std::string& perspective, std::vector<std::strin
 
 // --- Panes ---------------------------------------------------------------
 
+bool CMainFrame::PaintLiesInsideAChild(const wxRect& area) const
+{
+    for (const wxWindow* child : GetChildren())
+        if (child->IsShown() && !child->IsTopLevel() && child != GetStatusBar() && child->GetRect().Contains(area))
+            return true;
+    return false;
+}
+
 void CMainFrame::CreatePanes()
 {
     m_aui.SetManagedWindow(this);
+    // A child's small repaint (the caret's blink, twice a second in an idle
+    // editor) reaches the frame as a paint of that rectangle, and the manager
+    // then draws every caption, sash and border again. The dock art lies
+    // between the children, so a paint wholly inside one child is left to it.
+    m_aui.Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        if (!PaintLiesInsideAChild(GetUpdateRegion().GetBox())) {
+            event.Skip();
+            return;
+        }
+        wxPaintDC dc(this);
+    });
     m_aui.SetFlags(wxAUI_MGR_DEFAULT | wxAUI_MGR_ALLOW_ACTIVE_PANE);
     const long bookStyle = wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_ON_ACTIVE_TAB;
     m_workspace = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120), bookStyle);

@@ -29,6 +29,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/stat.h>
+#include <wx/aui/dockart.h>
 #include <wx/docview.h>
 #include <wx/display.h>
 #include <wx/gauge.h>
@@ -990,6 +991,57 @@ TEST_F(MainFrameTest, PasteFollowsTheClipboardAndTheDocument)
 // The paste state was kept by asking the clipboard's owner four times a
 // second at idle time: an idle editor woke the X server and the other
 // program for nothing. It follows the owner's changes instead.
+// The caret's blink repaints a small rectangle of the editor; the frame's
+// dock art (captions, sashes, borders) is not drawn again for it, while a
+// repaint that reaches the art still draws it.
+TEST_F(MainFrameTest, ARepaintInsideTheEditorLeavesTheDockArtAlone)
+{
+    struct CountingArt : wxAuiDefaultDockArt {
+        int* captions;
+        explicit CountingArt(int* counter) : captions(counter) {}
+        void DrawCaption(wxDC& dc, wxWindow* window, const wxString& text, const wxRect& rect,
+                         wxAuiPaneInfo& pane) override
+        {
+            ++*captions;
+            wxAuiDefaultDockArt::DrawCaption(dc, window, text, rect, pane);
+        }
+    };
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("blink.txt", "one\ntwo\n")));
+    ASSERT_NE(doc, nullptr);
+    Frame()->ShowPane(CMainFrame::kPaneToolOutput, true);
+    int captions = 0;
+    wxAuiManager& aui = Frame()->GetAuiManager();
+    aui.SetArtProvider(new CountingArt(&captions));
+    aui.Update();
+    PumpEvents(20);
+    // Painting the whole frame draws the captions: the count works.
+    Frame()->Refresh();
+    ASSERT_TRUE(PumpUntil([&] {
+        Frame()->Update();
+        return captions > 0;
+    }, 30000));
+    PumpEvents(20);
+
+    // A small rectangle inside the editor, as the caret's blink asks.
+    editor::CMFCScintilla* editor = doc->GetEditor();
+    int editorPaints = 0;
+    editor->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++editorPaints;
+        event.Skip();
+    });
+    captions = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int before = editorPaints;
+        editor->RefreshRect(wxRect(2, 2, 4, 12));
+        ASSERT_TRUE(PumpUntil([&] {
+            editor->Update();
+            return editorPaints > before;
+        }, 30000));
+    }
+    EXPECT_EQ(captions, 0);
+    Frame()->ShowPane(CMainFrame::kPaneToolOutput, false);
+}
+
 TEST_F(MainFrameTest, PasteFollowsAnotherProgramsClipboardWithoutAskingItWhileIdle)
 {
     auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("idle.txt", "idle\n")));

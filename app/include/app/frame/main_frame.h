@@ -350,6 +350,8 @@ private:
     void InstallDocumentFollowers();
     void CreateStatusBarPanes();
     void CreatePanes();
+    /// True when `area` (client coordinates) lies wholly inside one shown child window.
+    bool PaintLiesInsideAChild(const wxRect& area) const;
     /// The bars as toolbar panes: "Toolbar" (with the find box) and
     /// "Database" at the top, "HTML Toolbox" at the bottom.
     void CreateCommandBars();
