@@ -246,6 +246,15 @@ GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& titl
         }
     }
     if (result.idle && holdSeconds > 0) {
+        // Held with the keyboard focus, as a user's editor is: every side's
+        // caret then blinks alike (without a window manager the focus would
+        // follow the pointer, which may rest on one side's window only).
+        if (Display* focus = XOpenDisplay(nullptr)) {
+            XSetInputFocus(focus, program.window, RevertToPointerRoot, CurrentTime);
+            XSync(focus, False);
+            XCloseDisplay(focus);
+        }
+        SecondsUntilIdle(pid, std::chrono::steady_clock::now(), 10, quietSeconds);
         const long long before = CpuTicks(pid);
         std::this_thread::sleep_for(std::chrono::duration<double>(holdSeconds));
         const long long after = CpuTicks(pid);

@@ -42,8 +42,9 @@ using GuiIdleStep = std::function<bool(const GuiProgram&)>;
 /// watches it: the time until a viewable window whose title holds `title`
 /// exists (any window when `title` is empty), then the time until the
 /// process's CPU time (all its threads) stops growing for `quietSeconds`.
-/// With `holdSeconds` above 0 it is then left alone that long, and the CPU
-/// time it spent meanwhile is kept. Then `afterIdle` runs, when given. The
+/// With `holdSeconds` above 0 its window is given the keyboard focus and,
+/// once idle again, it is left alone that long, and the CPU time it spent
+/// meanwhile is kept. Then `afterIdle` runs, when given. The
 /// process is then sent SIGTERM (SIGKILL after five seconds) and reaped.
 /// Both sides of a comparison go through this alike.
 GuiRunResult RunGuiUntilIdle(const PeerCommand& command, const std::string& title,
