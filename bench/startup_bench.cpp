@@ -118,11 +118,14 @@ void StartToIdle(benchmark::State& state, Input input, int rounds)
 {
     const std::string& file = input == Input::OneLine ? g_in->oneLine : input == Input::BigC ? g_in->bigC : g_in->wide;
     const std::string base = fs::path(file).filename().string();
-    bench::InterleavedBenchmark(state, std::string("start to idle, ") + InputName(input),
-                                {bench::GuiUntilIdle("qorvpro", [file] { return Ours(file); }, "Plumora Pro"),
-                                 bench::GuiUntilIdle("scite", [file] { return Scite(file); }, base),
-                                 bench::GuiUntilIdle("geany", [file] { return Geany(file); }, base)},
-                                rounds);
+    std::vector<bench::Contender> sides = {
+        bench::GuiUntilIdle("qorvpro", [file] { return Ours(file); }, "Plumora Pro"),
+        bench::GuiUntilIdle("scite", [file] { return Scite(file); }, base)};
+    // geany's symbol parser keeps it busy for minutes on the 100 MiB C file:
+    // it is never idle within the time limit there, so it sits that one out.
+    if (input != Input::BigC)
+        sides.push_back(bench::GuiUntilIdle("geany", [file] { return Geany(file); }, base));
+    bench::InterleavedBenchmark(state, std::string("start to idle, ") + InputName(input), sides, rounds);
 }
 
 #define PLUMORA_START_BENCH(name, input, rounds)                                          \
