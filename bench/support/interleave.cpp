@@ -98,9 +98,14 @@ std::string FormatComparison(const Comparison& c)
     std::snprintf(line, sizeof line, "  %-34s %-24s %5s %10s %10s %10s %9s %10s\n", "contender", "measured as", "runs",
                   "min ms", "median ms", "max ms", "peak MiB", "ours/this");
     out += line;
+    // With a side in this process, the program holds that side's data, and a
+    // child's peak memory may still count pages it shared at its start.
+    bool inProcess = false;
+    for (const Side& s : c.sides)
+        inProcess = inProcess || s.kind == "in-process";
     for (std::size_t i = 0; i < c.sides.size(); ++i) {
         const Side& s = c.sides[i];
-        const double peak = s.MedianPeakMiB();
+        const double peak = inProcess ? -1 : s.MedianPeakMiB();
         std::snprintf(line, sizeof line, "  %-34s %-24s %5zu %10.1f %10.1f %10.1f %9s %10.2f\n", s.name.c_str(),
                       s.kind.c_str(), s.seconds.size(), s.Min() * 1000, s.Median() * 1000, s.Max() * 1000,
                       peak < 0 ? "-" : std::to_string(static_cast<int>(peak + 0.5)).c_str(), c.RatioOfMedians(i));
