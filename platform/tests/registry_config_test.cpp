@@ -1,4 +1,4 @@
-/// @file wxFileHistory and window placement through the registry store.
+/// @file The recent-file list and window placement through the registry store.
 #include "platform/registry_config.h"
 #include "platform/testing/test_env.h"
 
@@ -7,13 +7,17 @@
 
 namespace {
 
+// The list is the toolkit-neutral wxFileHistoryBase: GTK's wxFileHistory also
+// hands each file to GtkRecentManager, whose write-back runs on GLib's thread
+// pool, which has nothing to do with the registry and which ThreadSanitizer
+// cannot see into.
 TEST(RegistryConfig, KeepsTheRecentFileListInTheApplicationKey)
 {
     platform::testing::TempDir dir;
     platform::RegistryStore store(dir.Path());
     {
         platform::RegistryConfig config(store, platform::kAppRegistryKey);
-        wxFileHistory history(4);
+        wxFileHistoryBase history(4);
         for (const char* f : {"/a/one.txt", "/a/two.txt", "/b/three.sql", "/b/four.html", "/c/five.xml"})
             history.AddFileToHistory(f);
         config.SetPath("/Recent File List");
@@ -21,7 +25,7 @@ TEST(RegistryConfig, KeepsTheRecentFileListInTheApplicationKey)
     }
     platform::RegistryConfig config(store, platform::kAppRegistryKey);
     config.SetPath("/Recent File List");
-    wxFileHistory history(4);
+    wxFileHistoryBase history(4);
     history.Load(config);
     ASSERT_EQ(history.GetCount(), 4u);
     EXPECT_EQ(history.GetHistoryFile(0), "/c/five.xml");

@@ -6,6 +6,7 @@
 #include "../support/running_app_test.h"
 #include "app/frame/main_frame.h"
 #include "app/application/wispen_app.h"
+#include "database/background_closer.h"
 #include "database/database_connection.h"
 #include "database_sql/database_doc.h"
 #include "database_sql/database_frame.h"
@@ -43,6 +44,15 @@ protected:
             return m_answer ? m_answer(request) : wxOK;
         });
         *Frame()->GetUseTransactionsPtr() = 0;
+    }
+    // A closed document's statement and connection end on a closer thread;
+    // the program waits for those only briefly at exit, so the suite waits
+    // for them first: the process must not end while one is still inside the
+    // driver, whose own teardown runs at exit.
+    static void TearDownTestSuite()
+    {
+        EXPECT_TRUE(database::WaitForBackgroundClosers(60000));
+        RunningAppTest::TearDownTestSuite();
     }
     void TearDown() override
     {
