@@ -8,8 +8,9 @@
 /// 100 MB of UTF-8 C++ and 50 MB of UTF-16LE with a byte-order mark; a 2 GB
 /// sparse file checks that large-file mode 2 reads only its last part.
 /// Peak memory is the process's maximum resident size after the runs.
-/// Run under xvfb-run (Release build); the peer (scite) is measured by the
-/// script described in bench/README.md.
+/// Run under xvfb-run (Release build). These are in-process figures without
+/// a peer; the whole-process comparison with scite on the same kind of files
+/// is startup_bench's.
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
