@@ -109,25 +109,9 @@ constexpr int kRounds = 5;
 
 void BM_PaintFullView(benchmark::State& state)
 {
-    constexpr int kPaints = 20;
     Fixture& f = TheFixture();
-    auto bmp = std::make_shared<wxBitmap>(kViewWidth, kViewHeight, 24);
-    auto dc = std::make_shared<wxMemoryDC>(*bmp);
-    bench::InterleavedBenchmark(
-        state, "paint the whole view, 20 times",
-        {bench::InProcess("ours (in-process)",
-                          [&f, dc] {
-                              for (int i = 0; i < kPaints; ++i)
-                                  PaintOurView(*f.ours, *dc);
-                              return true;
-                          }),
-         bench::InProcess("wxGrid (in-process)",
-                          [&f, dc] {
-                              for (int i = 0; i < kPaints; ++i)
-                                  PaintWxGridView(*f.peer, *dc, kViewWidth, kViewHeight);
-                              return true;
-                          })},
-        kRounds);
+    bench::InterleavedBenchmark(state, "paint the whole view, 20 times",
+                                PaintSides("ours (in-process)", *f.ours, *f.peer, 20), kRounds);
 }
 BENCHMARK(BM_PaintFullView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

@@ -77,25 +77,9 @@ Fixture& TheFixture()
 // process; each run paints the view 20 times.
 void BM_PaintSelected(benchmark::State& state)
 {
-    constexpr int kPaints = 20;
     Fixture& f = TheFixture();
-    auto bmp = std::make_shared<wxBitmap>(kViewWidth, kViewHeight, 24);
-    auto dc = std::make_shared<wxMemoryDC>(*bmp);
-    bench::InterleavedBenchmark(
-        state, "paint the view with a selection of 51 x 100,001 cells, 20 times",
-        {bench::InProcess("result grid (in-process)",
-                          [&f, dc] {
-                              for (int i = 0; i < kPaints; ++i)
-                                  PaintOurView(*f.ours, *dc);
-                              return true;
-                          }),
-         bench::InProcess("wxGrid (in-process)",
-                          [&f, dc] {
-                              for (int i = 0; i < kPaints; ++i)
-                                  PaintWxGridView(*f.peer, *dc, kViewWidth, kViewHeight);
-                              return true;
-                          })},
-        5);
+    bench::InterleavedBenchmark(state, "paint the view with a selection of 51 x 100,001 cells, 20 times",
+                                PaintSides("result grid (in-process)", *f.ours, *f.peer, 20), 5);
 }
 BENCHMARK(BM_PaintSelected)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

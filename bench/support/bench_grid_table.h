@@ -4,8 +4,13 @@
 #pragma once
 
 #include "grid/grid_data_source.h"
+#include "interleave.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/grid.h>
 
 namespace bench::grid_table {
@@ -41,13 +46,6 @@ public:
     void SetValue(int, int, const wxString&) override {}
 };
 
-/// One paint of our grid's whole view into `dc`.
-template <class Grid>
-void PaintOurView(Grid& grid, wxDC& dc)
-{
-    grid.GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
-    grid.GetView()->PaintCells(dc);
-}
 
 /// One paint of wxGrid's cell window of `width` x `height` into `dc`: the
 /// same steps as wxGrid's own paint handler for the whole window.
@@ -61,6 +59,29 @@ inline void PaintWxGridView(wxGrid& grid, wxDC& dc, int width, int height)
     grid.DrawGridSpace(dc, win);
     grid.DrawAllGridWindowLines(dc, region, win);
     grid.DrawHighlight(dc, cells);
+}
+
+/// Our grid (named `ours`) and wxGrid painting their whole view `paints`
+/// times into a memory DC of the view's size, as the two sides of an
+/// interleaved comparison (both in this process).
+template <class Grid>
+std::vector<bench::Contender> PaintSides(const std::string& ours, Grid& grid, wxGrid& peer, int paints)
+{
+    auto bitmap = std::make_shared<wxBitmap>(kViewWidth, kViewHeight, 24);
+    auto dc = std::make_shared<wxMemoryDC>(*bitmap);
+    return {bench::InProcess(ours,
+                             [&grid, dc, bitmap, paints] {
+                                 for (int i = 0; i < paints; ++i) {
+                                     grid.GetView()->Hints().AddRange(0, 0, kCols - 1, kRows - 1);
+                                     grid.GetView()->PaintCells(*dc);
+                                 }
+                                 return true;
+                             }),
+            bench::InProcess("wxGrid (in-process)", [&peer, dc, bitmap, paints] {
+                for (int i = 0; i < paints; ++i)
+                    PaintWxGridView(peer, *dc, kViewWidth, kViewHeight);
+                return true;
+            })};
 }
 
 }  // namespace bench::grid_table
