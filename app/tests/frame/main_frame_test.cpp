@@ -22,6 +22,7 @@
 #include "platform/testing/test_env.h"
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -996,9 +997,10 @@ TEST_F(MainFrameTest, PasteFollowsTheClipboardAndTheDocument)
 // repaint that reaches the art still draws it.
 TEST_F(MainFrameTest, ARepaintInsideTheEditorLeavesTheDockArtAlone)
 {
+    // The counters outlive the test: the art and the handler stay with the frame and the editor.
     struct CountingArt : wxAuiDefaultDockArt {
-        int* captions;
-        explicit CountingArt(int* counter) : captions(counter) {}
+        std::shared_ptr<int> captions;
+        explicit CountingArt(std::shared_ptr<int> counter) : captions(std::move(counter)) {}
         void DrawCaption(wxDC& dc, wxWindow* window, const wxString& text, const wxRect& rect,
                          wxAuiPaneInfo& pane) override
         {
@@ -1009,9 +1011,10 @@ TEST_F(MainFrameTest, ARepaintInsideTheEditorLeavesTheDockArtAlone)
     auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("blink.txt", "one\ntwo\n")));
     ASSERT_NE(doc, nullptr);
     Frame()->ShowPane(CMainFrame::kPaneToolOutput, true);
-    int captions = 0;
+    auto captionCount = std::make_shared<int>(0);
+    int& captions = *captionCount;
     wxAuiManager& aui = Frame()->GetAuiManager();
-    aui.SetArtProvider(new CountingArt(&captions));
+    aui.SetArtProvider(new CountingArt(captionCount));
     aui.Update();
     PumpEvents(20);
     // Painting the whole frame draws the captions: the count works.
@@ -1024,9 +1027,10 @@ TEST_F(MainFrameTest, ARepaintInsideTheEditorLeavesTheDockArtAlone)
 
     // A small rectangle inside the editor, as the caret's blink asks.
     editor::CMFCScintilla* editor = doc->GetEditor();
-    int editorPaints = 0;
-    editor->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
-        ++editorPaints;
+    auto paintCount = std::make_shared<int>(0);
+    int& editorPaints = *paintCount;
+    editor->Bind(wxEVT_PAINT, [paintCount](wxPaintEvent& event) {
+        ++*paintCount;
         event.Skip();
     });
     captions = 0;
@@ -1040,6 +1044,8 @@ TEST_F(MainFrameTest, ARepaintInsideTheEditorLeavesTheDockArtAlone)
     }
     EXPECT_EQ(captions, 0);
     Frame()->ShowPane(CMainFrame::kPaneToolOutput, false);
+    aui.SetArtProvider(new wxAuiDefaultDockArt);
+    CloseAllDocuments();
 }
 
 TEST_F(MainFrameTest, PasteFollowsAnotherProgramsClipboardWithoutAskingItWhileIdle)
