@@ -11,6 +11,12 @@
 /// shipped language files copied into its settings; HOME is in the
 /// temporary folder for both.
 ///
+/// Two settings of the desktop, each side in the same: its defaults (GTK's
+/// caret blinks for 10 s after the user's last action; ours follows that,
+/// scite blinks for ever) and a caret that blinks for ever every 500 ms as
+/// scite's does (a GTK settings file in HOME), which measures what each
+/// blink costs. The document is in a folder of its own.
+///
 /// Run under `xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/idle_bench`;
 /// min/median/max of each side, their difference and the load are printed
 /// at the end. PLUMORA_IDLE_BENCH_SECONDS shortens the hold for a try.
@@ -31,12 +37,17 @@ namespace fs = std::filesystem;
 
 constexpr int kRuns = 3;  ///< runs of each side
 
+/// The desktop's settings a run is made in.
+enum Desktop { kDefaults, kBlinkForEver, kDesktops };
+const char* const kDesktopNames[kDesktops] = {"desktop defaults", "caret blinking for ever"};
+const char* const kDesktopTags[kDesktops] = {"Defaults", "BlinkForEver"};
+
 struct Inputs {
     bench::TempFolder folder{"plumora-idle-bench-"};
     std::string document;
     double holdSeconds = 60;
-    std::vector<double> ours;
-    std::vector<double> scite;
+    std::vector<double> ours[kDesktops];
+    std::vector<double> scite[kDesktops];
     double loadBefore = 0;
 };
 Inputs* g_in = nullptr;
@@ -47,10 +58,15 @@ double LoadAverage()
     return ::getloadavg(load, 1) == 1 ? load[0] : 0;
 }
 
-bench::PeerCommand Ours()
+std::string Home(Desktop desktop)
+{
+    return g_in->folder.File(desktop == kDefaults ? "home" : "home-blinking");
+}
+
+bench::PeerCommand Ours(Desktop desktop)
 {
     bench::PeerCommand command({std::string(PLUMORA_BIN_DIR) + "/qorvpro", g_in->document});
-    command.Env("HOME=" + g_in->folder.File("home"))
+    command.Env("HOME=" + Home(desktop))
         .Env("PLUMORA_SETTINGS_DIR=" + g_in->folder.File("settings"))
         .Env("PLUMORA_REGISTRY_DIR=" + g_in->folder.File("registry"))
         .Env("PLUMORA_RUNTIME_DIR=" + g_in->folder.File("runtime"))
@@ -58,20 +74,20 @@ bench::PeerCommand Ours()
     return command;
 }
 
-bench::PeerCommand Scite()
+bench::PeerCommand Scite(Desktop desktop)
 {
     bench::PeerCommand command({"scite", g_in->document});
-    command.Env("HOME=" + g_in->folder.File("home"));
+    command.Env("HOME=" + Home(desktop));
     return command;
 }
 
-void HeldIdle(benchmark::State& state, bool ours)
+void HeldIdle(benchmark::State& state, bool ours, Desktop desktop)
 {
-    std::vector<double>& figures = ours ? g_in->ours : g_in->scite;
+    std::vector<double>& figures = ours ? g_in->ours[desktop] : g_in->scite[desktop];
     const std::string title = ours ? "Plumora Pro" : fs::path(g_in->document).filename().string();
     for (auto _ : state) {
         const bench::GuiRunResult run =
-            bench::RunGuiUntilIdle(ours ? Ours() : Scite(), title, 120, 0.2, g_in->holdSeconds);
+            bench::RunGuiUntilIdle(ours ? Ours(desktop) : Scite(desktop), title, 120, 0.2, g_in->holdSeconds);
         if (!run.idle) {
             state.SkipWithError(run.failure.c_str());
             return;
@@ -104,31 +120,46 @@ int main(int argc, char** argv)
     g_in = &inputs;
     if (const char* seconds = std::getenv("PLUMORA_IDLE_BENCH_SECONDS"); seconds && std::atof(seconds) > 0)
         inputs.holdSeconds = std::atof(seconds);
-    for (const char* sub : {"home", "settings", "registry"})
+    for (const char* sub : {"home", "home-blinking/.config/gtk-3.0", "settings", "registry", "documents"})
         fs::create_directories(inputs.folder.File(sub));
+    // GTK reads its settings from HOME when no settings daemon runs; a
+    // cycle of 1000 ms shows and hides the caret for 500 ms each, as scite does.
+    bench::WriteFile(inputs.folder.File("home-blinking/.config/gtk-3.0/settings.ini"),
+                     "[Settings]\ngtk-cursor-blink=true\ngtk-cursor-blink-time=1000\n"
+                     "gtk-cursor-blink-timeout=2147483647\n");
     const fs::path config = fs::path(PLUMORA_BIN_DIR) / "Config";
     if (fs::is_directory(config))
         fs::copy(config, inputs.folder.File("settings") + "/Config", fs::copy_options::recursive);
-    inputs.document = bench::WriteFile(inputs.folder.File("notes.c"), "int main(void)\n{\n    return 0;\n}\n");
+    inputs.document =
+        bench::WriteFile(inputs.folder.File("documents/notes.c"), "int main(void)\n{\n    return 0;\n}\n");
 
-    for (int run = 1; run <= kRuns; ++run) {
-        for (const bool ours : {true, false})
-            benchmark::RegisterBenchmark((std::string(ours ? "BM_OursIdle/" : "BM_SciteIdle/") + std::to_string(run)).c_str(),
-                                         [ours](benchmark::State& state) { HeldIdle(state, ours); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(1);
+    for (const Desktop desktop : {kDefaults, kBlinkForEver}) {
+        for (int run = 1; run <= kRuns; ++run) {
+            for (const bool ours : {true, false}) {
+                const std::string name = std::string(ours ? "BM_OursIdle/" : "BM_SciteIdle/") +
+                                         kDesktopTags[desktop] + "/" + std::to_string(run);
+                benchmark::RegisterBenchmark(name.c_str(), [ours, desktop](benchmark::State& state) {
+                    HeldIdle(state, ours, desktop);
+                })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(1);
+            }
+        }
     }
     inputs.loadBefore = LoadAverage();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nCPU time over %.0f s idle (ms, whole processes): min median max\n", inputs.holdSeconds);
-    PrintLine("qorvpro", inputs.ours);
-    PrintLine("scite", inputs.scite);
-    if (!inputs.ours.empty() && !inputs.scite.empty())
-        std::printf("median ours - scite: %.0f ms (goal below 50)\n",
-                    (bench::Median(inputs.ours) - bench::Median(inputs.scite)) * 1e3);
+    for (const Desktop desktop : {kDefaults, kBlinkForEver}) {
+        std::printf("\n%s: CPU time over %.0f s idle (ms, whole processes): min median max\n",
+                    kDesktopNames[desktop], inputs.holdSeconds);
+        PrintLine("qorvpro", inputs.ours[desktop]);
+        PrintLine("scite", inputs.scite[desktop]);
+        if (!inputs.ours[desktop].empty() && !inputs.scite[desktop].empty())
+            std::printf("median ours - scite: %.0f ms (goal below 50)\n",
+                        (bench::Median(inputs.ours[desktop]) - bench::Median(inputs.scite[desktop])) * 1e3);
+    }
     std::printf("load average (1 min): %.2f before, %.2f after\n", inputs.loadBefore, LoadAverage());
     return 0;
 }

@@ -99,6 +99,13 @@ void CMFCScintilla::Refresh(bool eraseBackground, const wxRect* rect)
     m_batchErase = m_batchErase || eraseBackground;
 }
 
+wxVisualAttributes CMFCScintilla::GetDefaultAttributes() const
+{
+    if (!m_themeLook)
+        m_themeLook = wxStyledTextCtrl::GetDefaultAttributes();
+    return *m_themeLook;
+}
+
 void CMFCScintilla::DoGetClientSize(int* width, int* height) const
 {
     if (m_repaintBatches == 0) {
@@ -129,6 +136,10 @@ void CMFCScintilla::OnCreated()
     UsePopUp(wxSTC_POPUP_NEVER);
     Bind(wxEVT_RIGHT_UP, &CMFCScintilla::OnRightUp, this);
     Bind(wxEVT_LEFT_DOWN, &CMFCScintilla::OnLeftDown, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        event.Skip();
+        m_themeLook.reset();
+    });
     // Edits that keep their lines' markers across undo and redo leave
     // container actions in the undo history.
     Bind(wxEVT_STC_MODIFIED, [this](wxStyledTextEvent& event) {
@@ -136,6 +147,7 @@ void CMFCScintilla::OnCreated()
         CMarkerUndo::OnContainerAction(*this, event.GetToken(), event.GetModificationType());
     });
     UpdateRulerMetrics();
+    FollowDesktopCaretBlink();
 }
 
 namespace {

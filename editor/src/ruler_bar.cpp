@@ -252,6 +252,9 @@ void CRulerBar::OnEditorLeave(wxMouseEvent& event)
 CEditorPanel::CEditorPanel(wxWindow* parent)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "EditorPanel")
 {
+    // The rulers and the editor cover the panel: nothing of its own is
+    // seen, and the caret's blink repaints through it twice a second.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
 void CEditorPanel::Attach(CMFCScintilla& editor)

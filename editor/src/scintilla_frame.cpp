@@ -124,6 +124,15 @@ CWispenFrame::CWispenFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* p
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_splitter, 1, wxEXPAND);
     SetSizer(sizer);
+    // The splitter covers the whole frame, and unsplit its one pane covers
+    // the splitter: neither shows anything of its own, and leaving them
+    // out spares every repaint inside (each blink of the caret) a drawing
+    // context, which looks up the theme's colours and font.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_splitter->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        if (m_splitter->IsSplit())
+            event.Skip();
+    });
     Bind(wxEVT_MENU, &CWispenFrame::OnSplit, this, platform::ToWxId(ID_WINDOW_SPLIT));
     Bind(wxEVT_MENU, &CWispenFrame::OnUnsplit, this, platform::ToWxId(ID_WINDOW_UNSPLIT));
     Bind(wxEVT_UPDATE_UI, &CWispenFrame::OnUpdateSplit, this, platform::ToWxId(ID_WINDOW_SPLIT));

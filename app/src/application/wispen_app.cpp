@@ -42,10 +42,12 @@
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/aui/framemanager.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/html/helpctrl.h>
 #include <wx/init.h>
+#include <wx/stc/stc.h>
 
 wxIMPLEMENT_APP_NO_MAIN(CWispenApp);
 
@@ -72,6 +74,16 @@ wxEND_EVENT_TABLE()
 namespace {
 const char* const kRecentFilesPath = "/Recent File List";
 constexpr int kRecentFileCount = 4;
+
+/// Events that change nothing a command's state depends on: repaints (the
+/// editor's and the docking manager's own events of one included) and the
+/// idle pass's own events.
+bool IsRepaintOrIdle(wxEventType type)
+{
+    return type == wxEVT_PAINT || type == wxEVT_ERASE_BACKGROUND || type == wxEVT_NC_PAINT ||
+           type == wxEVT_STC_PAINTED || type == wxEVT_AUI_RENDER || type == wxEVT_AUI_FIND_MANAGER ||
+           type == wxEVT_IDLE || type == wxEVT_UPDATE_UI;
+}
 
 std::string Lower(std::string text)
 {
@@ -299,6 +311,8 @@ int CWispenApp::OnExit()
 int CWispenApp::FilterEvent(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
+    if (!IsRepaintOrIdle(type))
+        m_changedSinceIdle = true;
     if (m_mainFrame && (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP)) {
         // A released key may have switched a lock or the insert mode: the
         // key's own handling (the editor's, on the key going down) is done.
@@ -310,6 +324,30 @@ int CWispenApp::FilterEvent(wxEvent& event)
             return true;
     }
     return -1;
+}
+
+bool CWispenApp::ProcessIdle()
+{
+    // A blinking caret repaints twice a second; the pass that follows would
+    // ask every command, tool and pane for its state again, which then
+    // costs more than the blink itself. Nothing a command's state depends
+    // on changes without an event (keys, mouse, focus, timers, workers'
+    // results, the clipboard's answers). The pass after a change updates
+    // once more, for what idle handlers changed in the first (they run
+    // after their own window's update), and a pass whose idle handlers
+    // ask for more counts as a change for the next.
+    const bool repaintOnly = !m_changedSinceIdle && !m_settlingPass;
+    m_settlingPass = m_changedSinceIdle;
+    m_changedSinceIdle = false;
+    const long interval = wxUpdateUIEvent::GetUpdateInterval();
+    if (repaintOnly)
+        wxUpdateUIEvent::SetUpdateInterval(-1);
+    const bool more = wxApp::ProcessIdle();
+    if (repaintOnly)
+        wxUpdateUIEvent::SetUpdateInterval(interval);
+    if (more)
+        m_changedSinceIdle = true;
+    return more;
 }
 
 void CWispenApp::SetActiveView(wxView* view)

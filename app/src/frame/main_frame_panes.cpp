@@ -18,6 +18,7 @@
 #include "platform/resources.h"
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -82,32 +83,54 @@ bool PerspectivePaneNames(const std::string& perspective, std::vector<std::strin
     return !names.empty();
 }
 
+/// True when `area` (client coordinates of `window`) lies wholly inside one
+/// of its shown child windows other than `leaveOut`.
+bool LiesInsideAChild(const wxWindow& window, const wxRect& area, const wxWindow* leaveOut)
+{
+    for (const wxWindow* child : window.GetChildren())
+        if (child != leaveOut && child->IsShown() && !child->IsTopLevel() && child->GetRect().Contains(area))
+            return true;
+    return false;
+}
+
+/// A child's small repaint (the caret's blink, twice a second in an idle
+/// editor) reaches every window above it as a paint of that rectangle, and
+/// a docking manager then draws every caption, sash, tab and border again.
+/// The art lies between the children, so a paint wholly inside one child
+/// is left to it; `inside` tells which paints those are. The windows paint
+/// nothing but what the manager draws, so they need no erased background
+/// (whose drawing context alone cost a look-up of the theme's colours and
+/// font at every blink).
+void LeaveChildRepaintsToTheChild(wxAuiManager& manager, wxWindow& managed,
+                                  std::function<bool(const wxRect&)> inside)
+{
+    managed.SetBackgroundStyle(wxBG_STYLE_PAINT);
+    manager.Bind(wxEVT_PAINT, [&managed, inside = std::move(inside)](wxPaintEvent& event) {
+        // Nothing to validate on this platform: the paint is over when the handler returns.
+        if (!inside(managed.GetUpdateRegion().GetBox()))
+            event.Skip();
+    });
+}
+
 }  // namespace
 
 // --- Panes ---------------------------------------------------------------
 
 bool CMainFrame::PaintLiesInsideAChild(const wxRect& area) const
 {
-    for (const wxWindow* child : GetChildren())
-        if (child->IsShown() && !child->IsTopLevel() && child != GetStatusBar() && child->GetRect().Contains(area))
-            return true;
-    return false;
+    return LiesInsideAChild(*this, area, GetStatusBar());
 }
 
 void CMainFrame::CreatePanes()
 {
     m_aui.SetManagedWindow(this);
-    // A child's small repaint (the caret's blink, twice a second in an idle
-    // editor) reaches the frame as a paint of that rectangle, and the manager
-    // then draws every caption, sash and border again. The dock art lies
-    // between the children, so a paint wholly inside one child is left to it.
-    m_aui.Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-        if (!PaintLiesInsideAChild(GetUpdateRegion().GetBox())) {
-            event.Skip();
-            return;
-        }
-        wxPaintDC dc(this);
-    });
+    LeaveChildRepaintsToTheChild(m_aui, *this, [this](const wxRect& area) { return PaintLiesInsideAChild(area); });
+    // The documents' notebook lays out its tabs with a manager of its own.
+    if (wxWindow* documents = GetClientWindow())
+        if (wxAuiManager* tabArt = wxAuiManager::GetManager(documents); tabArt && tabArt != &m_aui)
+            LeaveChildRepaintsToTheChild(*tabArt, *documents, [documents](const wxRect& area) {
+                return LiesInsideAChild(*documents, area, nullptr);
+            });
     m_aui.SetFlags(wxAUI_MGR_DEFAULT | wxAUI_MGR_ALLOW_ACTIVE_PANE);
     const long bookStyle = wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_ON_ACTIVE_TAB;
     m_workspace = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120), bookStyle);

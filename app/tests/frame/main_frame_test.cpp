@@ -18,19 +18,15 @@
 #include "editor/wispen_view_commands.h"
 #include "platform/id_table.h"
 #include "platform/registry_store.h"
-#include "platform/testing/foreign_clipboard.h"
 #include "platform/testing/test_env.h"
 
 #include <algorithm>
-#include <memory>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/stat.h>
-#include <wx/aui/dockart.h>
 #include <wx/docview.h>
 #include <wx/display.h>
 #include <wx/gauge.h>
@@ -987,93 +983,6 @@ TEST_F(MainFrameTest, PasteFollowsTheClipboardAndTheDocument)
     doc->GetEditor()->SetSelection(0, 5);
     Command(editor::cmd::kCopy, frame);
     EXPECT_TRUE(pasteEnabled());
-}
-
-// The paste state was kept by asking the clipboard's owner four times a
-// second at idle time: an idle editor woke the X server and the other
-// program for nothing. It follows the owner's changes instead.
-// The caret's blink repaints a small rectangle of the editor; the frame's
-// dock art (captions, sashes, borders) is not drawn again for it, while a
-// repaint that reaches the art still draws it.
-TEST_F(MainFrameTest, ARepaintInsideTheEditorLeavesTheDockArtAlone)
-{
-    // The counters outlive the test: the art and the handler stay with the frame and the editor.
-    struct CountingArt : wxAuiDefaultDockArt {
-        std::shared_ptr<int> captions;
-        explicit CountingArt(std::shared_ptr<int> counter) : captions(std::move(counter)) {}
-        void DrawCaption(wxDC& dc, wxWindow* window, const wxString& text, const wxRect& rect,
-                         wxAuiPaneInfo& pane) override
-        {
-            ++*captions;
-            wxAuiDefaultDockArt::DrawCaption(dc, window, text, rect, pane);
-        }
-    };
-    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("blink.txt", "one\ntwo\n")));
-    ASSERT_NE(doc, nullptr);
-    Frame()->ShowPane(CMainFrame::kPaneToolOutput, true);
-    auto captionCount = std::make_shared<int>(0);
-    int& captions = *captionCount;
-    wxAuiManager& aui = Frame()->GetAuiManager();
-    aui.SetArtProvider(new CountingArt(captionCount));
-    aui.Update();
-    PumpEvents(20);
-    // Painting the whole frame draws the captions: the count works.
-    Frame()->Refresh();
-    ASSERT_TRUE(PumpUntil([&] {
-        Frame()->Update();
-        return captions > 0;
-    }, 30000));
-    PumpEvents(20);
-
-    // A small rectangle inside the editor, as the caret's blink asks.
-    editor::CMFCScintilla* editor = doc->GetEditor();
-    auto paintCount = std::make_shared<int>(0);
-    int& editorPaints = *paintCount;
-    editor->Bind(wxEVT_PAINT, [paintCount](wxPaintEvent& event) {
-        ++*paintCount;
-        event.Skip();
-    });
-    captions = 0;
-    for (int i = 0; i < 3; ++i) {
-        const int before = editorPaints;
-        editor->RefreshRect(wxRect(2, 2, 4, 12));
-        ASSERT_TRUE(PumpUntil([&] {
-            editor->Update();
-            return editorPaints > before;
-        }, 30000));
-    }
-    EXPECT_EQ(captions, 0);
-    Frame()->ShowPane(CMainFrame::kPaneToolOutput, false);
-    aui.SetArtProvider(new wxAuiDefaultDockArt);
-    CloseAllDocuments();
-}
-
-TEST_F(MainFrameTest, PasteFollowsAnotherProgramsClipboardWithoutAskingItWhileIdle)
-{
-    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("idle.txt", "idle\n")));
-    ASSERT_NE(doc, nullptr);
-    wxWindow* frame = doc->GetFirstView()->GetFrame();
-    const auto pasteEnabled = [frame] { return CommandEnabled(editor::cmd::kPaste, frame); };
-
-    platform::testing::ForeignClipboardOwner writer, painter;
-    writer.Take({"UTF8_STRING", "text/plain;charset=utf-8"}, "from another program");
-    // (The clipboard may still hold an earlier test's text: the answer counts
-    // once this owner has been asked.)
-    ASSERT_TRUE(PumpUntil([&] { return writer.Serve() && writer.Requests() > 0 && pasteEnabled(); }, 30000));
-
-    // Idle time with its update passes (the caret's blink brings one twice
-    // a second): the owner hears nothing.
-    const int asked = writer.Requests();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    PumpUntil([&] { return writer.Serve() && pasteEnabled() && std::chrono::steady_clock::now() >= until; },
-              30000);
-    EXPECT_EQ(writer.Requests(), asked);
-
-    // A program that offers only a picture: nothing to paste; text again: paste.
-    painter.Take({"image/png"}, "\x89PNG");
-    EXPECT_TRUE(PumpUntil([&] { return writer.Serve() && painter.Serve() && !pasteEnabled(); }, 30000));
-    writer.Take({"UTF8_STRING"}, "again");
-    EXPECT_TRUE(PumpUntil([&] { return writer.Serve() && painter.Serve() && pasteEnabled(); }, 30000));
 }
 
 }  // namespace

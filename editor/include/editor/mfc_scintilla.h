@@ -5,14 +5,17 @@
 #include "platform/id_table.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 #include <wx/stc/stc.h>
+#include <wx/timer.h>
 
 class wxMenu;
 
@@ -349,6 +352,11 @@ public:
 
     /// Passes on to the window, or inside a repaint batch notes the area.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    /// The theme's colours and font for this kind of control, asked of the
+    /// toolkit once and again only when the theme changes: every repaint
+    /// (each blink of the caret) asks for them, and the control draws
+    /// with its own styles anyway.
+    wxVisualAttributes GetDefaultAttributes() const override;
 
 protected:
     /// The toolkit's answer, or inside a repaint batch the one taken at its start.
@@ -360,6 +368,16 @@ private:
         return SendMsg(message, wParam, lParam);
     }
     void OnCreated();
+    // The caret's blinking (mfc_scintilla_caret.cpp)
+    /// The caret blinks as the desktop says: at its pace, not at all when
+    /// the user turned blinking off, and only for the desktop's time after
+    /// the last key, click, focus, caret move or change; then it stays shown
+    /// and an idle editor does no work.
+    void FollowDesktopCaretBlink();
+    /// A key, click, focus, caret move or change: the caret blinks again.
+    void NoteCaretActivity();
+    void StartCaretBlink();
+    void OnCaretBlinkTimeout(wxTimerEvent& event);
     /// Appends the matches of text (current search flags) that start in
     /// from..limit-1, each searched behind the previous one.
     void WalkMatches(const std::string& text, intptr_t from, intptr_t limit,
@@ -410,6 +428,10 @@ private:
     wxRect m_batchDirty;         ///< the areas asked for while a batch runs
     bool m_batchRefresh = false; ///< anything asked for while a batch runs
     bool m_batchErase = false;
+    mutable std::optional<wxVisualAttributes> m_themeLook;  ///< see GetDefaultAttributes
+    wxTimer m_blinkTimeout;                                   ///< ends the blinking after the desktop's time
+    std::chrono::steady_clock::time_point m_lastCaretActivity;
+    bool m_blinkStopped = false;                              ///< the timeout ended the blinking
 };
 
 }  // namespace editor

@@ -55,8 +55,13 @@ public:
     bool OnInit() override;
     /// Shut-down: frees the libraries in order.
     int OnExit() override;
-    /// Key events pass the main frame's Ctrl+Tab counter first.
+    /// Key events pass the main frame's Ctrl+Tab counter first; every
+    /// event but a repaint marks the next idle pass as one that updates
+    /// the commands' state.
     int FilterEvent(wxEvent& event) override;
+    /// An idle pass woken by repaints alone (the caret's blink) sends no
+    /// update events: a repaint changes no command's state.
+    bool ProcessIdle() override;
 
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
@@ -251,6 +256,10 @@ private:
     CMainFrame* m_mainFrame = nullptr;
     wxWindow* m_lastActiveFrame = nullptr;
     wxView* m_activeView = nullptr;
+    /// Something but a repaint happened since the last idle pass.
+    bool m_changedSinceIdle = true;
+    /// The next idle pass updates the commands once more after a change.
+    bool m_settlingPass = false;
     std::list<wxWindow*> m_frames;
     std::list<wxWindow*> m_zOrder;
     std::unique_ptr<wxDocManager> m_docManager;
