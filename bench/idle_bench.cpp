@@ -3,8 +3,9 @@
 ///
 /// Each side is started on one small document (argv, never a shell) and
 /// watched by bench::RunGuiUntilIdle until its window is shown and its CPU
-/// time stopped growing for 0.2 s; it is then left alone for 60 s and the
-/// CPU time (all threads, user and system) it spent in them is the figure.
+/// time stopped growing for 0.2 s; it is then given the keyboard focus,
+/// left alone for 60 s and the CPU time (all threads, user and system) it
+/// spent in them is the figure.
 /// Runs alternate ours, scite, ours, scite, so that a change in the
 /// machine's load falls on both alike. Ours runs with its settings,
 /// registry, runtime folder and message log in a temporary folder, the
