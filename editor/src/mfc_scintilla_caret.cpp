@@ -34,17 +34,21 @@ void CMFCScintilla::FollowDesktopCaretBlink()
 void CMFCScintilla::NoteCaretActivity()
 {
     m_lastCaretActivity = std::chrono::steady_clock::now();
-    if (m_blinkStopped)
+    if (m_blinkRecheck)
         StartCaretBlink();
 }
 
 void CMFCScintilla::StartCaretBlink()
 {
     const platform::CaretBlink blink = platform::DesktopCaretBlink();
-    m_blinkStopped = false;
     m_lastCaretActivity = std::chrono::steady_clock::now();
     SendMsg(SCI_SETCARETPERIOD, uintptr_t(blink.periodMs), 0);
-    if (blink.periodMs > 0 && blink.timeoutMs > 0)
+    // With a timeout its timer looks at the settings again when it is due;
+    // without one (no blinking, or blinking for ever) the next action does,
+    // so that a change on the desktop is followed either way.
+    const bool timed = blink.periodMs > 0 && blink.timeoutMs > 0;
+    m_blinkRecheck = !timed;
+    if (timed)
         m_blinkTimeout.StartOnce(blink.timeoutMs);
     else
         m_blinkTimeout.Stop();
@@ -66,7 +70,7 @@ void CMFCScintilla::OnCaretBlinkTimeout(wxTimerEvent&)
     }
     // A period of 0 shows the caret and stops its timer.
     SendMsg(SCI_SETCARETPERIOD, 0, 0);
-    m_blinkStopped = true;
+    m_blinkRecheck = true;
 }
 
 }  // namespace editor

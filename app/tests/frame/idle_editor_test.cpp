@@ -204,10 +204,14 @@ TEST_F(IdleEditorTest, TheCaretBlinksAsTheDesktopSaysAndStopsWhenLeftAlone)
     EXPECT_EQ(editor->GetCurrentPos(), 1);
     EXPECT_TRUE(PumpUntil([&] { return period() == 0; }, 30000));
 
-    // Blinking turned off on the desktop: the caret is shown still.
+    // Blinking turned off on the desktop: the caret is shown still; turned
+    // on again, the next key follows.
     desktop.Set(false, 800, 1);
     editor->GetEventHandler()->ProcessEvent(key);
     EXPECT_EQ(period(), 0);
+    desktop.Set(true, 600, 1);
+    editor->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(period(), 300);
     CloseAllDocuments();
 }
 

@@ -428,10 +428,10 @@ private:
     wxRect m_batchDirty;         ///< the areas asked for while a batch runs
     bool m_batchRefresh = false; ///< anything asked for while a batch runs
     bool m_batchErase = false;
-    mutable std::optional<wxVisualAttributes> m_themeLook;  ///< see GetDefaultAttributes
-    wxTimer m_blinkTimeout;                                   ///< ends the blinking after the desktop's time
-    std::chrono::steady_clock::time_point m_lastCaretActivity;
-    bool m_blinkStopped = false;                              ///< the timeout ended the blinking
+    mutable std::optional<wxVisualAttributes> m_themeLook;     ///< see GetDefaultAttributes
+    wxTimer m_blinkTimeout;                                    ///< ends the blinking after the desktop's time
+    std::chrono::steady_clock::time_point m_lastCaretActivity; ///< the last key, click, focus or caret move
+    bool m_blinkRecheck = false;                               ///< the next action reads the desktop's settings again
 };
 
 }  // namespace editor
