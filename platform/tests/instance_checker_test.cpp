@@ -249,8 +249,7 @@ bool HandOverMarker(const std::string& marker)
 
 /// An editor whose socket file vanished, with a second editor bound at the
 /// path while the first one could not take the start-up lock; returns once
-/// the first editor has looked at the path again (it opened and closed the
-/// lock file after the lock came free).
+/// the first editor has looked at the path again with the lock free.
 void SecondEditorTakesTheVanishedPath(CInstanceChecker& first, CInstanceChecker& second,
                                       const CInstanceChecker::Receiver& secondReceives)
 {
@@ -266,14 +265,21 @@ void SecondEditorTakesTheVanishedPath(CInstanceChecker& first, CInstanceChecker&
     ASSERT_GE(::inotify_add_watch(watch, first.GetFolder().c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
     const std::string lockName = first.GetLockName().substr(first.GetFolder().size() + 1);
     startLock.UnlockExecute();
-    // Open lock files, counting the start's own, which closes first: the
-    // first editor's look is an open that comes after it and its close.
-    int open = 1;
-    bool freed = false, looked = false, lookOpened = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!looked && std::chrono::steady_clock::now() < deadline) {
+    // While the first editor cannot take the lock it opens the lock file
+    // again every second; once it has looked with the lock free it is
+    // settled and opens it no more. Its look may begin before the start's
+    // close and take the lock just after, so no order of the notices tells
+    // it: the start's close and one of the first editor's, then a quiet
+    // time of more than two of its retries do.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kQuiet = std::chrono::milliseconds(2500);
+    int closes = 0;
+    auto lastNotice = Clock::now();
+    bool looked = false;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!looked && Clock::now() < deadline) {
         pollfd pfd{watch, POLLIN, 0};
-        ::poll(&pfd, 1, 1000);
+        ::poll(&pfd, 1, 200);
         alignas(inotify_event) char buffer[4096];
         const ssize_t got = ::read(watch, buffer, sizeof buffer);
         for (ssize_t at = 0; got > 0 && at < got;) {
@@ -281,16 +287,11 @@ void SecondEditorTakesTheVanishedPath(CInstanceChecker& first, CInstanceChecker&
             at += ssize_t(sizeof(inotify_event) + event->len);
             if (event->len == 0 || lockName != event->name)
                 continue;
-            if (event->mask & IN_OPEN) {
-                ++open;
-                lookOpened = freed;
-            }
-            if (event->mask & IN_CLOSE_WRITE) {
-                --open;
-                looked = looked || (lookOpened && open == 0);
-                freed = freed || open == 0;
-            }
+            lastNotice = Clock::now();
+            if (event->mask & IN_CLOSE_WRITE)
+                ++closes;
         }
+        looked = closes >= 2 && Clock::now() - lastNotice >= kQuiet;
     }
     ::close(watch);
     ASSERT_TRUE(looked) << "the first editor never looked at its socket again";
