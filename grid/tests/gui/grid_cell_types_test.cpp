@@ -487,10 +487,10 @@ TEST(GridDropList, TwentyOptionsShowFifteenRows)
     ASSERT_TRUE(f.type->IsListOpen());
     EXPECT_EQ(f.type->GetListBox()->GetCount(), 20u);
     EXPECT_EQ(f.type->GetListBox()->GetSize().y, f.type->GetItemHeight() * 15 + 6);
-    // Once the toolkit has laid out its rows, fifteen of them show.
-    PumpEvents(200);
+    // Once the toolkit has laid out its rows (later on a loaded machine), fifteen of them show.
+    EXPECT_TRUE(PumpUntil([&] { return f.type->GetListBox()->GetCountPerPage() >= 15; }, 30000))
+        << f.type->GetListBox()->GetCountPerPage() << " rows show";
     EXPECT_EQ(f.type->GetListBox()->GetSize().y, f.type->GetItemHeight() * 15 + 6);
-    EXPECT_GE(f.type->GetListBox()->GetCountPerPage(), 15);
     EXPECT_EQ(f.type->GetListBox()->GetTopItem(), 0);
 }
 
