@@ -1,6 +1,7 @@
 #include "editor/dialog_placement.h"
 
 #include "platform/registry_store.h"
+#include "platform/window_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -91,6 +92,12 @@ void RestoreDialogPlacement(wxWindow& window, const char* name)
         if (event.GetEventObject() == placed)
             ShownRects().erase(placed);
     });
+}
+
+void ShowPlacedDialog(wxWindow& window)
+{
+    platform::MakeNativeWindowBeforeShowing(window);
+    window.Show();
 }
 
 void SaveDialogPlacement(const wxWindow& window, const char* name)

@@ -1,6 +1,7 @@
 /// @file The find services' side of the find-in-files dialog: showing, keeping and forgetting it.
 #include "app/frame/find_service.h"
 
+#include "editor/dialog_placement.h"
 #include "editor/find_dialog.h"
 #include "editor/find_in_files_dlg.h"
 #include "editor/smart_combo_box.h"
@@ -38,7 +39,7 @@ void CFindService::ShowFindInFilesDialog(wxWindow* parent, const std::string& te
             return;
         }
         m_findInFilesDialog = dialog;
-        dialog->Show();
+        editor::ShowPlacedDialog(*dialog);
     } else {
         m_findInFilesDialog->Raise();
     }

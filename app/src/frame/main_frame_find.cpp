@@ -1,6 +1,7 @@
 /// @file The main frame's find services: find next, mark all, replace and the find dialogs.
 #include "app/frame/find_service.h"
 
+#include "editor/dialog_placement.h"
 #include "editor/find_dialog.h"
 #include "editor/find_in_files_dlg.h"
 #include "editor/mfc_scintilla.h"
@@ -127,7 +128,7 @@ void CFindService::ShowFindDialog(wxWindow* parent, const std::string& text)
         return;
     }
     m_findDialog = dialog;
-    dialog->Show();
+    editor::ShowPlacedDialog(*dialog);
 }
 
 void CFindService::ShowReplaceDialog(wxWindow* parent, const std::string& text, bool inSelection)
@@ -150,7 +151,7 @@ void CFindService::ShowReplaceDialog(wxWindow* parent, const std::string& text, 
         return;
     }
     m_replaceDialog = dialog;
-    dialog->Show();
+    editor::ShowPlacedDialog(*dialog);
 }
 
 void CFindService::ClearFindDialog(wxWindow* dialog)

@@ -12,6 +12,10 @@ namespace editor {
 /// screen. From then on the rectangle it has while shown is noted.
 void RestoreDialogPlacement(wxWindow& window, const char* name);
 
+/// Shows a modeless window placed by RestoreDialogPlacement, at that place
+/// from its first showing on.
+void ShowPlacedDialog(wxWindow& window);
+
 /// Keeps under `name`, for the next showing, the rectangle the window last
 /// had while it was shown (not minimised or maximised); a window never shown
 /// keeps what was stored.

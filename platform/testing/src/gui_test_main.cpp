@@ -3,9 +3,11 @@
 /// A test binary that needs its own application class defines
 /// PlumoraCreateTestApp(); otherwise a plain wxApp is used. Xvfb has no
 /// window manager, so tests assert what a frame requested (maximised, shown)
-/// rather than what a manager would do with it.
+/// rather than what a manager would do with it; a binary that defines
+/// PlumoraTestWantsWindowManager() gets openbox on its display.
 #include "platform/message_box.h"
 #include "platform/testing/test_env.h"
+#include "platform/testing/window_manager.h"
 
 #include <chrono>
 #include <cstdio>
@@ -128,6 +130,9 @@ int main(int argc, char** argv)
     platform::testing::TestRootFolder();
     PrivateDisplay display;
     ::testing::InitGoogleMock(&argc, argv);
+    if (PlumoraTestWantsWindowManager && PlumoraTestWantsWindowManager() &&
+        !platform::testing::StartWindowManager())
+        return 1;
     wxApp::SetInstance(PlumoraCreateTestApp ? PlumoraCreateTestApp() : new wxApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -163,5 +168,6 @@ int main(int argc, char** argv)
         wxEventLoopBase::SetActive(nullptr);
     }
     wxEntryCleanup();
+    platform::testing::StopWindowManager();
     return rc;
 }
