@@ -29,6 +29,7 @@
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
+#include "platform/window_manager.h"
 #include "platform/resource_abi.h"
 #include "platform/resources.h"
 #include "platform/wx_resources.h"
@@ -641,6 +642,9 @@ void CMainFrame::RestoreWindowPlacement()
         SetSize(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h));
         m_normalRect = wxRect(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h));
     }
+    // Mapped at once where it was placed, before the floating panes are
+    // shown again above it.
+    platform::MakeNativeWindowBeforeShowing(*this);
     Show(true);
     const std::uint32_t state = show.value_or(kShowMaximized);
     if (state == kShowMinimized) {
@@ -649,6 +653,7 @@ void CMainFrame::RestoreWindowPlacement()
         Maximize(state == kShowMaximized);
         m_maximizeRequested = state == kShowMaximized;
     }
+    ShowFloatingPanesAbove();
 }
 
 void CMainFrame::SaveWindowPlacement() const

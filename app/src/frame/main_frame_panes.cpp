@@ -426,6 +426,23 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
     return true;
 }
 
+void CMainFrame::ShowFloatingPanesAbove()
+{
+    // The layout showed its floating panes before this window was on the
+    // screen: a window manager took each for a window of its own (it was
+    // transient for a window it did not know yet) and stacked this window,
+    // mapped after them, on top. Mapped again now, each is this window's and
+    // stays above it.
+    wxAuiPaneInfoArray& panes = m_aui.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        const wxAuiPaneInfo& pane = panes.Item(i);
+        if (pane.IsFloating() && pane.IsShown() && pane.frame && pane.frame->IsShown()) {
+            pane.frame->Hide();
+            pane.frame->Show();
+        }
+    }
+}
+
 // --- Document tab position ------------------------------------------------
 
 namespace {

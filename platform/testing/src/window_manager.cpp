@@ -154,6 +154,46 @@ WindowManagerWatch::~WindowManagerWatch()
             XCloseDisplay(display);
 }
 
+namespace {
+
+Window XidOf(const wxWindow& window)
+{
+    if (!window.GetHandle())
+        return 0;
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window.GetHandle()));
+    return gdkWindow && GDK_IS_X11_WINDOW(gdkWindow) ? gdk_x11_window_get_xid(gdkWindow) : 0;
+}
+
+}  // namespace
+
+bool WindowManagerWatch::StackedAbove(const wxWindow& upper, const wxWindow& lower)
+{
+    Display* display = m_x->queries;
+    const Window top = XidOf(upper), bottom = XidOf(lower);
+    if (!display || !top || !bottom)
+        return false;
+    const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), stacking, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) != Success)
+        return false;
+    // Bottom first.
+    long topAt = -1, bottomAt = -1;
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+        if (windows[i] == top)
+            topAt = long(i);
+        if (windows[i] == bottom)
+            bottomAt = long(i);
+    }
+    if (data)
+        XFree(data);
+    return topAt >= 0 && bottomAt >= 0 && topAt > bottomAt;
+}
+
 std::optional<ManagedPlacement> WindowManagerWatch::Placement(const wxWindow& window)
 {
     if (!m_x->queries || !window.GetHandle())

@@ -359,6 +359,9 @@ private:
     void PlaceBarAtDefault(int barId);
     /// The bars show as the user chose (hidden in full screen).
     void ShowBarPanes();
+    /// Shows the floating panes of the loaded layout again over this window
+    /// once it is on the screen.
+    void ShowFloatingPanesAbove();
     /// The docking layout of the panes alone, as WinSettings.cfg keeps it.
     std::string PerspectiveOfPanes();
     void InstallEditorServices();

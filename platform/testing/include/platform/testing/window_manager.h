@@ -43,6 +43,10 @@ public:
     /// framed it (nothing before that).
     std::optional<ManagedPlacement> Placement(const wxWindow& window);
 
+    /// Whether the manager stacks `upper` above `lower` (both shown and
+    /// managed), as its _NET_CLIENT_LIST_STACKING tells.
+    bool StackedAbove(const wxWindow& upper, const wxWindow& lower);
+
 private:
     struct Connection;
     std::unique_ptr<Connection> m_x;
