@@ -1,7 +1,5 @@
 /// @file Floating workspace panes under a window manager (openbox).
-#include "../support/running_app_test.h"
-#include "platform/testing/test_env.h"
-#include "platform/testing/window_manager.h"
+#include "window_manager_app_test.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/aui.h>
@@ -11,11 +9,7 @@ namespace {
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 
-class FloatingPaneTest : public app_testing::RunningAppTest {
-protected:
-    platform::testing::TempDir m_dir;
-    platform::testing::WindowManagerWatch m_watch;
-};
+using FloatingPaneTest = app_testing::WindowManagerAppTest;
 
 // A floating Output pane came back after a restart under the main window:
 // the layout showed it before the main window was on the screen, so the

@@ -1,14 +1,12 @@
 /// @file The search dialogs under a window manager (openbox): each opens
 /// where the user left it, every time.
-#include "../support/running_app_test.h"
+#include "window_manager_app_test.h"
 #include "app/frame/find_service.h"
 #include "editor/find_dialog.h"
 #include "editor/find_in_files_dlg.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/wispen_doc.h"
 #include "platform/registry_store.h"
-#include "platform/testing/test_env.h"
-#include "platform/testing/window_manager.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,11 +28,7 @@ namespace {
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 
-class SearchDialogPlacementTest : public app_testing::RunningAppTest {
-protected:
-    platform::testing::TempDir m_dir;
-    platform::testing::WindowManagerWatch m_watch;
-};
+using SearchDialogPlacementTest = app_testing::WindowManagerAppTest;
 
 std::string Where(const wxPoint& point)
 {
