@@ -307,6 +307,53 @@ TEST(GridClipboard, CopyHeadingsPasteAndFailedCut)
     EXPECT_EQ(f.grid->GetCellText(2, 4), "r");
 }
 
+namespace {
+class DropGrid : public TestGrid {
+public:
+    bool OnOleDrop(const wxString&, int col, long row) override { return col >= 0 && row >= 0; }
+};
+}  // namespace
+
+// Issue 55: through the clipboard, a single cell arrives as its own text and
+// a block keeps its cells when it is dropped on an editable grid.
+TEST(GridClipboard, Issue55OneCellCopiesAsItsTextAndABlockDropsBackWhole)
+{
+    Fixture f;
+    f.grid->SetColCount(3);
+    f.grid->SetRowCount(2);
+    f.grid->SetMultiSelectMode(1);
+    const char* row[] = {"\"json\"", "tab\tand \"quote\"", "line\nend"};
+    for (int col = 0; col < 3; ++col)
+        f.grid->SetCellText(col, 0, row[col]);
+    for (int col = 0; col < 3; ++col) {
+        SCOPED_TRACE(row[col]);
+        f.grid->GotoCell(col, 0);
+        ASSERT_EQ(f.grid->CopySelection(), 0);
+        EXPECT_EQ(ClipboardText(), row[col]);
+    }
+    f.grid->SelectRange(0, 0, 2, 0);
+    ASSERT_EQ(f.grid->CopySelection(), 0);
+    const std::string block = ClipboardText();
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "drop", wxDefaultPosition, wxSize(700, 560));
+    DropGrid* into = new DropGrid();
+    into->CreateGrid(0, wxRect(0, 0, 640, 480), frame, wxID_ANY);
+    frame->Show();
+    PumpEvents(30);
+    into->SetColCount(4);
+    into->SetRowCount(3);
+    ASSERT_EQ(into->RegisterDropTarget(), 0);
+    GridRect r;
+    into->GetCellRect(1, 1, &r);
+    EXPECT_TRUE(static_cast<CGridDropTarget*>(into->GetView()->GetDropTarget())
+                    ->OnDropText(r.left + 5, r.top + 5, wxString::FromUTF8(block)));
+    for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(into->GetCellText(col + 1, 1), row[col]) << block;
+    EXPECT_EQ(into->GetCellText(1, 2), std::nullopt) << block;
+    frame->Destroy();
+    PumpEvents(10);
+}
+
 TEST(GridFind, WrapsNotFoundAndReplaceAllEnds)
 {
     Fixture f;
@@ -496,13 +543,6 @@ TEST(GridScrolling, CaptureLossEndsTheDrag)
     if (f.View()->HasCapture())
         f.View()->ReleaseMouse();
 }
-
-namespace {
-class DropGrid : public TestGrid {
-public:
-    bool OnOleDrop(const wxString&, int col, long row) override { return col >= 0 && row >= 0; }
-};
-}  // namespace
 
 TEST(GridDrops, DropPastesAndEdgesScroll)
 {
