@@ -335,23 +335,17 @@ TEST(GridClipboard, Issue55OneCellCopiesAsItsTextAndABlockDropsBackWhole)
     ASSERT_EQ(f.grid->CopySelection(), 0);
     const std::string block = ClipboardText();
 
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "drop", wxDefaultPosition, wxSize(700, 560));
-    DropGrid* into = new DropGrid();
-    into->CreateGrid(0, wxRect(0, 0, 640, 480), frame, wxID_ANY);
-    frame->Show();
-    PumpEvents(30);
+    Fixture drop(640, 480, new DropGrid());
+    TestGrid* into = drop.grid;
     into->SetColCount(4);
     into->SetRowCount(3);
     ASSERT_EQ(into->RegisterDropTarget(), 0);
-    GridRect r;
-    into->GetCellRect(1, 1, &r);
-    EXPECT_TRUE(static_cast<CGridDropTarget*>(into->GetView()->GetDropTarget())
-                    ->OnDropText(r.left + 5, r.top + 5, wxString::FromUTF8(block)));
+    const wxPoint at = drop.CellCentre(1, 1);
+    EXPECT_TRUE(static_cast<CGridDropTarget*>(drop.View()->GetDropTarget())
+                    ->OnDropText(at.x, at.y, wxString::FromUTF8(block)));
     for (int col = 0; col < 3; ++col)
         EXPECT_EQ(into->GetCellText(col + 1, 1), row[col]) << block;
     EXPECT_EQ(into->GetCellText(1, 2), std::nullopt) << block;
-    frame->Destroy();
-    PumpEvents(10);
 }
 
 TEST(GridFind, WrapsNotFoundAndReplaceAllEnds)
