@@ -200,7 +200,7 @@ std::string GridCells(grid::CGridCore* grid, int cols, long rows)
 // several cells go as fields quoted where they hold a tab, a line end or a
 // leading quote, so that they keep their rows in a spreadsheet, and the
 // grid's paste reads them back to the same cells.
-TEST_F(SqlWindowTest, Issue55OneCellCopiesAsItsTextAndABlockKeepsItsCells)
+TEST_F(SqlWindowTest, OneCellCopiesAsItsTextAndABlockKeepsItsCells)
 {
     struct Backend {
         const char* name;

@@ -316,7 +316,7 @@ public:
 
 // Issue 55: through the clipboard, a single cell arrives as its own text and
 // a block keeps its cells when it is dropped on an editable grid.
-TEST(GridClipboard, Issue55OneCellCopiesAsItsTextAndABlockDropsBackWhole)
+TEST(GridClipboard, OneCellCopiesAsItsTextAndABlockDropsBackWhole)
 {
     Fixture f;
     f.grid->SetColCount(3);

@@ -286,7 +286,7 @@ TEST(GridText, FieldsThatWouldBreakTheTextAreQuoted)
 // Issue 55: a single cell goes to the clipboard as its exact text, so a
 // copy into a text changes nothing; several cells go as fields that the
 // paste reads back to the same cells, whatever they hold.
-TEST(GridText, Issue55OneCellCopiesAsItsTextAndABlockPastesBackToTheSameCells)
+TEST(GridText, OneCellCopiesAsItsTextAndABlockPastesBackToTheSameCells)
 {
     const char* cells[] = {"plain",       "\"q\" first", "\"json\"", "tab\there", "two\nlines",
                            "cr\r\nlf",  "say \"hi\"",  "\"\"",     ""};
@@ -331,7 +331,7 @@ TEST(GridText, Issue55OneCellCopiesAsItsTextAndABlockPastesBackToTheSameCells)
 // copy writes: closed by a quote at the end of the field, inner quotes
 // doubled, and something inside that needed the quotes. Anything else is
 // text that happens to start with a quote and goes in as it stands.
-TEST(GridText, Issue55PasteReadsQuotedFieldsAndTakesOtherQuotedTextAsItStands)
+TEST(GridText, PasteReadsQuotedFieldsAndTakesOtherQuotedTextAsItStands)
 {
     struct Case {
         const char* text;
