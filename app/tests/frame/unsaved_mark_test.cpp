@@ -328,7 +328,7 @@ TEST_F(UnsavedMarkTest, Issue54AfterReplaceAllSaveAllWritesAndCloseAndExitAsk)
     ASSERT_NE(open.editor, nullptr);
 
     ReplaceAll(open, "a", "aa");
-    ASSERT_TRUE(MarkShows(open, true));
+    EXPECT_TRUE(MarkShows(open, true));
     Command(ID_FILE_SAVE_ALL);
     EXPECT_EQ(ReadFile(open.path), "aa\n");
     EXPECT_EQ(ReadFile(other.path), "other\n");
