@@ -168,7 +168,7 @@ protected:
 // left a saved document unmarked: its undo group opens with a container
 // action, which takes the document off its save point without telling the
 // view, and the text changes after it no longer start at the save point.
-TEST_F(UnsavedMarkTest, Issue54EveryTextChangeMarksTheTabAndSaveWritesTheText)
+TEST_F(UnsavedMarkTest, EveryTextChangeMarksTheTabAndSaveWritesTheText)
 {
     namespace fs = std::filesystem;
     // The shipped C++ language gives "//" line comments.
@@ -321,7 +321,7 @@ TEST_F(UnsavedMarkTest, Issue54EveryTextChangeMarksTheTabAndSaveWritesTheText)
     Frame()->ReloadLanguages(false);
 }
 
-TEST_F(UnsavedMarkTest, Issue54AfterReplaceAllSaveAllWritesAndCloseAndExitAsk)
+TEST_F(UnsavedMarkTest, AfterReplaceAllSaveAllWritesAndCloseAndExitAsk)
 {
     const Opened other = Open("other.txt", "other\n");
     const Opened open = Open("rename.txt", "a\n");
@@ -356,7 +356,7 @@ TEST_F(UnsavedMarkTest, Issue54AfterReplaceAllSaveAllWritesAndCloseAndExitAsk)
 
 // The bookmark lists kept for a Replace All's undo and redo were kept for
 // the program's life; now only while those actions can be reached.
-TEST_F(UnsavedMarkTest, Issue54BookmarkListsOfReplaceAllLastOnlyWhileItsUndoCanBeReached)
+TEST_F(UnsavedMarkTest, BookmarkListsOfReplaceAllLastOnlyWhileItsUndoCanBeReached)
 {
     using editor::CMarkerUndo;
     const Opened open = Open("marks.txt", "a\nb\na\n");
