@@ -49,6 +49,11 @@ private:
             if (!dialog || !dialog->IsModal() || !dialog->IsShown())
                 continue;
             ++m_answered;
+            // In the program the dialog's loop hands out queued calls
+            // (CallAfter) while it idles; a nested loop under the test main
+            // does not, so the answer hands them out first, as a user's
+            // pause before OK would.
+            wxTheApp->ProcessPendingEvents();
             wxButton* button = nullptr;
             if (m_ok) {
                 auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow(platform::ToWxId(kOtherOdbcChoice)));
@@ -208,8 +213,9 @@ TEST_F(SqlWindowTest, ALostConnectionIsMadeAgainWithTheWindowsOwnStringAndPasswo
     CDatabaseFrame* frame = FrameOf(doc);
     auto backendPid = [&] {
         EXPECT_TRUE(RunF5(doc, "SELECT pg_backend_pid()"));
-        return GridCount(doc) == 1 ? TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0)
-                                   : std::string();
+        database::CAdoDataSource* result =
+            GridCount(doc) == 1 ? TabOf(doc)->GetContainer()->GetResults()->GetSource(0) : nullptr;
+        return result ? result->GetFieldText(0) : std::string();
     };
     const std::string first = backendPid();
     ASSERT_FALSE(first.empty());
