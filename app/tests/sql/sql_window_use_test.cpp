@@ -565,8 +565,8 @@ TEST_F(SqlWindowTest, ALostConnectionLeavesTheWindowNotConnectedUntilTheNextRunC
     EXPECT_EQ(frame->GetPaneIcon(ID_PANE_STATE), IDI_NOT_CONNECTED);
     EXPECT_FALSE(CommandEnabled(ID_NEW_QUERY_SAME_CONNECTION, frame));
 
-    // The next F5 connects as a window without a connection does, and the
-    // lost transaction's statement is not run again.
+    // The next F5 connects again with the window's own string, without the
+    // connection manager, and the lost transaction's statement is not run again.
     int asked = 0;
     database::CDatabaseConnection::SetConnectionManagerRunner(
         [&](std::string& text, database::DbConnectionType&) {
@@ -577,7 +577,7 @@ TEST_F(SqlWindowTest, ALostConnectionLeavesTheWindowNotConnectedUntilTheNextRunC
     CDatabaseDoc::SetBlankPasswordPrompt([](bool*) { return true; });
     doc->SetUseTransactions(false);
     ASSERT_TRUE(RunF5(doc, "SELECT count(*) FROM lost"));
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query executed successfully.");
     ASSERT_EQ(GridCount(doc), 1);
     EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "0");
