@@ -8,7 +8,6 @@
 #include "editor/wispen_doc.h"
 #include "platform/testing/test_env.h"
 
-#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@ namespace {
 
 using editor::CWispenDoc;
 using editor::TextEncoding;
+using platform::testing::BytesReadByThisProcess;
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 using platform::testing::TempDir;
@@ -24,18 +24,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr int kTooLargeMessage = 6398;
-
-/// Bytes this process has read so far (rchar of /proc/self/io).
-std::uint64_t BytesReadByThisProcess()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
 
 /// A text block, then a hole up to size: the file costs no disk.
 std::string SparseTextFile(TempDir& dir, const std::string& name, std::size_t textBytes, off_t size)

@@ -6,7 +6,6 @@
 #include "platform/text.h"
 
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -336,18 +335,6 @@ TEST(LineLengthWatch, FindsTheFirstLineOverItsLimitAcrossBlocks)
     }
 }
 
-/// Bytes this process has read so far (rchar of /proc/self/io).
-std::uint64_t BytesReadByThisProcess()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
-
 TEST(TextFile, ALineLongerThanTheEditorShowsIsRefusedWhileTheFileIsRead)
 {
     platform::testing::TempDir dir;
@@ -379,11 +366,11 @@ TEST(TextFile, ALineLongerThanTheEditorShowsIsRefusedWhileTheFileIsRead)
     // after the limit's worth of it, not read to its end first.
     const std::string huge = dir.Write("huge.txt", "var a = 1;");
     ASSERT_EQ(::truncate(huge.c_str(), off_t(1) << 30), 0);
-    const std::uint64_t before = BytesReadByThisProcess();
+    const std::uint64_t before = platform::testing::BytesReadByThisProcess();
     const LoadResult hugeResult = LoadTextFile({huge, {TextEncoding::Utf8, 0, false}}, sink);
     EXPECT_TRUE(hugeResult.lineTooLong);
     EXPECT_EQ(hugeResult.longLine, 1u);
-    EXPECT_LT(BytesReadByThisProcess() - before, 2 * kMaxLineBytes);
+    EXPECT_LT(platform::testing::BytesReadByThisProcess() - before, 2 * kMaxLineBytes);
 }
 
 TEST(TextFile, LastPartOfUtf16StartsOnAWholeUnit)
