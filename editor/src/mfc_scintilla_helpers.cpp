@@ -299,10 +299,10 @@ void CScintillaHelpers::AutoIndent(bool braceIndent, int ch)
 {
     const intptr_t line = m_editor.GetCaretLine();
     if (ch == '}') {
-        // The control pairs only braces of one style, and text typed since
-        // the last paint has none yet: a "}" typed into an edited document
-        // (after Enter's indentation, say) met no "{" of the operator style.
-        // The text up to the caret is styled first.
+        // The control pairs only braces of one style, and text changed since
+        // the lexer last ran has none yet: a "}" typed into a document that
+        // was already modified (after Enter's indentation, say) met no "{"
+        // of the operator style. The text up to the caret is styled first.
         const intptr_t caret = m_editor.GetCurrentPos();
         const intptr_t styledTo = Send(msg::SCI_GETENDSTYLED);
         if (styledTo < caret)

@@ -25,11 +25,12 @@ inline constexpr int kTooLargeMessageId = 6398;
 inline constexpr std::uint64_t kMaxEditorBytes = 0x7FFFFFFF;
 inline constexpr std::uint64_t kEditorReserve = 1000;
 /// The longest line the editor is given, in UTF-8 bytes (16 MiB). The control
-/// lays a line out whole, at about 8 bytes of memory per character, and keeps
-/// its pixel positions within an int: at the largest zoom (+20 points on the
-/// default 10-point font) a byte of a line takes up to about 100 pixels (a
-/// tab of four blanks, a control character's mark), so a line of 21 million
-/// bytes would pass 2^31 pixels and the control's drawing would fail on it.
+/// lays a line out whole, at about 8 bytes of memory per character (128 MiB
+/// here), and its drawing rounds pixel positions to int: at the largest zoom
+/// (+20 points on the default 10-point font) a byte takes up to 96 pixels (a
+/// tab of four blanks; a control character's mark 75, a letter 24), so a line
+/// of 22.4 million bytes would pass 2^31 pixels. 16 MiB keeps a quarter of
+/// that range free.
 inline constexpr std::uint64_t kMaxLineBytes = std::uint64_t(16) << 20;
 /// Message shown when a file has a line too long for the editor: the line's
 /// number, the path and the limit.
