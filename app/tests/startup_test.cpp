@@ -79,7 +79,7 @@ TEST_F(StartupTest, RecordsTheProgramPathForASecondProcess)
     EXPECT_EQ(result.output, platform::GetExecutablePath());
 }
 
-TEST_F(StartupTest, AToolkitAssertionGoesToStandardErrorAndTheProgramGoesOnIssue54)
+TEST_F(StartupTest, AToolkitAssertionGoesToStandardErrorAndTheProgramGoesOn)
 {
     // The toolkit's assertion that the editor's drawing met on a line wider
     // than the int pixel range showed wx's dialog, whose Stop button ended

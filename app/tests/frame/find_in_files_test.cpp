@@ -481,7 +481,7 @@ TEST_F(FindInFilesTest, AHitWhoseFileIsGoneSaysSo)
     EXPECT_TRUE(wxGetApp().GetDocManager()->GetDocumentsVector().empty());
 }
 
-TEST_F(FindInFilesTest, AHitInALineTooLongForTheEditorSaysSoAndOpensNothingIssue54)
+TEST_F(FindInFilesTest, AHitInALineTooLongForTheEditorSaysSoAndOpensNothing)
 {
     // A minified script on one line longer than the editor lays out: its
     // hit is listed, and a double click on it says why it does not open.

@@ -236,7 +236,7 @@ TEST_F(TextEditingTest, TabInAMakefileInsertsATabWhateverTheBlanksSetting)
     }
 }
 
-TEST_F(TextEditingTest, ATypedClosingBraceAlignsWithTheLineOfItsPartnerIssue54)
+TEST_F(TextEditingTest, ATypedClosingBraceAlignsWithTheLineOfItsPartner)
 {
     // A C file, the caret at its end (Ctrl+End), keys typed as a user types
     // them. Every "}" after the first one was typed into an edited document
