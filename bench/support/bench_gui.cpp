@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cerrno>
 #include <chrono>
@@ -156,6 +158,47 @@ bool HaveDisplay()
         return false;
     XCloseDisplay(display);
     return true;
+}
+
+double ProcessCpuSeconds(int pid)
+{
+    const long long ticks = CpuTicks(pid);
+    return ticks < 0 ? -1 : double(ticks) / double(::sysconf(_SC_CLK_TCK));
+}
+
+void PressKey(Display* display, unsigned long keysym, bool control)
+{
+    const KeyCode controlCode = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(display, KeySym(keysym));
+    if (control)
+        XTestFakeKeyEvent(display, controlCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (control)
+        XTestFakeKeyEvent(display, controlCode, False, CurrentTime);
+    XSync(display, False);
+}
+
+void MovePointer(Display* display, int screenX, int screenY)
+{
+    XTestFakeMotionEvent(display, -1, screenX, screenY, CurrentTime);
+    XSync(display, False);
+}
+
+void ClickLeft(Display* display)
+{
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void WindowCentre(Display* display, unsigned long window, int& screenX, int& screenY)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, Window(window), &attributes);
+    Window child = 0;
+    XTranslateCoordinates(display, Window(window), DefaultRootWindow(display), attributes.width / 2,
+                          attributes.height / 2, &screenX, &screenY, &child);
 }
 
 double SecondsUntilIdle(int pid, Clock::time_point since, double timeoutSeconds, double quietSeconds)
