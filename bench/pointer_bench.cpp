@@ -7,8 +7,8 @@
 /// stops growing for 0.2 s. Its window gets the input focus and, through
 /// XTest, the pointer goes to the middle of the window (over the text in
 /// both programs); then come a click there, a Page Down and a move of the
-/// pointer by a few pixels. Each action is measured as the CPU time (all
-/// threads, user and system) the process spends from just before it until
+/// pointer by a few pixels. Each action is measured as the CPU time (every
+/// thread, as the scheduler counts it) the process spends from just before it until
 /// kAfterSeconds later, time enough for anything it starts (a fading scroll
 /// bar, a repaint) to be over; between actions the program is left until it
 /// is idle again and that long. Both sides have the desktop's defaults

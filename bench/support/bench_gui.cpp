@@ -162,8 +162,19 @@ bool HaveDisplay()
 
 double ProcessCpuSeconds(int pid)
 {
-    const long long ticks = CpuTicks(pid);
-    return ticks < 0 ? -1 : double(ticks) / double(::sysconf(_SC_CLK_TCK));
+    // Each thread's time on a CPU in nanoseconds (the first field of its
+    // schedstat): finer than the clock ticks of /proc/PID/stat, which a
+    // click costs only a few of.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    double seconds = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long nanoseconds = 0;
+        if (in >> nanoseconds)
+            seconds += double(nanoseconds) / 1e9;
+    }
+    return error ? -1 : seconds;
 }
 
 void PressKey(Display* display, unsigned long keysym, bool control)

@@ -83,8 +83,8 @@ PeerCommand SciteCommand(const std::string& folder, const std::string& file);
 /// True when an X display can be opened (the GUI benchmarks skip without).
 bool HaveDisplay();
 
-/// The CPU time (user and system, every thread) process `pid` has spent so
-/// far, in seconds at the clock-tick resolution of /proc; -1 once it is gone.
+/// The CPU time its threads that are still there have spent so far, in
+/// seconds to the nanosecond (the scheduler's count); -1 once it is gone.
 double ProcessCpuSeconds(int pid);
 
 /// Input as a user gives it, through XTest on `display`, each sent at once:

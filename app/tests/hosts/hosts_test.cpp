@@ -623,7 +623,8 @@ TEST_F(HostsTest, APointerPassingOverTheHexAndCompareViewsRepaintsThemOnlyAFewTi
         lines += "line " + std::to_string(i) + "\n";
     editor::CHexEditView* hex = OpenHex("passed.bin", std::string(64 * 1024, '\x5a'));
     ASSERT_NE(hex, nullptr);
-    wxDocument* compare = wxGetApp().OpenCompare(m_dir.Write("left.txt", lines), m_dir.Write("right.txt", lines + "end\n"));
+    wxDocument* compare =
+        wxGetApp().OpenCompare(m_dir.Write("left.txt", lines), m_dir.Write("right.txt", lines + "end\n"));
     ASSERT_NE(compare, nullptr);
     auto* compareView = dynamic_cast<editor::CCompareView*>(compare->GetFirstView());
     ASSERT_NE(compareView, nullptr);
