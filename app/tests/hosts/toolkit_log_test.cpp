@@ -10,6 +10,7 @@
 #include "platform/testing/toolkit_log.h"
 
 #include <gmock/gmock.h>
+#include <string>
 #include <wx/docview.h>
 #include <wx/weakref.h>
 
@@ -43,6 +44,7 @@ TEST(ToolkitLogTest, FromStartToExitTheToolkitReportsNothingAboutTheProgramsWind
     // Several documents, of several kinds.
     for (const char* name : {"one.c", "two.txt", "three.sql"})
         ASSERT_NE(wxGetApp().OpenDocumentFile(dir.Write(name, "int x;\n")), nullptr) << name;
+    ASSERT_NE(wxGetApp().OpenFileAsHex(dir.Write("four.bin", std::string(4096, '\x01'))), nullptr);
     auto* page =
         dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(dir.Write("page.html", "<p>page</p>")));
     ASSERT_NE(page, nullptr);
