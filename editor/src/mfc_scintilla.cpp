@@ -5,6 +5,7 @@
 #include "editor/scintilla_tool_channel.h"
 
 #include "editor/scintilla_messages.h"
+#include "platform/scroll_bars.h"
 #include "platform/wx_resources.h"
 
 #include <algorithm>
@@ -164,6 +165,8 @@ void CMFCScintilla::OnCreated()
     SendDirect(SCI_SETSCROLLWIDTHTRACKING, 1, 0);
     // The program's own context menu replaces Scintilla's.
     UsePopUp(wxSTC_POPUP_NEVER);
+    // Overlay scroll bars would repaint the whole text at every frame of their fading.
+    platform::UseClassicScrollBars(this);
     Bind(wxEVT_RIGHT_UP, &CMFCScintilla::OnRightUp, this);
     Bind(wxEVT_LEFT_DOWN, &CMFCScintilla::OnLeftDown, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
