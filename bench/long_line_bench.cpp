@@ -28,7 +28,6 @@
 #include "bench_support.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -116,20 +115,6 @@ bench::PeerCommand Ours(const std::string& file)
 
 bench::PeerCommand Scite(const std::string& file) { return bench::SciteCommand(g_in->folder.Path(), file); }
 
-/// Presses and releases a key (with Control held when asked) through XTest.
-void TypeKey(Display* display, KeySym key, bool control = false)
-{
-    const KeyCode controlCode = XKeysymToKeycode(display, XK_Control_L);
-    const KeyCode code = XKeysymToKeycode(display, key);
-    if (control)
-        XTestFakeKeyEvent(display, controlCode, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (control)
-        XTestFakeKeyEvent(display, controlCode, False, CurrentTime);
-    XSync(display, False);
-}
-
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 /// The steps after idle: focus, Ctrl+End, then kKeysPerRun keys, each timed
@@ -152,12 +137,12 @@ bool TypeAtLineEnd(const bench::GuiProgram& program, std::vector<double>& keys)
     XSync(display, False);
     settle(Clock::now());
     if (ok) {
-        TypeKey(display, XK_End, true);
+        bench::PressKey(display, XK_End, true);
         settle(Clock::now());
     }
     for (int i = 0; ok && i < kKeysPerRun; ++i) {
         const Clock::time_point start = Clock::now();
-        TypeKey(display, XK_x);
+        bench::PressKey(display, XK_x);
         const double seconds = settle(start);
         if (ok)
             keys.push_back(seconds);
@@ -248,16 +233,6 @@ void RegisterBenchmarks()
             ->Iterations(row.runs);
 }
 
-std::string Spread(const std::vector<double>& seconds)
-{
-    if (seconds.empty())
-        return "-";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f / %.0f / %.0f", *std::min_element(seconds.begin(), seconds.end()) * 1e3,
-                  bench::Median(seconds) * 1e3, *std::max_element(seconds.begin(), seconds.end()) * 1e3);
-    return text;
-}
-
 void PrintTable()
 {
     std::printf("\nwhole processes, min / median / max in ms; ratio of medians ours/scite "
@@ -271,8 +246,8 @@ void PrintTable()
             const Samples& s = byProgram[ProgramName(program)];
             if (s.open.empty())
                 continue;
-            std::printf("%-12s %-8s %24s %22s", InputName(input), ProgramName(program), Spread(s.open).c_str(),
-                        Spread(s.key).c_str());
+            std::printf("%-12s %-8s %24s %22s", InputName(input), ProgramName(program),
+                        bench::MinMedianMaxMs(s.open).c_str(), bench::MinMedianMaxMs(s.key).c_str());
             if (program == Program::Scite && !ours.open.empty())
                 std::printf(" %12.2f %12.2f", bench::Median(ours.open) / bench::Median(s.open),
                             s.key.empty() ? 0.0 : bench::Median(ours.key) / bench::Median(s.key));

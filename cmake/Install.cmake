@@ -29,7 +29,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/plumora-pro.svg DESTINATION 
 
 # The install step itself: a staged install into a temporary prefix and a
 # start of the installed program with a temporary home.
-if(BUILD_TESTING AND TARGET qorvpro)
+if(PLUMORA_WITH_TESTS AND BUILD_TESTING AND TARGET qorvpro)
   add_test(NAME install_into_prefix COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-install ${CMAKE_BINARY_DIR})
   set_tests_properties(install_into_prefix PROPERTIES TIMEOUT 180)
 endif()

@@ -1,6 +1,32 @@
 # Shared build helpers: wx targets, module sources and test registration.
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
+
+# The program builds without GoogleTest and Google Benchmark. PLUMORA_TESTS and
+# PLUMORA_BENCH: ON asks for the test programs or the benchmarks (configuring
+# fails without the library; `make test` and `make bench` say ON), OFF leaves
+# them out, AUTO (the default) builds them when the library is installed.
+set(PLUMORA_TESTS AUTO CACHE STRING "Build the test programs: AUTO (when GoogleTest is installed), ON or OFF")
+set(PLUMORA_BENCH AUTO CACHE STRING "Build the benchmarks: AUTO (when Google Benchmark is installed), ON or OFF")
+set_property(CACHE PLUMORA_TESTS PROPERTY STRINGS AUTO ON OFF)
+set_property(CACHE PLUMORA_BENCH PROPERTY STRINGS AUTO ON OFF)
+
+# plumora_optional_package(<switch> <package> <what> <out>): finds <package> as
+# the switch asks and sets <out> to whether <what> (the programs it guards) are built.
+macro(plumora_optional_package switch package what out)
+  if(${switch} STREQUAL "AUTO")
+    find_package(${package} QUIET)
+    set(${out} ${${package}_FOUND})
+    if(NOT ${out})
+      message(STATUS "${package} not found: the ${what} are left out (-D${switch}=ON asks for them)")
+    endif()
+  elseif(${switch})
+    find_package(${package} REQUIRED)
+    set(${out} ON)
+  else()
+    set(${out} OFF)
+  endif()
+endmacro()
+plumora_optional_package(PLUMORA_TESTS GTest "test programs" PLUMORA_WITH_TESTS)
 
 # wx GUI (GTK3). CMake 3.25's FindwxWidgets has no imported target, so make one.
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview stc propgrid aui html xrc core xml base)
@@ -39,6 +65,9 @@ endfunction()
 # Tests get a private settings, registry and runtime folder (see
 # platform/testing); GUI tests bring up wx under the Xvfb that `make test` runs.
 function(plumora_add_tests name)
+  if(NOT PLUMORA_WITH_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(T "GUI" "" "LIBS;SOURCES" ${ARGN})
   if(NOT T_SOURCES)
     plumora_glob_sources(T_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests)

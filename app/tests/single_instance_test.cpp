@@ -1,4 +1,5 @@
 /// @file A second start of the real program hands its files to the running editor.
+#include "support/running_app_test.h"
 #include "app/frame/main_frame.h"
 #include "app/application/settings_folder.h"
 #include "app/application/wispen_app.h"
@@ -57,7 +58,7 @@ protected:
     {
         wxGetApp().SetExitOnFrameDelete(false);
         if (!wxGetApp().GetMainFrame()) {
-            ASSERT_TRUE(wxGetApp().OnInit());
+            ASSERT_TRUE(app_testing::StartTheProgram());
         }
     }
     static void TearDownTestSuite()

@@ -1,7 +1,9 @@
 /// @file Start-up of the real program: main window, registry path, failures.
+#include "support/running_app_test.h"
 #include "app/frame/command_ids.h"
 #include "app/frame/main_frame.h"
 #include "app/application/wispen_app.h"
+#include "editor/text/text_file.h"
 #include "platform/folders.h"
 #include "platform/id_table.h"
 #include "platform/registry_store.h"
@@ -13,7 +15,10 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
+#include <wx/debug.h>
+#include <wx/math.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -28,17 +33,13 @@ namespace {
 using platform::testing::RunProcess;
 using platform::testing::TempDir;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using app_testing::ReadFile;
 
 class StartupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(wxGetApp().OnInit());
+        ASSERT_TRUE(app_testing::StartTheProgram(&s_programAssertHandler));
         // Start-up made a new empty document; these tests want no child frames.
         wxGetApp().GetDocManager()->CloseDocuments(true);
         platform::testing::PumpEvents(20);
@@ -49,6 +50,8 @@ protected:
             delete wxGetApp().GetMainFrame();
         wxGetApp().OnExit();
     }
+    /// The assertion handler the program's start-up installed.
+    static inline wxAssertHandler_t s_programAssertHandler = nullptr;
 };
 
 TEST_F(StartupTest, ShowsTheMainWindowWithMenu128AskingToBeMaximised)
@@ -74,6 +77,47 @@ TEST_F(StartupTest, RecordsTheProgramPathForASecondProcess)
                                     platform::kAppRegistryKey, "PlumoraPath"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, platform::GetExecutablePath());
+}
+
+TEST_F(StartupTest, AToolkitAssertionGoesToStandardErrorAndTheProgramGoesOn)
+{
+    // The toolkit's assertion that the editor's drawing met on a line wider
+    // than the int pixel range showed wx's dialog, whose Stop button ended
+    // the program with every unsaved document. With the handler the
+    // program's start-up installed, it is written to standard error; a fault
+    // that repeats (at every repaint) is told ten times, then once that the
+    // rest are left out.
+    const size_t windows = wxTopLevelWindows.GetCount();
+    TempDir dir;
+    const std::string log = dir.Path() + "/stderr.txt";
+    const wxAssertHandler_t tests = wxSetAssertHandler(s_programAssertHandler);
+    std::fflush(stderr);
+    const int savedStderr = ::dup(2);
+    const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(logFd, 2);
+    int rounded = 0;
+    for (int repaint = 0; repaint < 12; ++repaint)
+        rounded += wxRound(1e12);  // as the drawing code rounds a pixel position
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    ::close(logFd);
+    wxSetAssertHandler(tests);
+    (void)rounded;
+
+    const std::string text = ReadFile(log);
+    EXPECT_THAT(text, ::testing::HasSubstr("Toolkit assertion failed at "));
+    EXPECT_THAT(text, ::testing::HasSubstr("in wxRound(): "));
+    EXPECT_THAT(text, ::testing::HasSubstr("argument out of supported range"));
+    size_t reports = 0;
+    for (size_t at = text.find("argument out of supported range"); at != std::string::npos;
+         at = text.find("argument out of supported range", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 10u) << text;
+    EXPECT_THAT(text, ::testing::HasSubstr("further reports of it are left out"));
+    platform::testing::PumpEvents(20);
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), windows) << "no dialog came up";
+    EXPECT_TRUE(wxGetApp().GetMainFrame()->IsShown());
 }
 
 TEST_F(StartupTest, KeepsChildFramesInMostRecentlyUsedOrder)
@@ -184,24 +228,40 @@ TEST_F(ProgramStartTest, AFileThatCannotBeOpenedEndsTheStartWithStatus1)
     }
 }
 
-TEST_F(ProgramStartTest, AFileTooLargeForTheEditorIsNamedNotACrash)
+TEST_F(ProgramStartTest, AFileTheEditorCannotHoldIsNamedNotACrash)
 {
-    // 2 GiB of text (a text block, then a hole): the start says so and ends
-    // like any start whose file could not be opened, instead of aborting.
+    // 2 GiB of text (a text block, then a hole), and a minified script whose
+    // one line is longer than the editor lays out: the start says so and
+    // ends like any start whose file could not be opened, instead of
+    // aborting, or freezing over the line and ending in the toolkit's
+    // assertion dialog (issue 54).
     std::string text;
     while (text.size() < 4096)
         text += "a text first, then a hole\n";
     const std::string big = m_home.Write("big.txt", text);
     ASSERT_EQ(::truncate(big.c_str(), off_t(1) << 31), 0);
-    const auto result = RunProcess({std::string(PLUMORA_BIN_DIR) + "/qorvpro", big},
-                                   {{platform::kEnvLibraryDir, PLUMORA_BIN_DIR},
-                                    {"PLUMORA_MESSAGE_LOG", m_log},
-                                    {platform::kEnvSettingsDir, m_home.Path()},
-                                    {platform::kEnvRegistryDir, m_home.File("registry")}},
-                                   120000);
-    EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_THAT(ReadFile(m_log), ::testing::AllOf(::testing::HasSubstr("6398\t"), ::testing::HasSubstr(big),
-                                                  ::testing::HasSubstr("2,147,483,648 bytes")));
+    const std::string line = m_home.Write("app.min.js", std::string(editor::kMaxLineBytes + 100, 'x'));
+    struct Row {
+        const std::string& path;
+        const char* message;
+        const char* detail;
+    } rows[] = {
+        {big, "6398\t", "2,147,483,648 bytes"},
+        {line, "6399\t", "Line 1 of the file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        std::filesystem::remove(m_log);
+        const auto result = RunProcess({std::string(PLUMORA_BIN_DIR) + "/qorvpro", row.path},
+                                       {{platform::kEnvLibraryDir, PLUMORA_BIN_DIR},
+                                        {"PLUMORA_MESSAGE_LOG", m_log},
+                                        {platform::kEnvSettingsDir, m_home.Path()},
+                                        {platform::kEnvRegistryDir, m_home.File("registry")}},
+                                       120000);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(ReadFile(m_log), ::testing::AllOf(::testing::HasSubstr(row.message), ::testing::HasSubstr(row.path),
+                                                      ::testing::HasSubstr(row.detail)));
+    }
 }
 
 TEST_F(ProgramStartTest, AFailedStartAfterASessionEndsWithStatus1NotACrash)

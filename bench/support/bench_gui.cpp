@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cerrno>
 #include <chrono>
@@ -156,6 +158,58 @@ bool HaveDisplay()
         return false;
     XCloseDisplay(display);
     return true;
+}
+
+double ProcessCpuSeconds(int pid)
+{
+    // Each thread's time on a CPU in nanoseconds (the first field of its
+    // schedstat): finer than the clock ticks of /proc/PID/stat, which a
+    // click costs only a few of.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    double seconds = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long nanoseconds = 0;
+        if (in >> nanoseconds)
+            seconds += double(nanoseconds) / 1e9;
+    }
+    return error ? -1 : seconds;
+}
+
+void PressKey(Display* display, unsigned long keysym, bool control)
+{
+    const KeyCode controlCode = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(display, KeySym(keysym));
+    if (control)
+        XTestFakeKeyEvent(display, controlCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (control)
+        XTestFakeKeyEvent(display, controlCode, False, CurrentTime);
+    XSync(display, False);
+}
+
+void MovePointer(Display* display, int screenX, int screenY)
+{
+    XTestFakeMotionEvent(display, -1, screenX, screenY, CurrentTime);
+    XSync(display, False);
+}
+
+void ClickLeft(Display* display)
+{
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void WindowCentre(Display* display, unsigned long window, int& screenX, int& screenY)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, Window(window), &attributes);
+    Window child = 0;
+    XTranslateCoordinates(display, Window(window), DefaultRootWindow(display), attributes.width / 2,
+                          attributes.height / 2, &screenX, &screenY, &child);
 }
 
 double SecondsUntilIdle(int pid, Clock::time_point since, double timeoutSeconds, double quietSeconds)

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+typedef struct _XDisplay Display;  // Xlib's, for the input helpers
+
 namespace bench {
 
 /// What RunGuiUntilIdle saw of one start of a GUI program.
@@ -80,5 +82,20 @@ PeerCommand SciteCommand(const std::string& folder, const std::string& file);
 
 /// True when an X display can be opened (the GUI benchmarks skip without).
 bool HaveDisplay();
+
+/// The CPU time its threads that are still there have spent so far, in
+/// seconds to the nanosecond (the scheduler's count); -1 once it is gone.
+double ProcessCpuSeconds(int pid);
+
+/// Input as a user gives it, through XTest on `display`, each sent at once:
+/// a key pressed and released (with Control held when asked; `keysym` is
+/// Xlib's KeySym), the pointer moved to a point of the screen, and a click
+/// of the left button where the pointer is.
+void PressKey(Display* display, unsigned long keysym, bool control = false);
+void MovePointer(Display* display, int screenX, int screenY);
+void ClickLeft(Display* display);
+
+/// The middle of `window` in screen coordinates.
+void WindowCentre(Display* display, unsigned long window, int& screenX, int& screenY);
 
 }  // namespace bench

@@ -239,4 +239,14 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+std::string MinMedianMaxMs(const std::vector<double>& seconds)
+{
+    if (seconds.empty())
+        return "-";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f / %.0f / %.0f", *std::min_element(seconds.begin(), seconds.end()) * 1e3,
+                  Median(seconds) * 1e3, *std::max_element(seconds.begin(), seconds.end()) * 1e3);
+    return text;
+}
+
 }  // namespace bench

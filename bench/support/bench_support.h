@@ -122,6 +122,9 @@ double PeakRssMiB();
 /// count); 0 for none. The benchmarks print their ratios from it.
 double Median(std::vector<double> values);
 
+/// "min / median / max" of `seconds` in whole milliseconds; "-" for none.
+std::string MinMedianMaxMs(const std::vector<double>& seconds);
+
 /// Like TimePeerRuns, and keeps every run's time and peak memory in
 /// `figures`; the median of the peak memories becomes the `peak_MiB`
 /// counter.

@@ -171,29 +171,31 @@ int CAdoDataSource::BeginTransaction()
     return 0;
 }
 
-int CAdoDataSource::CommitTransaction()
-{
-    if (IsExecuting() || !IsConnected())
-        return 1;
-    odbc::Diagnostic diag;
-    bool ok = m_connection->EndTransaction(true, &diag);
-    if (!ok)
-        m_lastError = diag.Text();
-    m_connection->SetAutoCommit(true, nullptr);
-    m_inTransaction = false;
-    return ok ? 0 : 1;
-}
+int CAdoDataSource::CommitTransaction() { return EndTransaction(true); }
 
-int CAdoDataSource::RollbackTransaction()
+int CAdoDataSource::RollbackTransaction() { return EndTransaction(false); }
+
+int CAdoDataSource::EndTransaction(bool commit)
 {
-    if (IsExecuting() || !IsConnected())
+    // Refused before the server is asked: the transaction stays open there,
+    // and the caller learns why.
+    if (IsExecuting()) {
+        m_lastError = platform::LoadStringById(IDS_DB_QUERY_RUNNING);
         return 1;
+    }
+    if (!IsConnected()) {
+        m_inTransaction = false;  // went with the connection
+        return 1;
+    }
     odbc::Diagnostic diag;
-    bool ok = m_connection->EndTransaction(false, &diag);
+    const bool ok = m_connection->EndTransaction(commit, &diag);
     if (!ok)
         m_lastError = diag.Text();
-    m_connection->SetAutoCommit(true, nullptr);
-    m_inTransaction = false;
+    // A driver that will not leave manual commit still holds the
+    // transaction; one that does has ended it (a server that refuses a
+    // commit rolls the transaction back).
+    const bool autoCommit = m_connection->SetAutoCommit(true, nullptr);
+    m_inTransaction = !ok && !autoCommit && !m_connection->IsDead();
     return ok ? 0 : 1;
 }
 

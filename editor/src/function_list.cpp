@@ -43,6 +43,12 @@ CFunctionList::~CFunctionList()
         m_worker.join();
 }
 
+void CFunctionList::Update()
+{
+    if (IsShownOnScreen())
+        wxListBox::Update();
+}
+
 void CFunctionList::SetBeforeParseHook(std::function<void()> hook)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -13,6 +13,9 @@ using namespace sci;
 namespace {
 
 constexpr intptr_t kAllMarkers = -1;
+constexpr int kModInsertText = 0x1;        // SC_MOD_INSERTTEXT
+constexpr int kModDeleteText = 0x2;        // SC_MOD_DELETETEXT
+constexpr int kPerformedUser = 0x10;       // SC_PERFORMED_USER
 constexpr int kModContainer = 0x40000;     // SC_MOD_CONTAINER
 constexpr int kPerformedUndo = 0x20;       // SC_PERFORMED_UNDO
 constexpr int kPerformedRedo = 0x40;       // SC_PERFORMED_REDO
@@ -24,12 +27,32 @@ struct Noted {
     intptr_t lastAfter = 0;
     CMarkerUndo::Marks before;
     CMarkerUndo::Marks after;
+    bool undone = false;  ///< undone and not redone: only a redo can reach it
 };
 
-std::unordered_map<int, Noted>& NotedEdits()
+/// The noted edits of one Scintilla document, by id.
+using DocumentEdits = std::unordered_map<int, Noted>;
+
+std::unordered_map<const void*, DocumentEdits>& NotedEdits()
 {
-    static std::unordered_map<int, Noted> edits;
+    static std::unordered_map<const void*, DocumentEdits> edits;
     return edits;
+}
+
+/// A new undo action cuts off the redo of everything undone.
+void DropUndone(DocumentEdits& edits)
+{
+    for (auto it = edits.begin(); it != edits.end();)
+        it = it->second.undone ? edits.erase(it) : std::next(it);
+}
+
+Noted* FindNoted(const void* document, int id)
+{
+    const auto edits = NotedEdits().find(document);
+    if (edits == NotedEdits().end())
+        return nullptr;
+    const auto noted = edits->second.find(id);
+    return noted == edits->second.end() ? nullptr : &noted->second;
 }
 
 int NextId()
@@ -69,39 +92,83 @@ void PutBack(CMFCScintilla& editor, intptr_t first, intptr_t last, const CMarker
 // The tokens: 2 * id for the action that opens the group, 2 * id + 1 for
 // the one that closes it.
 CMarkerUndo::CMarkerUndo(CMFCScintilla& editor, intptr_t firstLine, intptr_t lastLine)
-    : m_editor(editor), m_id(NextId()), m_lastAfter(firstLine)
+    : m_editor(editor), m_document(editor.GetDocPointer()), m_id(NextId()), m_lastAfter(firstLine),
+      m_tracked(!editor.GetReadOnly())
 {
-    Noted& noted = NotedEdits()[m_id];
+    m_editor.BeginUndoAction();
+    if (!m_tracked)
+        return;
+    DocumentEdits& edits = NotedEdits()[m_document];
+    if (m_editor.GetUndoCollection())
+        DropUndone(edits);
+    Noted& noted = edits[m_id];
     noted.first = firstLine;
     noted.lastBefore = lastLine;
     noted.before = MarkersOf(editor, firstLine, lastLine);
-    m_editor.BeginUndoAction();
     m_editor.SendDirect(SCI_ADDUNDOACTION, uintptr_t(2 * m_id), 0);
 }
 
 CMarkerUndo::~CMarkerUndo()
 {
-    Noted& noted = NotedEdits()[m_id];
-    noted.lastAfter = m_lastAfter;
-    noted.after = MarkersOf(m_editor, noted.first, m_lastAfter);
-    m_editor.SendDirect(SCI_ADDUNDOACTION, uintptr_t(2 * m_id + 1), 0);
+    if (m_tracked) {
+        if (Noted* noted = FindNoted(m_document, m_id)) {
+            noted->lastAfter = m_lastAfter;
+            noted->after = MarkersOf(m_editor, noted->first, m_lastAfter);
+        }
+        m_editor.SendDirect(SCI_ADDUNDOACTION, uintptr_t(2 * m_id + 1), 0);
+    }
     m_editor.EndUndoAction();
 }
 
-void CMarkerUndo::OnContainerAction(CMFCScintilla& editor, int token, int modificationType)
+void CMarkerUndo::OnModified(CMFCScintilla& editor, int token, int modificationType)
 {
-    if (!(modificationType & kModContainer))
+    const bool container = (modificationType & kModContainer) != 0;
+    const bool userChange = (modificationType & kPerformedUser) && (modificationType & (kModInsertText | kModDeleteText));
+    if ((!container && !userChange) || NotedEdits().empty())
         return;
-    const auto found = NotedEdits().find(token / 2);
-    if (found == NotedEdits().end())
+    const void* document = editor.GetDocPointer();
+    if (!container) {
+        // A change made while undo is collected ends the redo of what was undone.
+        const auto edits = NotedEdits().find(document);
+        if (edits != NotedEdits().end() && editor.GetUndoCollection()) {
+            DropUndone(edits->second);
+            if (edits->second.empty())
+                NotedEdits().erase(edits);
+        }
         return;
-    const Noted& noted = found->second;
+    }
+    Noted* found = FindNoted(document, token / 2);
+    if (!found)
+        return;
+    Noted& noted = *found;
     const bool opening = token % 2 == 0;
     // Undo meets the opening action last, redo the closing one.
-    if (opening && (modificationType & kPerformedUndo))
+    if (opening && (modificationType & kPerformedUndo)) {
+        noted.undone = true;
         PutBack(editor, noted.first, noted.lastBefore, noted.before);
-    else if (!opening && (modificationType & kPerformedRedo))
+    } else if (!opening && (modificationType & kPerformedRedo)) {
+        noted.undone = false;
         PutBack(editor, noted.first, noted.lastAfter, noted.after);
+    }
+}
+
+void CMarkerUndo::Forget(const void* document)
+{
+    NotedEdits().erase(document);
+}
+
+std::size_t CMarkerUndo::NotedCount(const CMFCScintilla& editor)
+{
+    const auto edits = NotedEdits().find(editor.GetDocPointer());
+    return edits == NotedEdits().end() ? 0 : edits->second.size();
+}
+
+std::size_t CMarkerUndo::NotedCount()
+{
+    std::size_t count = 0;
+    for (const auto& [document, edits] : NotedEdits())
+        count += edits.size();
+    return count;
 }
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 #include "editor/scintilla_tool_channel.h"
 
 #include "editor/scintilla_messages.h"
+#include "platform/scroll_bars.h"
 #include "platform/wx_resources.h"
 
 #include <algorithm>
@@ -49,6 +50,30 @@ std::vector<CMFCScintilla*>& LiveEditorList()
     static std::vector<CMFCScintilla*> editors;
     return editors;
 }
+
+/// Forgets a document's noted marker edits when no live editor shows it.
+void ForgetUnlessShown(const void* document)
+{
+    for (const CMFCScintilla* each : LiveEditorList())
+        if (each->GetDocPointer() == document)
+            return;
+    CMarkerUndo::Forget(document);
+}
+
+/// wxEVT_STC_SAVEPOINTLEFT to every editor of the document, as the control
+/// sends its own notification.
+void NotifySavePointLeft(const void* document)
+{
+    std::vector<CMFCScintilla*> editors;
+    for (CMFCScintilla* each : LiveEditorList())
+        if (each->GetDocPointer() == document)
+            editors.push_back(each);
+    for (CMFCScintilla* each : editors) {
+        wxStyledTextEvent event(wxEVT_STC_SAVEPOINTLEFT, each->GetId());
+        event.SetEventObject(each);
+        each->GetEventHandler()->ProcessEvent(event);
+    }
+}
 }  // namespace
 
 CMFCScintilla::CMFCScintilla() = default;
@@ -61,7 +86,13 @@ CMFCScintilla::CMFCScintilla(wxWindow* parent, wxWindowID id)
 CMFCScintilla::~CMFCScintilla()
 {
     auto& editors = LiveEditorList();
-    editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
+    const auto live = std::find(editors.begin(), editors.end(), this);
+    if (live == editors.end())
+        return;  // never created
+    editors.erase(live);
+    // The control releases its document after this: its last editor takes
+    // the document's noted edits with it.
+    ForgetUnlessShown(GetDocPointer());
 }
 
 const std::vector<CMFCScintilla*>& CMFCScintilla::LiveEditors()
@@ -134,6 +165,8 @@ void CMFCScintilla::OnCreated()
     SendDirect(SCI_SETSCROLLWIDTHTRACKING, 1, 0);
     // The program's own context menu replaces Scintilla's.
     UsePopUp(wxSTC_POPUP_NEVER);
+    // Overlay scroll bars would repaint the whole text at every frame of their fading.
+    platform::UseClassicScrollBars(this);
     Bind(wxEVT_RIGHT_UP, &CMFCScintilla::OnRightUp, this);
     Bind(wxEVT_LEFT_DOWN, &CMFCScintilla::OnLeftDown, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
@@ -144,7 +177,7 @@ void CMFCScintilla::OnCreated()
     // container actions in the undo history.
     Bind(wxEVT_STC_MODIFIED, [this](wxStyledTextEvent& event) {
         event.Skip();
-        CMarkerUndo::OnContainerAction(*this, event.GetToken(), event.GetModificationType());
+        CMarkerUndo::OnModified(*this, event.GetToken(), event.GetModificationType());
     });
     UpdateRulerMetrics();
     FollowDesktopCaretBlink();
@@ -187,6 +220,29 @@ intptr_t CMFCScintilla::SendDirect(int message, uintptr_t wParam, intptr_t lPara
         if (wParam && lParam)
             m_properties[reinterpret_cast<const char*>(wParam)] = reinterpret_cast<const char*>(lParam);
         break;
+    case SCI_ADDUNDOACTION: {
+        // A container action moves the document off its save point without
+        // the save-point-left notification, which the control sends only
+        // from an insertion or deletion that starts at the save point: the
+        // text changes after it would never tell the document it changed.
+        const bool atSavePoint = !GetModify();
+        const intptr_t result = SendMsg(message, wParam, lParam);
+        if (atSavePoint && GetModify())
+            NotifySavePointLeft(GetDocPointer());
+        return result;
+    }
+    case SCI_EMPTYUNDOBUFFER: {
+        const intptr_t result = SendMsg(message, wParam, lParam);
+        CMarkerUndo::Forget(GetDocPointer());
+        return result;
+    }
+    case SCI_SETDOCPOINTER: {
+        const void* old = GetDocPointer();
+        const intptr_t result = SendMsg(message, wParam, lParam);
+        if (old != GetDocPointer())
+            ForgetUnlessShown(old);
+        return result;
+    }
     case SCI_SETLEXER:
     case SCI_SETLEXERLANGUAGE: {
         // This Scintilla gives a new lexer object none of the properties set

@@ -299,6 +299,15 @@ void CScintillaHelpers::AutoIndent(bool braceIndent, int ch)
 {
     const intptr_t line = m_editor.GetCaretLine();
     if (ch == '}') {
+        // The control pairs only braces of one style, and text changed since
+        // the lexer last ran has none yet: a "}" typed into a document that
+        // was already modified (after Enter's indentation, say) met no "{"
+        // of the operator style. The text up to the caret is styled first.
+        const intptr_t caret = m_editor.GetCurrentPos();
+        const intptr_t styledTo = Send(msg::SCI_GETENDSTYLED);
+        if (styledTo < caret)
+            Send(msg::SCI_COLOURISE, uintptr_t(m_editor.PositionFromLine(m_editor.LineFromPosition(styledTo))),
+                 caret);
         intptr_t brace = -1;
         intptr_t partner = -1;
         FindMatchingBrace(brace, partner);

@@ -315,7 +315,7 @@ bool CWispenDoc::LoadInto(const std::string& path, bool keepUntilRead)
         result.tooLarge = true;
         result.fileSize = FileSizeOf(path);
     }
-    if (result.tooLarge && !keepUntilRead)
+    if ((result.tooLarge || result.lineTooLong) && !keepUntilRead)
         editor->ClearAll();  // no part of a file that could not be loaded stays
     sink.End();
     if (result.ok) {
@@ -353,6 +353,10 @@ bool CWispenDoc::LoadInto(const std::string& path, bool keepUntilRead)
         if (result.tooLarge)
             platform::ShowMessageBox(kTooLargeMessageId, wxOK | wxICON_EXCLAMATION,
                                      {path, FormatFileSize(result.fileSize)}, GetWispenHost().GetMainWindow());
+        else if (result.lineTooLong)
+            platform::ShowMessageBox(kLineTooLongMessageId, wxOK | wxICON_EXCLAMATION,
+                                     {std::to_string(result.longLine), path, FormatFileSize(kMaxLineBytes)},
+                                     GetWispenHost().GetMainWindow());
         else if (!result.errorText.empty())
             platform::ShowMessageText(result.errorText, wxOK | wxICON_INFORMATION, GetWispenHost().GetMainWindow());
         return false;

@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -171,25 +173,35 @@ bool IsAcceptablePath(const std::string& path)
            path.find('\0') == std::string::npos;
 }
 
-/// The socket a published instance removes when a signal ends it. Written
-/// by the owner while no signal handler may read it (disarmed).
+/// The socket a published instance removes when a signal ends it. Two
+/// copies: the one the handler may be reading is never written; the other is
+/// filled in whole before it is named as the one to remove.
 struct SocketToRemove {
     char path[sizeof(sockaddr_un::sun_path)] = {};
     dev_t dev = 0;
     ino_t ino = 0;
 };
-SocketToRemove g_socketToRemove;
-volatile sig_atomic_t g_removeArmed = 0;
+SocketToRemove g_socketsToRemove[2];
+/// 0: nothing to remove; 1 or 2: g_socketsToRemove[value - 1].
+std::atomic<int> g_socketToRemove{0};
+/// Set by the handler before it reads: from then on nobody writes a copy.
+std::atomic<bool> g_removing{false};
+/// Orders the writers: the main thread (publish, unpublish) and the listener
+/// (its socket made again). Never taken in the handler.
+std::mutex g_removalMutex;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the signal handler reads these");
 
 /// SIGTERM, SIGINT, SIGHUP: the socket goes (only when it is still this
 /// process's own), then the signal ends the program as it would have.
 void RemoveSocketAndEnd(int signal)
 {
-    if (g_removeArmed) {
+    g_removing.store(true);
+    if (const int slot = g_socketToRemove.load(); slot != 0) {
+        const SocketToRemove& socket = g_socketsToRemove[slot - 1];
         struct stat st {};
-        if (::lstat(g_socketToRemove.path, &st) == 0 && st.st_dev == g_socketToRemove.dev &&
-            st.st_ino == g_socketToRemove.ino)
-            ::unlink(g_socketToRemove.path);
+        if (::lstat(socket.path, &st) == 0 && st.st_dev == socket.dev && st.st_ino == socket.ino)
+            ::unlink(socket.path);
     }
     ::signal(signal, SIG_DFL);
     ::raise(signal);
@@ -197,17 +209,22 @@ void RemoveSocketAndEnd(int signal)
 
 void DisarmSocketRemoval()
 {
-    g_removeArmed = 0;
+    std::lock_guard<std::mutex> lock(g_removalMutex);
+    g_socketToRemove.store(0);
 }
 
 void ArmSocketRemoval(const std::string& path, dev_t dev, ino_t ino)
 {
-    g_removeArmed = 0;
-    std::memset(g_socketToRemove.path, 0, sizeof g_socketToRemove.path);
-    std::memcpy(g_socketToRemove.path, path.c_str(), std::min(path.size(), sizeof g_socketToRemove.path - 1));
-    g_socketToRemove.dev = dev;
-    g_socketToRemove.ino = ino;
-    g_removeArmed = 1;
+    std::lock_guard<std::mutex> lock(g_removalMutex);
+    if (g_removing.load())
+        return;  // a signal is ending the program and reads the named copy
+    const int slot = g_socketToRemove.load() == 1 ? 2 : 1;
+    SocketToRemove& socket = g_socketsToRemove[slot - 1];
+    std::memset(socket.path, 0, sizeof socket.path);
+    std::memcpy(socket.path, path.c_str(), std::min(path.size(), sizeof socket.path - 1));
+    socket.dev = dev;
+    socket.ino = ino;
+    g_socketToRemove.store(slot);
     static bool installed = false;
     if (installed)
         return;

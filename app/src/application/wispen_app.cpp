@@ -121,6 +121,7 @@ std::vector<std::string> CWispenApp::StartupLibraryNames()
 
 bool CWispenApp::OnInit()
 {
+    LogToolkitAssertions();
     SetAppName(wxString::FromUTF8(platform::LoadStringById(IDS_APP_TITLE)));
     SetVendorName("Kettlewick");
 
@@ -521,6 +522,8 @@ int RunWispenApp(int argc, char** argv)
             toolkitArgs.push_back(argv[i]);
     int toolkitArgc = int(toolkitArgs.size());
     toolkitArgs.push_back(nullptr);
+    // The toolkit's own start-up comes before OnInit's.
+    LogToolkitAssertions();
     if (!wxEntryStart(toolkitArgc, toolkitArgs.data()))
         return 1;
     int status = 1;

@@ -1,4 +1,4 @@
-/// @file Start-up helpers of the application object: the command line's files, new files named there, and the registry store's messages.
+/// @file Start-up helpers of the application object: the command line's files, new files named there, the registry store's messages and the toolkit's assertions.
 #include "app/application/wispen_app.h"
 
 #include "app/frame/command_ids.h"
@@ -13,8 +13,12 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <wx/debug.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
@@ -28,6 +32,38 @@ std::vector<std::string>& RawArguments()
     return arguments;
 }
 }  // namespace
+
+void LogToolkitAssertions()
+{
+    // wx's own handler shows a dialog that offers to stop the program: a
+    // library's fault (a control drawing past its pixel range, say) would
+    // put the user's unsaved work one click away from loss, and comes back
+    // at every repaint. The program goes on instead. Assertions may fire on
+    // any thread; a fault that repeats is told a few times, not at every
+    // repaint for the rest of the session.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+        constexpr int kReportsPerPlace = 10;
+        static std::mutex lock;
+        static std::map<std::pair<std::string, int>, int> reports;  // guarded by lock
+        const std::string where = file.utf8_string();
+        int count = 0;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            count = ++reports[{where, line}];
+        }
+        if (count > kReportsPerPlace + 1)
+            return;
+        if (count > kReportsPerPlace) {
+            std::fprintf(stderr, "Toolkit assertion at %s(%d): further reports of it are left out.\n", where.c_str(),
+                         line);
+            return;
+        }
+        std::fprintf(stderr, "Toolkit assertion failed at %s(%d) in %s(): \"%s\"%s%s\n", where.c_str(), line,
+                     func.utf8_string().c_str(), cond.utf8_string().c_str(), msg.empty() ? "" : ": ",
+                     msg.utf8_string().c_str());
+    });
+}
 
 void SetRawCommandLine(int argc, char** argv)
 {

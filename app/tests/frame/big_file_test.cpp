@@ -4,10 +4,10 @@
 #include "app/frame/command_ids.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/text/encoding.h"
+#include "editor/text/text_file.h"
 #include "editor/wispen_doc.h"
 #include "platform/testing/test_env.h"
 
-#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <unistd.h>
@@ -16,24 +16,14 @@ namespace {
 
 using editor::CWispenDoc;
 using editor::TextEncoding;
+using platform::testing::BytesReadByThisProcess;
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 using platform::testing::TempDir;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 constexpr int kTooLargeMessage = 6398;
-
-/// Bytes this process has read so far (rchar of /proc/self/io).
-std::uint64_t BytesReadByThisProcess()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
 
 /// A text block, then a hole up to size: the file costs no disk.
 std::string SparseTextFile(TempDir& dir, const std::string& name, std::size_t textBytes, off_t size)
@@ -75,42 +65,73 @@ protected:
 
 }  // namespace
 
-TEST_F(BigFileTest, AFileTooLargeForTheEditorIsRefusedAndTheProgramGoesOn)
+TEST_F(BigFileTest, AFileTheEditorCannotHoldIsRefusedAndTheProgramGoesOn)
 {
-    // A modified document is open; the 2 GiB file comes by every road that
-    // opens a file whole.
+    // A modified document is open; each file comes by every road that
+    // opens a file whole: a 2 GiB file, and a file with a line longer than
+    // the editor lays out (issue 54: a gigabyte on one line froze the
+    // window, took gigabytes of memory and ended in the toolkit's assertion
+    // dialog at every repaint).
     const std::string small = m_dir.Write("small.txt", "keep me\n");
     ASSERT_TRUE(wxGetApp().OpenDocumentFile(small));
     CWispenDoc* kept = Find(small);
     ASSERT_NE(kept, nullptr);
     kept->GetEditor()->AddText("typed ", 6);
     ASSERT_TRUE(kept->IsModified());
-    const std::string big = SparseTextFile(m_dir, "big.txt", 4096, off_t(1) << 31);
-
-    struct Road {
-        const char* name;
-        std::function<void()> open;
-    } roads[] = {
-        {"command line, hand-over, recent files, session", [&] { EXPECT_EQ(wxGetApp().OpenDocumentFile(big), nullptr); }},
-        {"folder pane", [&] { EXPECT_EQ(wxGetApp().OpenFileAutoDetect(big), nullptr); }},
-        {"File > Open", [&] { OpenAsTheDialogDoes(kLargeFileWhole, big); }},
+    struct File {
+        const char* what;
+        std::string path;
+        int message;
+    } files[] = {
+        {"2 GiB", SparseTextFile(m_dir, "big.txt", 4096, off_t(1) << 31), kTooLargeMessage},
+        {"a line too long",
+         m_dir.Write("line.js", "// minified\n" + std::string(editor::kMaxLineBytes + 1, 'x') + "\n"),
+         editor::kLineTooLongMessageId},
     };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.name);
-        m_boxes.Clear();
-        road.open();
-        EXPECT_THAT(m_boxes.ShownIds(), ElementsAre(kTooLargeMessage))
-            << (m_boxes.Shown().empty() ? std::string() : m_boxes.Shown().front().text);
-        EXPECT_EQ(Find(big), nullptr);
-        EXPECT_EQ(DocumentCount(), 1u);
-        EXPECT_TRUE(kept->IsModified());
-    }
 
-    // Its parts still open.
-    OpenAsTheDialogDoes(kLargeFileEnd, big);
-    CWispenDoc* part = Find(big);
-    ASSERT_NE(part, nullptr);
-    EXPECT_TRUE(part->IsPartlyLoaded());
+    for (const File& file : files) {
+        SCOPED_TRACE(file.what);
+        const std::string& path = file.path;
+        struct Road {
+            const char* name;
+            std::function<void()> open;
+        } roads[] = {
+            {"command line, hand-over, recent files, session",
+             [&] { EXPECT_EQ(wxGetApp().OpenDocumentFile(path), nullptr); }},
+            {"dropped on the main window",
+             [&] {
+                 // The event owns its array of names.
+                 auto* names = new wxString[1]{wxString::FromUTF8(path)};
+                 wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, names);
+                 drop.SetEventObject(Frame());
+                 Frame()->GetEventHandler()->ProcessEvent(drop);
+             }},
+            {"folder pane, find in files", [&] { EXPECT_EQ(wxGetApp().OpenFileAutoDetect(path), nullptr); }},
+            {"File > Open", [&] { OpenAsTheDialogDoes(kLargeFileWhole, path); }},
+        };
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.name);
+            m_boxes.Clear();
+            road.open();
+            ASSERT_THAT(m_boxes.ShownIds(), ElementsAre(file.message))
+                << (m_boxes.Shown().empty() ? std::string() : m_boxes.Shown().front().text);
+            EXPECT_THAT(m_boxes.Shown().front().text, HasSubstr(path));
+            EXPECT_THAT(m_boxes.Shown().front().text, HasSubstr("Open Large File"));
+            EXPECT_THAT(m_boxes.Shown().front().text, HasSubstr("Open as Hex"));
+            EXPECT_EQ(Find(path), nullptr);
+            EXPECT_EQ(DocumentCount(), 1u);
+            EXPECT_TRUE(kept->IsModified());
+            EXPECT_EQ(kept->GetEditor()->GetLength(), 14);
+        }
+
+        // Its parts still open.
+        OpenAsTheDialogDoes(kLargeFileEnd, path);
+        CWispenDoc* part = Find(path);
+        ASSERT_NE(part, nullptr);
+        EXPECT_TRUE(part->IsPartlyLoaded());
+        wxGetApp().GetDocManager()->CloseDocument(part, true);
+        PumpEvents(10);
+    }
 }
 
 TEST_F(BigFileTest, OpenLargeFileReadsOnlyThePartItShows)

@@ -10,6 +10,7 @@
 #include "editor/mfc_scintilla.h"
 #include "editor/smart_combo_box.h"
 #include "editor/toolbar_find_combo.h"
+#include "editor/text/text_file.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
@@ -477,6 +478,33 @@ TEST_F(FindInFilesTest, AHitWhoseFileIsGoneSaysSo)
     m_boxes.Clear();
     results->OpenResult(1);
     EXPECT_THAT(m_boxes.ShownIds(), ElementsAre(10530));
+    EXPECT_TRUE(wxGetApp().GetDocManager()->GetDocumentsVector().empty());
+}
+
+TEST_F(FindInFilesTest, AHitInALineTooLongForTheEditorSaysSoAndOpensNothing)
+{
+    // A minified script on one line longer than the editor lays out: its
+    // hit is listed, and a double click on it says why it does not open.
+    const std::string path =
+        m_dir.Write("app.min.js", "var needle = 1;" + std::string(editor::kMaxLineBytes, 'x') + "\n");
+    CFindInFilesDlg* dialog = OpenDialog("needle", "*.js", m_dir.Path());
+    ASSERT_NE(dialog, nullptr);
+    SetOption(dialog, CFindInFilesDlg::kLargeFilesId, true);
+    CFindInFilesResults* results = RunFind(dialog);
+    ASSERT_NE(results, nullptr);
+    const auto lines = Lines(*results);
+    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+    EXPECT_THAT(lines[1], HasSubstr(path + " (1,4): var needle = 1;"));
+
+    m_boxes.Clear();
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, results->GetId());
+    activate.m_itemIndex = 1;
+    activate.SetEventObject(results);
+    results->GetEventHandler()->ProcessEvent(activate);
+    ASSERT_THAT(m_boxes.ShownIds(), ElementsAre(editor::kLineTooLongMessageId));
+    EXPECT_THAT(m_boxes.Shown().front().text, HasSubstr(path));
+    EXPECT_THAT(m_boxes.Shown().front().text, HasSubstr("Open Large File"));
+    EXPECT_THAT(m_boxes.Shown().front().text, HasSubstr("Open as Hex"));
     EXPECT_TRUE(wxGetApp().GetDocManager()->GetDocumentsVector().empty());
 }
 

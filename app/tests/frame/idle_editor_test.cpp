@@ -18,10 +18,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/aui/dockart.h>
 #include <wx/aui/tabmdi.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -186,6 +188,47 @@ TEST_F(IdleEditorTest, ARepaintAloneAsksNoCommandForItsStateAndAKeyStillDoes)
     editor->GetEventHandler()->ProcessEvent(key);
     EXPECT_TRUE(PumpUntil([&] { return bar->GetToolEnabled(undo); }, 30000));
     EXPECT_GT(counter.updates, 0);
+    Frame()->ShowPane(CMainFrame::kPaneToolOutput, false);
+    CloseAllDocuments();
+}
+
+// GTK's overlay scroll bars faded in over the editor when the pointer moved
+// and out again a moment later, and each frame of the fading repainted the
+// whole text control: about a hundred repaints, a second of work, for one
+// click. A click moves the caret with a few repaints, and then the editor
+// rests.
+TEST_F(IdleEditorTest, AClickInTheTextRepaintsTheEditorOnlyAFewTimes)
+{
+    // A caret that stays shown: its blinks are no repaints of the click's.
+    platform::testing::DesktopCaretSettings desktop;
+    desktop.Set(false, 1200, 10);
+    std::string text;
+    for (int i = 0; i < 90; ++i)
+        text += "static int value" + std::to_string(i) + "(int x)\n{\n    return x + " + std::to_string(i) + ";\n}\n";
+    CWispenDoc* doc = OpenText("clicked.c", text);
+    ASSERT_NE(doc, nullptr);
+    Frame()->ShowPane(CMainFrame::kPaneToolOutput, true);
+    editor::CMFCScintilla* editor = doc->GetEditor();
+    editor->SetFocus();
+    const int lineHeight = editor->TextHeight(0);
+    ASSERT_TRUE(PumpUntil([&] { return editor->IsShownOnScreen() && editor->GetClientSize().y > 10 * lineHeight; },
+                          30000));
+    // Whatever the opening and the pane still had to paint is done.
+    const std::shared_ptr<int> paints = CountPaints(*editor);
+    ASSERT_TRUE(RepaintInside(*editor, paints));
+    ASSERT_EQ(editor->GetCurrentLine(), 0);
+
+    *paints = 0;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(editor->ClientToScreen(wxPoint(editor->GetClientSize().x / 2, 5 * lineHeight + lineHeight / 2)));
+    mouse.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return editor->GetCurrentLine() == 5; }, 30000)) << "the click missed the text";
+    // Overlay scroll bars faded in at once, stayed a second and faded out in
+    // the next: the count is looked at once that time is over.
+    constexpr int kFewRepaints = 5;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4000);
+    PumpUntil([&] { return *paints > kFewRepaints || std::chrono::steady_clock::now() >= until; }, 30000);
+    EXPECT_LE(*paints, kFewRepaints);
     Frame()->ShowPane(CMainFrame::kPaneToolOutput, false);
     CloseAllDocuments();
 }

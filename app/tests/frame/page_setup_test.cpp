@@ -1,4 +1,5 @@
 /// @file Page setup on the real main window: the run's margins and printer through the dialog's whole millimetres.
+#include "../support/running_app_test.h"
 #include "app/frame/command_ids.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/page_setup_margins.h"
@@ -45,7 +46,7 @@ protected:
     static void SetUpTestSuite()
     {
         wxGetApp().SetExitOnFrameDelete(false);
-        ASSERT_TRUE(wxGetApp().OnInit());
+        ASSERT_TRUE(app_testing::StartTheProgram());
     }
     static void TearDownTestSuite()
     {

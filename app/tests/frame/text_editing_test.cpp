@@ -31,6 +31,11 @@ class TextEditingTest : public app_testing::RunningAppTest {
 protected:
     void TearDown() override
     {
+        if (!m_addedLanguages.empty() && Frame()) {
+            for (const std::filesystem::path& path : m_addedLanguages)
+                std::filesystem::remove(path);
+            Frame()->ReloadLanguages(false);
+        }
         if (Frame())
             if (editor::CReplaceDialog* dialog = Frame()->GetFindService().GetReplaceDialog())
                 dialog->Destroy();
@@ -52,12 +57,47 @@ protected:
         return editor.wxStyledTextCtrl::GetText().utf8_string();
     }
     /// A key the editor handles itself, as the keyboard sends it.
-    static void Key(editor::CMFCScintilla& editor, int code)
+    static void Key(editor::CMFCScintilla& editor, int code, bool control = false)
     {
         wxKeyEvent event(wxEVT_KEY_DOWN);
         event.m_keyCode = code;
+        event.m_controlDown = control;
         event.SetEventObject(&editor);
         editor.GetEventHandler()->ProcessEvent(event);
+    }
+    /// Typed text as the keyboard sends it: a key down, then for a
+    /// character the char event that the editor inserts; "\n" is Enter.
+    /// Each key is followed by the repaints that follow it on screen.
+    static void Type(editor::CMFCScintilla& editor, const std::string& keys)
+    {
+        for (char ch : keys) {
+            const int code = ch == '\n' ? WXK_RETURN : int(ch);
+            Key(editor, code);
+            if (ch != '\n') {
+                wxKeyEvent event(wxEVT_CHAR);
+                event.m_uniChar = wxChar(ch);
+                event.m_keyCode = code;
+                event.SetEventObject(&editor);
+                editor.GetEventHandler()->ProcessEvent(event);
+            }
+            PumpEvents(5);
+        }
+    }
+    /// The shipped language files, as a user's settings folder holds them,
+    /// for the rest of the test.
+    void UseShippedLanguages(std::initializer_list<const char*> names)
+    {
+        namespace fs = std::filesystem;
+        const fs::path config = GetConfigFolder();
+        fs::create_directories(config);
+        for (const char* name : names) {
+            const fs::path target = config / name;
+            if (fs::exists(target))
+                continue;
+            fs::copy_file(fs::path(PLUMORA_BIN_DIR) / "Config" / name, target);
+            m_addedLanguages.push_back(target);
+        }
+        Frame()->ReloadLanguages(false);
     }
     static bool RadioChecked(wxWindow& dialog, int id)
     {
@@ -75,6 +115,7 @@ protected:
 
     TempDir m_dir;
     platform::testing::ScriptedMessageBoxes m_boxes;
+    std::vector<std::filesystem::path> m_addedLanguages;
 };
 
 TEST_F(TextEditingTest, ReplaceTakesTheCaretWordButOnlyAUserSelectionLimitsIt)
@@ -167,19 +208,7 @@ TEST_F(TextEditingTest, TabFromFindWhatGoesToTheNextField)
 
 TEST_F(TextEditingTest, TabInAMakefileInsertsATabWhateverTheBlanksSetting)
 {
-    // The shipped languages, as a user's settings folder holds them.
-    namespace fs = std::filesystem;
-    const fs::path config = GetConfigFolder();
-    fs::create_directories(config);
-    std::vector<fs::path> added;
-    for (const char* name : {"01-text.config", "03-cpp.config", "18-makefile.config"}) {
-        const fs::path target = config / name;
-        if (fs::exists(target))
-            continue;
-        fs::copy_file(fs::path(PLUMORA_BIN_DIR) / "Config" / name, target);
-        added.push_back(target);
-    }
-    Frame()->ReloadLanguages(false);
+    UseShippedLanguages({"01-text.config", "03-cpp.config", "18-makefile.config"});
     ASSERT_TRUE(Frame()->GetViewSettings().TabAsSpaces) << "blanks for tabs is the default";
     const std::string blanks(size_t(Frame()->GetViewSettings().TabWidth), ' ');
 
@@ -205,10 +234,40 @@ TEST_F(TextEditingTest, TabInAMakefileInsertsATabWhateverTheBlanksSetting)
         Key(*editor, WXK_TAB);
         EXPECT_EQ(Text(*editor), "all:\n" + row.typed);
     }
+}
 
-    for (const fs::path& path : added)
-        fs::remove(path);
-    Frame()->ReloadLanguages(false);
+TEST_F(TextEditingTest, ATypedClosingBraceAlignsWithTheLineOfItsPartner)
+{
+    // A C file, the caret at its end (Ctrl+End), keys typed as a user types
+    // them. Every "}" after the first one was typed into an edited document
+    // and met no partner: it stayed where Enter's indentation put it.
+    UseShippedLanguages({"01-text.config", "02-c.config"});
+    struct Row {
+        const char* what;
+        const char* text;
+        const char* keys;
+        const char* typed;  ///< what the keys added to the text
+    };
+    const Row rows[] = {
+        {"the closing braces of an if and a function", "int f(void)\n{\n    if (x) {\n        y();\n", "}\n}",
+         "    }\n}"},
+        {"braces in a string and a comment before them",
+         "int f(void)\n{\n    s = \"}\";\n    /* { */\n    if (x) {\n        y(\"{\");\n", "}\n}", "    }\n}"},
+        {"nested blocks", "void g(void)\n{\n    while (a) {\n        if (b) {\n            c();\n", "}\n}\n}",
+         "        }\n    }\n}"},
+        {"a line typed at the left edge, then the brace", "int f(void)\n{\n    if (x) {\n        y();\n", "z;\n}",
+         "z;\n    }"},
+        {"braces without partner stay", "int a;\n", "  }\n}", "  }\n  }"},
+    };
+    int file = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        editor::CMFCScintilla* editor = Open("brace" + std::to_string(++file) + ".c", row.text);
+        ASSERT_NE(editor, nullptr);
+        Key(*editor, WXK_END, true);
+        Type(*editor, row.keys);
+        EXPECT_EQ(Text(*editor), std::string(row.text) + row.typed);
+    }
 }
 
 }  // namespace

@@ -26,10 +26,12 @@
 #include "platform/testing/test_env.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/aui/tabmdi.h>
@@ -41,6 +43,7 @@
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 wxApp* PlumoraCreateTestApp()
@@ -605,6 +608,65 @@ TEST_F(HostsTest, CompareShowsBothNamesLeavesNoReportAndKeepsItsWindowOnFailure)
         wxTheClipboard->Close();
     }
     EXPECT_EQ(after, shown);
+}
+
+// --- Scroll bars ---------------------------------------------------------------
+
+// GTK's overlay scroll bars faded in over the hex and compare views when the
+// pointer moved and out again a moment later, each frame of the fading a
+// repaint of the whole view. A pointer passing over either view repaints it
+// a few times at most.
+TEST_F(HostsTest, APointerPassingOverTheHexAndCompareViewsRepaintsThemOnlyAFewTimes)
+{
+    std::string lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    editor::CHexEditView* hex = OpenHex("passed.bin", std::string(64 * 1024, '\x5a'));
+    ASSERT_NE(hex, nullptr);
+    wxDocument* compare =
+        wxGetApp().OpenCompare(m_dir.Write("left.txt", lines), m_dir.Write("right.txt", lines + "end\n"));
+    ASSERT_NE(compare, nullptr);
+    auto* compareView = dynamic_cast<editor::CCompareView*>(compare->GetFirstView());
+    ASSERT_NE(compareView, nullptr);
+    const struct {
+        const char* name;
+        wxView* view;
+        wxWindow* window;
+    } rows[] = {
+        {"hex", hex, hex->GetControl()},
+        {"compare", compareView, compareView->GetCompare().GetWindow()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.window, nullptr);
+        static_cast<wxAuiMDIChildFrame*>(row.view->GetFrame())->Activate();
+        ASSERT_TRUE(PumpUntil([&] { return row.window->IsShownOnScreen() && row.window->GetClientSize().y > 100; },
+                              30000));
+        auto paints = std::make_shared<int>(0);
+        row.window->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
+            ++*paints;
+            event.Skip();
+        });
+        // Whatever the opening still had to paint is done.
+        row.window->Refresh();
+        ASSERT_TRUE(PumpUntil([&] {
+            row.window->Update();
+            return *paints > 0;
+        }, 30000));
+        PumpEvents(50);
+
+        *paints = 0;
+        const wxSize size = row.window->GetClientSize();
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(row.window->ClientToScreen(wxPoint(size.x / 3, size.y / 3)));
+        mouse.MouseMove(row.window->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+        // Overlay scroll bars faded in at once, stayed a second and faded
+        // out in the next: the count is looked at once that time is over.
+        constexpr int kFewRepaints = 5;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4000);
+        PumpUntil([&] { return *paints > kFewRepaints || std::chrono::steady_clock::now() >= until; }, 30000);
+        EXPECT_LE(*paints, kFewRepaints);
+    }
 }
 
 // --- Preview -----------------------------------------------------------------

@@ -445,8 +445,9 @@ TEST_F(BackupTest, AnEntryFromBeforeRootsWereRecorded)
             fs::create_directories(folder);
         for (const std::string& name : c.contents)
             WriteAll(folder + "/" + name, "old " + name);
-        if (c.markerOf)
+        if (c.markerOf) {
             ASSERT_TRUE(app::backup_files::WriteFolderMarker(folder, *c.markerOf ? c.markerOf : file));
+        }
         registry.SetInt(Hive::CurrentUser, CFileBackup::FoldersKey(), file, 3);
         registry.SetInt(Hive::CurrentUser, CFileBackup::FoldersKey(), "3", 5);
         registry.SetInt(Hive::CurrentUser, CFileBackup::SettingsKey(), "NextFolderId", 4);

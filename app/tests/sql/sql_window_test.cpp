@@ -55,7 +55,11 @@ TEST_F(SqlWindowTest, NewQueriesAreNumberedAndSqlFilesOpenInTheSqlWindowOnce)
             // Not a text frame: the frame list does not hold it.
             EXPECT_FALSE(wxGetApp().IsFrameRegistered(doc->GetFirstView()->GetFrame()));
         }
-    EXPECT_EQ(titles, (std::vector<std::string>{"SQL Query1", "SQL Query2"}));
+    // Numbered on from the template's count (earlier tests made some).
+    ASSERT_EQ(titles.size(), 2u);
+    const std::string prefix = "SQL Query";
+    ASSERT_EQ(titles[0].rfind(prefix, 0), 0u) << titles[0];
+    EXPECT_EQ(titles[1], prefix + std::to_string(std::stoi(titles[0].substr(prefix.size())) + 1));
 
     // An ".sql" file in any case opens in the SQL window, once.
     const std::string path = m_dir.Write("Query.SQL", "SELECT 1;\n");
@@ -544,8 +548,8 @@ TEST_F(SqlWindowTest, AStatementThatIgnoresTheCancelNeverFreezesTheWindow)
     timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
     timer.Start(50);
 
-    // Ten seconds: far longer than Stop or a close takes on any machine, so
-    // a statement still there after them shows that they did not wait for it.
+    // Ten seconds: far longer than Stop takes on any machine, so a statement
+    // still there after it shows that it did not wait for it.
     ViewOf(doc)->GetScintilla()->SetText(StubbornStatement(10));
     Command(ID_QUERY_EXECUTE, FrameOf(doc));
     ASSERT_TRUE(ViewOf(doc)->IsRunning());
@@ -554,16 +558,9 @@ TEST_F(SqlWindowTest, AStatementThatIgnoresTheCancelNeverFreezesTheWindow)
     ticks = 0;
     EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 4; }, 30000));
     EXPECT_TRUE(database::testing::PostgresRuns("DO $$")) << "the timer stopped firing until the statement ended";
-
-    // Closing the document returns at once too.
-    doc->Close();
-    doc->DeleteAllViews();
-    ticks = 0;
-    EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 4; }, 30000));
-    EXPECT_TRUE(database::testing::PostgresRuns("DO $$")) << "closing waited for the statement";
     timer.Stop();
-    // The statement ends in the background; exit would wait at most 2 s.
-    EXPECT_TRUE(database::WaitForBackgroundClosers(60000));
+    // Closing waits for a stopped statement (SqlWindowCloseTest): this one ends first.
+    EXPECT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 60000));
 }
 
 TEST_F(SqlWindowTest, TheEditMenusHtmlSubmenuInsertsIntoTheQuery)

@@ -1,12 +1,13 @@
 /// @file The SQL window as a daily user meets it: the Edit commands on the
-/// result grid or Messages that has the keyboard, copied cells that keep
-/// their rows, numbers too wide for their column, the rows pane after a
+/// result grid or Messages that has the keyboard, a copied cell that keeps
+/// its text and copied cells that keep their rows, numbers too wide for their column, the rows pane after a
 /// failure, closing with an open transaction, and a connection the server
 /// dropped. On SQLite and on the PostgreSQL server the tests start.
 #include "sql_window_fixture.h"
 
 #include "app/frame/command_ids.h"
 #include "database_wx/results_grid.h"
+#include "editor/wispen_view_commands.h"
 #include "platform/id_table.h"
 #include "platform/resources.h"
 
@@ -30,7 +31,7 @@ constexpr int kSaveQuestion = 6390;
 
 std::string PostgresString() { return database::testing::PostgresServer::Instance().ConnectionString(); }
 
-void Activate(CDatabaseDoc* doc)
+void Activate(wxDocument* doc)
 {
     static_cast<wxAuiMDIChildFrame*>(doc->GetFirstView()->GetFrame())->Activate();
     PumpEvents(20);
@@ -184,31 +185,129 @@ TEST_F(SqlWindowTest, EditCommandsActOnTheGridMessagesOrTextThatHasTheKeyboard)
     EXPECT_FALSE(CommandEnabled(ID_EDIT_FIND));
 }
 
-TEST_F(SqlWindowTest, CopiedCellsKeepTheirRowsWhenTheyHoldTabsOrLineEnds)
+// The text of every data cell of a grid, row by row: "a|b/c|d".
+std::string GridCells(grid::CGridCore* grid, int cols, long rows)
 {
-    CDatabaseDoc* doc = NewSql(SqliteString("quote.db"));
-    ASSERT_NE(doc, nullptr);
-    // The heading holds a tab too (typed into the quoted name).
-    ASSERT_TRUE(RunF5(doc, "SELECT 'tab' || char(9) || 'sep' AS \"a\tb\", 'new' || char(10) || 'line' AS c, "
-                           "'\"q\" first' AS d, 'say \"hi\"' AS e, 'plain' AS f"));
-    Activate(doc);
-    CResultsGrid* grid = GridOf(doc);
-    ASSERT_NE(grid, nullptr);
-    // The corner selects every cell and gives the grid the keyboard.
-    Click(grid->GetCorner(), wxPoint(2, 2));
-    ASSERT_TRUE(PumpUntil([grid] { return wxWindow::FindFocus() == grid->GetView(); }, 20000));
-    const std::string row = "\"tab\tsep\"\t\"new\nline\"\t\"\"\"q\"\" first\"\tsay \"hi\"\tplain";
-    CtrlKey(grid, 'C');
-    EXPECT_EQ(Clipboard(), row);
+    std::string cells;
+    for (long row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            cells += grid->GetCellText(col, row).value_or("") + (col + 1 < cols ? "|" : row + 1 < rows ? "/" : "");
+    return cells;
+}
 
-    grid::CGridCtrlBase::SetPopupMenuChooser(
-        [](wxMenu&) { return platform::ToWxId(database_wx::kCmdSelectAll); });
-    grid->StartPopupMenu(0, 0, wxPoint(0, 0), grid::kSectionView);
-    grid::CGridCtrlBase::SetPopupMenuChooser(
-        [](wxMenu&) { return platform::ToWxId(database_wx::kCmdCopyWithNames); });
-    grid->StartPopupMenu(0, 0, wxPoint(0, 0), grid::kSectionView);
-    grid::CGridCtrlBase::SetPopupMenuChooser({});
-    EXPECT_EQ(Clipboard(), "\"a\tb\"\tc\td\te\tf\n" + row);
+// Issue 55: one cell, copied by any road (Ctrl+C, Edit > Copy, the context
+// menu), is its exact text and Edit > Paste puts that text into a document;
+// several cells go as fields quoted where they hold a tab, a line end or a
+// leading quote, so that they keep their rows in a spreadsheet, and the
+// grid's paste reads them back to the same cells.
+TEST_F(SqlWindowTest, OneCellCopiesAsItsTextAndABlockKeepsItsCells)
+{
+    struct Backend {
+        const char* name;
+        std::string connection;
+    };
+    std::vector<Backend> backends = {{"SQLite", SqliteString("quote.db")}};
+    if (database::testing::PostgresServer::Instance().Available())
+        backends.push_back({"PostgreSQL", PostgresString()});
+    // The values and the first heading hold real tabs and line ends.
+    const std::vector<std::string> cells = {"tab\tsep", "new\nline", "\"q\" first", "say \"hi\"", "plain", "\"json\""};
+    const std::string sql = "SELECT 'tab\tsep' AS \"a\tb\", 'new\nline' AS c, '\"q\" first' AS d, "
+                            "'say \"hi\"' AS e, 'plain' AS f, '\"json\"' AS g";
+    std::string rowCells;  // the cells as the editable grid should hold them
+    for (const std::string& cell : cells)
+        rowCells += (rowCells.empty() ? "" : "|") + cell;
+    const std::string row = "\"tab\tsep\"\t\"new\nline\"\t\"\"\"q\"\" first\"\tsay \"hi\"\tplain\t\"\"\"json\"\"\"";
+
+    auto* text = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("pasted.txt", "\n")));
+    ASSERT_NE(text, nullptr);
+    editor::CMFCScintilla* textEditor = text->GetEditor();
+    // Edit > Paste into the text document, which then holds the clipboard's
+    // text (its line ends are line feeds as the values' are).
+    auto pasteIntoDocument = [&] {
+        Activate(text);
+        textEditor->ClearAll();
+        Command(editor::cmd::kPaste);
+        return textEditor->wxStyledTextCtrl::GetText().utf8_string();
+    };
+    // An editable grid that takes the clipboard's text with its paste.
+    wxFrame* gridFrame = new wxFrame(Frame(), wxID_ANY, "paste", wxDefaultPosition, wxSize(640, 400));
+    auto* editable = new grid::CGridCtrlBase();
+    editable->CreateGrid(0, wxRect(0, 0, 600, 360), gridFrame, wxID_ANY);
+    editable->SetColCount(7);
+    editable->SetRowCount(3);
+    gridFrame->Show();
+    auto pasteIntoGrid = [&](const std::string& pasted) {
+        for (int col = 0; col < 7; ++col)
+            for (long row = 0; row < 3; ++row)
+                editable->SetCellText(col, row, "");
+        editable->GotoCell(0, 0);
+        editable->PasteText(pasted);
+        return GridCells(editable, 7, 3);
+    };
+    const std::string empty = "||||||";  // a row of the editable grid that the paste left alone
+
+    using Road = std::function<void(CResultsGrid*, int col)>;
+    const std::vector<std::pair<const char*, Road>> roads = {
+        {"Ctrl+C", [](CResultsGrid* grid, int) { CtrlKey(grid, 'C'); }},
+        {"Edit > Copy", [](CResultsGrid*, int) { Command(ID_EDIT_COPY); }},
+        {"the context menu's Copy",
+         [](CResultsGrid* grid, int col) {
+             grid::CGridCtrlBase::SetPopupMenuChooser(
+                 [](wxMenu&) { return platform::ToWxId(database_wx::kCmdCopy); });
+             grid->StartPopupMenu(col, 0, wxPoint(0, 0), grid::kSectionView);
+             grid::CGridCtrlBase::SetPopupMenuChooser({});
+         }},
+    };
+    for (const Backend& backend : backends) {
+        SCOPED_TRACE(backend.name);
+        CDatabaseDoc* doc = NewSql(backend.connection);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(RunF5(doc, sql));
+        Activate(doc);
+        CResultsGrid* grid = GridOf(doc);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetColCount(), static_cast<int>(cells.size()));
+
+        for (int col = 0; col < grid->GetColCount(); ++col) {
+            const std::string& cell = cells[static_cast<std::size_t>(col)];
+            SCOPED_TRACE(cell);
+            for (const auto& [road, copy] : roads) {
+                SCOPED_TRACE(road);
+                Activate(doc);
+                ASSERT_TRUE(ClickCell(grid, col, 0));
+                SetClipboard("old");
+                copy(grid, col);
+                EXPECT_EQ(Clipboard(), cell);
+            }
+            EXPECT_EQ(pasteIntoDocument(), cell);
+            // Without a tab or a line end the grid takes it back as one cell.
+            if (cell.find_first_of("\t\n") == std::string::npos) {
+                EXPECT_EQ(pasteIntoGrid(Clipboard()), cell + "||||||/" + empty + "/" + empty);
+            }
+        }
+
+        // The corner selects every cell and gives the grid the keyboard.
+        Activate(doc);
+        Click(grid->GetCorner(), wxPoint(2, 2));
+        ASSERT_TRUE(PumpUntil([grid] { return wxWindow::FindFocus() == grid->GetView(); }, 20000));
+        CtrlKey(grid, 'C');
+        EXPECT_EQ(Clipboard(), row);
+        EXPECT_EQ(pasteIntoDocument(), row);
+        EXPECT_EQ(pasteIntoGrid(Clipboard()), rowCells + "|/" + empty + "/" + empty);
+
+        Activate(doc);
+        grid::CGridCtrlBase::SetPopupMenuChooser(
+            [](wxMenu&) { return platform::ToWxId(database_wx::kCmdSelectAll); });
+        grid->StartPopupMenu(0, 0, wxPoint(0, 0), grid::kSectionView);
+        grid::CGridCtrlBase::SetPopupMenuChooser(
+            [](wxMenu&) { return platform::ToWxId(database_wx::kCmdCopyWithNames); });
+        grid->StartPopupMenu(0, 0, wxPoint(0, 0), grid::kSectionView);
+        grid::CGridCtrlBase::SetPopupMenuChooser({});
+        EXPECT_EQ(Clipboard(), "\"a\tb\"\tc\td\te\tf\tg\n" + row);
+        EXPECT_EQ(pasteIntoGrid(Clipboard()), "a\tb|c|d|e|f|g|/" + rowCells + "|/" + empty);
+    }
+    gridFrame->Destroy();
+    PumpEvents(10);
 }
 
 // The texts a cell's type draws for a cell of the grid, read back from an
@@ -466,8 +565,8 @@ TEST_F(SqlWindowTest, ALostConnectionLeavesTheWindowNotConnectedUntilTheNextRunC
     EXPECT_EQ(frame->GetPaneIcon(ID_PANE_STATE), IDI_NOT_CONNECTED);
     EXPECT_FALSE(CommandEnabled(ID_NEW_QUERY_SAME_CONNECTION, frame));
 
-    // The next F5 connects as a window without a connection does, and the
-    // lost transaction's statement is not run again.
+    // The next F5 connects again with the window's own string, without the
+    // connection manager, and the lost transaction's statement is not run again.
     int asked = 0;
     database::CDatabaseConnection::SetConnectionManagerRunner(
         [&](std::string& text, database::DbConnectionType&) {
@@ -478,7 +577,7 @@ TEST_F(SqlWindowTest, ALostConnectionLeavesTheWindowNotConnectedUntilTheNextRunC
     CDatabaseDoc::SetBlankPasswordPrompt([](bool*) { return true; });
     doc->SetUseTransactions(false);
     ASSERT_TRUE(RunF5(doc, "SELECT count(*) FROM lost"));
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query executed successfully.");
     ASSERT_EQ(GridCount(doc), 1);
     EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "0");

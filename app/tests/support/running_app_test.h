@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <wx/debug.h>
 #include <wx/docview.h>
 
 namespace app_testing {
@@ -22,13 +23,26 @@ inline std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+/// Runs the program's start-up (OnInit) and puts the tests' assertion
+/// handler back over the one start-up installs: a wx assertion still fails
+/// the running test. The program's own handler goes to programHandler.
+inline bool StartTheProgram(wxAssertHandler_t* programHandler = nullptr)
+{
+    const wxAssertHandler_t tests = wxTheAssertHandler;
+    const bool started = wxGetApp().OnInit();
+    const wxAssertHandler_t program = wxSetAssertHandler(tests);
+    if (programHandler)
+        *programHandler = program;
+    return started;
+}
+
 class RunningAppTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         wxGetApp().SetExitOnFrameDelete(false);
         // Every suite of a program starts the application and ends it.
-        ASSERT_TRUE(wxGetApp().OnInit());
+        ASSERT_TRUE(StartTheProgram());
     }
     static void TearDownTestSuite()
     {

@@ -99,6 +99,9 @@ public:
     /// Runs a text synchronously; 1 on failure (reason in GetLastError).
     int ExecuteSqlNow(const std::string& text);
     bool IsConnected() const;
+    /// Whether a transaction begun here is still open on the server (after a
+    /// failed commit or rollback too, when the server still holds it).
+    bool IsInTransaction() const { return m_inTransaction; }
     /// After a failed statement: when its SQLSTATE says the connection is
     /// gone (08S01, 08003, 08006, 57P01) or the driver reports it dead, the
     /// connection is let go (an open transaction with it) and the source
@@ -186,8 +189,9 @@ public:
     void Cancel();
     /// True while a statement runs on the worker thread.
     bool IsExecuting() const { return m_run->running.load(); }
-    /// Blocks until the worker thread is done (tests only: the program never
-    /// waits for a statement on the main thread).
+    /// Blocks until the worker thread is done. The program calls it only
+    /// once IsExecuting is false (the worker then only posts its completion):
+    /// it never waits for a statement on the main thread.
     void WaitForCompletion();
 
     void SetNotifySink(std::shared_ptr<IQueryNotifySink> sink);
@@ -234,6 +238,7 @@ private:
     void TakeFinishedRun();
     void Adopt(RunOutcome& outcome);
     bool EnsureConnected();
+    int EndTransaction(bool commit);
     void JoinWorker();
     /// Hands a running worker with its connection to the background closer.
     void AbandonRunningWorker();

@@ -4,12 +4,16 @@
 #include "database/database_connection.h"
 #include "database/database_ids.h"
 #include "database_sql/blank_password_dialog.h"
+#include "database_sql/database_view.h"
 #include "database_sql/sql_doc_template.h"
 #include "database_sql/sql_window_host.h"
 #include "database_sql/sql_window_ids.h"
 #include "platform/message_box.h"
 
+#include <chrono>
+#include <thread>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
 #include <wx/docview.h>
 
@@ -61,14 +65,24 @@ bool CDatabaseDoc::AskBlankPassword()
     return ok;
 }
 
+void CDatabaseDoc::ShowOpenFailure(const std::string& reason)
+{
+    platform::ShowMessageBox(database::IDS_DB_OPEN_FAILED, wxOK | wxICON_ERROR, {reason});
+}
+
 bool CDatabaseDoc::Connect(const std::string& connectionString)
 {
     if (!connectionString.empty()) {
         m_connection.Assign(connectionString);
     } else {
         database::CDatabaseConnection manager;
-        if (manager.OpenWithConnectionManager() != database::DB_S_OK)
+        const long opened = manager.OpenWithConnectionManager();
+        if (opened == database::DB_E_CANCELED)
+            return false;  // the user's own choice: nothing to say
+        if (opened != database::DB_S_OK) {
+            ShowOpenFailure(manager.GetLastError());
             return false;
+        }
         const std::string chosen = manager.GetConnectionString();
         manager.Close();
         m_connection.Assign(chosen);
@@ -85,9 +99,10 @@ bool CDatabaseDoc::Connect(const std::string& connectionString)
         failed = m_dataSource.OpenConnection(&text, -1);
     }
     if (failed != 0) {
-        platform::ShowMessageBox(database::IDS_DB_OPEN_FAILED, wxOK | wxICON_ERROR, {m_dataSource.GetLastError()});
+        ShowOpenFailure(m_dataSource.GetLastError());
         return false;
     }
+    m_connectionLost = false;
     return true;
 }
 
@@ -97,6 +112,11 @@ bool CDatabaseDoc::EnsureConnected(bool testOnly)
         return true;
     if (testOnly)
         return false;
+    // A window whose connection was lost connects again as it was connected
+    // (its string and the credentials it was given, kept in memory only);
+    // only when that fails does it ask as a window never connected.
+    if (m_connectionLost && !m_connection.m_text.empty() && Connect(m_connection.m_text))
+        return true;
     return Connect(std::string());
 }
 
@@ -131,16 +151,21 @@ bool CDatabaseDoc::Commit()
 {
     if (!m_inTransaction)
         return false;
-    m_inTransaction = 0;
-    return m_dataSource.CommitTransaction() == 0;
+    const bool ok = m_dataSource.CommitTransaction() == 0;
+    // A commit that failed may leave the transaction open on the server:
+    // the window goes on knowing it, so Commit, Rollback and the question
+    // at close still reach it.
+    m_inTransaction = m_dataSource.IsInTransaction() ? 1 : 0;
+    return ok;
 }
 
 bool CDatabaseDoc::Rollback()
 {
     if (!m_inTransaction)
         return false;
-    m_inTransaction = 0;
-    return m_dataSource.RollbackTransaction() == 0;
+    const bool ok = m_dataSource.RollbackTransaction() == 0;
+    m_inTransaction = m_dataSource.IsInTransaction() ? 1 : 0;
+    return ok;
 }
 
 bool CDatabaseDoc::GetUseTransactions() const { return m_useTransactions && *m_useTransactions != 0; }
@@ -162,8 +187,15 @@ bool CDatabaseDoc::OnNewDocument()
         SetTitle(name);
         SetFilename(name, true);
     }
+    // The connection manager runs its own event loop: the views' initial
+    // update waits until the connection is made or refused.
+    m_settingUp = true;
     Connect(GetSqlWindowHost().TakePendingConnection());
+    m_settingUp = false;
     SetLanguageByExtension("sql");
+    for (wxView* view : GetViewsVector())
+        if (auto* sqlView = dynamic_cast<CDatabaseView*>(view); sqlView && sqlView->IsInitialUpdatePending())
+            sqlView->OnInitialUpdate();
     return true;
 }
 
@@ -175,24 +207,68 @@ bool CDatabaseDoc::OnOpenDocument(const wxString& path)
     return true;
 }
 
+bool CDatabaseDoc::StopRunningStatement()
+{
+    if (!m_dataSource.IsExecuting())
+        return true;
+    // As Stop does: the state pane says so and the statement is cancelled.
+    CDatabaseView* sqlView = nullptr;
+    for (wxView* view : GetViewsVector())
+        if (!sqlView)
+            sqlView = dynamic_cast<CDatabaseView*>(view);
+    if (sqlView)
+        sqlView->StopQuery();
+    else
+        m_dataSource.Cancel();
+    {
+        // The window goes on painting and its timers on ticking while it
+        // waits; what the user types or clicks waits with it.
+        wxBusyCursor wait;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kStopWaitSeconds);
+        while (m_dataSource.IsExecuting() && std::chrono::steady_clock::now() < end) {
+            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+                loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (m_dataSource.IsExecuting())
+        return false;
+    m_dataSource.WaitForCompletion();  // only its completion was left to post
+    // The completion is taken now: the window is idle, and its transaction
+    // state is the server's, before the question is asked.
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+    return true;
+}
+
 bool CDatabaseDoc::OnSaveModified()
 {
     if (!editor::CWispenDoc::OnSaveModified())
         return false;
+    const std::string name = GetUserReadableName().utf8_string();
+    // The transaction question is never answered against a busy connection.
+    // A second close while the first waits (a timer, another window) is refused.
+    if (m_stopping)
+        return false;
+    m_stopping = true;
+    const bool stopped = StopRunningStatement();
+    m_stopping = false;
+    if (!stopped) {
+        platform::ShowMessageBox(IDS_STATEMENT_STILL_RUNNING, wxOK | wxICON_EXCLAMATION, {name});
+        return false;
+    }
     if (!m_inTransaction || !m_dataSource.IsConnected())
         return true;
-    const int answer = platform::ShowMessageBox(IDS_COMMIT_BEFORE_CLOSE, wxYES_NO | wxCANCEL | wxICON_QUESTION,
-                                                {GetUserReadableName().utf8_string()});
-    if (answer == wxNO) {
-        // The server drops what was not committed with the connection anyway.
-        Rollback();
-        return true;
-    }
-    if (answer != wxYES)
+    const int answer =
+        platform::ShowMessageBox(IDS_COMMIT_BEFORE_CLOSE, wxYES_NO | wxCANCEL | wxICON_QUESTION, {name});
+    if (answer != wxYES && answer != wxNO)
         return false;  // Cancel: the window and its transaction stay
-    if (Commit())
+    const bool commit = answer == wxYES;
+    if (commit ? Commit() : Rollback())
         return true;
-    platform::ShowMessageBox(IDS_COMMIT_BEFORE_CLOSE_FAILED, wxOK | wxICON_ERROR, {m_dataSource.GetLastError()});
+    // The window stays, and still knows of a transaction the server holds.
+    platform::ShowMessageBox(commit ? IDS_COMMIT_BEFORE_CLOSE_FAILED : IDS_ROLLBACK_BEFORE_CLOSE_FAILED,
+                             wxOK | wxICON_ERROR, {m_dataSource.GetLastError()});
     return false;
 }
 
@@ -201,6 +277,7 @@ bool CDatabaseDoc::TakeConnectionLoss(const std::string& sqlState)
     if (!m_dataSource.IsConnected() || !m_dataSource.CheckConnectionLost(sqlState))
         return false;
     m_inTransaction = 0;
+    m_connectionLost = true;
     return true;
 }
 

@@ -77,6 +77,9 @@ void CDatabaseView::OnInitialUpdate()
     CDatabaseFrame* frame = GetDatabaseFrame();
     if (!doc || !frame)
         return;
+    m_initialUpdatePending = doc->IsSettingUp();
+    if (m_initialUpdatePending)
+        return;
     doc->Modify(false);
     frame->ShowConnectionState(doc);
     SendQueryCommand(QUERY_CMD_ATTACH_DOCUMENT, 0);
@@ -151,7 +154,9 @@ void CDatabaseView::OnExecute(wxCommandEvent&)
     SendQueryCommand(QUERY_CMD_EXECUTE, reinterpret_cast<std::intptr_t>(text.c_str()));
 }
 
-void CDatabaseView::OnStop(wxCommandEvent&)
+void CDatabaseView::OnStop(wxCommandEvent&) { StopQuery(); }
+
+void CDatabaseView::StopQuery()
 {
     if (CDatabaseFrame* frame = GetDatabaseFrame())
         frame->SetPaneTextById(ID_PANE_STATE, IDS_QUERY_CANCELLING, IDI_QUERY_RUNNING);

@@ -131,8 +131,14 @@ void CResultsTabCtrl::OnQueryCommand(int code, std::intptr_t param)
 {
     switch (code) {
     case QUERY_CMD_EXECUTE: {
-        if (!m_doc || !m_doc->EnsureConnected(false))
+        if (!m_doc)
             return;
+        const bool wasConnected = m_doc->EnsureConnected(true);
+        if (!wasConnected && !m_doc->EnsureConnected(false))
+            return;
+        // Connected just now: the panes name the server, user and catalog.
+        if (auto* frame = dynamic_cast<CDatabaseFrame*>(m_statusWindow); frame && !wasConnected)
+            frame->ShowConnectionState(m_doc);
         database::CAdoDataSource& source = m_doc->GetDataSource();
         // The grids hold copies of their results: the last result stays
         // readable while the next statement runs, and after a cancel; the

@@ -138,8 +138,25 @@ PostgresServer::PostgresServer()
         m_reason = "initdb failed: " + init.output;
         return;
     }
-    std::vector<std::string> argv = withUser({bin + "/postgres", "-D", data, "-k", m_folder, "-c",
-                                              "listen_addresses=", "-F", "-c", "fsync=off"});
+    // One role logs in with a password; every other one is trusted.
+    {
+        std::ifstream in(data + "/pg_hba.conf");
+        const std::string rules((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        std::ofstream out(data + "/pg_hba.conf", std::ios::trunc);
+        out << "local all " << kPasswordUser << " scram-sha-256\n" << rules;
+    }
+    m_argv = withUser({bin + "/postgres", "-D", data, "-k", m_folder, "-c", "listen_addresses=", "-F", "-c",
+                       "fsync=off"});
+    Start();
+}
+
+bool PostgresServer::Start()
+{
+    if (m_pid > 0 || m_argv.empty())
+        return m_pid > 0;
+    m_available = false;
+    std::vector<std::string> argv = m_argv;
     pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> args;
@@ -147,7 +164,7 @@ PostgresServer::PostgresServer()
             args.push_back(a.data());
         args.push_back(nullptr);
         std::string log = m_folder + "/server.log";
-        FILE* f = std::freopen(log.c_str(), "w", stdout);
+        FILE* f = std::freopen(log.c_str(), "a", stdout);  // a restart adds to it
         (void)f;
         ::dup2(STDOUT_FILENO, STDERR_FILENO);
         ::execv(args[0], args.data());
@@ -158,7 +175,7 @@ PostgresServer::PostgresServer()
         auto ready = platform::testing::RunProcess({"/usr/bin/pg_isready", "-q", "-h", m_folder, "-p", "5432"});
         if (ready.exitCode == 0) {
             m_available = true;
-            return;
+            return true;
         }
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -167,14 +184,30 @@ PostgresServer::PostgresServer()
             std::ifstream in(m_folder + "/server.log");
             log.assign(std::istreambuf_iterator<char>(in), {});
             m_reason = "the server did not start: " + log;
-            return;
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     m_reason = "the server did not answer within 30 seconds";
+    return false;
 }
 
-PostgresServer::~PostgresServer()
+std::string PostgresServer::PasswordUserString(const std::string& password) const
+{
+    static std::once_flag once;
+    std::call_once(once, [this] {
+        CAdoDataSource admin;
+        const std::string trusted = ConnectionString();
+        if (admin.OpenConnection(&trusted, -1) != 0 ||
+            admin.ExecuteSqlNow(std::string("CREATE ROLE ") + kPasswordUser + " LOGIN PASSWORD '" +
+                                kPasswordUserPassword + "'") != 0)
+            ADD_FAILURE() << "the password role: " << admin.GetLastError();
+    });
+    return "Driver={PostgreSQL Unicode};Server=" + m_folder + ";Port=5432;Database=postgres;UID=" + kPasswordUser +
+           ";PWD=" + password + ";";
+}
+
+void PostgresServer::Stop()
 {
     if (m_pid > 0) {
         // Fast shutdown: open sessions are ended, the server exits.
@@ -186,7 +219,14 @@ PostgresServer::~PostgresServer()
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, &status, 0);
         }
+        m_pid = -1;
     }
+    m_available = false;
+}
+
+PostgresServer::~PostgresServer()
+{
+    Stop();
     if (!m_folder.empty()) {
         std::error_code ec;
         fs::remove_all(m_folder, ec);

@@ -68,10 +68,20 @@ public:
     /// Driver string for the database "postgres" as user "postgres".
     std::string ConnectionString(const std::string& driver = "PostgreSQL Unicode") const;
     const std::string& SocketFolder() const { return m_folder; }
+    /// Driver string for the role kPasswordUser, which must log in with its
+    /// password kPasswordUserPassword; `password` is the one the string gives.
+    std::string PasswordUserString(const std::string& password) const;
+    static constexpr const char* kPasswordUser = "pwuser";
+    static constexpr const char* kPasswordUserPassword = "right-password";
+    /// Fast shutdown: every session ends, the server is gone until Start.
+    void Stop();
+    /// Starts the stopped server again on the same cluster; true when it answers.
+    bool Start();
 
 private:
     PostgresServer();
     ~PostgresServer();
+    std::vector<std::string> m_argv;  // the server's command line
     bool m_available = false;
     bool m_binariesMissing = false;
     std::string m_reason;

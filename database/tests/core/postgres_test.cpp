@@ -4,6 +4,7 @@
 #include "database/database_connection.h"
 #include "db_test_env.h"
 #include "odbc/odbc_api.h"
+#include "platform/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,34 @@ TEST_F(PostgresSource, TransactionsCommitAndRollBack)
     // Back in autocommit: a plain insert is seen at once.
     ASSERT_TRUE(Run(m_source, "INSERT INTO tx VALUES (3)").success);
     EXPECT_EQ(countSeenByOther(), "2");
+}
+
+// A commit or rollback asked for while a statement runs is refused with the
+// reason, and the transaction stays open; after the statement was stopped
+// (the driver rolls back only the stopped statement) it commits what ran before.
+TEST_F(PostgresSource, ACommitWhileAStatementRunsIsRefusedAndTheTransactionStays)
+{
+    ASSERT_TRUE(Run(m_source, "DROP TABLE IF EXISTS busy; CREATE TABLE busy (id int)").success);
+    ASSERT_EQ(m_source.BeginTransaction(), 0);
+    ASSERT_TRUE(Run(m_source, "INSERT INTO busy VALUES (1)").success);
+    const std::size_t run = ++m_runs;
+    ASSERT_EQ(m_source.ExecuteSql("SELECT pg_sleep(120)"), 0) << m_source.GetLastError();
+    ASSERT_TRUE(m_source.IsExecuting());
+    EXPECT_EQ(m_source.CommitTransaction(), 1);
+    EXPECT_EQ(m_source.GetLastError(), platform::LoadStringById(IDS_DB_QUERY_RUNNING));
+    EXPECT_EQ(m_source.RollbackTransaction(), 1);
+    EXPECT_TRUE(m_source.IsInTransaction());
+
+    m_source.Cancel();
+    ASSERT_TRUE(m_sink->WaitFor(run, 30000)) << "the cancel did not end the statement";
+    m_source.WaitForCompletion();
+    EXPECT_TRUE(m_source.IsInTransaction());
+    ASSERT_EQ(m_source.CommitTransaction(), 0) << m_source.GetLastError();
+    EXPECT_FALSE(m_source.IsInTransaction());
+    CAdoDataSource other;
+    ASSERT_EQ(other.OpenConnection(&m_connectionString, -1), 0);
+    ASSERT_EQ(other.ExecuteSqlNow("SELECT count(*) FROM busy"), 0) << other.GetLastError();
+    EXPECT_EQ(other.GetFieldText(0), "1");
 }
 
 TEST_F(PostgresSource, CommandTimeOutEndsAStatement)

@@ -1,6 +1,7 @@
 /// @file The compare window: painting, caret, selection, keys, mouse, scrolling and the host's messages.
 #include "duopane/compare_window.h"
 
+#include "platform/scroll_bars.h"
 #include "platform/text.h"
 
 #include <wx/caret.h>
@@ -42,6 +43,8 @@ CompareWindow::CompareWindow(wxWindow* parent, wxWindowID id, const wxString& na
       m_timer(this)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Overlay scroll bars would repaint both panes at every frame of their fading.
+    platform::UseClassicScrollBars(this);
     SetBackgroundColour(*wxWHITE);
     SetFont(m_font);
     {

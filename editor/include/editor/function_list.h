@@ -42,6 +42,12 @@ public:
     CFunctionList(wxWindow* parent, wxWindowID id);
     ~CFunctionList() override;
 
+    /// Paints what is pending at once, once the list is on screen: the
+    /// toolkit's list box hands the window of its rows to the drawing layer
+    /// without asking whether it exists yet, and the pane manager lays the
+    /// list out before the main window is first shown.
+    void Update() override;
+
     /// Takes the document's editor. Returns 1 (accepted) when forced, or when
     /// the path, the language, the editor's document or the change count
     /// differ from the last hand-over; else 0.

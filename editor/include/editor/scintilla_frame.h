@@ -1,6 +1,8 @@
 /// @file CScintillaFrame and CWispenFrame: the MDI child frames of text documents.
 #pragma once
 
+#include "platform/tab_child_frame.h"
+
 #include <string>
 #include <wx/defs.h>
 #include <wx/aui/tabmdi.h>
@@ -13,7 +15,7 @@ namespace editor {
 
 class CWispenView;
 
-using CScintillaFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
+using CScintillaFrameBase = wxDocChildFrameAny<platform::TabChildFrame, wxAuiMDIParentFrame>;
 
 /// The frame of a text (or SQL) document: an MDI tab that remembers its
 /// language and applies one view setting at a time to its active view. It is

@@ -48,6 +48,36 @@ std::optional<LineEnding> LineEndingScanner::Result() const
     return m_result;
 }
 
+bool LineLengthWatch::Feed(const char* text, std::size_t length)
+{
+    const char* p = text;
+    const char* const end = text + length;
+    while (p < end && !m_over) {
+        // memchr twice instead of a loop over both bytes: most lines end in
+        // LF, and a line of many megabytes is passed over at memchr's pace.
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        const char* stop = lf ? lf : end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(stop - p)));
+        const char* brk = cr ? cr : lf;
+        const char* const runEnd = brk ? brk : end;
+        if (runEnd > p)
+            m_afterCr = false;
+        m_open += std::uint64_t(runEnd - p);
+        if (m_open > m_limit) {
+            m_over = true;
+            break;
+        }
+        if (!brk)
+            break;
+        if (*brk == '\r' || !m_afterCr)
+            ++m_line;
+        m_afterCr = *brk == '\r';
+        m_open = 0;
+        p = brk + 1;
+    }
+    return !m_over;
+}
+
 namespace {
 
 bool IsUtf16(TextEncoding e) { return e == TextEncoding::Utf16Le || e == TextEncoding::Utf16Be; }
@@ -84,6 +114,16 @@ std::string FormatTooLargeToOpen(const std::string& path, std::uint64_t fileSize
     if (resources.HasString(kTooLargeMessageId))
         return resources.Format(kTooLargeMessageId, {path, FormatFileSize(fileSize)});
     return "The file " + path + " (" + FormatFileSize(fileSize) + ") is too large to open whole.";
+}
+
+std::string FormatLineTooLong(const std::string& path, std::uint64_t line)
+{
+    const auto& resources = platform::Resources::Instance();
+    const std::string number = std::to_string(line);
+    if (resources.HasString(kLineTooLongMessageId))
+        return resources.Format(kLineTooLongMessageId, {number, path, FormatFileSize(kMaxLineBytes)});
+    return "Line " + number + " of the file " + path + " is longer than the editor can show (" +
+           FormatFileSize(kMaxLineBytes) + ").";
 }
 
 std::uint64_t EditorBytesAtMost(TextEncoding encoding, std::uint64_t fileBytes)
@@ -166,8 +206,12 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
     std::uint64_t bytesRead = 0;
     std::uint64_t delivered = 0;
     bool tooLarge = false;
+    // The control lays a line out whole: a line past the limit is refused
+    // while the file is read, before the editor gets more of it.
+    LineLengthWatch lines(kMaxLineBytes);
+    auto refused = [&] { return tooLarge || lines.LongLine() != 0; };
     auto deliver = [&](std::size_t n) {
-        if (n == 0 || tooLarge)
+        if (n == 0 || refused())
             return;
         // An Ansi text grows as it turns into UTF-8: counted as it goes.
         delivered += n;
@@ -175,6 +219,8 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
             tooLarge = true;
             return;
         }
+        if (!lines.Feed(reader.GetOutput(), n))
+            return;
         sink.Append(reader.GetOutput(), n);
         if (!lineEnding.Done())
             lineEnding.Feed(reader.GetOutput(), n);
@@ -197,12 +243,13 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
             return false;
         startReading(TextEncoding::Ansi);
         lineEnding = LineEndingScanner();
+        lines = LineLengthWatch(kMaxLineBytes);
         bytesRead = 0;
         delivered = 0;
         return true;
     };
     const TextEncoding cutAs = undecided ? TextEncoding::Utf8 : encoding.encoding;
-    while (!tooLarge && file.ReadBlock(buffer.data(), blockSize, cutAs)) {
+    while (!refused() && file.ReadBlock(buffer.data(), blockSize, cutAs)) {
         const std::size_t length = file.GetBlockLength();
         if (undecided) {
             std::size_t from = 0;
@@ -235,12 +282,12 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
     }
     // A character cut by the end of the file is no UTF-8: read as Ansi.
     const bool toTheEnd = request.largeFileMode != LargeFileMode::First || !result.partlyLoaded;
-    if (undecided && !utf8.Valid(toTheEnd)) {
+    if (!refused() && undecided && !utf8.Valid(toTheEnd)) {
         if (!readAsAnsi()) {
             result.errorText = SystemErrorText(file, request.path);
             return result;
         }
-        while (!tooLarge && file.ReadBlock(buffer.data(), blockSize, TextEncoding::Ansi)) {
+        while (!refused() && file.ReadBlock(buffer.data(), blockSize, TextEncoding::Ansi)) {
             deliver(reader.ConvertBlock(buffer.data(), file.GetBlockLength()));
             bytesRead += file.GetBlockLength();
             sink.Progress(bytesRead, static_cast<std::uint64_t>(toRead));
@@ -252,6 +299,12 @@ LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOp
     if (tooLarge) {
         result.tooLarge = true;
         result.errorText = FormatTooLargeToOpen(request.path, result.fileSize);
+        return result;
+    }
+    if (lines.LongLine() != 0) {
+        result.lineTooLong = true;
+        result.longLine = lines.LongLine();
+        result.errorText = FormatLineTooLong(request.path, result.longLine);
         return result;
     }
     result.encoding = encoding;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace editor {
 namespace {
@@ -308,6 +309,68 @@ TEST(TextFile, AFileTooLargeForTheEditorIsNotRead)
             EXPECT_TRUE(part.partlyLoaded);
         }
     }
+}
+
+TEST(LineLengthWatch, FindsTheFirstLineOverItsLimitAcrossBlocks)
+{
+    // A limit of 5 bytes; the text comes in the blocks given.
+    struct Case {
+        const char* name;
+        std::vector<std::string> blocks;
+        std::uint64_t longLine;
+    } cases[] = {
+        {"lines at the limit", {"12345\n1234", "5\r\n12345\r12345"}, 0},
+        {"a line over the limit inside a block", {"1\n123456\n"}, 2},
+        {"a line made of several blocks", {"ab\r\n123", "4", "56"}, 2},
+        {"CR, LF and CR LF each end one line, also across blocks", {"\r\r\n\n\r", "\n123456"}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineLengthWatch watch(5);
+        bool fed = true;
+        for (const std::string& block : c.blocks)
+            fed = watch.Feed(block.data(), block.size()) && fed;
+        EXPECT_EQ(watch.LongLine(), c.longLine);
+        EXPECT_EQ(fed, c.longLine == 0);
+    }
+}
+
+TEST(TextFile, ALineLongerThanTheEditorShowsIsRefusedWhileTheFileIsRead)
+{
+    platform::testing::TempDir dir;
+    const std::string line(kMaxLineBytes, 'x');
+    StringTextSink sink;
+
+    const std::string fits = dir.Write("fits.txt", "short\n" + line + "\r\nend");
+    const LoadResult loaded = LoadTextFile({fits}, sink);
+    ASSERT_TRUE(loaded.ok) << loaded.errorText;
+    EXPECT_EQ(sink.Text().size(), kMaxLineBytes + 11);
+
+    const std::string longer = dir.Write("longer.txt", "short\n" + line + "x\n");
+    const LoadResult refused = LoadTextFile({longer}, sink);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.lineTooLong);
+    EXPECT_FALSE(refused.tooLarge);
+    EXPECT_EQ(refused.longLine, 2u);
+    EXPECT_NE(refused.errorText.find(longer), std::string::npos) << refused.errorText;
+    EXPECT_NE(refused.errorText.find("Line 2 "), std::string::npos) << refused.errorText;
+    EXPECT_LE(sink.Text().size(), kMaxLineBytes + 6) << "the editor gets no byte past the limit";
+    // Its parts still open.
+    for (LargeFileMode mode : {LargeFileMode::First, LargeFileMode::Last}) {
+        const LoadResult part = LoadTextFile({longer, {TextEncoding::Auto, 0, false}, mode}, sink);
+        EXPECT_TRUE(part.ok);
+        EXPECT_TRUE(part.partlyLoaded);
+    }
+
+    // A gigabyte of one line (a text, then a hole of zero bytes) is refused
+    // after the limit's worth of it, not read to its end first.
+    const std::string huge = dir.Write("huge.txt", "var a = 1;");
+    ASSERT_EQ(::truncate(huge.c_str(), off_t(1) << 30), 0);
+    const std::uint64_t before = platform::testing::BytesReadByThisProcess();
+    const LoadResult hugeResult = LoadTextFile({huge, {TextEncoding::Utf8, 0, false}}, sink);
+    EXPECT_TRUE(hugeResult.lineTooLong);
+    EXPECT_EQ(hugeResult.longLine, 1u);
+    EXPECT_LT(platform::testing::BytesReadByThisProcess() - before, 2 * kMaxLineBytes);
 }
 
 TEST(TextFile, LastPartOfUtf16StartsOnAWholeUnit)

@@ -288,9 +288,13 @@ public:
     virtual void AddToRedrawList(int /*startCol*/, long /*startRow*/, int /*endCol*/, long /*endRow*/) {}
 
     // Selection text, paste, sorting, column moves and fitting.
+    /// The selected cells as tab-separated rows, fields quoted where they would
+    /// break them; one cell alone (without headings) as its exact text.
     void SelectionToText(std::string* out, bool cut, bool withHeadings);
     /// Empty every selected cell that is not read-only (the current cell when nothing is selected).
     void ClearSelectedCells();
+    /// Tab-separated rows into the cells from the current cell on; a field
+    /// quoted as SelectionToText quotes is read back to its text.
     int PasteText(std::string_view text);
     int SortByColumn(int col, int flags);
     int MoveColumn(int col, int target, bool before);

@@ -12,9 +12,12 @@ bool IsReadOnly(CGridCore& grid, int col, long row, CGridCellInfo& scratch)
     return scratch.IsPropertySet(kPropReadOnly) && scratch.GetReadOnly();
 }
 
-// A field holding a tab or a line end, or opening with a double quote, would
-// break the rows and columns of the text: it goes between double quotes with
-// its quotes doubled, the form spreadsheets read back. Others go as they are.
+bool IsFieldEnd(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+
+// Several cells go to the clipboard as fields of a tab-separated text. A
+// field holding a tab or a line end, or opening with a double quote, would
+// break its rows and columns: it goes between double quotes with its quotes
+// doubled, the form spreadsheets read back. Others go as they are.
 void AppendField(std::string& out, const std::string* text)
 {
     if (!text)
@@ -31,6 +34,35 @@ void AppendField(std::string& out, const std::string* text)
     }
     out += '"';
 }
+
+// The quoted field opening at `pos`, read back as AppendField would have
+// written it: closed by a quote at the end of the field, every inner quote
+// doubled, and holding a tab, a line end or a quote (nothing else is ever
+// quoted). Answers one past the closing quote with the text in `field`, or
+// npos: then the text is not a quoted field and goes in as it stands, so a
+// value such as "json" keeps its quotes.
+std::size_t ReadQuotedField(std::string_view text, std::size_t pos, std::string* field)
+{
+    field->clear();
+    bool needed = false;
+    for (std::size_t k = pos + 1; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c != '"') {
+            needed = needed || IsFieldEnd(c);
+            *field += c;
+            continue;
+        }
+        if (k + 1 < text.size() && text[k + 1] == '"') {
+            needed = true;
+            *field += '"';
+            ++k;
+            continue;
+        }
+        const std::size_t end = k + 1;
+        return needed && (end == text.size() || IsFieldEnd(text[end])) ? end : std::string_view::npos;
+    }
+    return std::string_view::npos;  // never closed
+}
 }  // namespace
 
 void CGridCore::SelectionToText(std::string* out, bool cut, bool withHeadings)
@@ -44,6 +76,10 @@ void CGridCore::SelectionToText(std::string* out, bool cut, bool withHeadings)
     long row = 0;
     long firstRow = 0, prevRow = 0;
     bool first = true;
+    // One cell alone goes as its exact text: pasted into a text it is the
+    // value itself, not a field of a table.
+    std::string single;
+    int cells = 0;
     for (int rc = ms.EnumFirstCell2(&col, &row); rc == 0; rc = ms.EnumNextCell2(&col, &row)) {
         if (col < 0 || row < 0)
             continue;  // no current cell
@@ -62,6 +98,8 @@ void CGridCore::SelectionToText(std::string* out, bool cut, bool withHeadings)
         }
         GetCell(col, row, &cell);
         AppendField(body, cell.GetText());
+        if (++cells == 1 && cell.GetText())
+            single = *cell.GetText();
         if (cut && !(cell.IsPropertySet(kPropReadOnly) && cell.GetReadOnly())) {
             CGridCellInfo empty;
             empty.Reset();
@@ -70,7 +108,10 @@ void CGridCore::SelectionToText(std::string* out, bool cut, bool withHeadings)
         prevRow = row;
         first = false;
     }
-    *out = withHeadings ? head + "\n" + body : body;
+    if (withHeadings)
+        *out = head + "\n" + body;
+    else
+        *out = cells == 1 ? std::move(single) : std::move(body);
 }
 
 void CGridCore::ClearSelectedCells()
@@ -101,15 +142,22 @@ int CGridCore::PasteText(std::string_view text)
     CGridCellInfo scratch;
     const std::size_t n = text.size();
     std::size_t i = 0;
-    auto isSep = [](char c) { return c == '\t' || c == '\r' || c == '\n'; };
+    std::string unquoted;
     while (i < n) {
-        std::size_t end = i;
-        while (end < n && !isSep(text[end]))
-            ++end;
+        std::string_view field;
+        std::size_t end = text[i] == '"' ? ReadQuotedField(text, i, &unquoted) : std::string_view::npos;
+        if (end != std::string_view::npos) {
+            field = unquoted;
+        } else {
+            end = i;
+            while (end < n && !IsFieldEnd(text[end]))
+                ++end;
+            field = text.substr(i, end - i);
+        }
         const bool inside = col < s.m_colCount && row < s.m_rowCount;
         if (inside && !IsReadOnly(*this, col, row, scratch)) {
-            SetCellText(col, row, text.substr(i, end - i));
-            if (end > i) {
+            SetCellText(col, row, field);
+            if (!field.empty()) {
                 maxCol = std::max(maxCol, col);
                 maxRow = std::max(maxRow, row);
             }

@@ -68,10 +68,11 @@ public:
 };
 
 struct Fixture {
-    explicit Fixture(int width = 640, int height = 480)
+    /// `made`: a grid of a derived class to show instead of a plain TestGrid.
+    explicit Fixture(int width = 640, int height = 480, TestGrid* made = nullptr)
     {
         frame = new wxFrame(nullptr, wxID_ANY, "grid", wxDefaultPosition, wxSize(width + 40, height + 80));
-        grid = new TestGrid();
+        grid = made ? made : new TestGrid();
         grid->CreateGrid(0, wxRect(0, 0, width, height), frame, wxID_ANY);
         frame->Show();
         grid->SetSize(0, 0, width, height);

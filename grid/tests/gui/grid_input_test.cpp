@@ -307,6 +307,47 @@ TEST(GridClipboard, CopyHeadingsPasteAndFailedCut)
     EXPECT_EQ(f.grid->GetCellText(2, 4), "r");
 }
 
+namespace {
+class DropGrid : public TestGrid {
+public:
+    bool OnOleDrop(const wxString&, int col, long row) override { return col >= 0 && row >= 0; }
+};
+}  // namespace
+
+// Issue 55: through the clipboard, a single cell arrives as its own text and
+// a block keeps its cells when it is dropped on an editable grid.
+TEST(GridClipboard, OneCellCopiesAsItsTextAndABlockDropsBackWhole)
+{
+    Fixture f;
+    f.grid->SetColCount(3);
+    f.grid->SetRowCount(2);
+    f.grid->SetMultiSelectMode(1);
+    const char* row[] = {"\"json\"", "tab\tand \"quote\"", "line\nend"};
+    for (int col = 0; col < 3; ++col)
+        f.grid->SetCellText(col, 0, row[col]);
+    for (int col = 0; col < 3; ++col) {
+        SCOPED_TRACE(row[col]);
+        f.grid->GotoCell(col, 0);
+        ASSERT_EQ(f.grid->CopySelection(), 0);
+        EXPECT_EQ(ClipboardText(), row[col]);
+    }
+    f.grid->SelectRange(0, 0, 2, 0);
+    ASSERT_EQ(f.grid->CopySelection(), 0);
+    const std::string block = ClipboardText();
+
+    Fixture drop(640, 480, new DropGrid());
+    TestGrid* into = drop.grid;
+    into->SetColCount(4);
+    into->SetRowCount(3);
+    ASSERT_EQ(into->RegisterDropTarget(), 0);
+    const wxPoint at = drop.CellCentre(1, 1);
+    EXPECT_TRUE(static_cast<CGridDropTarget*>(drop.View()->GetDropTarget())
+                    ->OnDropText(at.x, at.y, wxString::FromUTF8(block)));
+    for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(into->GetCellText(col + 1, 1), row[col]) << block;
+    EXPECT_EQ(into->GetCellText(1, 2), std::nullopt) << block;
+}
+
 TEST(GridFind, WrapsNotFoundAndReplaceAllEnds)
 {
     Fixture f;
@@ -496,13 +537,6 @@ TEST(GridScrolling, CaptureLossEndsTheDrag)
     if (f.View()->HasCapture())
         f.View()->ReleaseMouse();
 }
-
-namespace {
-class DropGrid : public TestGrid {
-public:
-    bool OnOleDrop(const wxString&, int col, long row) override { return col >= 0 && row >= 0; }
-};
-}  // namespace
 
 TEST(GridDrops, DropPastesAndEdgesScroll)
 {

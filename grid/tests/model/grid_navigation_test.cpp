@@ -283,6 +283,84 @@ TEST(GridText, FieldsThatWouldBreakTheTextAreQuoted)
     }
 }
 
+// Issue 55: a single cell goes to the clipboard as its exact text, so a
+// copy into a text changes nothing; several cells go as fields that the
+// paste reads back to the same cells, whatever they hold.
+TEST(GridText, OneCellCopiesAsItsTextAndABlockPastesBackToTheSameCells)
+{
+    const char* cells[] = {"plain",       "\"q\" first", "\"json\"", "tab\there", "two\nlines",
+                           "cr\r\nlf",  "say \"hi\"",  "\"\"",     ""};
+    for (const char* cell : cells) {
+        SCOPED_TRACE(cell);
+        NavGrid grid(2, 2);
+        grid.SetMultiSelectMode(1);
+        Fill(grid, {{0, 0, cell}, {1, 0, "z"}, {0, 1, "y"}, {1, 1, cell}});
+        std::string text;
+        grid.SelectRange(0, 0, 0, 0);
+        grid.SelectionToText(&text, false, false);
+        EXPECT_EQ(text, cell) << "one cell alone";
+        grid.ClearSelection();
+        grid.SelectionToText(&text, false, false);
+        EXPECT_EQ(text, cell) << "the current cell when nothing is selected";
+
+        // Without a tab or a line end, the single cell pastes back whole.
+        if (std::string(cell).find_first_of("\t\r\n") == std::string::npos) {
+            NavGrid into(2, 2);
+            into.PasteText(cell);
+            EXPECT_EQ(into.GetCellText(0, 0).value_or(""), cell);
+            EXPECT_EQ(into.GetCellText(1, 0), std::nullopt);
+        }
+
+        grid.SelectRange(0, 0, 1, 1);
+        grid.SelectionToText(&text, false, false);
+        NavGrid into(3, 3);
+        into.SetMultiSelectMode(1);
+        into.PasteText(text);
+        const std::string got[] = {into.GetCellText(0, 0).value_or(""), into.GetCellText(1, 0).value_or(""),
+                                   into.GetCellText(0, 1).value_or(""), into.GetCellText(1, 1).value_or("")};
+        EXPECT_EQ(got[0], cell) << text;
+        EXPECT_EQ(got[1], "z") << text;
+        EXPECT_EQ(got[2], "y") << text;
+        EXPECT_EQ(got[3], cell) << text;
+        EXPECT_EQ(into.GetCellText(2, 0), std::nullopt) << text;
+        EXPECT_EQ(into.GetCellText(0, 2), std::nullopt) << text;
+    }
+}
+
+// A field that opens with a double quote is read back only when it is what a
+// copy writes: closed by a quote at the end of the field, inner quotes
+// doubled, and something inside that needed the quotes. Anything else is
+// text that happens to start with a quote and goes in as it stands.
+TEST(GridText, PasteReadsQuotedFieldsAndTakesOtherQuotedTextAsItStands)
+{
+    struct Case {
+        const char* text;
+        const char* cells[3];  // (0, 0), (1, 0), (0, 1) after the paste
+    };
+    const Case cases[] = {
+        {"\"a\tb\"\tc", {"a\tb", "c", ""}},
+        {"\"two\r\nlines\"\r\nnext", {"two\r\nlines", "", "next"}},
+        {"\"say \"\"hi\"\"\"\tx", {"say \"hi\"", "x", ""}},
+        {"\"\"\"q\"\" first\"", {"\"q\" first", "", ""}},
+        {"\"json\"\tx", {"\"json\"", "x", ""}},           // nothing in it needed the quotes
+        {"\"open", {"\"open", "", ""}},                       // never closed
+        {"\"open\tx\ny", {"\"open", "x", "y"}},             // never closed: the tab still separates
+        {"\"a\"b\tc", {"\"a\"b", "c", ""}},               // text after the closing quote
+        {"\"a\tb\"c\td", {"\"a", "b\"c", ""}},            // the same with a tab inside
+        {"\"{\"k\": 1}\"", {"\"{\"k\": 1}\"", "", ""}}, // an inner quote not doubled
+        {"\"\"", {"\"\"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        NavGrid grid(3, 3);
+        grid.SetMultiSelectMode(1);
+        ASSERT_EQ(grid.PasteText(c.text), 0);
+        EXPECT_EQ(grid.GetCellText(0, 0).value_or(""), c.cells[0]);
+        EXPECT_EQ(grid.GetCellText(1, 0).value_or(""), c.cells[1]);
+        EXPECT_EQ(grid.GetCellText(0, 1).value_or(""), c.cells[2]);
+    }
+}
+
 TEST(GridText, WholeRowCopyTakesEveryColumnOnce)
 {
     NavGrid grid(3, 4);

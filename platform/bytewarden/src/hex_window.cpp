@@ -3,6 +3,7 @@
 
 #include "bytewarden/hex_text.h"
 #include "platform/hex_text.h"
+#include "platform/scroll_bars.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -64,6 +65,8 @@ HexWindow::HexWindow(wxWindow* parent, int id, const std::string& name, long sty
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, WxStyle(style), name.empty() ? kWindowName : name)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Overlay scroll bars would repaint the whole view at every frame of their fading.
+    platform::UseClassicScrollBars(this);
     m_colours[kColourBackground] = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     for (unsigned i = 1; i < m_colours.size(); ++i)

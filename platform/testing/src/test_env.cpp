@@ -196,6 +196,17 @@ std::string BackgroundProcess::Output() const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::uint64_t BytesReadByThisProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
 std::string BlockedCall(const std::string& procFolder)
 {
     std::ifstream in(procFolder + "/syscall");

@@ -294,6 +294,11 @@ wxDECLARE_APP(CWispenApp);
 /// shut-down. Returns 1 when start-up fails.
 int RunWispenApp(int argc, char** argv);
 
+/// Sends every assertion of the toolkit and its libraries to standard error
+/// instead of wx's dialog, whose Stop button ends the program with every
+/// unsaved document. Run first by start-up.
+void LogToolkitAssertions();
+
 /// Keeps the program's arguments as the bytes it was given (file names need
 /// not be valid UTF-8).
 void SetRawCommandLine(int argc, char** argv);

@@ -20,7 +20,8 @@ public:
     /// Connects with a string, or with the connection manager when empty.
     bool Connect(const std::string& connectionString);
     /// Whether the data source is connected; when not and not `testOnly`,
-    /// Connect with the connection manager.
+    /// connect again as before (a lost connection), else with the
+    /// connection manager.
     bool EnsureConnected(bool testOnly);
     std::string GetConnectionString() const { return m_connection.m_text; }
     const database::CConnectionString& GetConnection() const { return m_connection; }
@@ -42,9 +43,10 @@ public:
     bool OnOpenDocument(const wxString& path) override;
     bool OnCloseDocument() override;
     /// Before the window closes (its own close, exit): the question about
-    /// unsaved text, then, with a transaction open, Commit (Yes), Roll Back
-    /// (No) or Cancel. False keeps the window open: Cancel, or a commit that
-    /// failed (said in a message).
+    /// unsaved text; a running statement stopped and its end waited for;
+    /// then, with a transaction open, Commit (Yes), Roll Back (No) or Cancel.
+    /// False keeps the window open: Cancel, a statement that would not stop,
+    /// or a commit or rollback that failed (each said in a message).
     bool OnSaveModified() override;
     /// After a statement failed: when the connection is gone (server down,
     /// network lost), the window counts as not connected and an open
@@ -59,11 +61,24 @@ public:
     using BlankPasswordPrompt = std::function<bool(bool* doNotAskAgain)>;
     static BlankPasswordPrompt SetBlankPasswordPrompt(BlankPasswordPrompt prompt);
 
+    /// True while a new document connects (the views' initial update waits).
+    bool IsSettingUp() const { return m_settingUp; }
+    /// How long a close waits for a stopped statement to end.
+    static constexpr int kStopWaitSeconds = 10;
+
 private:
+    void ShowOpenFailure(const std::string& reason);
+    /// Stops a running statement and waits for its end; false when it has
+    /// not ended within kStopWaitSeconds.
+    bool StopRunningStatement();
+
     database::CConnectionString m_connection;
     database::CAdoDataSource m_dataSource;
     int m_inTransaction = 0;
     int* m_useTransactions = nullptr;
+    bool m_connectionLost = false;  // the next run connects again with m_connection first
+    bool m_settingUp = false;
+    bool m_stopping = false;  // a close waits for its stopped statement
 
     wxDECLARE_DYNAMIC_CLASS(CDatabaseDoc);
 };

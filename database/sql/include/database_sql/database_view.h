@@ -21,8 +21,12 @@ public:
 
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
-    /// The connection state in the panes and the results tab attached.
+    /// The connection state in the panes and the results tab attached; put
+    /// off while the document still connects.
     void OnInitialUpdate();
+    bool IsInitialUpdatePending() const { return m_initialUpdatePending; }
+    /// Stop: the state pane says "cancelling" and the statement is cancelled.
+    void StopQuery();
 
     CDatabaseDoc* GetDatabaseDocument() const;
     CDatabaseFrame* GetDatabaseFrame() const;
@@ -49,6 +53,7 @@ private:
     std::intptr_t SendQueryCommand(int code, std::intptr_t param);
 
     int m_running = 0;
+    bool m_initialUpdatePending = false;
     wxTimer m_timer;
     std::int64_t m_startTime = 0;  // milliseconds of a monotonic clock
 

@@ -52,6 +52,8 @@ constexpr int IDS_COMMIT_BEFORE_CLOSE = 8850;     ///< "%s has a transaction tha
 constexpr int IDS_COMMIT_BEFORE_CLOSE_FAILED = 8851;
 constexpr int IDS_CONNECTION_LOST = 8852;
 constexpr int IDS_TRANSACTION_LOST = 8853;
+constexpr int IDS_STATEMENT_STILL_RUNNING = 8854;  ///< "%s still runs a statement ..." at close
+constexpr int IDS_ROLLBACK_BEFORE_CLOSE_FAILED = 8855;
 
 // Window messages between the view, the frame and the results tab.
 constexpr unsigned WM_QUERY_COMMAND = 2028;

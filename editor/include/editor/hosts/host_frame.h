@@ -1,13 +1,15 @@
 /// @file CHostFrame: the MDI child frame of the hex, compare and preview documents.
 #pragma once
 
+#include "platform/tab_child_frame.h"
+
 #include <wx/defs.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 
 namespace editor {
 
-using CHostFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
+using CHostFrameBase = wxDocChildFrameAny<platform::TabChildFrame, wxAuiMDIParentFrame>;
 
 /// A document tab around one view window. Listed frames (compare and
 /// preview) enter the host's frame list while they live and become the last

@@ -24,6 +24,17 @@ inline constexpr int kTooLargeMessageId = 6398;
 /// with the room that a load allocates beyond the text.
 inline constexpr std::uint64_t kMaxEditorBytes = 0x7FFFFFFF;
 inline constexpr std::uint64_t kEditorReserve = 1000;
+/// The longest line the editor is given, in UTF-8 bytes (16 MiB). The control
+/// lays a line out whole, at about 8 bytes of memory per character (128 MiB
+/// here), and its drawing rounds pixel positions to int: at the largest zoom
+/// (+20 points on the default 10-point font) a byte takes up to 96 pixels (a
+/// tab of four blanks; a control character's mark 75, a letter 24), so a line
+/// of 22.4 million bytes would pass 2^31 pixels. 16 MiB keeps a quarter of
+/// that range free.
+inline constexpr std::uint64_t kMaxLineBytes = std::uint64_t(16) << 20;
+/// Message shown when a file has a line too long for the editor: the line's
+/// number, the path and the limit.
+inline constexpr int kLineTooLongMessageId = 6399;
 
 /// 0 whole file, 1 only the first 1,024,000 bytes, 2 only the last 1,024,000 bytes.
 enum class LargeFileMode : int {
@@ -117,6 +128,10 @@ struct LoadResult {
     /// The text does not fit in the editor; nothing was given to the sink,
     /// or the sink holds a part to be thrown away. errorText says so.
     bool tooLarge = false;
+    /// A line is longer than kMaxLineBytes: the sink holds a part to be
+    /// thrown away; longLine is its 1-based number. errorText says so.
+    bool lineTooLong = false;
+    std::uint64_t longLine = 0;
 };
 
 /// At most how many UTF-8 bytes fileBytes of this encoding give in the editor
@@ -128,6 +143,8 @@ bool FitsInEditor(std::uint64_t textBytes);
 std::string FormatFileSize(std::uint64_t bytes);
 /// The message for a file too large to open whole, naming it and its size.
 std::string FormatTooLargeToOpen(const std::string& path, std::uint64_t fileSize);
+/// The message for a file with a line longer than kMaxLineBytes.
+std::string FormatLineTooLong(const std::string& path, std::uint64_t line);
 
 /// Reads the file in blocks through the encoding reader into the sink.
 LoadResult LoadTextFile(const LoadRequest& request, TextSink& sink, const FileOps& ops = FileOps::System());
@@ -183,6 +200,25 @@ SaveResult SaveTextFile(const SaveRequest& request, TextSource& source);
 
 /// Message 10500 for a failed save, formatted with the path and the reason.
 std::string FormatSaveFailure(const std::string& path, const std::string& reason);
+
+/// The lengths of the lines of a text streamed in blocks: a line longer than
+/// the limit is known as soon as its bytes arrive, without keeping them. A
+/// line ends at LF, CR or CR LF.
+class LineLengthWatch {
+public:
+    explicit LineLengthWatch(std::uint64_t limit) : m_limit(limit) {}
+    /// False once a line has passed the limit (and for every block after).
+    bool Feed(const char* text, std::size_t length);
+    /// The 1-based number of the line that passed the limit; 0 while none has.
+    std::uint64_t LongLine() const { return m_over ? m_line : 0; }
+
+private:
+    std::uint64_t m_limit;
+    std::uint64_t m_open = 0;  ///< bytes of the line not yet ended
+    std::uint64_t m_line = 1;
+    bool m_afterCr = false;    ///< the last byte was a CR: an LF now ends nothing
+    bool m_over = false;
+};
 
 /// Line ending of the first line of a text streamed in blocks.
 class LineEndingScanner {

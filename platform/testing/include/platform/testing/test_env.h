@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -74,6 +75,10 @@ bool PumpTimerTicks(int intervalMs, int ticks = 2);
 /// descriptor 0 on x86-64); "running" or "" when it sits in none. A test that
 /// something waits looks for this before it checks that nothing happened.
 std::string BlockedCall(const std::string& procFolder);
+
+/// Bytes this process has read from files and pipes so far (rchar of
+/// /proc/self/io): a test that a load reads only part of a file compares two.
+std::uint64_t BytesReadByThisProcess();
 
 /// Calls `letGo` on a thread of its own after `limitMs`, or when it dies if
 /// that comes first. A test whose subject wrongly waits for something the
