@@ -11,6 +11,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view_commands.h"
+#include "platform/combo_focus.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
@@ -124,6 +125,7 @@ bool CFindInFilesDlg::Create()
     m_findBox->Create(this, kFindBoxId);
     m_masksBox = new wxComboBox(this, Id(kMasksBoxId), wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                 wxCB_DROPDOWN);
+    platform::KeepKeyboardFocusOnText(*m_masksBox);
     m_folderBox = new CSmartComboBox;
     m_folderBox->Create(this, kFolderBoxId);
     m_outputBox = new wxChoice(this, Id(kOutputBoxId));

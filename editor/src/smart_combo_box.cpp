@@ -1,6 +1,7 @@
 /// @file CSmartComboBox: type-ahead completion from the list.
 #include "editor/smart_combo_box.h"
 
+#include "platform/combo_focus.h"
 #include "platform/id_table.h"
 
 namespace editor {
@@ -10,6 +11,7 @@ bool CSmartComboBox::Create(wxWindow* parent, int id, long style)
     if (!wxComboBox::Create(parent, platform::ToWxId(id), wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                             nullptr, style))
         return false;
+    platform::KeepKeyboardFocusOnText(*this);
     Bind(wxEVT_KEY_DOWN, &CSmartComboBox::OnKeyDown, this);
     Bind(wxEVT_TEXT, &CSmartComboBox::OnTextChanged, this);
     return true;

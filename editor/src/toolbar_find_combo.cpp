@@ -5,6 +5,7 @@
 #include "editor/find_services.h"
 #include "editor/smart_combo_box.h"
 #include "platform/id_table.h"
+#include "platform/combo_focus.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ bool CToolbarFindComboBox::Create(wxWindow* parent, int id)
 
 void CToolbarFindComboBox::Init()
 {
+    platform::KeepKeyboardFocusOnText(*this);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     LoadHistory(m_historySection);
     Bind(wxEVT_KEY_DOWN, &CToolbarFindComboBox::OnKeyDown, this);

@@ -2,6 +2,7 @@
 #include "platform/message_box.h"
 
 #include "platform/folders.h"
+#include "platform/native_path.h"
 #include "platform/resources.h"
 
 #include <cstdio>
@@ -39,7 +40,10 @@ int Show(const MessageBoxRequest& req, wxWindow* parent)
         }
         return SafeAnswer(req.style);
     }
-    return wxMessageBox(wxString::FromUTF8(req.text), wxString::FromUTF8(req.caption), req.style, parent);
+    // A text may carry a file name that is not UTF-8: it converts as names
+    // do for titles and tabs, so the name shows with the rest of the text
+    // instead of the whole text coming out empty.
+    return wxMessageBox(PathToWx(req.text), PathToWx(req.caption), req.style, parent);
 }
 
 std::string Caption()

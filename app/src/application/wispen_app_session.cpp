@@ -7,7 +7,6 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
 #include "platform/native_path.h"
-#include "platform/text.h"
 
 #include <sys/stat.h>
 #include <wx/docview.h>
@@ -33,11 +32,9 @@ void CWispenApp::SaveSession()
         wxDocument* doc = frame ? frame->GetDocument() : nullptr;
         if (!doc)
             continue;
+        // A name that is not UTF-8 is kept too: the settings file holds its
+        // bytes in a form that reads back exactly.
         const std::string key = "File_" + std::to_string(index);
-        // The settings file is UTF-8 text: a name that is not UTF-8 is not
-        // reopened rather than spoiling the file.
-        if (!platform::IsValidUtf8(platform::PathFromWx(doc->GetFilename())))
-            continue;
         if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc)) {
             if (!text->GetPath().empty())
                 store.WriteStringWithAttribute(kSessionSection, key, text->GetPath(), "cursor",

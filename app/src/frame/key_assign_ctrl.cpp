@@ -50,9 +50,16 @@ void CKeyAssignCtrl::OnKeyDown(wxKeyEvent& event)
         flags |= wxACCEL_ALT;
     if (event.ShiftDown())
         flags |= wxACCEL_SHIFT;
-    // Tab without modifiers moves on as usual.
+    // Tab without modifiers moves on to the next control that takes the
+    // focus (on GTK, Navigate leaves the moving to the toolkit, which never
+    // sees a key this box takes).
     if (flags == wxACCEL_NORMAL && event.GetKeyCode() == WXK_TAB) {
-        Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        for (wxWindow* next = GetNextSibling(); next; next = next->GetNextSibling()) {
+            if (next->IsShownOnScreen() && next->IsEnabled() && next->CanAcceptFocusFromKeyboard()) {
+                next->SetFocus();
+                break;
+            }
+        }
         return;
     }
     HandleKey(flags, event.GetKeyCode());

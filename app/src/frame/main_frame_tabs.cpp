@@ -5,6 +5,7 @@
 #include "app/application/wispen_app.h"
 #include "editor/wispen_doc.h"
 #include "platform/id_table.h"
+#include "platform/native_path.h"
 #include "platform/resources.h"
 #include "platform/wx_resources.h"
 
@@ -95,7 +96,8 @@ void CMainFrame::RefreshTabToolTips()
         return;
     for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
         const std::string tip = TabToolTip(book->GetPage(i), book->GetPageText(i).utf8_string());
-        const wxString wxTip = wxString::FromUTF8(tip);
+        // A path that is not UTF-8 shows as the tab's own name does.
+        const wxString wxTip = platform::PathToWx(tip);
         if (book->GetPageToolTip(i) != wxTip)
             book->SetPageToolTip(i, wxTip);
     }

@@ -86,6 +86,10 @@ void CMacroDialog::FillList()
     }
     if (row > 0)
         m_list->SetColumnWidth(0, widest * 4 / 3);
+    // The button that was pressed is disabled now and GTK gives its focus to
+    // no one, where no key, not even Escape, reaches the dialog: the list
+    // takes it.
+    m_list->SetFocus();
 }
 
 void CMacroDialog::OnSelected(wxListEvent& event)

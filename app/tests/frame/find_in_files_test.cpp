@@ -25,6 +25,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -546,6 +547,44 @@ TEST_F(FindInFilesTest, OptionsAndHistoriesRoundTripThroughTheSettings)
     SetOption(dialog, CFindInFilesDlg::kLargeFilesId, true);
     dialog->GetOutputBox()->SetSelection(0);
     EXPECT_TRUE(dialog->CloseDialog());
+}
+
+// Keyboard only, with real keys: each box's text field is a stop of Tab and
+// Shift+Tab, and what is typed there lands in the box (a stop on a box's
+// drop-down arrow swallowed the typing).
+TEST_F(FindInFilesTest, TabAndShiftTabStopOnEachBoxsTextField)
+{
+    CFindInFilesDlg* dialog = OpenDialog("pin", "", m_dir.Path());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Raise();
+    auto focusIs = [](wxWindow* window) { return PumpUntil([window] { return wxWindow::FindFocus() == window; }, 30000); };
+    dialog->GetFindBox()->SetFocus();
+    ASSERT_TRUE(focusIs(dialog->GetFindBox())) << "the find box never got the focus";
+    wxUIActionSimulator keys;
+    const struct Step {
+        const char* name;
+        bool back;
+        wxWindow* reached;
+        const char* typed;  ///< typed there and read back
+    } steps[] = {
+        {"Tab to File types", false, dialog->GetMasksBox(), "hq"},
+        {"Tab to In folder", false, dialog->GetFolderBox(), "zw"},
+        {"Shift+Tab to File types", true, dialog->GetMasksBox(), "kv"},
+        {"Shift+Tab to Find what", true, dialog->GetFindBox(), "jx"},
+    };
+    // The Output list is no stop here: wx cannot tell when a drop-down list
+    // holds the focus.
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        keys.Char(WXK_TAB, step.back ? wxMOD_SHIFT : wxMOD_NONE);
+        ASSERT_TRUE(focusIs(step.reached));
+        if (auto* box = dynamic_cast<wxComboBox*>(step.reached)) {
+            box->SelectAll();
+            keys.Text(step.typed);
+            EXPECT_TRUE(PumpUntil([box, &step] { return box->GetValue() == step.typed; }, 30000))
+                << "the box holds \"" << box->GetValue().utf8_string() << "\"";
+        }
+    }
 }
 
 TEST_F(FindInFilesTest, ClosingTheMainWindowDuringASearchIsClean)

@@ -7,6 +7,7 @@
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
+#include "platform/native_path.h"
 #include "platform/testing/test_env.h"
 
 #include <filesystem>
@@ -18,6 +19,11 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -366,6 +372,90 @@ TEST_F(FrameUseTest, AFileNameThatIsNotUtf8OpensAndSaves)
     created->GetEditor()->AddText("x", 1);
     ASSERT_TRUE(created->Save());
     EXPECT_TRUE(std::filesystem::exists(fresh));
+}
+
+// The real message boxes, read as they open and answered unseen (No or OK):
+// the text is the one the box is given to show.
+class RealMessageBoxes : public wxModalDialogHook {
+public:
+    RealMessageBoxes() : m_scripted(platform::SetMessageBoxHandler({})) { Register(); }
+    ~RealMessageBoxes() override
+    {
+        Unregister();
+        platform::SetMessageBoxHandler(std::move(m_scripted));
+    }
+    const std::vector<wxString>& Texts() const { return m_texts; }
+    void Clear() { m_texts.clear(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box)
+            return wxID_NONE;
+        m_texts.push_back(box->GetMessage());
+        return (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_NO : wxID_OK;
+    }
+
+private:
+    platform::MessageBoxHandler m_scripted;
+    std::vector<wxString> m_texts;
+};
+
+// A message about a file whose name is not UTF-8 came out as an empty box.
+TEST_F(FrameUseTest, MessagesAboutAFileWhoseNameIsNotUtf8ShowTheName)
+{
+    const std::string name = "caf\xE9.txt";
+    const std::string path = m_dir.Write(name, "old\n");
+    const std::string folder = m_dir.File("dossier caf\xE9");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string fifo = m_dir.File("tub\xE9");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    const std::string typed(8000, 'x');
+    doc->GetEditor()->AddText(typed.c_str(), intptr_t(typed.size()));
+    const int setting = Frame()->GetRecords().General.FileModification;
+    Frame()->GetRecords().General.FileModification = 2;  // asked at a change
+    RealMessageBoxes boxes;
+    // Each case shows one box whose text holds the name as the tab shows it.
+    const auto shows = [&boxes](const std::string& shownName, const wxString& words) {
+        ASSERT_TRUE(PumpUntil([&boxes] { return !boxes.Texts().empty(); }, 30000)) << "no box";
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        const wxString text = boxes.Texts().front();
+        EXPECT_NE(text.Find(platform::PathToWx(shownName)), wxNOT_FOUND) << text.utf8_string();
+        EXPECT_NE(text.Find(words), wxNOT_FOUND) << text.utf8_string();
+    };
+
+    {
+        SCOPED_TRACE("a save that the disk refuses");
+        // A file size limit fails the write as a full disk does.
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{4096, limit.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        Command(ID_FILE_SAVE);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, oldSignal);
+        shows(name, "could not be saved");
+        EXPECT_EQ(app_testing::ReadFile(path), "old\n");
+        EXPECT_TRUE(doc->IsModified());
+    }
+    {
+        SCOPED_TRACE("the file changed by another program");
+        boxes.Clear();
+        m_dir.Write(name, "changed elsewhere\n");
+        shows(name, "has been changed by another program");
+        EXPECT_TRUE(doc->IsModified()) << "No keeps the unsaved text";
+    }
+    Frame()->GetRecords().General.FileModification = setting;
+    for (const std::string& target : {folder, fifo}) {
+        SCOPED_TRACE(target);
+        boxes.Clear();
+        EXPECT_EQ(wxGetApp().OpenDocumentFile(target), nullptr);
+        shows(target, target == folder ? "Is a directory" : "not a regular file");
+    }
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "editor/wispen_view.h"
 #include "editor/wispen_view_commands.h"
 #include "platform/id_table.h"
+#include "platform/native_path.h"
 #include "platform/registry_store.h"
+#include "platform/text.h"
 #include "platform/testing/test_env.h"
 
 #include <algorithm>
@@ -343,6 +345,37 @@ TEST_F(MainFrameTest, ARestartRestoresTheSessionAndTheActiveDocument)
     Frame()->ShowPane(CMainFrame::kPaneToolOutput, true);
     // The list is emptied once restored.
     EXPECT_FALSE(wxGetApp().HasSessionFiles());
+}
+
+// A name that is not UTF-8 was left out of the reopen list.
+TEST_F(MainFrameTest, ARestartReopensAFileWhoseNameIsNotUtf8)
+{
+    const std::string latin = m_dir.Write("caf\xE9.txt", "1\n2\n3\n");
+    const std::string plain = m_dir.Write("plain.txt", "a\n");
+    auto* first = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(latin));
+    ASSERT_NE(first, nullptr);
+    first->GetEditor()->GotoLine(2);
+    ASSERT_NE(wxGetApp().OpenDocumentFile(plain), nullptr);
+    wxGetApp().SetActiveView(first->GetFirstTextView());
+
+    Restart();
+
+    std::vector<std::string> paths;
+    for (wxDocument* doc : Documents())
+        paths.push_back(platform::PathFromWx(doc->GetFilename()));
+    EXPECT_THAT(paths, ::testing::ElementsAre(latin, plain));
+    auto* restored = dynamic_cast<CWispenDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetPath(), latin);
+    EXPECT_EQ(restored->GetCaretLine(), 2);
+    // Its tab shows the name, and the tab's tip the whole path.
+    wxAuiMDIClientWindow* book = Frame()->GetClientWindow();
+    ASSERT_EQ(book->GetPageCount(), 2u);
+    EXPECT_EQ(book->GetPageText(0), platform::PathToWx("caf\xE9.txt"));
+    EXPECT_TRUE(PumpUntil([&] { return book->GetPageToolTip(0) == platform::PathToWx(latin); }, 30000))
+        << "the tip reads \"" << book->GetPageToolTip(0).utf8_string() << "\"";
+    // The settings file stays UTF-8 text that any reader takes.
+    EXPECT_TRUE(platform::IsValidUtf8(ReadFile(GetAppSettingsPath())));
 }
 
 TEST_F(MainFrameTest, ARestartReopensManyDocumentsInOrderWithTheirLanguagesTabsAndList)

@@ -193,6 +193,13 @@ TEST_F(TextEditingTest, TabFromFindWhatGoesToTheNextField)
     keys.Char(WXK_TAB);
     keys.Char(WXK_TAB);
     EXPECT_TRUE(focusIs(replace->FindWindow(platform::ToWxId(5084)))) << "Tab from Replace with: Match case";
+    // Back into a box: its text field, where typing lands.
+    keys.Char(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_TRUE(focusIs(replace->GetReplaceBox())) << "Shift+Tab from Match case";
+    replace->GetReplaceBox()->SelectAll();
+    keys.Text("qz");
+    EXPECT_TRUE(PumpUntil([replace] { return replace->GetReplaceBox()->GetValue() == "qz"; }, 30000))
+        << "typed after Shift+Tab: \"" << replace->GetReplaceBox()->GetValue().utf8_string() << "\"";
 
     Command(editor::cmd::kFind);
     PumpEvents(10);

@@ -18,6 +18,7 @@
 #include "platform/testing/test_env.h"
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,8 @@
 #include <wx/clipbrd.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 wxApp* PlumoraCreateTestApp()
 {
@@ -501,6 +504,111 @@ TEST_F(MacroTest, ATakenKeyAsksAndNoClearsIt)
     EXPECT_EQ(Frame()->GetShortcutTable().FindCommand(ctrlN), 6100);
     EXPECT_THAT(Frame()->GetShortcutTable().GetRemovedKeys(), ::testing::Contains(ctrlN));
     EXPECT_EQ(Text(*editor), "kk");
+}
+
+// Keyboard only, with real keys: Home in the list, Tab to Shortcut..., Enter,
+// a key, Tab to OK, Enter;
+// the focus is then back on the macro list and Escape closes the dialog.
+TEST_F(MacroTest, AfterAShortcutIsGivenByKeysTheListHasTheFocusAndEscapeCloses)
+{
+    editor::CMFCScintilla* editor = NewDocument();
+    Record("keyed", [](editor::CMFCScintilla& e) { Type(e, L"k"); }, *editor);
+    const auto within = [](wxWindow* focus, wxWindow* window) {
+        for (; focus; focus = focus->GetParent())
+            if (focus == window)
+                return true;
+        return false;
+    };
+    // The keys go out as each window is ready for them; a step that never
+    // comes about ends the dialogs after a generous limit.
+    wxUIActionSimulator keys;
+    int step = 0;
+    std::string listed;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    wxTimer script;
+    script.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CMacroDialog* macros = FindModal<CMacroDialog>();
+        CMacroShortcutDialog* shortcut = FindModal<CMacroShortcutDialog>();
+        wxWindow* focus = wxWindow::FindFocus();
+        if (std::chrono::steady_clock::now() > limit) {
+            if (step >= 0)
+                ADD_FAILURE() << "stuck at step " << step << ", the focus on "
+                              << (focus ? focus->GetClassInfo()->GetClassName() : L"nothing");
+            step = -1;  // each dialog ended in turn, the innermost first
+            if (shortcut)
+                shortcut->EndModal(wxID_CANCEL);
+            else if (macros)
+                macros->EndModal(wxID_ABORT);
+            return;
+        }
+        switch (step) {
+        case 0:  // the dialog is up with the focus on its list
+            if (macros && !shortcut) {
+                macros->Raise();
+                macros->GetList()->SetFocus();
+                step = 1;
+            }
+            break;
+        case 1:
+            if (within(focus, macros->GetList())) {
+                keys.Char(WXK_HOME);
+                step = 2;
+            }
+            break;
+        case 2:  // the macro is chosen: Tab on to Shortcut..., past Run, Delete and Rename...
+            if (macros->AreButtonsEnabled()) {
+                for (int i = 0; i < 4; ++i)
+                    keys.Char(WXK_TAB);
+                step = 3;
+            }
+            break;
+        case 3:
+            if (focus == macros->FindWindow(platform::ToWxId(CMacroDialog::kShortcutId))) {
+                keys.Char(WXK_RETURN);
+                step = 4;
+            }
+            break;
+        case 4:
+            if (shortcut && focus == shortcut->GetKeyBox()) {
+                keys.Char('j', wxMOD_CONTROL | wxMOD_SHIFT);
+                step = 5;
+            }
+            break;
+        case 5:
+            if (shortcut && shortcut->IsOkEnabled()) {
+                keys.Char(WXK_TAB);
+                step = 6;
+            }
+            break;
+        case 6:
+            if (shortcut && focus == shortcut->FindWindow(wxID_OK)) {
+                keys.Char(WXK_RETURN);
+                step = 7;
+            }
+            break;
+        case 7:  // the shortcut dialog is gone and the key listed
+            if (!shortcut && macros && macros->GetList()->GetItemCount() == 1 &&
+                !macros->GetList()->GetItemText(0, 1).empty()) {
+                listed = macros->GetList()->GetItemText(0, 1).utf8_string();
+                step = 8;
+            }
+            break;
+        case 8:
+            if (within(focus, macros->GetList())) {
+                keys.Char(WXK_ESCAPE);
+                step = 9;
+            }
+            break;
+        default: break;
+        }
+    });
+    script.Start(20);
+    Command(kPlay);
+    script.Stop();
+    EXPECT_EQ(step, 9);
+    EXPECT_EQ(FindModal<CMacroDialog>(), nullptr);
+    EXPECT_EQ(listed, "Ctrl+Shift+J");
+    EXPECT_EQ(Text(*editor), "k") << "Escape plays nothing";
 }
 
 // A macro without a name made the Macro menu assert at every start.
