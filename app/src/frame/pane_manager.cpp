@@ -37,9 +37,13 @@ private:
             return;
         m_lastRect = rect;
         // The first placement, a resize by a border, or a move the program
-        // or the window manager made: no drag.
-        if (before.IsEmpty() || before.GetSize() != rect.GetSize() || !ButtonDown())
+        // or the window manager made: no drag, but the place is kept.
+        if (before.IsEmpty() || before.GetSize() != rect.GetSize() || !ButtonDown()) {
+            if (m_owner && !m_moving)
+                if (wxAuiPaneInfo& pane = m_owner->GetPane(m_paneWindow); pane.IsOk() && pane.IsFloating())
+                    pane.floating_pos = rect.GetPosition();
             return;
+        }
         if (!m_moving) {
             m_moving = true;
             OnMoveStart();
