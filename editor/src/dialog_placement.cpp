@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -98,6 +99,12 @@ void ShowPlacedDialog(wxWindow& window)
 {
     platform::MakeNativeWindowBeforeShowing(window);
     window.Show();
+}
+
+int ShowPlacedModal(wxDialog& dialog)
+{
+    platform::MakeNativeWindowBeforeShowing(dialog);
+    return dialog.ShowModal();
 }
 
 void SaveDialogPlacement(const wxWindow& window, const char* name)

@@ -3,6 +3,7 @@
 
 #include "app/frame/command_ids.h"
 #include "app/frame/main_frame.h"
+#include "editor/dialog_placement.h"
 #include "editor/hosts/compare_dialog.h"
 #include "editor/hosts/compare_document.h"
 #include "editor/hosts/hex_document.h"
@@ -67,7 +68,7 @@ wxDocument* CWispenApp::OpenCompare(const std::string& first, const std::string&
 wxDocument* CWispenApp::OnFileCompare()
 {
     editor::CBRCompareDlg dialog(m_mainFrame);
-    if (dialog.ShowModal() != wxID_OK)
+    if (editor::ShowPlacedModal(dialog) != wxID_OK)
         return nullptr;
     return OpenCompare(dialog.GetFirstFile(), dialog.GetSecondFile());
 }

@@ -166,7 +166,7 @@ void CMainFrame::ShowFindResultsPane()
 
 bool CMainFrame::AreFindResultsShown() const
 {
-    if (!m_findResultsPanes || !const_cast<wxAuiManager&>(m_aui).GetPane("Output").IsShown())
+    if (!m_findResultsPanes || !const_cast<app::CPaneManager&>(m_aui).GetPane("Output").IsShown())
         return false;
     for (const auto& [id, window] : m_findResultsPanes->windows)
         if (m_output->GetPageIndex(window) != wxNOT_FOUND)

@@ -321,7 +321,7 @@ bool CMainFrame::IsPaneShown(int paneId) const
 {
     if (paneId == kPaneFindResults)
         return AreFindResultsShown();
-    wxAuiManager& aui = const_cast<wxAuiManager&>(m_aui);
+    wxAuiManager& aui = const_cast<app::CPaneManager&>(m_aui);
     if (paneId == kPaneFunctionList)
         return aui.GetPane(kFunctionListName).IsShown();
     wxAuiNotebook* book = NotebookFor(paneId);

@@ -7,6 +7,7 @@
 #include "app/macros/new_macro_dialog.h"
 #include "app/application/settings_folder.h"
 #include "app/frame/shortcut_table.h"
+#include "editor/dialog_placement.h"
 #include "editor/wispen_view_commands.h"
 #include "platform/message_box.h"
 
@@ -133,7 +134,7 @@ void CMainFrame::OnMacroCommand(editor::CWispenView& view, int command)
         if (editor::CWispenView* other = GetRecordingView(); other && other != &view)
             OnMacroCommand(*other, editor::cmd::kStopMacro);
         CNewMacroDialog dialog(this, store);
-        if (dialog.ShowModal() != wxID_OK)
+        if (editor::ShowPlacedModal(dialog) != wxID_OK)
             return;
         if (!store.BeginRecording(dialog.GetMacroName())) {
             platform::ShowMessageBox(kMsgNoFreeId, wxOK | wxICON_EXCLAMATION, {}, this);
@@ -183,7 +184,7 @@ void CMainFrame::OnMacroCommand(editor::CWispenView& view, int command)
         };
         keys.changed = [this] { RefreshMacroKeys(); };
         CMacroDialog dialog(this, store, keys);
-        if (dialog.ShowModal() != wxID_OK)
+        if (editor::ShowPlacedModal(dialog) != wxID_OK)
             return;
         const std::string name = dialog.GetSelectedName();
         PlayStoredMacro(view, [&store, name] { return store.LoadMacroByName(name); });

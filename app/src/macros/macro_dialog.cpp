@@ -135,7 +135,7 @@ void CMacroDialog::Rename()
         return;
     const std::string oldName = m_selectedName;
     CNewMacroDialog dialog(this, m_store, oldName, "Rename Macro");
-    if (dialog.ShowModal() != wxID_OK)
+    if (editor::ShowPlacedModal(dialog) != wxID_OK)
         return;
     if (!m_store.RenameMacro(oldName, dialog.GetMacroName())) {
         platform::ShowMessageBox(kMsgChangeFailed, wxOK | wxICON_EXCLAMATION, {}, this);
@@ -159,7 +159,7 @@ void CMacroDialog::Shortcut()
         return;
     }
     CMacroShortcutDialog dialog(this, name, command, m_store.GetShortcut(), *m_keys.table);
-    if (dialog.ShowModal() != wxID_OK)
+    if (editor::ShowPlacedModal(dialog) != wxID_OK)
         return;
     const app::CShortcutTable::Key key = dialog.GetKey();
     if (key.IsSet() && m_keys.takeKey)

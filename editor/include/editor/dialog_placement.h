@@ -2,6 +2,7 @@
 /// registry key, in a sub-key named after the dialog ("...\\FindDialog").
 #pragma once
 
+class wxDialog;
 class wxWindow;
 
 namespace editor {
@@ -15,6 +16,10 @@ void RestoreDialogPlacement(wxWindow& window, const char* name);
 /// Shows a modeless window placed by RestoreDialogPlacement, at that place
 /// from its first showing on.
 void ShowPlacedDialog(wxWindow& window);
+
+/// Shows a modal dialog placed by RestoreDialogPlacement, at that place from
+/// its first showing on; returns ShowModal's result.
+int ShowPlacedModal(wxDialog& dialog);
 
 /// Keeps under `name`, for the next showing, the rectangle the window last
 /// had while it was shown (not minimised or maximised); a window never shown

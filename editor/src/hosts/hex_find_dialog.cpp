@@ -101,7 +101,7 @@ CHexFindDialog* CHexFindDialog::ShowShared()
     auto* dialog = new CHexFindDialog(GetWispenHost().GetMainWindow());
     if (services)
         services->SetHexFindDialog(dialog);
-    dialog->Show();
+    ShowPlacedDialog(*dialog);
     dialog->m_findBox->SetFocus();
     return dialog;
 }

@@ -1,7 +1,10 @@
 /// @file Top-level windows under an X11 window manager.
 #pragma once
 
+#include <functional>
+
 class wxWindow;
+class wxTopLevelWindow;
 
 namespace platform {
 
@@ -13,5 +16,12 @@ namespace platform {
 /// position) before it is moved. Call it after the window's look
 /// (transparency) is set and before Show.
 void MakeNativeWindowBeforeShowing(wxWindow& window);
+
+/// Calls `onDoubleClick` when the left button is double clicked on the
+/// caption the toolkit draws itself for a small undecorated frame (a
+/// floating pane's). The toolkit keeps every press on that caption for
+/// moving the window, so the program never sees them as mouse events.
+/// Nothing happens for a window with the window manager's own caption.
+void BindOwnCaptionDoubleClick(wxTopLevelWindow& window, std::function<void()> onDoubleClick);
 
 }  // namespace platform

@@ -225,4 +225,21 @@ std::optional<ManagedPlacement> WindowManagerWatch::Placement(const wxWindow& wi
     return placement;
 }
 
+bool PopupShownInside(const wxRect& area)
+{
+    bool shown = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item && !shown; item = item->next) {
+        auto* window = GTK_WINDOW(item->data);
+        if (gtk_window_get_window_type(window) != GTK_WINDOW_POPUP || !gtk_widget_get_visible(GTK_WIDGET(window)))
+            continue;
+        int x = 0, y = 0, width = 0, height = 0;
+        gtk_window_get_position(window, &x, &y);
+        gtk_window_get_size(window, &width, &height);
+        shown = width > 1 && height > 1 && area.Contains(wxRect(x, y, width, height));
+    }
+    g_list_free(windows);
+    return shown;
+}
+
 }  // namespace platform::testing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/frame/control_view_as_parser.h"
+#include "app/frame/pane_manager.h"
 #include "app/tools/external_tool.h"
 #include "settings/settings_records.h"
 #include "settings/settings_store.h"
@@ -420,7 +421,7 @@ private:
     struct MacroState;
     std::unique_ptr<MacroState> m_macroState;
     std::function<void(editor::CWispenDoc&)> m_fileChangedReaction;
-    wxAuiManager m_aui;
+    app::CPaneManager m_aui;
     wxAuiNotebook* m_workspace = nullptr;  ///< left pane group
     wxAuiNotebook* m_output = nullptr;     ///< bottom pane group
     std::map<int, wxWindow*> m_paneWindows;

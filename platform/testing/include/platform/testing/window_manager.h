@@ -22,6 +22,10 @@ bool StartWindowManager();
 /// Ends the window manager StartWindowManager started, if any.
 void StopWindowManager();
 
+/// Whether one of the program's own popup windows (not managed by the window
+/// manager, as a docking hint) is shown wholly inside `area` on the screen.
+bool PopupShownInside(const wxRect& area);
+
 /// What the window manager was given for a top-level window when the
 /// program mapped it, and where it put the window.
 struct ManagedPlacement {
