@@ -280,7 +280,10 @@ void CMainFrame::PlaceProgressGauge()
 {
     wxStatusBar* bar = GetStatusBar();
     wxRect rect;
-    if (bar && m_progress && bar->GetFieldRect(kProgressPaneIndex, rect))
+    // While the window manager tells the toolkit the frame's border size the
+    // bar is laid out once too small: a field with no room leaves the gauge
+    // where it is rather than giving GTK a negative size.
+    if (bar && m_progress && bar->GetFieldRect(kProgressPaneIndex, rect) && rect.width > 0 && rect.height > 0)
         m_progress->SetSize(rect);
 }
 
