@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <wx/weakref.h>
+#include <wx/aui/aui.h>
 
 namespace {
 
@@ -44,11 +45,14 @@ CMainFrame* StartAndShow()
 }
 
 // Under a manager the frame is laid out again when the manager tells the
-// toolkit its border size, and again at each restore and resize. Started by
-// the program's own start-up with a C file and a text file open and every
-// pane shown, restored and resized as a user would, closed in the normal
-// state and started again the way it was left: GTK, GDK, GObject and GLib
-// have nothing to report.
+// toolkit its border size, and again at each restore and resize. With the
+// Output pane floating (kept so from the last session) and every other pane
+// docked, a window made small left the editors two pixels wide and the
+// panes' trees 20 high, and GTK reported their scroll bars laid out with a
+// negative size. Started by the program's own start-up with a C file and a
+// text file open, restored and resized as a user would down to a small
+// window, closed in the normal state and started again the way it was left:
+// GTK, GDK, GObject and GLib have nothing to report.
 TEST(ToolkitLogUnderManagerTest, StartOpenRestoreResizeAndRestartReportNothing)
 {
     platform::testing::ToolkitLogRecorder log;
@@ -59,12 +63,20 @@ TEST(ToolkitLogUnderManagerTest, StartOpenRestoreResizeAndRestartReportNothing)
     const std::string c = dir.Write("one.c", "int f(void)\n{\n    return 0;\n}\n");
     ASSERT_NE(wxGetApp().OpenDocumentFile(c), nullptr);
     ASSERT_NE(wxGetApp().OpenDocumentFile(dir.Write("two.txt", std::string(300, 'x') + "\nline\n")), nullptr);
+    // The Output pane dragged off its dock, as the user left it last time.
+    wxAuiManager& panes = frame->GetAuiManager();
+    panes.GetPane("Output").Float().FloatingPosition(300, 300).FloatingSize(420, 220);
+    panes.Update();
+    PumpEvents(300);
+    ExitTheProgram(frame);
+    frame = StartAndShow();
+    ASSERT_NE(frame, nullptr);
     Command(frame, ID_SHOW_ALL_PANES);
     PumpEvents(300);
 
     frame->Maximize(false);
     ASSERT_TRUE(PumpUntil([&] { return !frame->IsMaximized(); }, 30000));
-    for (const wxSize size : {wxSize(900, 700), wxSize(1000, 760)}) {
+    for (const wxSize size : {wxSize(900, 700), wxSize(420, 260), wxSize(1000, 760)}) {
         frame->SetSize(size);
         PumpEvents(300);
     }
