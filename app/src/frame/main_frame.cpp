@@ -50,6 +50,10 @@ enum ShowState : std::uint32_t { kShowNormal = 0, kShowMinimized = 1, kShowMaxim
 constexpr int kStatusBarId = 59393;
 constexpr int kProgressPaneIndex = 7;
 constexpr int kProgressWidth = 150;
+// The smallest the user can make the window: below it the docked panes leave
+// the editors and the panes' trees less room than their scroll bars need,
+// and GTK lays those out with a negative size.
+const wxSize kMinimumWindowSize(800, 600);
 
 /// The entries of an accelerator table of the resources (commands as wx ids).
 std::vector<wxAcceleratorEntry> AcceleratorEntries(int tableId)
@@ -226,6 +230,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, int resourceId)
     InstallWindowCommands();
     ApplyTheme(m_records.View.Theme);
 
+    SetMinSize(kMinimumWindowSize);
     Centre();
     Maximize(true);
     m_maximizeRequested = true;
@@ -280,7 +285,10 @@ void CMainFrame::PlaceProgressGauge()
 {
     wxStatusBar* bar = GetStatusBar();
     wxRect rect;
-    if (bar && m_progress && bar->GetFieldRect(kProgressPaneIndex, rect))
+    // While the window manager tells the toolkit the frame's border size the
+    // bar is laid out once too small: a field with no room leaves the gauge
+    // where it is rather than giving GTK a negative size.
+    if (bar && m_progress && bar->GetFieldRect(kProgressPaneIndex, rect) && rect.width > 0 && rect.height > 0)
         m_progress->SetSize(rect);
 }
 

@@ -21,6 +21,9 @@ public:
     /// "domain: message" of each report so far, oldest first (any thread may log).
     std::vector<std::string> Reports() const;
 
+    /// Adds one report to a recorder.
+    static void Keep(ToolkitLogRecorder& recorder, const char* domain, int level, const char* message);
+
 private:
     static void OnLog(const char* domain, int level, const char* message, void* self);
 
