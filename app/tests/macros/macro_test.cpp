@@ -524,6 +524,8 @@ TEST_F(MacroTest, AfterAShortcutIsGivenByKeysTheListHasTheFocusAndEscapeCloses)
     wxUIActionSimulator keys;
     int step = 0;
     std::string listed;
+    wxWindow* tabbedFrom = nullptr;
+    int tabs = 0;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     wxTimer script;
     script.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -557,15 +559,18 @@ TEST_F(MacroTest, AfterAShortcutIsGivenByKeysTheListHasTheFocusAndEscapeCloses)
             break;
         case 2:  // the macro is chosen: Tab on to Shortcut..., past Run, Delete and Rename...
             if (macros->AreButtonsEnabled()) {
-                for (int i = 0; i < 4; ++i)
-                    keys.Char(WXK_TAB);
+                tabbedFrom = focus;
+                keys.Char(WXK_TAB);
                 step = 3;
             }
             break;
-        case 3:
+        case 3:  // one Tab at a time, each once the last has moved the focus
             if (focus == macros->FindWindow(platform::ToWxId(CMacroDialog::kShortcutId))) {
                 keys.Char(WXK_RETURN);
                 step = 4;
+            } else if (focus != tabbedFrom && ++tabs < 12) {
+                tabbedFrom = focus;
+                keys.Char(WXK_TAB);
             }
             break;
         case 4:
