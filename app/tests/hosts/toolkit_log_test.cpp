@@ -8,6 +8,7 @@
 #include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 #include "platform/testing/toolkit_log.h"
+#include "../support/running_app_test.h"
 
 #include <gmock/gmock.h>
 #include <string>
@@ -19,13 +20,7 @@ namespace {
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 
-/// Sends a menu command to a window as the menu or its key would.
-void Command(wxWindow* target, int id)
-{
-    wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
-    event.SetEventObject(target);
-    target->GetEventHandler()->ProcessEvent(event);
-}
+void Command(wxWindow* target, int id) { app_testing::SendCommand(target, id); }
 
 // GTK warned at every start (a window updated before it existed) and for each
 // document window (the status bar's size grip looked for in a window that is

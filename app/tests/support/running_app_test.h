@@ -36,6 +36,14 @@ inline bool StartTheProgram(wxAssertHandler_t* programHandler = nullptr)
     return started;
 }
 
+/// Sends a menu command to a window as its menu or key would.
+inline void SendCommand(wxWindow* window, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+}
+
 class RunningAppTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -68,13 +76,7 @@ protected:
         platform::testing::PumpEvents(20);
     }
     /// Sends a menu command to a window (the main window by default).
-    static void Command(int id, wxWindow* target = nullptr)
-    {
-        wxWindow* window = target ? target : Frame();
-        wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
-        event.SetEventObject(window);
-        window->ProcessWindowEvent(event);
-    }
+    static void Command(int id, wxWindow* target = nullptr) { SendCommand(target ? target : Frame(), id); }
     /// Whether a command's update handler leaves it enabled.
     static bool CommandEnabled(int id, wxWindow* target = nullptr)
     {

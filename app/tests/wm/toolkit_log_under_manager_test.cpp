@@ -13,13 +13,7 @@ namespace {
 using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 
-/// Sends a menu command to the main window as its menu would.
-void Command(CMainFrame* frame, int id)
-{
-    wxCommandEvent event(wxEVT_MENU, platform::ToWxId(id));
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-}
+void Command(CMainFrame* frame, int id) { app_testing::SendCommand(frame, id); }
 
 /// File > Exit with every document closed unasked, and the end of the program.
 void ExitTheProgram(CMainFrame* frame)
