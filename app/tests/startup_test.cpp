@@ -234,7 +234,7 @@ TEST_F(ProgramStartTest, AFileTheEditorCannotHoldIsNamedNotACrash)
     // one line is longer than the editor lays out: the start says so and
     // ends like any start whose file could not be opened, instead of
     // aborting, or freezing over the line and ending in the toolkit's
-    // assertion dialog (issue 54).
+    // assertion dialog.
     std::string text;
     while (text.size() < 4096)
         text += "a text first, then a hole\n";

@@ -69,7 +69,7 @@ TEST_F(BigFileTest, AFileTheEditorCannotHoldIsRefusedAndTheProgramGoesOn)
 {
     // A modified document is open; each file comes by every road that
     // opens a file whole: a 2 GiB file, and a file with a line longer than
-    // the editor lays out (issue 54: a gigabyte on one line froze the
+    // the editor lays out (a gigabyte on one line froze the
     // window, took gigabytes of memory and ended in the toolkit's assertion
     // dialog at every repaint).
     const std::string small = m_dir.Write("small.txt", "keep me\n");

@@ -195,7 +195,7 @@ std::string GridCells(grid::CGridCore* grid, int cols, long rows)
     return cells;
 }
 
-// Issue 55: one cell, copied by any road (Ctrl+C, Edit > Copy, the context
+// One cell, copied by any road (Ctrl+C, Edit > Copy, the context
 // menu), is its exact text and Edit > Paste puts that text into a document;
 // several cells go as fields quoted where they hold a tab, a line end or a
 // leading quote, so that they keep their rows in a spreadsheet, and the

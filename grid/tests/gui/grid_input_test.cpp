@@ -314,7 +314,7 @@ public:
 };
 }  // namespace
 
-// Issue 55: through the clipboard, a single cell arrives as its own text and
+// Through the clipboard, a single cell arrives as its own text and
 // a block keeps its cells when it is dropped on an editable grid.
 TEST(GridClipboard, OneCellCopiesAsItsTextAndABlockDropsBackWhole)
 {

@@ -283,7 +283,7 @@ TEST(GridText, FieldsThatWouldBreakTheTextAreQuoted)
     }
 }
 
-// Issue 55: a single cell goes to the clipboard as its exact text, so a
+// A single cell goes to the clipboard as its exact text, so a
 // copy into a text changes nothing; several cells go as fields that the
 // paste reads back to the same cells, whatever they hold.
 TEST(GridText, OneCellCopiesAsItsTextAndABlockPastesBackToTheSameCells)
