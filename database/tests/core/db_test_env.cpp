@@ -212,8 +212,11 @@ void PostgresServer::Stop()
     if (m_pid > 0) {
         // Fast shutdown: open sessions are ended, the server exits.
         ::kill(m_pid, SIGINT);
+        // A loaded machine may take a while; only a server that has not
+        // gone after a generous minute is killed.
         int status = 0;
-        for (int i = 0; i < 100 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::waitpid(m_pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (::waitpid(m_pid, &status, WNOHANG) == 0) {
             ::kill(m_pid, SIGKILL);
