@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -19,9 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (p.kind != editor::MacroStoreProblem::Kind::BadSteps && p.kind != editor::MacroStoreProblem::Kind::Nameless)
                 whole = false;
         });
-        for (bool more = store.MoveFirst(); more; more = store.MoveNext()) {
-            store.LoadMacroByCommand(store.GetCommandId());
-        }
+        // Loading by command moves the store's cursor: the commands are
+        // gathered first, then each is loaded.
+        std::vector<int> commands;
+        for (bool more = store.MoveFirst(); more; more = store.MoveNext())
+            commands.push_back(store.GetCommandId());
+        for (int id : commands)
+            store.LoadMacroByCommand(id);
         if (!whole || !store.BeginRecording("fuzz \xE9"))
             return 0;
         store.AddStep({2170, 0, 0, text});
