@@ -17,7 +17,6 @@
 #include "editor/wispen_host.h"
 #include "editor/wispen_view.h"
 #include "editor/text/encoding.h"
-#include "platform/folders.h"
 
 #include "bench_support.h"
 #include "bench_wx.h"
@@ -260,7 +259,7 @@ int main(int argc, char** argv)
             std::filesystem::resize_file(setup.gibPath, 1ull << 30);
             bench::WriteFile(setup.mibPath, text.substr(0, 1u << 20));
         }
-        setup.host.languageList.LoadLanguages(platform::GetExecutableFolder() + "Config");
+        setup.host.languageList.LoadLanguages(std::string(PLUMORA_EDITOR_CONFIG_DIR));
         setup.host.languages = &setup.host.languageList;
         SetWispenHost(&setup.host);
         setup.manager = new wxDocManager;

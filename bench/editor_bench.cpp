@@ -10,7 +10,6 @@
 #include "settings/view_settings_rec.h"
 #include "editor/language_config.h"
 #include "editor/mfc_scintilla.h"
-#include "platform/folders.h"
 
 #include "bench_support.h"
 #include "interleave.h"
@@ -25,7 +24,7 @@ namespace {
 
 std::string ConfigFolder()
 {
-    return platform::GetExecutableFolder() + "Config";
+    return std::string(PLUMORA_EDITOR_CONFIG_DIR);
 }
 
 /// About `bytes` of C++ made of a repeated block of functions, comments,

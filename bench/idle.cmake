@@ -5,6 +5,3 @@ target_compile_definitions(idle_bench PRIVATE PLUMORA_BIN_DIR="${CMAKE_BINARY_DI
 if(TARGET qorvpro)
   add_dependencies(idle_bench qorvpro)
 endif()
-if(TARGET editor_config)
-  add_dependencies(idle_bench editor_config)
-endif()

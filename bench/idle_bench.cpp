@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     bench::WriteFile(inputs.folder.File("home-blinking/.config/gtk-3.0/settings.ini"),
                      "[Settings]\ngtk-cursor-blink=true\ngtk-cursor-blink-time=1000\n"
                      "gtk-cursor-blink-timeout=2147483647\n");
-    const fs::path config = fs::path(PLUMORA_BIN_DIR) / "Config";
+    const fs::path config = fs::path(PLUMORA_EDITOR_CONFIG_DIR);
     if (fs::is_directory(config))
         fs::copy(config, inputs.folder.File("settings") + "/Config", fs::copy_options::recursive);
     inputs.document =

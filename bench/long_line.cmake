@@ -6,6 +6,3 @@ target_compile_definitions(long_line_bench PRIVATE PLUMORA_BIN_DIR="${CMAKE_BINA
 if(TARGET qorvpro)
   add_dependencies(long_line_bench qorvpro)
 endif()
-if(TARGET editor_config)
-  add_dependencies(long_line_bench editor_config)
-endif()

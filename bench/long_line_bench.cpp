@@ -97,7 +97,7 @@ std::string MinifiedScript(std::size_t bytes)
 
 void Prepare(Inputs& in)
 {
-    bench::PreparePlumoraFolder(in.folder.Path(), PLUMORA_BIN_DIR);
+    bench::PreparePlumoraFolder(in.folder.Path());
     const std::string line = MinifiedScript(1'500'000);
     in.js = bench::WriteFile(in.folder.File("line.js"), line);
     in.txt = bench::WriteFile(in.folder.File("line.txt"), line);

@@ -87,7 +87,7 @@ struct OurFolders {
     {
         for (const char* sub : {"home", "settings", "registry", "run"})
             fs::create_directories(root + "/" + sub);
-        const std::string config = std::string(PLUMORA_BIN_DIR) + "/Config";
+        const std::string config = std::string(PLUMORA_EDITOR_CONFIG_DIR);
         std::error_code ec;
         if (fs::is_directory(config))
             fs::copy(config, root + "/settings/Config", fs::copy_options::recursive | fs::copy_options::skip_existing, ec);

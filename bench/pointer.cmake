@@ -6,6 +6,3 @@ target_compile_definitions(pointer_bench PRIVATE PLUMORA_BIN_DIR="${CMAKE_BINARY
 if(TARGET qorvpro)
   add_dependencies(pointer_bench qorvpro)
 endif()
-if(TARGET editor_config)
-  add_dependencies(pointer_bench editor_config)
-endif()

@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     }
     Inputs inputs;
     g_in = &inputs;
-    bench::PreparePlumoraFolder(inputs.folder.Path(), PLUMORA_BIN_DIR);
+    bench::PreparePlumoraFolder(inputs.folder.Path());
     fs::create_directories(inputs.folder.File("documents"));
     std::string text = "#include <stdio.h>\n\n";
     for (int i = 0; text.size() < 7000 || i % 4 != 0; ++i)

@@ -5,6 +5,3 @@ target_compile_definitions(startup_bench PRIVATE PLUMORA_BIN_DIR="${CMAKE_BINARY
 if(TARGET qorvpro)
   add_dependencies(startup_bench qorvpro)
 endif()
-if(TARGET editor_config)
-  add_dependencies(startup_bench editor_config)
-endif()

@@ -81,7 +81,7 @@ std::string ToUtf16Le(const std::string& source)
 
 void Prepare(Inputs& in)
 {
-    bench::PreparePlumoraFolder(in.folder.Path(), PLUMORA_BIN_DIR);
+    bench::PreparePlumoraFolder(in.folder.Path());
     in.oneLine = bench::WriteFile(in.folder.File("one.txt"), "one line of text\n");
     in.bigC = bench::WriteFile(in.folder.File("big.c"), MakeCText(100u << 20));
     in.wide = bench::WriteFile(in.folder.File("wide.txt"), ToUtf16Le(MakeCText(25u << 20)));

@@ -22,7 +22,6 @@ foreach(lib platform_core platform resources seekwell duopane bytewarden editor_
 endforeach()
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/help/ DESTINATION ${PLUMORA_INSTALL_DATADIR}/help)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/seed/Tidy/ DESTINATION ${PLUMORA_INSTALL_DATADIR}/Tidy)
 install(DIRECTORY DESTINATION ${PLUMORA_INSTALL_DATADIR}/Aspell)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/plumora-pro.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/plumora-pro.svg DESTINATION share/icons/hicolor/scalable/apps)

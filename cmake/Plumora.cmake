@@ -84,7 +84,11 @@ function(plumora_add_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE
     PLUMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    PLUMORA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    PLUMORA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    # The shipped language files and Tidy profiles as the source holds them
+    # (build/bin holds the developer's own, see editor/CMakeLists.txt).
+    PLUMORA_EDITOR_CONFIG_DIR="${PROJECT_SOURCE_DIR}/editor/config"
+    PLUMORA_EDITOR_TIDY_DIR="${PROJECT_SOURCE_DIR}/editor/tidy")
   set_property(GLOBAL APPEND PROPERTY PLUMORA_TEST_PROGRAMS ${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)

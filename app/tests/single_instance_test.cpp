@@ -133,7 +133,7 @@ TEST_F(HandOverTest, ManyFilesOpenInOrderTheLastActiveEachListedTitledAndColoure
     const fs::path config = GetConfigFolder();
     const bool hadConfig = fs::exists(config);
     if (!hadConfig)
-        fs::copy(fs::path(PLUMORA_BIN_DIR) / "Config", config, fs::copy_options::recursive);
+        fs::copy(fs::path(PLUMORA_EDITOR_CONFIG_DIR), config, fs::copy_options::recursive);
     frame->ReloadLanguages(false);
     frame->ShowPane(CMainFrame::kPaneOpenFiles, true);
     EXPECT_EQ(StartSecond(files), 0);

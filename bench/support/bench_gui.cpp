@@ -123,12 +123,12 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }  // a window may go whil
 
 }  // namespace
 
-void PreparePlumoraFolder(const std::string& folder, const std::string& binDir)
+void PreparePlumoraFolder(const std::string& folder)
 {
     namespace fs = std::filesystem;
     for (const char* sub : {"home", "settings", "registry"})
         fs::create_directories(fs::path(folder) / sub);
-    const fs::path config = fs::path(binDir) / "Config";
+    const fs::path config = PLUMORA_EDITOR_CONFIG_DIR;
     if (fs::is_directory(config))
         fs::copy(config, fs::path(folder) / "settings" / "Config", fs::copy_options::recursive);
 }

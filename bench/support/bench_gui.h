@@ -67,10 +67,11 @@ double SecondsUntilIdle(int pid, std::chrono::steady_clock::time_point since, do
                         double quietSeconds = 0.2);
 
 /// Makes home, settings and registry below `folder` and copies the shipped
-/// language files of `binDir`/Config into the settings folder, where an
+/// language files (those of the source, never a developer's changed ones
+/// beside the build-tree program) into the settings folder, where an
 /// installed program's first start puts them. The runtime folder is left to
 /// the program, which makes it private to the user.
-void PreparePlumoraFolder(const std::string& folder, const std::string& binDir);
+void PreparePlumoraFolder(const std::string& folder);
 
 /// The program on `file` with every per-user folder below `folder` (HOME,
 /// settings, registry, runtime, message log), so that no run reads the

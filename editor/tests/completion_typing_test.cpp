@@ -37,7 +37,7 @@ protected:
         m_editor->SetDefaultStyles();
         m_editor->SetEOLMode(2, false);
         CViewNotifications::Attach(*m_editor, nullptr);
-        ASSERT_TRUE(m_languages.LoadLanguages(std::string(PLUMORA_BIN_DIR) + "/Config"));
+        ASSERT_TRUE(m_languages.LoadLanguages(std::string(PLUMORA_EDITOR_CONFIG_DIR)));
     }
     void TearDown() override
     {

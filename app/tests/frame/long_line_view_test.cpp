@@ -44,7 +44,7 @@ protected:
         for (const char* name : {"01-text.config", "06-javascript.config"}) {
             const fs::path target = config / name;
             if (!fs::exists(target)) {
-                fs::copy_file(fs::path(PLUMORA_BIN_DIR) / "Config" / name, target);
+                fs::copy_file(fs::path(PLUMORA_EDITOR_CONFIG_DIR) / name, target);
                 m_added.push_back(target);
             }
         }

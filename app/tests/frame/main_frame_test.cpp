@@ -385,7 +385,7 @@ TEST_F(MainFrameTest, ARestartReopensManyDocumentsInOrderWithTheirLanguagesTabsA
     const fs::path config = GetConfigFolder();
     const bool hadConfig = fs::exists(config);
     if (!hadConfig)
-        fs::copy(fs::path(PLUMORA_BIN_DIR) / "Config", config, fs::copy_options::recursive);
+        fs::copy(fs::path(PLUMORA_EDITOR_CONFIG_DIR), config, fs::copy_options::recursive);
     Frame()->ReloadLanguages(false);
     const char* const exts[] = {"c", "cpp", "h", "html", "xml", "txt"};
     std::vector<std::string> files;

@@ -94,7 +94,7 @@ protected:
             const fs::path target = config / name;
             if (fs::exists(target))
                 continue;
-            fs::copy_file(fs::path(PLUMORA_BIN_DIR) / "Config" / name, target);
+            fs::copy_file(fs::path(PLUMORA_EDITOR_CONFIG_DIR) / name, target);
             m_addedLanguages.push_back(target);
         }
         Frame()->ReloadLanguages(false);

@@ -176,7 +176,7 @@ TEST_F(UnsavedMarkTest, EveryTextChangeMarksTheTabAndSaveWritesTheText)
     const bool addedConfig = !fs::exists(cppConfig);
     if (addedConfig) {
         fs::create_directories(cppConfig.parent_path());
-        fs::copy_file(fs::path(PLUMORA_BIN_DIR) / "Config" / "03-cpp.config", cppConfig);
+        fs::copy_file(fs::path(PLUMORA_EDITOR_CONFIG_DIR) / "03-cpp.config", cppConfig);
     }
     Frame()->ReloadLanguages(false);
     // Tidy's profile as the settings folder holds it.

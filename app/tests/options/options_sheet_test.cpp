@@ -440,7 +440,7 @@ protected:
         OptionsTest::SetUp();
         fs::create_directories(m_config);
         for (const char* name : {"01-text.config", "02-c.config", "12-python.config"})
-            fs::copy_file(std::string(PLUMORA_BIN_DIR) + "/Config/" + name, m_config + "/" + name);
+            fs::copy_file(std::string(PLUMORA_EDITOR_CONFIG_DIR) + "/" + name, m_config + "/" + name);
         m_parent = new wxDialog(Frame(), wxID_ANY, "page");
     }
     void TearDown() override
