@@ -7,6 +7,7 @@
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_messages.h"
 #include "editor/wispen_doc.h"
+#include "editor/wispen_view.h"
 #include "editor/wispen_view_commands.h"
 #include "platform/folders.h"
 
@@ -126,6 +127,7 @@ protected:
         s_dir = new TempDir;
         const fs::path shipped = s_dir->File("source"), settings = s_dir->File("settings"),
                        laid = s_dir->File("build/laid-down");
+        fs::create_directories(shipped);
         fs::copy(PLUMORA_EDITOR_CONFIG_DIR, shipped / "Config", fs::copy_options::recursive);
         fs::copy(PLUMORA_EDITOR_TIDY_DIR, shipped / "Tidy", fs::copy_options::recursive);
         const auto build = [&] {
@@ -180,14 +182,14 @@ protected:
 
 TEST_F(LaidDownSettingsTest, TheUsersColourAndTidyProfileSurviveTheNextBuild)
 {
-    EXPECT_EQ(ReadFile(GetConfigFolder() + "/02-c.config"), s_changed.first);
-    EXPECT_EQ(ReadFile(GetTidyFolder() + "/html_clean.tidy"), s_changed.second);
+    EXPECT_TRUE(ReadFile(GetConfigFolder() + "/02-c.config") == s_changed.first) << "the changed language file went";
+    EXPECT_TRUE(ReadFile(GetTidyFolder() + "/html_clean.tidy") == s_changed.second) << "the changed profile went";
 
     // A C file's comments show in italics.
     editor::CWispenDoc* c = Open("plain.c", "/* note */\nint x;\n");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->GetEditor()->SendDirect(SCI_STYLEGETITALIC, 1), 1);
-    EXPECT_EQ(c->GetEditor()->SendDirect(SCI_STYLEGETITALIC, 2), 0) << "only the comment style changed";
+    EXPECT_EQ(c->GetEditor()->SendDirect(editor::sci::SCI_STYLEGETITALIC, 1), 1);
+    EXPECT_EQ(c->GetEditor()->SendDirect(editor::sci::SCI_STYLEGETITALIC, 2), 0) << "only the comment style changed";
 
     // Tidy HTML cleans with the kept profile: upper-case tags.
     editor::CWispenDoc* html = Open("page.html", "<p>x");
