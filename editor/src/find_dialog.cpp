@@ -35,6 +35,13 @@ constexpr int kMsgFindTextEmpty = 10505;
 
 int Id(int programId) { return platform::ToWxId(programId); }
 
+/// Replace may change the active view's text (not while it is read-only).
+bool ActiveTextCanChange()
+{
+    const IFindServices* services = GetFindServices();
+    return !services || services->CanReplace();
+}
+
 
 
 
@@ -298,7 +305,7 @@ bool CReplaceDialog::Create()
     auto* selection = new wxRadioButton(this, Id(1019), "&Selection");
     m_findNextButton = new wxButton(this, Id(kCmdFindNextButton), "&Find Next");
     m_replaceButton = new wxButton(this, Id(kCmdReplaceOne), "&Replace");
-    auto* replaceAll = new wxButton(this, Id(kCmdReplaceAll), "Replace &All");
+    m_replaceAllButton = new wxButton(this, Id(kCmdReplaceAll), "Replace &All");
     auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
 
     auto* grid = new wxFlexGridSizer(2, 5, 5);
@@ -313,7 +320,7 @@ bool CReplaceDialog::Create()
     scope->Add(whole);
     scope->Add(selection);
     left->Add(OptionsRow({matchCase, matchWord, regExp}, scope, wxALIGN_BOTTOM), 1, wxEXPAND | wxALL, 5);
-    LayOutDialog(*this, left, ButtonColumn({m_findNextButton, m_replaceButton, replaceAll}, cancel), "ReplaceDialog");
+    LayOutDialog(*this, left, ButtonColumn({m_findNextButton, m_replaceButton, m_replaceAllButton}, cancel), "ReplaceDialog");
 
     if (services)
         ReadSharedOptions(services->GetSettingsStore(), m_matchCase, m_matchWord, m_regExp);
@@ -347,6 +354,8 @@ bool CReplaceDialog::Create()
     Bind(wxEVT_BUTTON, &CReplaceDialog::OnReplace, this, Id(kCmdReplaceOne));
     Bind(wxEVT_BUTTON, &CReplaceDialog::OnReplaceAll, this, Id(kCmdReplaceAll));
     Bind(wxEVT_MENU, &CReplaceDialog::OnFind, this, Id(kCmdFind));
+    Bind(wxEVT_UPDATE_UI, &CReplaceDialog::OnUpdateReplace, this, Id(kCmdReplaceOne));
+    Bind(wxEVT_UPDATE_UI, &CReplaceDialog::OnUpdateReplace, this, Id(kCmdReplaceAll));
     Bind(wxEVT_CHECKBOX, &CReplaceDialog::OnOption, this);
     Bind(wxEVT_RADIOBUTTON, &CReplaceDialog::OnScope, this);
     Bind(wxEVT_BUTTON, &CReplaceDialog::OnCancel, this, wxID_CANCEL);
@@ -359,8 +368,16 @@ bool CReplaceDialog::Create()
 
 void CReplaceDialog::EnableSingleSteps()
 {
+    const bool canChange = ActiveTextCanChange();
     m_findNextButton->Enable(!m_inSelection);
-    m_replaceButton->Enable(!m_inSelection);
+    m_replaceButton->Enable(!m_inSelection && canChange);
+    m_replaceAllButton->Enable(canChange);
+}
+
+void CReplaceDialog::OnUpdateReplace(wxUpdateUIEvent& event)
+{
+    const bool canChange = ActiveTextCanChange();
+    event.Enable(platform::FromWxId(event.GetId()) == kCmdReplaceAll ? canChange : canChange && !m_inSelection);
 }
 
 void CReplaceDialog::FindNext()

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/intl.h>
 
 namespace editor {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kLongPathChars = 69;
 constexpr int kFallbackPpi = 96;
+constexpr double kMmPerInch = 25.4;
 
 sci::RangeToFormat::Rect ToRect(const wxRect& r)
 {
@@ -40,6 +42,12 @@ int MarginToUnits(int margin, int ppi, bool metric)
     return int(product >= 0 ? (product + half) / divisor : (product - half) / divisor);
 }
 
+int PaperToUnits(int pixels, int printerPpi, int unitsPerInch)
+{
+    const double millimetres = std::round(pixels * kMmPerInch / printerPpi);
+    return int(millimetres * unitsPerInch / kMmPerInch);
+}
+
 wxString FooterDate(const wxDateTime& when)
 {
     // The local date: the UTC date is a day off on either side of midnight.
@@ -57,6 +65,15 @@ CWispenPrintout::CWispenPrintout(CMFCScintilla& editor, PrintJob job, const wxSt
 CWispenPrintout::~CWispenPrintout()
 {
     Finish();
+}
+
+wxDC& CWispenPrintout::MeasuringDC()
+{
+    if (!m_measure) {
+        m_measureBitmap = wxBitmap(1, 1);
+        m_measure = std::make_unique<wxMemoryDC>(m_measureBitmap);
+    }
+    return *m_measure;
 }
 
 bool CWispenPrintout::Layout(wxDC& dc)
@@ -86,18 +103,27 @@ bool CWispenPrintout::Layout(wxDC& dc)
     dc.SetUserScale(double(printerX) * dcSize.x / (double(screenX) * pageX),
                     double(printerY) * dcSize.y / (double(screenY) * pageY));
 
-    // The print font and its line height.
+    // The text is measured on a DC of its own, at one screen pixel per
+    // logical unit, never on the one drawn on: the preview draws at its zoom,
+    // where fonts measure a pixel wider or taller than on paper, and a print
+    // measures on the printer. Measured alike, the preview breaks lines and
+    // pages where the print does.
     m_font = wxFont(wxFontInfo(std::max(1, m_job.fontSize)).FaceName(wxString::FromUTF8(m_job.fontFace)));
     if (!m_font.IsOk())
         m_font = wxFont(wxFontInfo(std::max(1, m_job.fontSize)).Family(wxFONTFAMILY_TELETYPE));
+    wxDC& measure = MeasuringDC();
+    measure.SetFont(m_font);
     dc.SetFont(m_font);
     wxCoord width = 0, height = 0, descent = 0, leading = 0;
-    dc.GetTextExtent("9", &width, &height, &descent, &leading);
+    measure.GetTextExtent("9", &width, &height, &descent, &leading);
     m_lineHeight = std::max(1, int(height + leading));
     m_headerHeight = 2 * m_lineHeight;
 
-    // The page in logical units (the whole printable area the DC covers).
-    m_pageRect = wxRect(0, 0, dc.DeviceToLogicalXRel(dcSize.x), dc.DeviceToLogicalYRel(dcSize.y));
+    // The page in logical units, from the printer's page and resolution,
+    // taken to the whole millimetre: the preview knows the paper in whole
+    // points only, so its page and the printer's differ by a fraction of a
+    // millimetre, and rounded alike both lay out the same page.
+    m_pageRect = wxRect(0, 0, PaperToUnits(pageX, printerX, screenX), PaperToUnits(pageY, printerY, screenY));
     m_linesPerPage = m_pageRect.height / m_lineHeight;
     if (m_job.print.PrintHeader && m_linesPerPage > 3)
         m_linesPerPage -= 2;
@@ -136,7 +162,7 @@ intptr_t CWispenPrintout::Format(wxDC& dc, bool draw, intptr_t from)
 {
     sci::RangeToFormat range;
     range.hdc = &dc;
-    range.hdcTarget = &dc;
+    range.hdcTarget = &MeasuringDC();  // lines break where the count found them
     range.rc = ToRect(m_printRect);
     range.rcPage = ToRect(m_pageRect);
     range.cpMin = long(from);

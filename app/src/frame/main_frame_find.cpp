@@ -73,7 +73,8 @@ int CFindService::Replace(const std::string& find, const std::string& replace, b
         startPos = -1;
     m_replaceView = target.view;
     int result = -1;
-    if (editor::CMFCScintilla* editor = target.editor) {
+    // A read-only text is left alone: nothing replaced, nothing reported.
+    if (editor::CMFCScintilla* editor = target.editor; editor && !editor->GetReadOnly()) {
         editor->SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(matchCase, wholeWord, regExp));
         if (!all) {
             result = int(editor->ReplaceNext(find, replace, regExp, startPos));
@@ -94,6 +95,12 @@ int CFindService::Replace(const std::string& find, const std::string& replace, b
     }
     ReloadFindBoxHistory();
     return result;
+}
+
+bool CFindService::CanReplace() const
+{
+    const editor::CMFCScintilla* editor = m_target().editor;
+    return !editor || !editor->GetReadOnly();
 }
 
 void CFindService::FindInHexView(const std::string& text, bool backward, bool wrap, bool textIsAscii)

@@ -95,6 +95,8 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnBoxEnter(wxCommandEvent& event);
     void EnableSingleSteps();
+    /// Replace and Replace All follow the active document: off while it is read-only.
+    void OnUpdateReplace(wxUpdateUIEvent& event);
 
     wxWindow* m_parentWindow;
     std::string m_initialText;
@@ -107,6 +109,7 @@ private:
     CToolbarFindComboBox* m_replaceBox = nullptr;
     wxButton* m_findNextButton = nullptr;
     wxButton* m_replaceButton = nullptr;
+    wxButton* m_replaceAllButton = nullptr;
     std::vector<wxAcceleratorEntry> m_accelerators;
 };
 

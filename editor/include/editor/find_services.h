@@ -38,6 +38,9 @@ public:
     virtual void ClearFindDialog(wxWindow* dialog) = 0;
     virtual void ClearReplaceDialog(wxWindow* dialog) = 0;
     virtual ActiveViewKind GetActiveViewKind() const = 0;
+    /// Whether Replace may change the active view's text: false while its
+    /// document is read-only (finding goes on).
+    virtual bool CanReplace() const { return true; }
     /// A non-empty text goes into the toolbar find box's history.
     virtual void AddToFindHistory(const std::string& text) = 0;
     virtual std::string GetFindBoxText() const = 0;

@@ -184,7 +184,7 @@ private:
                                const std::string& fileName);
     void ApplyLanguageFor(const std::string& extension, const std::string& fileName);
 
-    LineEnding m_lineEnding = LineEnding::CrLf;
+    LineEnding m_lineEnding = LineEnding::Lf;  ///< as for new text, also for a file without a line end
     TextEncoding m_encoding = TextEncoding::Auto;
     int m_bomLength = 0;
     bool m_hasBom = false;

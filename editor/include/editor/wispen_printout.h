@@ -4,14 +4,18 @@
 #include "settings/print_settings_rec.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+#include <wx/bitmap.h>
 #include <wx/datetime.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 #include <wx/prntbase.h>
 #include <wx/weakref.h>
+
+class wxMemoryDC;
 
 namespace editor {
 
@@ -40,6 +44,10 @@ std::string ChooseHeaderText(const std::string& path, const std::string& title);
 /// in units of `ppi` per inch, rounded as MulDiv rounds.
 int MarginToUnits(int margin, int ppi, bool metric);
 
+/// A page length of `pixels` at the printer's `printerPpi`, to the whole
+/// millimetre, in units of `unitsPerInch`.
+int PaperToUnits(int pixels, int printerPpi, int unitsPerInch);
+
 /// The footer's date: the local date of `when` in the locale's long form.
 wxString FooterDate(const wxDateTime& when);
 
@@ -59,7 +67,9 @@ wxString FooterDate(const wxDateTime& when);
 /// Coordinates: the DC is scaled so that one logical unit is one screen
 /// pixel of the paper (the screen's PPI against the printer's), so the
 /// editor's fonts come out at their point size on any printer and in the
-/// preview at any zoom. Main thread only.
+/// preview at any zoom. Text is measured on an offscreen DC of the job's
+/// own at that unit, never on the DC drawn on, so that the preview and the
+/// print break lines and pages alike. Main thread only.
 class CWispenPrintout : public wxPrintout {
 public:
     CWispenPrintout(CMFCScintilla& editor, PrintJob job, const wxString& title = "Plumora");
@@ -95,8 +105,11 @@ public:
 
 private:
     /// Scales the DC to screen pixels and computes font, line height, page
-    /// and print rectangles from it.
+    /// and print rectangles: the page from the printer's page size and
+    /// resolution, the text's measures from the measuring DC.
     bool Layout(wxDC& dc);
+    /// The DC every page is measured on, in print and preview alike.
+    wxDC& MeasuringDC();
     intptr_t Format(wxDC& dc, bool draw, intptr_t from);
     void DrawHeader(wxDC& dc);
     void DrawFooter(wxDC& dc, int page);
@@ -112,6 +125,8 @@ private:
     int m_lineHeight = 0;
     int m_headerHeight = 0;
     wxFont m_font;
+    wxBitmap m_measureBitmap;
+    std::unique_ptr<wxMemoryDC> m_measure;
     intptr_t m_rangeStart = 0;
     intptr_t m_rangeEnd = 0;
     wxRect m_pageRect;

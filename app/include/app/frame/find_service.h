@@ -62,6 +62,8 @@ public:
     void ClearFindDialog(wxWindow* dialog) override;
     void ClearReplaceDialog(wxWindow* dialog) override;
     editor::ActiveViewKind GetActiveViewKind() const override { return m_target().kind; }
+    /// False while the active text view's document is read-only.
+    bool CanReplace() const override;
     std::vector<wxAcceleratorEntry> GetAccelerators() const override { return m_accelerators; }
 
     /// A non-empty text goes into the find box's history ("SearchHistory").
