@@ -105,16 +105,10 @@ TEST_F(SqlWindowCloseTest, ClosingWhileAStatementRunsStopsItThenAsksAboutTheTran
                 ViewOf(doc)->GetScintilla()->SetText(backend.longStatement);
                 Command(ID_QUERY_EXECUTE, frame);
                 ASSERT_TRUE(ViewOf(doc)->IsRunning());
+                // The driver sends it behind a savepoint of its own: the
+                // close's cancel must find the sleep itself running.
                 if (backend.name == std::string("PostgreSQL")) {
-                    // The driver sends it behind a savepoint of its own.
-                    ASSERT_TRUE(PumpUntil(
-                        [&] {
-                            return reader.ExecuteSqlNow("SELECT count(*) FROM pg_stat_activity WHERE state = "
-                                                        "'active' AND pid <> pg_backend_pid() AND "
-                                                        "position('pg_sleep(60)' in query) > 0") == 0 &&
-                                   reader.GetFieldText(0) != "0";
-                        },
-                        30000));
+                    ASSERT_TRUE(database::testing::WaitUntilPostgresSleeps("pg_sleep(60)"));
                 }
 
                 // No to the text, then the transaction's answer: asked once the
@@ -166,25 +160,22 @@ TEST_F(SqlWindowCloseTest, ClosingWhileAStatementRunsStopsItThenAsksAboutTheTran
     }
 }
 
-// A statement that ignores the stop keeps the window open, with the reason,
+// A statement that does not stop keeps the window open, with the reason,
 // after ten seconds in which the window went on working; once the statement
-// has ended, the window closes.
+// has ended, the window closes. The server's backend is held still, as a
+// frozen server's would be: it cannot act on the cancel, whenever it comes.
 TEST_F(SqlWindowCloseTest, AStatementThatDoesNotStopKeepsItsWindowOpenWithAMessage)
 {
     REQUIRE_POSTGRES();
     CDatabaseDoc* doc = NewSql(PostgresServer::Instance().ConnectionString());
     ASSERT_NE(doc, nullptr);
-    doc->Modify(false);
-    // Sixteen seconds: longer than the ten a close waits, on any machine.
-    const std::string stubborn =
-        "DO $$ DECLARE t0 timestamptz := clock_timestamp(); BEGIN "
-        "WHILE clock_timestamp() - t0 < interval '16 seconds' LOOP "
-        "BEGIN PERFORM pg_sleep(0.05); EXCEPTION WHEN query_canceled THEN NULL; END; END LOOP; END $$";
+    const std::string stubborn = "SELECT pg_sleep(120) AS stubborn";
     ViewOf(doc)->GetScintilla()->SetText(stubborn);
     doc->Modify(false);
     Command(ID_QUERY_EXECUTE, FrameOf(doc));
     ASSERT_TRUE(ViewOf(doc)->IsRunning());
-    ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("DO $$"));
+    database::testing::FrozenPostgresBackend frozen(stubborn);
+    ASSERT_TRUE(frozen.Frozen());
     int ticks = 0;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
@@ -192,12 +183,16 @@ TEST_F(SqlWindowCloseTest, AStatementThatDoesNotStopKeepsItsWindowOpenWithAMessa
 
     CloseBy(Road::CtrlW, doc);
     timer.Stop();
+    // The close cancelled the statement, and it still runs.
+    ASSERT_TRUE(frozen.WaitForCancel()) << "the close sent no cancel";
+    ASSERT_TRUE(database::testing::PostgresRuns(stubborn));
     EXPECT_GE(ticks, 20) << "the window stood still while the close waited";
     EXPECT_EQ(m_messageIds, (std::vector<int>{IDS_STATEMENT_STILL_RUNNING}));
     ASSERT_TRUE(IsOpen(doc));
     EXPECT_NE(m_messages.back().find(doc->GetUserReadableName().utf8_string()), std::string::npos);
-    EXPECT_TRUE(database::testing::PostgresRuns("DO $$"));
 
+    // Going on, the server acts on the cancel: the statement ends, the window closes.
+    frozen.Thaw();
     ASSERT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 60000));
     m_messageIds.clear();
     CloseBy(Road::CtrlW, doc);

@@ -493,14 +493,6 @@ TEST(SqlElapsedTime, DropsWholeDays)
 
 // ---- PostgreSQL ------------------------------------------------------------------------
 
-std::string StubbornStatement(double seconds)
-{
-    return "DO $$ DECLARE t0 timestamptz := clock_timestamp(); BEGIN "
-           "WHILE clock_timestamp() - t0 < interval '" + std::to_string(seconds) + " seconds' LOOP "
-           "BEGIN PERFORM pg_sleep(0.05); EXCEPTION WHEN query_canceled THEN NULL; END; "
-           "END LOOP; END $$";
-}
-
 TEST_F(SqlWindowTest, StopCancelsAtOnceAndKeepsTheGrids)
 {
     REQUIRE_POSTGRES();
@@ -517,7 +509,7 @@ TEST_F(SqlWindowTest, StopCancelsAtOnceAndKeepsTheGrids)
     Command(ID_QUERY_EXECUTE, frame);
     ASSERT_TRUE(ViewOf(doc)->IsRunning());
     EXPECT_EQ(frame->GetPaneIcon(ID_PANE_STATE), IDI_QUERY_RUNNING);
-    ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("SELECT pg_sleep(120)"));
+    ASSERT_TRUE(database::testing::WaitUntilPostgresSleeps("SELECT pg_sleep(120)"));
     Command(ID_QUERY_STOP, frame);
     ASSERT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 30000));
     EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query cancelled by user.");
@@ -538,6 +530,8 @@ TEST_F(SqlWindowTest, StopCancelsAtOnceAndKeepsTheGrids)
     EXPECT_EQ(TabOf(doc)->GetContainer()->GetResults()->GetSource(0)->GetFieldText(0), "42");
 }
 
+// The server's backend is held still, as a frozen server's would be: the
+// statement cannot act on the Stop, whenever it comes.
 TEST_F(SqlWindowTest, AStatementThatIgnoresTheCancelNeverFreezesTheWindow)
 {
     REQUIRE_POSTGRES();
@@ -548,19 +542,24 @@ TEST_F(SqlWindowTest, AStatementThatIgnoresTheCancelNeverFreezesTheWindow)
     timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
     timer.Start(50);
 
-    // Ten seconds: far longer than Stop takes on any machine, so a statement
-    // still there after it shows that it did not wait for it.
-    ViewOf(doc)->GetScintilla()->SetText(StubbornStatement(10));
+    const std::string stubborn = "SELECT pg_sleep(120) AS stubborn";
+    ViewOf(doc)->GetScintilla()->SetText(stubborn);
     Command(ID_QUERY_EXECUTE, FrameOf(doc));
     ASSERT_TRUE(ViewOf(doc)->IsRunning());
-    ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("DO $$"));
+    database::testing::FrozenPostgresBackend frozen(stubborn);
+    ASSERT_TRUE(frozen.Frozen());
     Command(ID_QUERY_STOP, FrameOf(doc));
     ticks = 0;
     EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 4; }, 30000));
-    EXPECT_TRUE(database::testing::PostgresRuns("DO $$")) << "the timer stopped firing until the statement ended";
+    // Stop sent its cancel, the statement still runs, and the window went on.
+    EXPECT_TRUE(frozen.WaitForCancel()) << "Stop sent no cancel";
+    EXPECT_TRUE(database::testing::PostgresRuns(stubborn)) << "the timer stopped firing until the statement ended";
+    EXPECT_TRUE(ViewOf(doc)->IsRunning());
     timer.Stop();
-    // Closing waits for a stopped statement (SqlWindowCloseTest): this one ends first.
+    // Going on, the server acts on the cancel.
+    frozen.Thaw();
     EXPECT_TRUE(PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 60000));
+    EXPECT_EQ(MessagesOf(doc), "The command(s) was cancelled by the user.");
 }
 
 TEST_F(SqlWindowTest, TheEditMenusHtmlSubmenuInsertsIntoTheQuery)

@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -267,15 +269,112 @@ bool PostgresRuns(const std::string& prefix)
            watcher.GetFieldText(0) != "0";
 }
 
-bool WaitUntilPostgresRuns(const std::string& prefix)
+namespace {
+
+// Polls `done` every 20 ms for a generous 30 s at most.
+template <class Pred>
+bool WaitFor30Seconds(Pred done)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!PostgresRuns(prefix)) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() > end)
-            return false;
+            return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+std::string ReadProcFile(int pid, const char* name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Whether the process stands still by a stop signal ("T" in its stat line,
+// after the command name in parentheses).
+bool IsStopped(int pid)
+{
+    const std::string stat = ReadProcFile(pid, "stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+// Whether `signal` waits to be delivered to the process.
+bool SignalWaits(int pid, int signal)
+{
+    std::istringstream status(ReadProcFile(pid, "status"));
+    const std::uint64_t bit = std::uint64_t(1) << (signal - 1);
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+            if (std::stoull(line.substr(7), nullptr, 16) & bit)
+                return true;
+    return false;
+}
+
+// Waits until backends other than the watcher's own sleep in pg_sleep
+// within a statement whose text holds `text`; gives how many do (as text)
+// and the lowest pid of them, or "" when the watcher cannot ask.
+std::pair<std::string, std::string> WaitForSleepers(const std::string& text)
+{
+    const std::string connectionString = PostgresServer::Instance().ConnectionString();
+    CAdoDataSource watcher;
+    if (watcher.OpenConnection(&connectionString, -1) != 0)
+        return {};
+    std::string quoted;
+    for (char c : text)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    const std::string sleeping = "SELECT count(*), min(pid) FROM pg_stat_activity WHERE state = 'active' AND "
+                                 "wait_event = 'PgSleep' AND pid <> pg_backend_pid() AND position('" +
+                                 quoted + "' in query) > 0";
+    std::pair<std::string, std::string> found;
+    WaitFor30Seconds([&] {
+        found = watcher.ExecuteSqlNow(sleeping) == 0 ? std::make_pair(watcher.GetFieldText(0), watcher.GetFieldText(1))
+                                                     : std::pair<std::string, std::string>();
+        return !found.first.empty() && found.first != "0";
+    });
+    return found;
+}
+
+}  // namespace
+
+bool WaitUntilPostgresSleeps(const std::string& text)
+{
+    const std::string count = WaitForSleepers(text).first;
+    return !count.empty() && count != "0";
+}
+
+FrozenPostgresBackend::FrozenPostgresBackend(const std::string& text, int limitMs)
+{
+    // Sleeping in pg_sleep the backend is between two waits at worst: it
+    // holds no lock, and its activity entry is not being written.
+    const auto [count, pid] = WaitForSleepers(text);
+    if (count != "1") {
+        ADD_FAILURE() << "no single backend sleeps in a statement with \"" << text << "\" (" << count << " do)";
+        return;
+    }
+    m_pid = std::stoi(pid);
+    if (::kill(m_pid, SIGSTOP) != 0) {
+        ADD_FAILURE() << "the backend " << m_pid << " cannot be stopped: " << std::strerror(errno);
+        m_pid = -1;
+        return;
+    }
+    m_limit = std::make_unique<platform::testing::LetGoAfter>([this] { Thaw(); }, limitMs);
+    m_frozen = WaitFor30Seconds([this] { return IsStopped(m_pid); });
+    if (!m_frozen)
+        ADD_FAILURE() << "the backend " << m_pid << " did not stop";
+}
+
+FrozenPostgresBackend::~FrozenPostgresBackend() { m_limit.reset(); }
+
+bool FrozenPostgresBackend::WaitForCancel() const
+{
+    return m_frozen && WaitFor30Seconds([this] { return SignalWaits(m_pid, SIGINT); });
+}
+
+void FrozenPostgresBackend::Thaw()
+{
+    if (m_pid > 0 && !m_thawed.exchange(true))
+        ::kill(m_pid, SIGCONT);
 }
 
 SilentServer::SilentServer(std::function<void()> onAccept) : m_onAccept(std::move(onAccept))

@@ -4,13 +4,19 @@
 #include "database/ado_data_source.h"
 #include "database/result_set.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
 #include <vector>
+
+namespace platform::testing {
+class LetGoAfter;
+}
 
 namespace database::testing {
 
@@ -92,9 +98,41 @@ private:
 /// Whether the test server runs a statement whose text starts with `prefix`
 /// now, as a second connection sees it in pg_stat_activity.
 bool PostgresRuns(const std::string& prefix);
-/// Waits, a generous 30 s at most, until the test server runs such a
-/// statement: then it has got past the driver and the network.
-bool WaitUntilPostgresRuns(const std::string& prefix);
+/// Waits, a generous 30 s at most, until a backend of the test server sleeps
+/// in pg_sleep within a statement whose text holds `text`: then the statement
+/// has got past the driver, the network and whatever the driver sent ahead
+/// of it (a savepoint), and a cancel that comes now ends it.
+bool WaitUntilPostgresSleeps(const std::string& text);
+
+/// Holds the test server's backend that sleeps in a statement still
+/// (SIGSTOP), as a frozen server would be: it takes no step at all, so a
+/// cancel sent to it waits, whenever it comes, until the backend goes on
+/// (SIGCONT) at Thaw, at destruction, or at the latest after `limitMs` (so a
+/// caller that waits for the statement fails instead of hanging). Then it
+/// acts on the waiting cancel at once.
+class FrozenPostgresBackend {
+public:
+    /// Waits as WaitUntilPostgresSleeps does for the one backend that sleeps
+    /// in a statement holding `text`, and stops it there: sleeping, it holds
+    /// no lock another session could wait for.
+    explicit FrozenPostgresBackend(const std::string& text, int limitMs = 60000);
+    ~FrozenPostgresBackend();
+    FrozenPostgresBackend(const FrozenPostgresBackend&) = delete;
+    FrozenPostgresBackend& operator=(const FrozenPostgresBackend&) = delete;
+    /// True once the backend stands still; false when none was found or it did not stop.
+    bool Frozen() const { return m_frozen; }
+    /// Waits, a generous 30 s at most, until a cancel (SIGINT) waits at the
+    /// frozen backend: it came while the backend could not act on it.
+    bool WaitForCancel() const;
+    /// Lets the backend go on; the cancel that waits ends its statement.
+    void Thaw();
+
+private:
+    int m_pid = -1;
+    bool m_frozen = false;
+    std::atomic<bool> m_thawed{false};
+    std::unique_ptr<platform::testing::LetGoAfter> m_limit;
+};
 
 /// A server that takes connections and never says a word: a TCP listener on
 /// 127.0.0.1 (a free port) that accepts and then stays silent until it dies.

@@ -45,7 +45,7 @@ protected:
         source.SetNotifySink(m_sink);
         std::size_t run = ++m_runs;
         ASSERT_EQ(source.ExecuteSql("SELECT pg_sleep(120)"), 0) << source.GetLastError();
-        ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("SELECT pg_sleep(120)"));
+        ASSERT_TRUE(database::testing::WaitUntilPostgresSleeps("SELECT pg_sleep(120)"));
         source.Cancel();
         ASSERT_TRUE(m_sink->WaitFor(run, 30000)) << "the cancel did not end the statement";
         QueryCompletion c = m_sink->At(run - 1);
@@ -225,6 +225,9 @@ TEST_F(PostgresSource, ACommitWhileAStatementRunsIsRefusedAndTheTransactionStays
     EXPECT_EQ(m_source.RollbackTransaction(), 1);
     EXPECT_TRUE(m_source.IsInTransaction());
 
+    // The cancel must find the statement running on the server: one that
+    // comes while the driver still sends it is lost there.
+    ASSERT_TRUE(database::testing::WaitUntilPostgresSleeps("SELECT pg_sleep(120)"));
     m_source.Cancel();
     ASSERT_TRUE(m_sink->WaitFor(run, 30000)) << "the cancel did not end the statement";
     m_source.WaitForCompletion();
@@ -282,35 +285,32 @@ TEST(PostgresConnection, DeadServerGivesAReason)
     EXPECT_EQ(conn.GetLastError().find("hunter2"), std::string::npos);
 }
 
-// A statement that ignores the driver's cancel: a loop of short sleeps that
-// swallows query_canceled, ending by itself after about `seconds`.
-std::string StubbornStatement(double seconds)
-{
-    return "DO $$ DECLARE t0 timestamptz := clock_timestamp(); BEGIN "
-           "WHILE clock_timestamp() - t0 < interval '" + std::to_string(seconds) + " seconds' LOOP "
-           "BEGIN PERFORM pg_sleep(0.05); EXCEPTION WHEN query_canceled THEN NULL; END; "
-           "END LOOP; END $$";
-}
+// The statement of a server whose backend is held still, as a frozen
+// server's would be: it cannot act on a cancel, whenever it comes.
+const std::string kStubborn = "SELECT pg_sleep(120) AS stubborn";
 
 // Neither the cancel nor closing the source waits for a statement that will
 // not stop: the worker and its connection end in the background closer, and
 // nothing of the abandoned run is reported.
 TEST_F(PostgresSource, StubbornStatementNeitherCancelNorCloseWaits)
 {
-    // Ten seconds: far longer than a cancel or a close takes on any machine,
-    // so a statement still there after them shows they did not wait for it.
-    ASSERT_EQ(m_source.ExecuteSql(StubbornStatement(10)), 0) << m_source.GetLastError();
-    ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("DO $$"));
+    ASSERT_EQ(m_source.ExecuteSql(kStubborn), 0) << m_source.GetLastError();
+    database::testing::FrozenPostgresBackend frozen(kStubborn);
+    ASSERT_TRUE(frozen.Frozen());
     m_source.Cancel();
     EXPECT_TRUE(m_source.IsExecuting());
-    EXPECT_TRUE(database::testing::PostgresRuns("DO $$"));
+    // The cancel came, and the statement still runs.
+    ASSERT_TRUE(frozen.WaitForCancel()) << "the cancel did not reach the server";
+    ASSERT_TRUE(database::testing::PostgresRuns(kStubborn));
 
     m_source.Close();
-    EXPECT_TRUE(database::testing::PostgresRuns("DO $$"));
+    EXPECT_TRUE(database::testing::PostgresRuns(kStubborn)) << "closing the source waited for its statement";
     EXPECT_FALSE(m_source.IsExecuting());
     EXPECT_FALSE(m_source.IsConnected());
     EXPECT_GE(PendingBackgroundClosers(), 1);
-    // The closer has joined the worker: anything it reported is in by now.
+    // Going on, the server acts on the cancel; the closer has then joined
+    // the worker, and anything it reported is in.
+    frozen.Thaw();
     EXPECT_TRUE(WaitForBackgroundClosers(60000));
     EXPECT_FALSE(m_sink->WaitFor(1, 0)) << "the abandoned run reported a completion";
 
@@ -326,9 +326,13 @@ TEST_F(PostgresSource, DestroyingARunningSourceDoesNotWait)
 {
     auto source = std::make_unique<CAdoDataSource>();
     ASSERT_EQ(source->OpenConnection(&m_connectionString, -1), 0) << source->GetLastError();
-    ASSERT_EQ(source->ExecuteSql(StubbornStatement(10)), 0);
-    ASSERT_TRUE(database::testing::WaitUntilPostgresRuns("DO $$"));
+    ASSERT_EQ(source->ExecuteSql(kStubborn), 0);
+    database::testing::FrozenPostgresBackend frozen(kStubborn);
+    ASSERT_TRUE(frozen.Frozen());
     source.reset();
-    EXPECT_TRUE(database::testing::PostgresRuns("DO $$")) << "destroying the source waited for its statement";
+    EXPECT_TRUE(database::testing::PostgresRuns(kStubborn)) << "destroying the source waited for its statement";
+    // The closer's cancel waits for the server to go on.
+    EXPECT_TRUE(frozen.WaitForCancel()) << "the closer sent no cancel";
+    frozen.Thaw();
     EXPECT_TRUE(WaitForBackgroundClosers(60000));
 }
