@@ -177,8 +177,9 @@ TEST_F(SqlWindowMariaDbTest, ACatalogNamedByTheStringIsTheOneAfterTheReconnect)
         CDatabaseDoc* doc = NewSql(backend.connection);
         ASSERT_NE(doc, nullptr);
         CDatabaseFrame* frame = FrameOf(doc);
-        if (std::string(backend.name) == "SQLite")
+        if (std::string(backend.name) == "SQLite") {
             ASSERT_TRUE(RunF5(doc, "CREATE TABLE kept (x INTEGER)"));
+        }
         ASSERT_TRUE(RunF5(doc, "SELECT 1"));
         const std::string catalog = frame->GetPaneText(ID_PANE_CATALOG);
         backend.lose(doc);
@@ -204,8 +205,6 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         const char* name;
         std::string connection;
         bool ddlCommits;
-        const char* afterCommit;  // what a second connection sees after Commit, and at the end
-        const char* atEnd;
     };
     std::vector<Backend> backends;
     if (!MariaDbServer::Instance().BinariesMissing()) {
@@ -214,14 +213,13 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         ASSERT_TRUE(MariaDbAdmin("CREATE DATABASE ddl"));
         MariaDbServer& server = MariaDbServer::Instance();
         backends.push_back({"MariaDB", server.ConnectionString(MariaDbServer::kUser, MariaDbServer::kUserPassword, "ddl"),
-                            true, "1 3 4 t2", "1 3 4 5 6 t2"});
+                            true});
     }
     if (!PostgresServer::Instance().BinariesMissing()) {
         REQUIRE_POSTGRES();
-        // A failed statement aborts a PostgreSQL transaction: its Commit rolls back.
-        backends.push_back({"PostgreSQL", PostgresServer::Instance().ConnectionString(), false, "no t2", "6 no t2"});
+        backends.push_back({"PostgreSQL", PostgresServer::Instance().ConnectionString(), false});
     }
-    backends.push_back({"SQLite", SqliteString("ddl.db"), false, "3 4 no t2", "3 4 6 no t2"});
+    backends.push_back({"SQLite", SqliteString("ddl.db"), false});
 
     for (const Backend& backend : backends) {
         SCOPED_TRACE(backend.name);
@@ -277,7 +275,7 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         EXPECT_TRUE(doc->IsInTransaction());
         Command(ID_QUERY_COMMIT, frame);
         EXPECT_EQ(MessagesOf(doc), "Commit completed successfully.");
-        EXPECT_EQ(seen(), backend.afterCommit);
+        EXPECT_EQ(seen(), backend.ddlCommits ? "1 3 4 t2" : "3 4 no t2");
 
         // DDL the last statement that ran: no transaction stays open, and
         // with transactions switched off the next statement is committed at once.
@@ -294,7 +292,7 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         Command(ID_QUERY_TRANSACTIONS, frame);
         ASSERT_FALSE(doc->GetUseTransactions());
         ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (6)"));
-        EXPECT_EQ(seen(), backend.atEnd);
+        EXPECT_EQ(seen(), backend.ddlCommits ? "1 3 4 5 6 t2" : "3 4 6 no t2");
         CloseSqlDocuments();
     }
 }

@@ -94,9 +94,12 @@ MariaDbServer::MariaDbServer()
     if (::geteuid() == 0)
         asUser = {"--user=root"};
     const std::string data = m_folder + "/data";
+    // Small files: a test server holds a few rows.
+    const std::vector<std::string> sizes = {"--innodb-log-file-size=4M", "--innodb-buffer-pool-size=32M"};
     std::vector<std::string> install = {"/usr/bin/mariadb-install-db", "--no-defaults", "--datadir=" + data,
                                         "--auth-root-authentication-method=normal", "--skip-test-db",
                                         "--skip-name-resolve"};
+    install.insert(install.end(), sizes.begin(), sizes.end());
     install.insert(install.end(), asUser.begin(), asUser.end());
     auto made = platform::testing::RunProcess(install, {}, 180000);
     if (made.exitCode != 0) {
@@ -106,8 +109,8 @@ MariaDbServer::MariaDbServer()
     m_argv = {"/usr/sbin/mariadbd", "--no-defaults", "--datadir=" + data, "--socket=" + m_folder + "/sock",
               "--port=" + std::to_string(m_port), "--bind-address=127.0.0.1", "--skip-name-resolve",
               "--pid-file=" + m_folder + "/server.pid", "--log-error=" + m_folder + "/server.log",
-              "--tmpdir=" + m_folder, "--innodb-buffer-pool-size=32M", "--innodb-flush-log-at-trx-commit=0",
-              "--character-set-server=utf8mb4"};
+              "--tmpdir=" + m_folder, "--innodb-flush-log-at-trx-commit=0", "--character-set-server=utf8mb4"};
+    m_argv.insert(m_argv.end(), sizes.begin(), sizes.end());
     m_argv.insert(m_argv.end(), asUser.begin(), asUser.end());
     if (!Start())
         return;

@@ -1,4 +1,5 @@
 /// @file The connection manager's MySQL / MariaDB page against the MariaDB server the tests start.
+#include "database_explorer/conn_mgr_child_dialog.h"
 #include "database_explorer/conn_mgr_dialog.h"
 
 #include "../core/db_test_env.h"
