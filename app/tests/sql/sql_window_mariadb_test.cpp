@@ -225,7 +225,7 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         SCOPED_TRACE(backend.name);
         database::CAdoDataSource other;
         ASSERT_EQ(other.OpenConnection(&backend.connection, -1), 0) << other.GetLastError();
-        for (const char* table : {"t1", "t2", "t3"})
+        for (const char* table : {"t1", "t2", "t3", "t4"})
             ASSERT_EQ(other.ExecuteSqlNow(std::string("DROP TABLE IF EXISTS ") + table), 0) << other.GetLastError();
         ASSERT_EQ(other.ExecuteSqlNow("CREATE TABLE t1 (x INTEGER PRIMARY KEY)"), 0) << other.GetLastError();
         // What a second connection sees: the rows of t1 and whether t2 is there.
@@ -277,6 +277,16 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         EXPECT_EQ(MessagesOf(doc), "Commit completed successfully.");
         EXPECT_EQ(seen(), backend.ddlCommits ? "1 3 4 t2" : "3 4 no t2");
 
+        // A run that succeeds says it too: Rollback undoes only the open part.
+        ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (7); CREATE TABLE t4 (y INTEGER); INSERT INTO t1 VALUES (8)"));
+        EXPECT_EQ(MessagesOf(doc), backend.ddlCommits
+                                       ? "The command(s) executed successfully.\r\nStatements 1 to 2 are committed: the "
+                                         "server commits at each DDL statement. Statement 3 is inside the open "
+                                         "transaction, not yet committed (Commit or Rollback ends it)."
+                                       : "The command(s) executed successfully.");
+        Command(ID_QUERY_ROLLBACK, frame);
+        EXPECT_EQ(seen(), backend.ddlCommits ? "1 3 4 7 t2" : "3 4 no t2");
+
         // DDL the last statement that ran: no transaction stays open, and
         // with transactions switched off the next statement is committed at once.
         ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (5); DROP TABLE t3; INSERT INTO t1 VALUES (5)"));
@@ -292,7 +302,7 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         Command(ID_QUERY_TRANSACTIONS, frame);
         ASSERT_FALSE(doc->GetUseTransactions());
         ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (6)"));
-        EXPECT_EQ(seen(), backend.ddlCommits ? "1 3 4 5 6 t2" : "3 4 6 no t2");
+        EXPECT_EQ(seen(), backend.ddlCommits ? "1 3 4 5 6 7 t2" : "3 4 6 no t2");
         CloseSqlDocuments();
     }
 }
