@@ -793,6 +793,19 @@ std::string Connection::CurrentCatalog() const
     return FromWide(buf, WideLength(buf, sizeof buf / sizeof buf[0]));
 }
 
+bool Connection::SetCurrentCatalog(const std::string& catalog, Diagnostic* error)
+{
+    if (!m_open)
+        return false;
+    // Terminated, not counted: drivers differ on whether a wide length counts bytes or characters.
+    std::u16string wide = ToWide(catalog);
+    SQLRETURN rc = SQLSetConnectAttrW(m_handle, SQL_ATTR_CURRENT_CATALOG, WidePtr(wide), SQL_NTS);
+    if (SQL_SUCCEEDED(rc))
+        return true;
+    SetError(error, SQL_HANDLE_DBC, m_handle);
+    return false;
+}
+
 bool Connection::IsDead() const
 {
     if (!m_open)

@@ -147,6 +147,8 @@ public:
     int TransactionCapability() const;
     /// The current catalog attribute; empty when the driver has none.
     std::string CurrentCatalog() const;
+    /// Sets the current catalog attribute (the database the connection works in).
+    bool SetCurrentCatalog(const std::string& catalog, Diagnostic* error);
     /// SQL_CATALOG_USAGE and SQL_SCHEMA_USAGE bit masks; 0 when unknown.
     unsigned CatalogUsage() const;
     unsigned SchemaUsage() const;

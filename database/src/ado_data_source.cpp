@@ -22,6 +22,7 @@ struct CAdoDataSource::RunOutcome {
     std::vector<std::shared_ptr<const CResultSet>> sets;
     long long affected = -1;
     int executed = 0;
+    int lastDefinition = 0;
 };
 
 namespace {
@@ -97,8 +98,29 @@ bool CAdoDataSource::CheckConnectionLost(const std::string& sqlState)
     std::shared_ptr<odbc::Connection> connection = std::move(m_connection);
     CloseInBackground([connection] { connection->Close(); });
     m_inTransaction = false;
+    auto catalog = m_propertyCache.find("current catalog");
+    m_catalogBeforeLoss = catalog == m_propertyCache.end() ? std::string() : catalog->second;
     m_propertyCache.clear();
     return true;
+}
+
+int CAdoDataSource::SetCurrentCatalog(const std::string& catalog)
+{
+    if (IsExecuting()) {
+        m_lastError = platform::LoadStringById(IDS_DB_QUERY_RUNNING);
+        return 1;
+    }
+    if (!IsConnected())
+        return 1;
+    odbc::Diagnostic diag;
+    const bool ok = m_connection->SetCurrentCatalog(catalog, &diag);
+    m_propertyCache.erase("current catalog");
+    if (!ok) {
+        m_lastError = diag.Text();
+        return 1;
+    }
+    m_lastError.clear();
+    return 0;
 }
 
 int CAdoDataSource::SetPassword(const std::string& user, const std::string& password)
@@ -153,6 +175,7 @@ int CAdoDataSource::Close()
     m_inTransaction = false;
     m_connection.reset();
     m_propertyCache.clear();
+    m_catalogBeforeLoss.clear();
     return 0;
 }
 
@@ -322,8 +345,8 @@ int CAdoDataSource::Execute(bool async)
         std::lock_guard<std::mutex> lock(run->resultMutex);
         run->finished.reset();
     }
-    auto runStatements = [](odbc::Connection& connection, const std::vector<SqlStatement>& list, RunShared& shared,
-                            int timeout, std::uint64_t gen) {
+    auto runStatements = [dialect](odbc::Connection& connection, const std::vector<SqlStatement>& list,
+                                   RunShared& shared, int timeout, std::uint64_t gen) {
         StatementRunResult result =
             RunStatements(connection, list, shared.cancelRequested, timeout, [&shared](odbc::Statement* s) {
                 std::lock_guard<std::mutex> lock(shared.statementMutex);
@@ -338,6 +361,9 @@ int CAdoDataSource::Execute(bool async)
         out.sets = std::move(result.sets);
         out.affected = result.affected;
         out.executed = result.executed;
+        for (int index = 0; index < result.executed; ++index)
+            if (IsDataDefinition(list[static_cast<std::size_t>(index)].text, dialect))
+                out.lastDefinition = index + 1;
         return out;
     };
     if (!async) {
@@ -370,6 +396,7 @@ int CAdoDataSource::Execute(bool async)
             completion.recordsAffected = outcome.affected;
             completion.resultSets = static_cast<int>(outcome.sets.size());
             completion.statementsExecuted = outcome.executed;
+            completion.lastDataDefinition = outcome.lastDefinition;
             const bool cancelled = run->cancelRequested.exchange(false) || outcome.cancelled;
             completion.message = cancelled ? WM_QUERY_CANCELLED : WM_QUERY_FINISHED;
             {

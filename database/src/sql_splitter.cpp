@@ -332,4 +332,45 @@ std::vector<SqlStatement> SplitSqlStatements(std::string_view text, SqlDialect d
     return out;
 }
 
+bool IsDataDefinition(std::string_view statement, SqlDialect dialect)
+{
+    const Rules rules = RulesFor(dialect);
+    const std::size_t n = statement.size();
+    std::size_t i = 0;
+    // The first words, past blanks and comments.
+    auto nextWord = [&]() -> std::string {
+        while (i < n) {
+            const unsigned char c = static_cast<unsigned char>(statement[i]);
+            if (IsBlank(c)) {
+                ++i;
+            } else if ((c == '-' && i + 1 < n && statement[i + 1] == '-') || (c == '#' && rules.hashComment)) {
+                while (i < n && statement[i] != '\n')
+                    ++i;
+            } else if (c == '/' && i + 1 < n && statement[i + 1] == '*') {
+                const std::size_t end = statement.find("*/", i + 2);
+                i = end == std::string_view::npos ? n : end + 2;
+            } else {
+                break;
+            }
+        }
+        const std::size_t b = i;
+        while (i < n && IsWordChar(static_cast<unsigned char>(statement[i])))
+            ++i;
+        return Upper(statement.substr(b, i - b));
+    };
+    const std::string first = nextWord();
+    static const std::array<const char*, 7> kDefinition = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE", "GRANT",
+                                                           "REVOKE"};
+    if (std::find(kDefinition.begin(), kDefinition.end(), first) == kDefinition.end())
+        return false;
+    if (first != "CREATE" && first != "DROP")
+        return true;
+    // A temporary table lives in the session only: making or dropping one
+    // is no definition the server commits for.
+    std::string word = nextWord();
+    if (word == "OR")
+        nextWord(), word = nextWord();  // OR REPLACE
+    return word != "TEMPORARY" && word != "TEMP";
+}
+
 }  // namespace database

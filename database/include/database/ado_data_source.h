@@ -35,6 +35,8 @@ struct QueryCompletion {
     long long recordsAffected = -1; ///< sum over the statements; -1 when none reported
     int resultSets = 0;
     int statementsExecuted = 0;     ///< statements of the text that ran to their end before it stopped
+    /// The last of those that defines or grants (IsDataDefinition), 1-based; 0 none.
+    int lastDataDefinition = 0;
 };
 
 /// Where completions go. Called on the worker thread with owned data; the
@@ -107,6 +109,12 @@ public:
     /// connection is let go (an open transaction with it) and the source
     /// counts as not connected. True when it was lost.
     bool CheckConnectionLost(const std::string& sqlState);
+    /// The current catalog as last read before the connection was lost
+    /// (empty when none was read, or after a Close).
+    const std::string& GetCatalogBeforeLoss() const { return m_catalogBeforeLoss; }
+    /// Makes `catalog` the connection's current catalog; 1 when the driver
+    /// refuses (reason in GetLastError).
+    int SetCurrentCatalog(const std::string& catalog);
 
     // ---- grid data, sorting and row edits
     long GetRowCount() override;
@@ -269,6 +277,7 @@ private:
     bool m_inTransaction = false;
     std::string m_lastError;
     std::map<std::string, std::string> m_propertyCache;  // main thread; by lower-case name
+    std::string m_catalogBeforeLoss;
 
     std::string m_commandText;
     std::string m_sortText;

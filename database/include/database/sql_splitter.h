@@ -37,4 +37,9 @@ struct SqlStatement {
 /// knowing comments).
 std::vector<SqlStatement> SplitSqlStatements(std::string_view text, SqlDialect dialect, bool dropComments = false);
 
+/// Whether a statement defines or grants (CREATE, ALTER, DROP, RENAME,
+/// TRUNCATE, GRANT, REVOKE), which a server that commits at DDL commits for;
+/// a temporary table's CREATE or DROP does not count. Leading comments are skipped.
+bool IsDataDefinition(std::string_view statement, SqlDialect dialect);
+
 }  // namespace database

@@ -9,6 +9,7 @@
 #include "database_sql/sql_window_host.h"
 #include "database_sql/sql_window_ids.h"
 #include "platform/message_box.h"
+#include "platform/resources.h"
 
 #include <chrono>
 #include <thread>
@@ -117,12 +118,58 @@ bool CDatabaseDoc::EnsureConnected(bool testOnly)
     // only when that fails does it ask as a window never connected.
     if (m_connectionLost && !m_connection.m_text.empty() && Connect(m_connection.m_text))
         return true;
-    return Connect(std::string());
+    if (!Connect(std::string()))
+        return false;
+    // A connection the user chose anew starts where its string says.
+    m_catalogToRestore.clear();
+    return true;
+}
+
+bool CDatabaseDoc::RestoreCatalogAfterLoss(std::string* refusal)
+{
+    if (m_catalogToRestore.empty() || !m_dataSource.IsConnected())
+        return true;
+    // Asked once: after a refusal the user knows where the next run works.
+    const std::string wanted = std::move(m_catalogToRestore);
+    m_catalogToRestore.clear();
+    // A catalog the string names (PostgreSQL, SQLite) is there already; one
+    // the window went to with a statement (USE) is set again.
+    std::string now = m_dataSource.GetConnectionProperty("Current Catalog");
+    if (now == wanted)
+        return true;
+    std::string reason;
+    if (m_dataSource.SetCurrentCatalog(wanted) == 0) {
+        now = m_dataSource.GetConnectionProperty("Current Catalog");
+        if (now == wanted)
+            return true;
+        reason = "the driver kept the connection in its own catalog.";
+    } else {
+        reason = m_dataSource.GetLastError();
+    }
+    if (refusal)
+        *refusal = platform::FormatStringById(IDS_CATALOG_NOT_RESTORED, {now, wanted, reason, now});
+    return false;
 }
 
 bool CDatabaseDoc::IsTransactionDdlSupported()
 {
     return !m_dataSource.GetConnectionProperty("Transaction DDL").empty();
+}
+
+bool CDatabaseDoc::DoesDdlCommit()
+{
+    // OLE DB's DBPROPVAL_TC_DDL_COMMIT, as the data source reports ODBC's SQL_TC_DDL_COMMIT.
+    return m_dataSource.GetConnectionProperty("Transaction DDL") == "2";
+}
+
+void CDatabaseDoc::FollowDdlCommit(int statementsExecuted, int lastDataDefinition)
+{
+    if (!m_inTransaction || lastDataDefinition <= 0 || lastDataDefinition < statementsExecuted || !DoesDdlCommit())
+        return;
+    // The server committed at the DDL statement and nothing ran after it:
+    // ending the empty transaction puts the connection back in auto-commit,
+    // as a window without a transaction has it.
+    Commit();
 }
 
 std::string CDatabaseDoc::GetServerName() { return m_dataSource.GetConnectionProperty("Server Name"); }
@@ -278,6 +325,7 @@ bool CDatabaseDoc::TakeConnectionLoss(const std::string& sqlState)
         return false;
     m_inTransaction = 0;
     m_connectionLost = true;
+    m_catalogToRestore = m_dataSource.GetCatalogBeforeLoss();
     return true;
 }
 

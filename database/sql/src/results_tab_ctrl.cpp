@@ -102,16 +102,45 @@ void CResultsTabCtrl::UpdateViews(int hint)
     m_doc->UpdateAllViews(nullptr, &object);
 }
 
-std::string CResultsTabCtrl::ExecutedBeforeErrorText(int executed, bool inTransaction)
+namespace {
+
+// "Statement 2" or "Statements 1 to 3".
+std::string StatementRange(int first, int last)
+{
+    return first == last ? "Statement " + std::to_string(first)
+                         : "Statements " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+}  // namespace
+
+std::string CResultsTabCtrl::ExecutedBeforeErrorText(int executed, bool inTransaction, int committedThrough)
 {
     // The statements before the failing one stay applied: the user must not
     // believe the failure undid them.
-    std::string text = executed == 1 ? "Statement 1 was executed before the error and is "
-                                     : "Statements 1 to " + std::to_string(executed) +
-                                           " were executed before the error and are ";
-    text += inTransaction ? "inside the open transaction, not yet committed (Commit or Rollback ends it)."
-                          : "committed.";
-    return text;
+    const std::string ran = StatementRange(1, executed) + (executed == 1 ? " was" : " were") +
+                            " executed before the error";
+    if (committedThrough > 0)
+        return ran + ". " + CommittedByDdlText(executed, committedThrough);
+    return ran + (executed == 1 ? " and is " : " and are ") +
+           (inTransaction ? "inside the open transaction, not yet committed (Commit or Rollback ends it)."
+                          : "committed.");
+}
+
+std::string CResultsTabCtrl::CommittedByDdlText(int executed, int committedThrough)
+{
+    std::string text = StatementRange(1, committedThrough) + (committedThrough == 1 ? " is" : " are") +
+                       " committed: the server commits at each DDL statement. ";
+    if (committedThrough >= executed)
+        return text + "No transaction is open.";
+    return text + StatementRange(committedThrough + 1, executed) + (committedThrough + 1 == executed ? " is" : " are") +
+           " inside the open transaction, not yet committed (Commit or Rollback ends it).";
+}
+
+int CResultsTabCtrl::CommittedByDdl(bool inTransaction, const database::QueryCompletion* completion)
+{
+    if (!inTransaction || !completion || completion->lastDataDefinition <= 0 || !m_doc || !m_doc->DoesDdlCommit())
+        return 0;
+    return completion->lastDataDefinition;
 }
 
 void CResultsTabCtrl::ShowMessage(const std::string& text)
@@ -136,9 +165,18 @@ void CResultsTabCtrl::OnQueryCommand(int code, std::intptr_t param)
         const bool wasConnected = m_doc->EnsureConnected(true);
         if (!wasConnected && !m_doc->EnsureConnected(false))
             return;
+        // Connected again after a loss: back in the window's catalog before
+        // anything runs, or nothing runs.
+        std::string refusal;
+        const bool inCatalog = m_doc->RestoreCatalogAfterLoss(&refusal);
         // Connected just now: the panes name the server, user and catalog.
         if (auto* frame = dynamic_cast<CDatabaseFrame*>(m_statusWindow); frame && !wasConnected)
             frame->ShowConnectionState(m_doc);
+        if (!inCatalog) {
+            ShowMessage(refusal);
+            SetStatus(WM_SET_STATUS_ERROR, ID_PANE_STATE, "Query executed with errors.");
+            return;
+        }
         database::CAdoDataSource& source = m_doc->GetDataSource();
         // The grids hold copies of their results: the last result stays
         // readable while the next statement runs, and after a cancel; the
@@ -183,9 +221,14 @@ std::intptr_t CResultsTabCtrl::OnQueryFinished(bool success, const database::Que
     if (!IsCurrent(completion))
         return 0;
     bool lost = false;
+    const bool inTransaction = m_doc && m_doc->IsInTransaction();
     if (success) {
         SetStatus(WM_SET_STATUS_SUCCESS, ID_PANE_STATE, "Query executed successfully.");
-        m_messages->ChangeValue("The command(s) executed successfully.");
+        std::string text = "The command(s) executed successfully.";
+        // A transaction that DDL committed in part is not what Rollback undoes.
+        if (const int committed = CommittedByDdl(inTransaction, completion); committed > 0)
+            text += "\r\n" + CommittedByDdlText(completion->statementsExecuted, committed);
+        m_messages->ChangeValue(wxString::FromUTF8(text));
         int rows = 0;
         const int shown = m_container->ShowResults(m_statusWindow, m_source, &rows);
         SetSelection(shown > 0 ? kResultsPage : kMessagesPage);
@@ -196,13 +239,13 @@ std::intptr_t CResultsTabCtrl::OnQueryFinished(bool success, const database::Que
         SetStatus(WM_SET_STATUS_ERROR, ID_PANE_STATE, "Query executed with errors.");
         // The row count went with the grids.
         SetStatus(WM_SET_STATUS_TEXT, ID_PANE_ROWS, "");
-        const bool inTransaction = m_doc && m_doc->IsInTransaction();
         lost = m_doc && m_doc->TakeConnectionLoss(completion ? completion->sqlState : std::string());
         std::string text = error + "\r\nThe command(s) executed with errors.";
         const int executed = completion ? completion->statementsExecuted : 0;
         // What ran inside a lost transaction is not committed: the loss says so.
         if (executed > 0 && !(lost && inTransaction))
-            text += "\r\n" + ExecutedBeforeErrorText(executed, inTransaction);
+            text += "\r\n" + ExecutedBeforeErrorText(executed, inTransaction,
+                                                       lost ? 0 : CommittedByDdl(inTransaction, completion));
         if (lost) {
             text += "\r\n" + platform::LoadStringById(IDS_CONNECTION_LOST);
             if (inTransaction)
@@ -210,6 +253,9 @@ std::intptr_t CResultsTabCtrl::OnQueryFinished(bool success, const database::Que
         }
         ShowMessage(text);
     }
+    // After a DDL statement the server holds no transaction until the next run begins one.
+    if (m_doc && !lost && completion)
+        m_doc->FollowDdlCommit(completion->statementsExecuted, completion->lastDataDefinition);
     if (m_doc)
         SetStatus(WM_SET_STATUS_TEXT, ID_PANE_CATALOG, m_doc->GetCatalogName());
     // Without its connection the window looks as one that never had one;

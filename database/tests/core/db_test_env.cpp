@@ -68,6 +68,7 @@ void EnsureOdbcTestConfig()
         std::ofstream ini(g_iniFolder + "/odbcinst.ini");
         ini << "[SQLite3]\nDriver=" << odbc::ResolveDriverLibrary("libsqlite3odbc.so") << "\nThreading=0\n\n"
             << "[PostgreSQL Unicode]\nDriver=" << odbc::ResolveDriverLibrary("psqlodbcw.so") << "\nThreading=0\n\n"
+            << "[MariaDB Unicode]\nDriver=" << odbc::ResolveDriverLibrary("libmaodbc.so") << "\nThreading=0\n\n"
             << "[Missing Driver]\nDriver=libplumora-missing-odbc.so\n\n";
         ini.close();
         std::ofstream(g_iniFolder + "/odbc.ini").close();
@@ -213,20 +214,42 @@ void PostgresServer::Stop()
 {
     if (m_pid > 0) {
         // Fast shutdown: open sessions are ended, the server exits.
-        ::kill(m_pid, SIGINT);
-        // A loaded machine may take a while; only a server that has not
-        // gone after a generous minute is killed.
-        int status = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (::waitpid(m_pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, &status, 0);
-        }
+        EndServerProcess(m_pid, SIGINT);
         m_pid = -1;
     }
     m_available = false;
+}
+
+void EndServerProcess(int pid, int signal)
+{
+    ::kill(pid, signal);
+    // A loaded machine may take a while; only a server that has not gone
+    // after a generous minute is killed.
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+}
+
+int BindLoopbackSocket(int* port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
 }
 
 PostgresServer::~PostgresServer()
@@ -379,17 +402,11 @@ void FrozenPostgresBackend::Thaw()
 
 SilentServer::SilentServer(std::function<void()> onAccept) : m_onAccept(std::move(onAccept))
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listen, 16) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    m_listen = BindLoopbackSocket(&m_port);
+    if (m_listen < 0 || ::listen(m_listen, 16) != 0) {
         ADD_FAILURE() << "no listener on 127.0.0.1";
         return;
     }
-    m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] {
         // A client still connected after a generous while is hung up on, so
         // that one which never gives up fails its test instead of hanging it.

@@ -53,7 +53,7 @@ private:
 void ExpectLongValueRows(const CRecordset& rs, char fill);
 
 /// Points the driver manager at a private odbcinst.ini (ODBCSYSINI) that
-/// registers the SQLite3 and PostgreSQL Unicode drivers by full path with
+/// registers the SQLite3, PostgreSQL Unicode and MariaDB Unicode drivers by full path with
 /// Threading=0, plus an entry "Missing Driver" whose library does not exist,
 /// and loads the resource library. Call before any ODBC use; idempotent.
 void EnsureOdbcTestConfig();
@@ -133,6 +133,14 @@ private:
     std::atomic<bool> m_thawed{false};
     std::unique_ptr<platform::testing::LetGoAfter> m_limit;
 };
+
+/// Ends a server process the tests started: `signal` (its shutdown), then a
+/// generous minute for it to go, then SIGKILL; reaps it either way.
+void EndServerProcess(int pid, int signal);
+
+/// A TCP socket bound to 127.0.0.1 at a port the kernel chose (-1 when none);
+/// `port` gets the port. Not listening: connections to it are refused.
+int BindLoopbackSocket(int* port);
 
 /// A server that takes connections and never says a word: a TCP listener on
 /// 127.0.0.1 (a free port) that accepts and then stays silent until it dies.

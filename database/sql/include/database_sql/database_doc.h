@@ -23,9 +23,22 @@ public:
     /// connect again as before (a lost connection), else with the
     /// connection manager.
     bool EnsureConnected(bool testOnly);
+    /// Before the first run after a lost connection was made again: brings
+    /// the new connection back to the catalog the window was in before the
+    /// loss. False, with the text for Messages in `refusal`, when that
+    /// catalog cannot be set: the run must not be made (the next one works
+    /// in the catalog the new connection is in).
+    bool RestoreCatalogAfterLoss(std::string* refusal);
     std::string GetConnectionString() const { return m_connection.m_text; }
     const database::CConnectionString& GetConnection() const { return m_connection; }
     bool IsTransactionDdlSupported();
+    /// Whether the server commits the open transaction at every DDL
+    /// statement (the driver's transaction capability says so).
+    bool DoesDdlCommit();
+    /// After a run with a transaction open on a server whose DDL commits:
+    /// when the last statement that ran was DDL, nothing is left open, and
+    /// the window leaves its transaction (the next run begins one).
+    void FollowDdlCommit(int statementsExecuted, int lastDataDefinition);
     std::string GetServerName();
     std::string GetUserName();
     std::string GetCatalogName();
@@ -77,6 +90,7 @@ private:
     int m_inTransaction = 0;
     int* m_useTransactions = nullptr;
     bool m_connectionLost = false;  // the next run connects again with m_connection first
+    std::string m_catalogToRestore;  // the catalog before the loss, set again after the reconnect
     bool m_settingUp = false;
     bool m_stopping = false;  // a close waits for its stopped statement
 

@@ -55,8 +55,16 @@ public:
 
 private:
     /// The line after a failure that names the statements run before it and
-    /// says whether they are committed or inside the open transaction.
-    static std::string ExecutedBeforeErrorText(int executed, bool inTransaction);
+    /// says whether they are committed or inside the open transaction;
+    /// `committedThrough` is the last statement a server that commits at
+    /// DDL committed (0 when none did).
+    static std::string ExecutedBeforeErrorText(int executed, bool inTransaction, int committedThrough);
+    /// Which of the statements that ran are committed by the server's commit
+    /// at DDL (1 to `committedThrough`) and which are in the open transaction.
+    static std::string CommittedByDdlText(int executed, int committedThrough);
+    /// The statement up to which a server that commits at DDL committed the
+    /// transaction this run had open; 0 when it did not.
+    int CommittedByDdl(bool inTransaction, const database::QueryCompletion* completion);
     void ShowMessage(const std::string& text);
     void SetStatus(unsigned msg, int pane, const std::string& text);
     void UpdateViews(int hint);

@@ -54,6 +54,7 @@ constexpr int IDS_CONNECTION_LOST = 8852;
 constexpr int IDS_TRANSACTION_LOST = 8853;
 constexpr int IDS_STATEMENT_STILL_RUNNING = 8854;  ///< "%s still runs a statement ..." at close
 constexpr int IDS_ROLLBACK_BEFORE_CLOSE_FAILED = 8855;
+constexpr int IDS_CATALOG_NOT_RESTORED = 8856;    ///< a reconnect could not go back to the window's catalog
 
 // Window messages between the view, the frame and the results tab.
 constexpr unsigned WM_QUERY_COMMAND = 2028;
