@@ -246,8 +246,9 @@ TEST_F(SplitViewTest, EachTextCommandActsOnThePaneWithTheFocusOnly)
          }},
         {"Delete line", editor::cmd::kLineDelete, {}, {},
          [&](Pane& f, Pane& o) {
-             EXPECT_EQ(Line(*f.editor, f.line), Label(f.line + 1) + " tail");
-             EXPECT_EQ(Line(*o.editor, o.line), Label(o.line) + " tail");
+             const std::string all = f.editor->wxStyledTextCtrl::GetText().utf8_string();
+             EXPECT_EQ(all.find(Label(f.line) + " "), std::string::npos) << "the focused pane's line is still there";
+             EXPECT_NE(all.find(Label(o.line) + " "), std::string::npos) << "the other pane's line went";
          }},
         {"Toggle bookmark", editor::cmd::kToggleBookmark, {}, {},
          [&](Pane& f, Pane& o) {
@@ -280,7 +281,9 @@ TEST_F(SplitViewTest, EachTextCommandActsOnThePaneWithTheFocusOnly)
          [&](Pane& f, Pane& o) {
              EXPECT_EQ(Line(*f.editor, f.line), "#" + Label(f.line) + " tail");
              EXPECT_EQ(Line(*f.editor, f.line - 1), Label(f.line - 1) + " tail") << "inserted from another line";
-             EXPECT_EQ(o.editor->GetCurrentLine(), o.line);
+             // (Lines below the focused caret are rewritten, a caret among them with them.)
+             if (o.line < f.line)
+                 unchanged(o);
          }},
         {"Macro played", macroCommand, {}, {},
          [&](Pane& f, Pane& o) {
@@ -315,8 +318,9 @@ TEST_F(SplitViewTest, EachTextCommandActsOnThePaneWithTheFocusOnly)
                     answers = std::make_unique<DialogAnswers>(row.answer);
                 Command(row.command);
                 PumpEvents(10);
-                if (answers)
+                if (answers) {
                     EXPECT_EQ(answers->Shown(), 1);
+                }
             }
             row.check(focused, other);
             for (CWispenView* view : {m_upper, m_lower})
