@@ -457,6 +457,9 @@ void CMFCScintilla::GotoLine(intptr_t line, bool ensureVisible)
     if (ensureVisible)
         SendDirect(SCI_ENSUREVISIBLEENFORCEPOLICY, uintptr_t(line));
     SendDirect(SCI_GOTOLINE, uintptr_t(line));
+    // Up and Down from here keep the new caret's column, not the one the
+    // caret had before the jump (which Scintilla's go-to leaves in place).
+    SendDirect(SCI_CHOOSECARETX);
 }
 
 intptr_t CMFCScintilla::GetCaretLine() const { return LineFromPosition(GetCurrentPos()); }

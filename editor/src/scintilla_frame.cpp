@@ -184,7 +184,15 @@ void CWispenFrame::OnSplit(wxCommandEvent&)
 
 void CWispenFrame::OnUnsplit(wxCommandEvent&)
 {
+    // Given from the lower pane, the keys go on in the upper one, not into
+    // a pane that is gone.
+    const bool lowerActive = m_secondView && m_activeView == m_secondView;
     Unsplit();
+    auto* first = dynamic_cast<CWispenView*>(GetView());
+    if (!lowerActive || !first || !first->GetScintilla())
+        return;
+    GetWispenHost().SetActiveView(first);
+    first->GetScintilla()->SetFocus();
 }
 
 void CWispenFrame::OnUpdateSplit(wxUpdateUIEvent& event)

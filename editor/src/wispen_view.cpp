@@ -62,6 +62,15 @@ CScintillaFrame* CWispenView::GetScintillaFrame() const
     return dynamic_cast<CScintillaFrame*>(GetFrame());
 }
 
+CWispenView* CWispenView::GetActivePane() const
+{
+    const CScintillaFrame* frame = GetScintillaFrame();
+    CWispenView* active = frame ? frame->GetActiveTextView() : nullptr;
+    if (!active || active->GetDocument() != GetDocument())
+        return const_cast<CWispenView*>(this);
+    return active;
+}
+
 CWispenFrame* CWispenView::MakeFrame(wxDocument* doc, wxAuiMDIParentFrame* parent)
 {
     return new CWispenFrame(doc, this, parent, doc->GetUserReadableName());
@@ -138,7 +147,9 @@ void CWispenView::OnActivateView(bool activate, wxView* activeView, wxView* deac
     wxView::OnActivateView(activate, activeView, deactiveView);
     if (!activate)
         return;
-    GetWispenHost().SetActiveView(this);
+    // A split frame brought forward again works on the pane the user left
+    // it in, not on its first pane.
+    GetWispenHost().SetActiveView(GetActivePane());
     if (CScintillaFrame* frame = GetScintillaFrame())
         GetWispenHost().SetLastActiveFrame(frame);
 }

@@ -288,6 +288,12 @@ void CWispenView::ApplyToggle(int command, const app::ViewSettingsRec& s)
 
 void CWispenView::OnEditCommand(wxCommandEvent& event)
 {
+    // Menus and keys reach the frame's own view; in a split frame the
+    // command is the focused pane's.
+    if (CWispenView* pane = GetActivePane(); pane != this) {
+        pane->OnEditCommand(event);
+        return;
+    }
     CMFCScintilla* editor = m_editor.get();
     const int id = platform::FromWxId(event.GetId());
     if (editor && OnMacroCommand(id))
@@ -526,6 +532,10 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
 
 void CWispenView::OnUpdateEditCommand(wxUpdateUIEvent& event)
 {
+    if (CWispenView* pane = GetActivePane(); pane != this) {
+        pane->OnUpdateEditCommand(event);
+        return;
+    }
     CMFCScintilla* editor = m_editor.get();
     const int id = platform::FromWxId(event.GetId());
     if (editor && OnUpdateMacroCommand(event, id))

@@ -235,7 +235,8 @@ CViewNotifications& CViewNotifications::Attach(CMFCScintilla& editor, CWispenVie
     return *self;
 }
 
-CViewNotifications::CViewNotifications(CMFCScintilla& editor, CWispenView* view) : m_editor(editor), m_view(view)
+CViewNotifications::CViewNotifications(CMFCScintilla& editor, CWispenView* view)
+    : m_editor(editor), m_view(view), m_liveView(view)
 {
 }
 
@@ -308,11 +309,15 @@ void CViewNotifications::OnUpdateUI()
     const app::ViewSettingsRec settings = GetTypingServices().GetViewSettings();
     if (settings.Rulers)
         m_editor.SetRulerCaret(int(m_editor.SendDirect(msg::SCI_POINTXFROMPOSITION, 0, caret)));
-    ShowCaretPosition(int(line + 1), int(column + 1));
-    int byte = m_editor.GetCharAt(caret) & 0xFF;
-    if (byte == 0 && caret > 0)
-        byte = m_editor.GetCharAt(caret - 1) & 0xFF;  // the caret at the end of the text
-    ShowCharacterCode(byte);
+    // Both panes of a split frame report each change of their shared text:
+    // the status bar shows the caret of the pane that has the focus.
+    if (!m_view || (m_liveView && m_view->IsActivePane())) {
+        ShowCaretPosition(int(line + 1), int(column + 1));
+        int byte = m_editor.GetCharAt(caret) & 0xFF;
+        if (byte == 0 && caret > 0)
+            byte = m_editor.GetCharAt(caret - 1) & 0xFF;  // the caret at the end of the text
+        ShowCharacterCode(byte);
+    }
     if (settings.MatchBracket)
         CScintillaHelpers(m_editor).HighlightBraces();
 }

@@ -44,11 +44,15 @@ CWispenView::PreviewFactory CWispenView::SetPreviewFactory(PreviewFactory factor
 void CWispenView::BindPrintCommands()
 {
     // Bound handlers run before the event table's catch-all editing handler.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(true); }, platform::ToWxId(kCmdFilePrint));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(false); }, platform::ToWxId(kCmdFilePrintDirect));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPreview(); }, platform::ToWxId(kCmdFilePrintPreview));
+    // A split frame prints the focused pane (its selection, its preview).
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { GetActivePane()->Print(true); }, platform::ToWxId(kCmdFilePrint));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { GetActivePane()->Print(false); },
+         platform::ToWxId(kCmdFilePrintDirect));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { GetActivePane()->PrintPreview(); },
+         platform::ToWxId(kCmdFilePrintPreview));
     for (int id : {kCmdFilePrint, kCmdFilePrintDirect, kCmdFilePrintPreview})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_editor != nullptr); }, platform::ToWxId(id));
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetActivePane()->m_editor != nullptr); },
+             platform::ToWxId(id));
 }
 
 std::unique_ptr<CWispenPrintout> CWispenView::MakePrintout()

@@ -20,6 +20,15 @@ wxDocument* DocumentOf(wxWindow* window)
     auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(window);
     return frame ? frame->GetDocument() : nullptr;
 }
+
+/// The text pane of a document window that its commands act on: the pane
+/// of a split window that last had the focus (null for other windows).
+editor::CWispenView* ActiveTextPane(wxWindow* window)
+{
+    wxDocument* doc = DocumentOf(window);
+    auto* first = dynamic_cast<editor::CWispenView*>(doc ? doc->GetFirstView() : nullptr);
+    return first ? first->GetActivePane() : nullptr;
+}
 }  // namespace
 
 void CMainFrame::InstallDocumentFollowers()
@@ -85,9 +94,7 @@ void CMainFrame::ClosePopups(wxWindow* keep)
 void CMainFrame::FocusActiveDocument()
 {
     wxAuiMDIChildFrame* child = GetActiveChild();
-    wxDocument* doc = DocumentOf(child);
-    wxView* view = doc ? doc->GetFirstView() : nullptr;
-    auto* text = dynamic_cast<editor::CWispenView*>(view);
+    editor::CWispenView* text = ActiveTextPane(child);
     ClosePopups(text ? text->GetScintilla() : nullptr);
     if (text) {
         if (editor::CMFCScintilla* editor = text->GetScintilla())
@@ -140,10 +147,9 @@ void CMainFrame::FollowActiveDocument()
     if (GetTitle() != title)
         SetTitle(title);
 
-    // The position and character panes belong to the active document; with
-    // none they show their names again.
-    wxView* view = active ? active->GetFirstView() : nullptr;
-    auto* text = dynamic_cast<editor::CWispenView*>(view);
+    // The position and character panes belong to the active document (the
+    // focused pane of a split one); with none they show their names again.
+    editor::CWispenView* text = ActiveTextPane(GetActiveChild());
     editor::CMFCScintilla* editor = text ? text->GetScintilla() : nullptr;
     if (editor == m_statusEditor)
         return;

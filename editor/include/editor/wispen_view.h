@@ -58,6 +58,12 @@ public:
     /// Set on the second pane's view, which its frame owns.
     void SetSecondary(CScintillaFrame* frame) { m_secondaryOf = frame; }
     bool IsSecondary() const { return m_secondaryOf != nullptr; }
+    /// The pane the text view's commands act on: the frame's active text
+    /// view (the pane that last had the focus), this view when it has no
+    /// frame or its frame shows another document.
+    CWispenView* GetActivePane() const;
+    /// Whether this view is the pane its frame's commands and status follow.
+    bool IsActivePane() const { return GetActivePane() == this; }
 
     // One view setting each, applied to this view's editor.
     void SetWordWrap(int mode);

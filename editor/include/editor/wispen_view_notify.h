@@ -9,6 +9,8 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <wx/event.h>
+#include <wx/weakref.h>
 
 class wxStyledTextEvent;
 class wxWindow;
@@ -63,8 +65,8 @@ void BindNavigationCommands(wxWindow* mainWindow);
 
 /// Handles one editor's notifications for its view. Made by Attach and owned
 /// by the editor's event bindings, so it lives exactly as long as the editor.
-/// The view pointer is only passed on (navigation entries, services), never
-/// followed here, so a view may go before its editor. Main thread.
+/// A view may go before its editor: the status follows the view only while
+/// it lives. Main thread.
 class CViewNotifications {
 public:
     /// Bind the notifications of the view's editor. Also binds the main
@@ -109,6 +111,8 @@ private:
 
     CMFCScintilla& m_editor;
     CWispenView* m_view;
+    /// Empties when the view goes (its editor may outlive it).
+    wxWeakRef<wxEvtHandler> m_liveView;
     std::list<int> m_collapsedFolds;
     intptr_t m_lastNavigationLine = -1;
     // Macro text recovery: typing reports its text (MODIFIED) before the

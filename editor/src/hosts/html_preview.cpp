@@ -183,7 +183,10 @@ wxDocument* OpenHtmlPreview(CWispenFrame& frame)
             tmpl = candidate;
     if (!tmpl)
         return nullptr;
-    CWispenView* source = frame.GetActiveTextView();
+    // Both panes of a split frame show the one text: the source is the
+    // frame's own pane, which lives as long as the frame (a lower pane that
+    // asked may be unsplit while the preview stays).
+    auto* source = dynamic_cast<CWispenView*>(frame.GetView());
     wxDocument* doc = tmpl->CreateDocument(wxString(), wxDOC_NEW);
     if (!doc)
         return nullptr;

@@ -99,7 +99,8 @@ private:
 };
 
 /// The text frame's preview command: reuses and activates the frame's live
-/// preview, or opens a new one on the frame's active editor; then refreshes it.
+/// preview, or opens a new one on the frame's own editor (the text of both
+/// panes of a split frame); then refreshes it.
 wxDocument* OpenHtmlPreview(CWispenFrame& frame);
 
 }  // namespace editor
