@@ -5,6 +5,7 @@
 #include "app/tools/external_tools_page.h"
 #include "app/frame/main_frame.h"
 #include "platform/resources.h"
+#include "platform/scroll_bars.h"
 
 #include <wx/bookctrl.h>
 #include <wx/sizer.h>
@@ -26,6 +27,9 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame* frame, int page)
     add(kToolsPage, 1226, new CExternalToolsPage(book, *frame));
     add(5, 34015, new CBarOptionsPage(book, *frame));
 
+    // The pages not shown are laid out on their first showing: until then
+    // their lists keep the size they were made with.
+    platform::GiveScrolledWindowsTheirRoom(*this);
     CreateButtons(wxCLOSE);
     SetAffirmativeId(wxID_CLOSE);
     SetEscapeId(wxID_CLOSE);
