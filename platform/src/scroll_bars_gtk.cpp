@@ -18,10 +18,12 @@ void UseClassicScrollBars(wxWindow* window)
 
 wxSize ScrollBarsMinimumSize()
 {
-    // A scroll bar that is never shown answers from the theme alone.
+    // A scroll bar in no window answers from the theme alone.
     const auto preferred = [](GtkOrientation orientation) {
         GtkWidget* bar = gtk_scrollbar_new(orientation, nullptr);
         g_object_ref_sink(bar);
+        // A hidden widget answers 0.
+        gtk_widget_show(bar);
         int width = 0, height = 0;
         gtk_widget_get_preferred_width(bar, &width, nullptr);
         gtk_widget_get_preferred_height(bar, &height, nullptr);

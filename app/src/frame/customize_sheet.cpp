@@ -34,6 +34,14 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame* frame, int page)
     SetAffirmativeId(wxID_CLOSE);
     SetEscapeId(wxID_CLOSE);
     LayoutDialog();
+    // Each page laid out now at the book's page size, not first at the
+    // sizes its controls were made with.
+    const wxSize area = book->GetClientSize() - book->CalcSizeFromPage(wxSize(0, 0));
+    if (area.x > 0 && area.y > 0)
+        for (const auto& [number, window] : m_pages) {
+            window->SetSize(area);
+            window->Layout();
+        }
     for (std::size_t i = 0; i < m_pages.size(); ++i)
         if (m_pages[i].first == page)
             book->SetSelection(i);
