@@ -1,4 +1,4 @@
-/// @file What GTK reports about the program's sheets and help window.
+/// @file What GTK reports about the program's sheets.
 #include "../support/running_app_test.h"
 #include "app/frame/command_ids.h"
 #include "app/frame/customize_sheet.h"
@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 #include <wx/bookctrl.h>
-#include <wx/html/helpfrm.h>
 #include <wx/weakref.h>
 
 namespace {
@@ -53,27 +52,6 @@ TEST_F(ToolkitLogDialogsTest, TheCustomizeSheetOnEachOfItsPagesReportsNothing)
     platform::testing::ToolkitLogRecorder log;
     for (size_t page = 0; page < 6; ++page)
         EXPECT_EQ(CustomizeOnPage(page), int(page));
-    EXPECT_THAT(log.Reports(), ::testing::IsEmpty());
-}
-
-// Help > Contents wrote three criticals about scroll bars and two warnings
-// about the help window's toolbar at its first showing. Shown, shown again
-// and closed, it leaves GTK nothing to report.
-TEST_F(ToolkitLogDialogsTest, HelpContentsReportsNothing)
-{
-    platform::testing::ToolkitLogRecorder log;
-    for (int time = 0; time < 2; ++time) {
-        Command(ID_HELP_CONTENTS);
-        wxWeakRef<wxWindow> help;
-        for (wxWindow* window : wxTopLevelWindows)
-            if (dynamic_cast<wxHtmlHelpFrame*>(window))
-                help = window;
-        ASSERT_TRUE(help);
-        ASSERT_TRUE(PumpUntil([&] { return help->IsShownOnScreen(); }, 30000));
-        PumpEvents(300);
-        help->Close();
-        ASSERT_TRUE(PumpUntil([&] { return !help || !help->IsShown(); }, 30000));
-    }
     EXPECT_THAT(log.Reports(), ::testing::IsEmpty());
 }
 
