@@ -5,6 +5,7 @@
 #include "app/tools/external_tools_page.h"
 #include "app/frame/main_frame.h"
 #include "platform/resources.h"
+#include "platform/scroll_bars.h"
 
 #include <wx/bookctrl.h>
 #include <wx/sizer.h>
@@ -26,10 +27,21 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame* frame, int page)
     add(kToolsPage, 1226, new CExternalToolsPage(book, *frame));
     add(5, 34015, new CBarOptionsPage(book, *frame));
 
+    // The pages not shown are laid out on their first showing: until then
+    // their lists keep the size they were made with.
+    platform::GiveScrolledWindowsTheirRoom(*this);
     CreateButtons(wxCLOSE);
     SetAffirmativeId(wxID_CLOSE);
     SetEscapeId(wxID_CLOSE);
     LayoutDialog();
+    // Each page laid out now at the book's page size, not first at the
+    // sizes its controls were made with.
+    const wxSize area = book->GetClientSize() - book->CalcSizeFromPage(wxSize(0, 0));
+    if (area.x > 0 && area.y > 0)
+        for (const auto& [number, window] : m_pages) {
+            window->SetSize(area);
+            window->Layout();
+        }
     for (std::size_t i = 0; i < m_pages.size(); ++i)
         if (m_pages[i].first == page)
             book->SetSelection(i);

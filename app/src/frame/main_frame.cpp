@@ -50,10 +50,10 @@ enum ShowState : std::uint32_t { kShowNormal = 0, kShowMinimized = 1, kShowMaxim
 constexpr int kStatusBarId = 59393;
 constexpr int kProgressPaneIndex = 7;
 constexpr int kProgressWidth = 150;
-// The smallest the user can make the window: below it the docked panes leave
-// the editors and the panes' trees less room than their scroll bars need,
-// and GTK lays those out with a negative size.
-const wxSize kMinimumWindowSize(800, 600);
+// The smallest the user can make the window, small enough for half of a
+// laptop's screen. The docked panes give way to a small window (see
+// CPaneManager) down to their own minimum; below that a pane is squeezed.
+const wxSize kMinimumWindowSize(640, 480);
 
 /// The entries of an accelerator table of the resources (commands as wx ids).
 std::vector<wxAcceleratorEntry> AcceleratorEntries(int tableId)

@@ -151,7 +151,7 @@ void CMainFrame::ShowBarPanes()
 std::string CMainFrame::PerspectiveOfPanes()
 {
     // The bars are kept with the keys: the panes' layout is the panes alone.
-    std::string perspective = m_aui.SavePerspective().utf8_string();
+    std::string perspective = m_aui.SavePerspectiveAtChosenSizes().utf8_string();
     for (const BarDef& def : kBars)
         perspective = PerspectiveWithoutPane(perspective, def.pane);
     return perspective;

@@ -16,6 +16,7 @@
 #include "platform/atomic_file.h"
 #include "platform/id_table.h"
 #include "platform/resources.h"
+#include "platform/scroll_bars.h"
 
 #include <cstdlib>
 #include <functional>
@@ -160,7 +161,25 @@ void CMainFrame::CreatePanes()
     std::string text;
     if (platform::ReadWholeFile(m_records.General.LayoutFilePath, text))
         LoadLayoutText(text);
+    KeepPaneMinimums();
     m_aui.Update();
+}
+
+void CMainFrame::KeepPaneMinimums()
+{
+    const wxSize scrolled = platform::ScrollBarsMinimumSize();
+    // A page made on its first showing counts once it is made.
+    const auto least = [&scrolled](wxAuiNotebook& book) {
+        wxSize size = scrolled;
+        for (size_t i = 0; i < book.GetPageCount(); ++i)
+            size.IncTo(book.GetPage(i)->GetMinSize());
+        return size + wxSize(0, book.GetTabCtrlHeight());
+    };
+    m_aui.GetPane(kWorkspaceName).MinSize(least(*m_workspace));
+    m_aui.GetPane(kOutputName).MinSize(least(*m_output));
+    m_aui.GetPane(kFunctionListName).MinSize(scrolled);
+    if (wxAuiNotebook* documents = GetNotebook())
+        m_aui.GetPane(kDocumentsName).MinSize(least(*documents));
 }
 
 std::string CMainFrame::PaneTitle(int paneId) const
@@ -269,6 +288,7 @@ wxWindow* CMainFrame::MakePaneWindow(int paneId)
             window->Hide();
         }
         page->Destroy();
+        KeepPaneMinimums();
     }
     return window;
 }
@@ -423,6 +443,7 @@ bool CMainFrame::LoadLayoutText(const std::string& text)
     }
     // Loading hid the bars the layout does not name.
     ShowBarPanes();
+    KeepPaneMinimums();
     return true;
 }
 

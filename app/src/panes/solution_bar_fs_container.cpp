@@ -7,6 +7,7 @@
 #include "app/panes/workspace_pane_ids.h"
 #include "editor/folder_watch_service.h"
 #include "platform/id_table.h"
+#include "platform/scroll_bars.h"
 
 #include <algorithm>
 #include <wx/toolbar.h>
@@ -22,6 +23,8 @@ CSolutionBarFSContainer::CSolutionBarFSContainer(wxWindow* parent, wxWindowID id
     AddToolbarButtons(*m_toolbar, panes::kToolbarFolderTree);
     m_toolbar->Realize();
     m_tree = new CFileSysTreeCtrl(this, wxID_ANY);
+    // The bar above the tree and the tree's scroll bars.
+    SetMinSize(platform::ScrollBarsMinimumSize() + wxSize(0, m_toolbar->GetBestSize().y));
     Bind(wxEVT_SIZE, &CSolutionBarFSContainer::OnSize, this);
     Bind(wxEVT_SHOW, &CSolutionBarFSContainer::OnShow, this);
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { RefreshFromRoot(); }, platform::ToWxId(panes::kCmdRefreshFolders));

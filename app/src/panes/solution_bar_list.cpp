@@ -7,6 +7,7 @@
 #include "editor/scintilla_helpers.h"
 #include "editor/wispen_view.h"
 #include "platform/id_table.h"
+#include "platform/scroll_bars.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +46,8 @@ CSolutionBarList::CSolutionBarList(wxWindow* parent, wxWindowID id)
     m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, 90);
     m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, 80);
 
+    // The choice above the list and the list's scroll bars.
+    SetMinSize(platform::ScrollBarsMinimumSize() + wxSize(0, std::max(kListTop, m_combo->GetBestSize().y)));
     Bind(wxEVT_SIZE, &CSolutionBarList::OnSize, this);
     m_combo->Bind(wxEVT_CHOICE, &CSolutionBarList::OnComboSelected, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CSolutionBarList::OnActivated, this);

@@ -1,6 +1,7 @@
 /// @file CSolutionBarProject: the project pane's folder history, layout and command forwarders.
 #include "app/panes/solution_bar_project.h"
 
+#include "platform/scroll_bars.h"
 #include "app/application/app_helpers.h"
 #include "app/frame/main_frame.h"
 #include "app/panes/project_command_ids.h"
@@ -9,6 +10,7 @@
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
+#include "platform/scroll_bars.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +42,8 @@ CSolutionBarProject::CSolutionBarProject(wxWindow* parent, wxWindowID id, CSetti
     for (wxWindow* control : {static_cast<wxWindow*>(m_combo), static_cast<wxWindow*>(m_browse),
                               static_cast<wxWindow*>(m_remove)})
         control->SetFont(font);
+    // The directory row above the tree and the tree's scroll bars.
+    SetMinSize(platform::ScrollBarsMinimumSize() + wxSize(0, m_combo->GetBestSize().y));
     Bind(wxEVT_SIZE, &CSolutionBarProject::OnSize, this);
     m_combo->Bind(wxEVT_COMBOBOX, &CSolutionBarProject::OnComboSelected, this);
     m_browse->Bind(wxEVT_BUTTON, &CSolutionBarProject::OnBrowse, this);

@@ -4,6 +4,7 @@
 #include "app/frame/command_ids.h"
 #include "platform/testing/toolkit_log.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <wx/weakref.h>
 #include <wx/aui/aui.h>
@@ -43,7 +44,8 @@ CMainFrame* StartAndShow()
 // Output pane floating (kept so from the last session) and every other pane
 // docked, a window made small left the editors two pixels wide and the
 // panes' trees 20 high, and GTK reported their scroll bars laid out with a
-// negative size. Started by the program's own start-up with a C file and a
+// negative size; a window asked to be smaller than its minimum stops at it.
+// Started by the program's own start-up with a C file and a
 // text file open, restored and resized as a user would down to a small
 // window, closed in the normal state and started again the way it was left:
 // GTK, GDK, GObject and GLib have nothing to report.
@@ -72,6 +74,10 @@ TEST(ToolkitLogUnderManagerTest, StartOpenRestoreResizeAndRestartReportNothing)
     ASSERT_TRUE(PumpUntil([&] { return !frame->IsMaximized(); }, 30000));
     for (const wxSize size : {wxSize(900, 700), wxSize(420, 260), wxSize(1000, 760)}) {
         frame->SetSize(size);
+        // Below its minimum the window stops at it.
+        const wxSize reached(std::max(size.x, frame->GetMinSize().x), std::max(size.y, frame->GetMinSize().y));
+        EXPECT_TRUE(PumpUntil([&] { return frame->GetSize() == reached; }, 30000))
+            << size.x << "x" << size.y << " became " << frame->GetSize().x << "x" << frame->GetSize().y;
         PumpEvents(300);
     }
     ExitTheProgram(frame);

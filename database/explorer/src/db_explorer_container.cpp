@@ -4,6 +4,7 @@
 #include "database_explorer/explorer_ids.h"
 
 #include "platform/id_table.h"
+#include "platform/scroll_bars.h"
 
 #include <algorithm>
 #include <wx/artprov.h>
@@ -20,6 +21,8 @@ CDBExplorerContainer::CDBExplorerContainer(wxWindow* parent, wxWindowID id) : wx
                        wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR, wxSize(16, 16)), "New Connection");
     m_toolBar->Realize();
     m_tree = new CSolutionBarDatabase(this, platform::ToWxId(ID_DB_EXPLORER_TREE));
+    // The bar above the tree and the tree's scroll bars (it stands 2 pixels in).
+    SetMinSize(platform::ScrollBarsMinimumSize() + wxSize(2, m_toolBar->GetBestSize().y + 2));
     Bind(wxEVT_SIZE, &CDBExplorerContainer::OnSize, this);
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { NewConnection(); }, platform::ToWxId(ID_DB_NEW_CONNECTION));
     PlaceChildren();

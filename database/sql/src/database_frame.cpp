@@ -9,6 +9,7 @@
 #include "platform/id_table.h"
 #include "platform/registry_store.h"
 #include "platform/resources.h"
+#include "platform/scroll_bars.h"
 
 #include <charconv>
 #include <wx/artprov.h>
@@ -65,6 +66,11 @@ CDatabaseFrame::CDatabaseFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFram
     m_outer->SetSashGravity(1.0);
     GetSplitter()->Reparent(m_outer);
     m_results = new CResultsTabCtrl(m_outer, this);
+    // The sash stops where the SQL text above or the results' tabs and
+    // grid below would have less room than their scroll bars need.
+    const wxSize least = platform::ScrollBarsMinimumSize();
+    GetSplitter()->SetMinSize(least);
+    m_results->SetMinSize(m_results->CalcSizeFromPage(least));
     m_outer->SplitHorizontally(GetSplitter(), m_results, -m_resultsHeight);
     CreateStatusStrip();
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -1,6 +1,8 @@
 /// @file Scroll bars beside a window's content, never faded in over it.
 #pragma once
 
+#include <wx/gdicmn.h>
+
 class wxWindow;
 
 namespace platform {
@@ -14,5 +16,18 @@ namespace platform {
 /// its own is left as it is. Call once after the window is created; main
 /// thread.
 void UseClassicScrollBars(wxWindow* window);
+
+/// The least size a window with both scroll bars shown needs for the
+/// toolkit to lay them out: each bar's shortest length beside the other's
+/// thickness, as the desktop's theme draws them. Laid out smaller, the
+/// toolkit reports the bars squeezed to a negative size. Main thread.
+wxSize ScrollBarsMinimumSize();
+
+/// Gives every window inside `top` that shows scroll bars (lists, trees,
+/// texts) at least ScrollBarsMinimumSize(), as its minimum and as its size
+/// now. Call before `top` is first shown: the toolkit lays out the windows
+/// of a page not laid out yet at the size they were created with (a list's
+/// default is smaller than its scroll bars need). Main thread.
+void GiveScrolledWindowsTheirRoom(wxWindow& top);
 
 }  // namespace platform

@@ -4,7 +4,8 @@
 /// PlumoraCreateTestApp(); otherwise a plain wxApp is used. Xvfb has no
 /// window manager, so tests assert what a frame requested (maximised, shown)
 /// rather than what a manager would do with it; a binary that defines
-/// PlumoraTestWantsWindowManager() gets openbox on its display.
+/// PlumoraTestWantsWindowManager() gets openbox on its display, one that
+/// defines PlumoraTestScreenSize() a screen of that size.
 #include "platform/message_box.h"
 #include "platform/testing/test_env.h"
 #include "platform/testing/window_manager.h"
@@ -92,7 +93,9 @@ public:
                 dup2(devNull, 2);
             }
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+            const std::string screen =
+                std::string(PlumoraTestScreenSize ? PlumoraTestScreenSize() : "1600x1200") + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -351,6 +351,10 @@ private:
     void InstallDocumentFollowers();
     void CreateStatusBarPanes();
     void CreatePanes();
+    /// Gives each docked pane and the documents the minimum size their
+    /// pages' bars and scroll bars need: a dock gives way to a small window
+    /// down to it (a loaded layout brings the minimums it was saved with).
+    void KeepPaneMinimums();
     /// True when `area` (client coordinates) lies wholly inside one shown child window.
     bool PaintLiesInsideAChild(const wxRect& area) const;
     /// The bars as toolbar panes: "Toolbar" (with the find box) and

@@ -13,6 +13,10 @@ class wxWindow;
 /// there as on a desktop.
 extern "C++" bool PlumoraTestWantsWindowManager() __attribute__((weak));
 
+/// A GUI test binary that defines this gets a screen of that size in pixels
+/// ("1024x576") on its own display instead of the usual 1600x1200.
+extern "C++" const char* PlumoraTestScreenSize() __attribute__((weak));
+
 namespace platform::testing {
 
 /// Starts openbox on $DISPLAY unless a window manager runs there already and
