@@ -11,6 +11,7 @@ TEST(PathToUtf16, EveryNameReturnsByteForByteAndReadsAsWxShowsIt)
     const struct Case {
         const char* name;
         std::string bytes;
+        bool shownAsWx = true;  ///< wx reads an encoded surrogate or a code point past U+10FFFF as one character
     } cases[] = {
         {"ascii", "/tmp/plain.txt"},
         {"utf-8", "/tmp/caf\xC3\xA9/\xE2\x82\xAC \xF0\x9F\x98\x80.txt"},
@@ -19,8 +20,8 @@ TEST(PathToUtf16, EveryNameReturnsByteForByteAndReadsAsWxShowsIt)
         {"cut sequence at the end", "/tmp/x\xE2\x82"},
         {"stray continuation bytes", "/tmp/\x80\xBF"},
         {"overlong slash", "/tmp/a\xC0\xAF" "b"},
-        {"encoded surrogate", "/tmp/\xED\xA0\x80"},
-        {"beyond U+10FFFF", "/tmp/\xF4\x90\x80\x80"},
+        {"encoded surrogate", "/tmp/\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "/tmp/\xF4\x90\x80\x80", false},
         {"a real U+FFFD", "/tmp/\xEF\xBF\xBD"},
         {"bytes 0xFE 0xFF", "/tmp/\xFE\xFF"},
         {"empty", ""},
@@ -31,7 +32,7 @@ TEST(PathToUtf16, EveryNameReturnsByteForByteAndReadsAsWxShowsIt)
         EXPECT_EQ(platform::PathFromUtf16(wide), c.bytes);
         // Shown as wx shows the same name (titles, tabs, the clipboard).
         const std::string shown = platform::Utf16ToUtf8(wide);
-        if (c.bytes.find("\xED\xA0") == std::string::npos) {  // wx reads an encoded surrogate as one
+        if (c.shownAsWx) {
             EXPECT_EQ(wxString::FromUTF8(shown), platform::PathToWx(c.bytes));
         }
         if (platform::IsValidUtf8(c.bytes))
