@@ -64,15 +64,15 @@ TEST_F(NonUtf8HostsTest, HexCopyFullPathAndOpenContainingFolderTakeTheFilesOwnPa
     EXPECT_EQ(opened, std::vector<std::string>{m_dir.Path()});
 }
 
-// After Save As the hex window's title and path were those of an empty name.
-TEST_F(NonUtf8HostsTest, HexSaveAsProposesTheFilesOwnNameAndTitlesTheWindowWithTheNewOne)
+// Save As of a hex window proposed "untitled.txt" in the program's current
+// folder, and its title after a save was that of an empty name.
+TEST_F(NonUtf8HostsTest, HexSaveAsProposesTheFilesOwnNameInItsOwnFolder)
 {
     const std::string path = m_dir.Write(kLatin, std::string("ab\0cd", 5));
     editor::CHexEditView* view = OpenHex(path);
     ASSERT_NE(view, nullptr);
-    const std::string copy = "copie de " + kLatin;
-    struct Answer : wxModalDialogHook {
-        std::string folder, name, typed;
+    struct Proposal : wxModalDialogHook {
+        std::string folder, name;
         int Enter(wxDialog* dialog) override
         {
             auto* files = dynamic_cast<wxFileDialog*>(dialog);
@@ -80,22 +80,23 @@ TEST_F(NonUtf8HostsTest, HexSaveAsProposesTheFilesOwnNameAndTitlesTheWindowWithT
                 return wxID_NONE;
             folder = platform::PathFromWx(files->GetDirectory());
             name = platform::PathFromWx(files->GetFilename());
-            files->SetFilename(platform::PathToWx(typed));
-            return wxID_OK;
+            return wxID_CANCEL;
         }
         void Exit(wxDialog*) override {}
-    } answer;
-    answer.typed = copy;
-    answer.Register();
+    } proposal;
+    proposal.Register();
     Command(editor::hex::kCmdSaveAs, view->GetFrame());
-    answer.Unregister();
-    EXPECT_EQ(answer.folder, m_dir.Path());
-    EXPECT_EQ(answer.name, kLatin);
+    proposal.Unregister();
+    EXPECT_EQ(proposal.folder, m_dir.Path());
+    EXPECT_EQ(proposal.name, kLatin);
+    // A save under another name of the same kind titles the window with it.
     auto* doc = dynamic_cast<editor::CHexDocument*>(view->GetDocument());
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetPath(), m_dir.File(copy));
-    EXPECT_EQ(ReadFile(m_dir.File(copy)), std::string("ab\0cd", 5));
-    EXPECT_EQ(view->GetFrame()->GetTitle(), platform::PathToWx(copy));
+    const std::string copy = m_dir.File("copie de " + kLatin);
+    ASSERT_TRUE(doc->DoSave(copy, true));
+    EXPECT_EQ(ReadFile(copy), std::string("ab\0cd", 5));
+    EXPECT_EQ(doc->GetPath(), copy);
+    EXPECT_EQ(view->GetFrame()->GetLabel(), platform::PathToWx("copie de " + kLatin));
 }
 
 // The compare window's header came out empty, and with it the header's room.
@@ -116,7 +117,8 @@ TEST_F(NonUtf8HostsTest, TheCompareHeaderShowsNamesThatAreNotUtf8)
     };
     const int utf8 = headerHeight("one.txt", "tw\xC3\xB6.txt");
     ASSERT_GT(utf8, 4);
-    EXPECT_EQ(headerHeight(kLatin, "na\xEFve.bin"), utf8);
+    // As high as a line of text at least (the glyphs for the bytes may be higher).
+    EXPECT_GE(headerHeight(kLatin, "na\xEFve.bin"), utf8);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-/// @file Dialogs of the main window used by the keyboard alone: focus at opening, Tab order, Enter, Yes/No questions.
+/// @file Dialogs of the main window used by the keyboard alone, under a window manager that gives
+/// them the keyboard as a desktop does: focus at opening, Tab order, Yes/No questions.
 #include "../support/modal_script.h"
-#include "../support/running_app_test.h"
+#include "window_manager_app_test.h"
 #include "app/frame/command_ids.h"
 #include "app/application/wispen_app.h"
 #include "editor/column_editor_dialog.h"
@@ -29,7 +30,7 @@ using platform::testing::TempDir;
 
 bool HasFocus(wxWindow* window) { return window && wxWindow::FindFocus() == window; }
 
-class KeyboardDialogsTest : public app_testing::RunningAppTest {
+class KeyboardDialogsTest : public app_testing::WindowManagerAppTest {
 protected:
     CWispenDoc* Open(const std::string& name, const std::string& text)
     {
@@ -52,9 +53,12 @@ TEST_F(KeyboardDialogsTest, InAYesNoQuestionTabMovesBetweenTheButtonsAndEnterAns
     const platform::MessageBoxHandler scripted = platform::SetMessageBoxHandler({});
     std::vector<std::string> focusAfterTabs;
     ModalScript* running = nullptr;
-    auto focus = [&running] {
+    platform::testing::NativeDialogFocus seen;
+    auto focus = [&running, &seen] {
         auto* box = running ? running->Dialog() : nullptr;
-        return box ? GetNativeDialogFocus(*box) : platform::testing::NativeDialogFocus{};
+        if (box)
+            seen = GetNativeDialogFocus(*box);
+        return seen;
     };
     ModalScript script([](wxDialog* dialog) { return dynamic_cast<wxMessageDialog*>(dialog) != nullptr; },
                        {
@@ -78,9 +82,10 @@ TEST_F(KeyboardDialogsTest, InAYesNoQuestionTabMovesBetweenTheButtonsAndEnterAns
     Command(6240);  // File > Reload
     platform::SetMessageBoxHandler(scripted);
     EXPECT_TRUE(script.Shown());
-    EXPECT_THAT(script.Missed(), ::testing::IsEmpty()) << "focus on the text: " << focus().text;
+    EXPECT_THAT(script.Missed(), ::testing::IsEmpty())
+        << "last seen: active " << seen.active << ", button \"" << seen.button << "\", text " << seen.text;
     // No: the unsaved text stays.
-    EXPECT_EQ(doc->GetEditor()->GetText().utf8_string(), "unsaved work\n");
+    EXPECT_EQ(doc->GetEditor()->wxStyledTextCtrl::GetText().utf8_string(), "unsaved work\n");
     EXPECT_TRUE(doc->IsModified());
 }
 
@@ -95,6 +100,7 @@ TEST_F(KeyboardDialogsTest, CompareFilesTakesTwoPathsTypedAtOnce)
         return dialog ? (second ? dialog->GetSecondEdit() : dialog->GetFirstEdit()) : nullptr;
     };
     platform::testing::ScriptedMessageBoxes boxes;
+    std::string lastFocus;
     ModalScript* running = nullptr;
     ModalScript script([](wxDialog* dialog) { return dynamic_cast<editor::CBRCompareDlg*>(dialog) != nullptr; },
                        {
@@ -106,7 +112,12 @@ TEST_F(KeyboardDialogsTest, CompareFilesTakesTwoPathsTypedAtOnce)
                            {"the path typed is in the first field",
                             [&] { return edit(*running, false)->GetValue().utf8_string() == first; },
                             [&] { m_keys.Char(WXK_TAB); }},
-                           {"Tab reaches the second field", [&] { return HasFocus(edit(*running, true)); },
+                           {"Tab reaches the second field",
+                            [&] {
+                                wxWindow* focus = wxWindow::FindFocus();
+                                lastFocus = focus ? focus->GetLabel().utf8_string() + " #" + std::to_string(platform::FromWxId(focus->GetId())) : "nothing";
+                                return HasFocus(edit(*running, true));
+                            },
                             [&] {
                                 edit(*running, true)->SelectAll();
                                 m_keys.Text(second.c_str());
@@ -119,7 +130,7 @@ TEST_F(KeyboardDialogsTest, CompareFilesTakesTwoPathsTypedAtOnce)
     const size_t before = wxGetApp().GetDocManager()->GetDocumentsVector().size();
     Command(ID_FILE_COMPARE);
     EXPECT_TRUE(script.Shown());
-    EXPECT_THAT(script.Missed(), ::testing::IsEmpty());
+    EXPECT_THAT(script.Missed(), ::testing::IsEmpty()) << "focus on " << lastFocus;
     EXPECT_TRUE(boxes.ShownIds().empty());
     const wxDocVector docs = wxGetApp().GetDocManager()->GetDocumentsVector();
     ASSERT_EQ(docs.size(), before + 1);
@@ -147,6 +158,7 @@ TEST_F(KeyboardDialogsTest, TabFromEachColumnEditorChoiceReachesItsFirstField)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.radio);
         editor::CColumnEditorDialog* dialog = nullptr;
+        std::string lastFocus;
         wxWindow* radio = nullptr;
         ModalScript script(
             [&](wxDialog* shown) {
@@ -154,20 +166,25 @@ TEST_F(KeyboardDialogsTest, TabFromEachColumnEditorChoiceReachesItsFirstField)
                 return dialog != nullptr;
             },
             {
-                {"the dialog has the keyboard", [&] { return wxWindow::FindFocus() != nullptr; },
+                {"the dialog has the keyboard",
+                 [&] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == dialog; },
                  [&] {
                      dialog->SetMode(row.mode);
                      radio = dialog->FindWindow(platform::ToWxId(row.radio));
                      radio->SetFocus();
                  }},
                 {"the choice has the focus", [&] { return HasFocus(radio); }, [&] { m_keys.Char(WXK_TAB); }},
-                {"Tab reaches its first field", [&] { return HasFocus(dialog->GetEdit(row.field)); },
+                {"Tab reaches its first field",
+                 [&] {
+                     wxWindow* focus = wxWindow::FindFocus();
+                     lastFocus = focus ? focus->GetLabel().utf8_string() + " #" + std::to_string(platform::FromWxId(focus->GetId())) : "nothing";
+                     return HasFocus(dialog->GetEdit(row.field));
+                 },
                  [&] { m_keys.Char(WXK_ESCAPE); }},
             });
         Command(editor::cmd::kColumnEditor);
         EXPECT_TRUE(script.Shown());
-        EXPECT_THAT(script.Missed(), ::testing::IsEmpty())
-            << "focus on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "nothing");
+        EXPECT_THAT(script.Missed(), ::testing::IsEmpty()) << "focus on " << lastFocus;
     }
 }
 
