@@ -30,6 +30,14 @@ using platform::testing::TempDir;
 
 bool HasFocus(wxWindow* window) { return window && wxWindow::FindFocus() == window; }
 
+/// The control with the focus, by label and id, for a failure's message.
+std::string FocusedControl()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus ? focus->GetLabel().utf8_string() + " #" + std::to_string(platform::FromWxId(focus->GetId()))
+                 : "nothing";
+}
+
 class KeyboardDialogsTest : public app_testing::WindowManagerAppTest {
 protected:
     CWispenDoc* Open(const std::string& name, const std::string& text)
@@ -114,8 +122,7 @@ TEST_F(KeyboardDialogsTest, CompareFilesTakesTwoPathsTypedAtOnce)
                             [&] { m_keys.Char(WXK_TAB); }},
                            {"Tab reaches the second field",
                             [&] {
-                                wxWindow* focus = wxWindow::FindFocus();
-                                lastFocus = focus ? focus->GetLabel().utf8_string() + " #" + std::to_string(platform::FromWxId(focus->GetId())) : "nothing";
+                                lastFocus = FocusedControl();
                                 return HasFocus(edit(*running, true));
                             },
                             [&] {
@@ -176,8 +183,7 @@ TEST_F(KeyboardDialogsTest, TabFromEachColumnEditorChoiceReachesItsFirstField)
                 {"the choice has the focus", [&] { return HasFocus(radio); }, [&] { m_keys.Char(WXK_TAB); }},
                 {"Tab reaches its first field",
                  [&] {
-                     wxWindow* focus = wxWindow::FindFocus();
-                     lastFocus = focus ? focus->GetLabel().utf8_string() + " #" + std::to_string(platform::FromWxId(focus->GetId())) : "nothing";
+                     lastFocus = FocusedControl();
                      return HasFocus(dialog->GetEdit(row.field));
                  },
                  [&] { m_keys.Char(WXK_ESCAPE); }},
