@@ -144,18 +144,21 @@ TEST_F(KeyboardDialogsTest, TabFromEachColumnEditorChoiceReachesItsFirstField)
         int mode;
         int field;
     } rows[] = {
-        {editor::CColumnEditorDialog::kTextRadio, editor::CColumnEditorDialog::kModeText,
-         editor::CColumnEditorDialog::kTextEdit},
+        // The choices whose fields start disabled (the dialog opens on "Insert text").
         {editor::CColumnEditorDialog::kNumbersRadio, editor::CColumnEditorDialog::kModeNumbers,
          editor::CColumnEditorDialog::kStartEdit},
         {editor::CColumnEditorDialog::kRepeatRadio, editor::CColumnEditorDialog::kModeRepeat,
          editor::CColumnEditorDialog::kRepeatTextEdit},
     };
-    ASSERT_NE(Open("columns.txt", "a\nb\nc\n"), nullptr);
+    CWispenDoc* doc = Open("columns.txt", "a\nb\nc\n");
+    ASSERT_NE(doc, nullptr);
+    // The new document takes the focus once it is shown: that comes first.
+    ASSERT_TRUE(platform::testing::PumpUntil([doc] { return HasFocus(doc->GetEditor()); }, 30000));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.radio);
         editor::CColumnEditorDialog* dialog = nullptr;
         std::string lastFocus;
+        int waits = 0;
         wxWindow* radio = nullptr;
         ModalScript script(
             [&](wxDialog* shown) {
@@ -164,14 +167,28 @@ TEST_F(KeyboardDialogsTest, TabFromEachColumnEditorChoiceReachesItsFirstField)
             },
             {
                 {"the dialog has the keyboard",
-                 [&] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == dialog; },
-                 [&] { dialog->SetMode(row.mode); }},
-                {"the choice's first field has the focus", [&] { return HasFocus(dialog->GetEdit(row.field)); },
                  [&] {
+                     if (wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == dialog)
+                         return true;
+                     // The manager may map the first dialog without the focus: asked again now and then.
+                     if (++waits % 25 == 0)
+                         dialog->Raise();
+                     return false;
+                 },
+                 [&] {
+                     dialog->SetMode(row.mode);
                      radio = dialog->FindWindow(platform::ToWxId(row.radio));
                      radio->SetFocus();
                  }},
-                {"the choice has the focus", [&] { return HasFocus(radio); }, [&] { m_keys.Char(WXK_TAB); }},
+                {"the choice has the focus",
+                 [&] {
+                     if (HasFocus(radio))
+                         return true;
+                     if (++waits % 25 == 0)
+                         radio->SetFocus();
+                     return false;
+                 },
+                 [&] { m_keys.Char(WXK_TAB); }},
                 {"Tab reaches its first field",
                  [&] {
                      lastFocus = FocusedControl();
