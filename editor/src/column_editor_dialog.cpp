@@ -5,6 +5,7 @@
 #include "editor/mfc_scintilla.h"
 #include "editor/scintilla_helpers.h"
 #include "platform/id_table.h"
+#include "platform/tab_order.h"
 
 #include <climits>
 #include <wx/button.h>
@@ -112,6 +113,8 @@ void CColumnEditorDialog::EnableForMode()
     for (int mode = 0; mode < 3; ++mode)
         for (wxWindow* control : m_modeControls[std::size_t(mode)])
             control->Enable(mode == m_mode);
+    // Tab from a choice goes on to its fields, enabled only now.
+    platform::KeepDisabledChildrenInTabOrder(*this);
 }
 
 void CColumnEditorDialog::OnModeRadio(wxCommandEvent& event)

@@ -128,7 +128,7 @@ void CFindInFilesCallback::OnMatch(const char16_t* path, int matchLength, int li
     SearchReport report;
     report.kind = SearchReport::Kind::Hit;
     const std::u16string text = lineText ? lineText : u"";
-    report.path = path ? platform::Utf16ToUtf8(path) : std::string();
+    report.path = path ? platform::PathFromUtf16(path) : std::string();
     // A very long line (minified code) is shown by the part around the
     // match: every hit of it would otherwise carry the whole line.
     constexpr size_t kShownUnits = 4096;
@@ -162,7 +162,7 @@ void CFindInFilesCallback::OnLongLineMatch(const LongLineMatch& match)
     SearchReport report;
     report.kind = SearchReport::Kind::Hit;
     const std::u16string excerpt = match.excerpt ? match.excerpt : u"";
-    report.path = match.path ? platform::Utf16ToUtf8(match.path) : std::string();
+    report.path = match.path ? platform::PathFromUtf16(match.path) : std::string();
     const bool endsLine = match.excerptColumn + (long long)excerpt.size() >= match.lineLength;
     report.text = (match.excerptColumn > 0 ? "..." : "") + platform::Utf16ToUtf8(excerpt) + (endsLine ? "" : "...");
     if (match.hits > 1)

@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
+#include "platform/native_path.h"
 #include "platform/text.h"
 #include "platform/wx_resources.h"
 
@@ -175,7 +176,9 @@ wxString CFindInFilesResults::OnGetItemText(long item, long) const
 {
     if (item < 0 || item >= long(m_lines.size()))
         return wxString();
-    return wxString::FromUTF8(m_lines[size_t(item)].text);
+    // A hit's line starts with its path's bytes, which need not be UTF-8:
+    // shown as titles show the name (the rest reads as UTF-8 does).
+    return platform::PathToWx(m_lines[size_t(item)].text);
 }
 
 void CFindInFilesResults::OpenResult(int index)
@@ -277,7 +280,7 @@ void CFindInFilesResults::Export()
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    std::string path = dialog.GetPath().utf8_string();
+    std::string path = platform::PathFromWx(dialog.GetPath());
     if (dialog.GetFilterIndex() == 0 && std::filesystem::path(path).extension().empty())
         path += ".txt";
     if (!ExportTo(path))
@@ -289,7 +292,7 @@ bool CFindInFilesResults::CopyToClipboard() const
     const std::string csv = BuildCsv();
     if (csv.empty() || !wxTheClipboard->Open())
         return false;
-    const bool done = wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(csv)));
+    const bool done = wxTheClipboard->SetData(new wxTextDataObject(platform::PathToWx(csv)));
     wxTheClipboard->Close();
     return done;
 }

@@ -401,9 +401,9 @@ bool CWispenDoc::DoSave(const std::string& requested)
     if (saveAs) {
         SaveAsChoice choice;
         if (!oldPath.empty()) {
-            wxFileName name(wxString::FromUTF8(oldPath));
-            choice.fileName = name.GetFullName().utf8_string();
-            choice.folder = name.GetPath().utf8_string();
+            const wxFileName name(platform::PathToWx(oldPath));
+            choice.fileName = platform::PathFromWx(name.GetFullName());
+            choice.folder = platform::PathFromWx(name.GetPath());
         } else {
             choice.fileName = GetUserReadableName().utf8_string();
         }

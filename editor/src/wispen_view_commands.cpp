@@ -451,10 +451,8 @@ void CWispenView::OnEditCommand(wxCommandEvent& event)
         break;
     }
     case cmd::kCopyPath:
-        if (CWispenDoc* doc = GetTextDocument(); doc && !doc->GetPath().empty() && wxTheClipboard->Open()) {
-            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(doc->GetPath())));
-            wxTheClipboard->Close();
-        }
+        if (CWispenDoc* doc = GetTextDocument())
+            platform::CopyPathToClipboard(doc->GetPath());
         break;
     case cmd::kOpenFolder:
         if (CWispenDoc* doc = GetTextDocument(); doc && !doc->GetPath().empty()) {

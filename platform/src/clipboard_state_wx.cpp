@@ -1,6 +1,8 @@
 /// @file Whether the clipboard offers text: a remembered answer, asked again
-/// only when the clipboard changes hands or a window of the program is activated.
+/// only when the clipboard changes hands or a window of the program is
+/// activated; and a file path put on the clipboard.
 #include "platform/clipboard_state.h"
+#include "platform/native_path.h"
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -99,5 +101,18 @@ ClipboardState& State()
 bool ClipboardOffersText() { return State().OffersText(); }
 
 void NoteClipboardText(bool offered) { State().Note(offered); }
+
+bool CopyPathToClipboard(const std::string& path)
+{
+    if (path.empty() || !wxTheClipboard)
+        return false;
+    wxClipboardLocker lock;
+    if (!lock)
+        return false;
+    const bool done = wxTheClipboard->SetData(new wxTextDataObject(PathToWx(path)));
+    if (done)
+        NoteClipboardText(true);
+    return done;
+}
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/resources.h"
 
 #include <cstdio>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
@@ -28,6 +29,46 @@ int SafeAnswer(long style)
     return wxOK;
 }
 
+/// GTK makes the texts of a message dialog selectable, and so stops of the
+/// keyboard focus: Tab from Yes went to the text, where Enter answered the
+/// default button. While a box is built its texts are kept out of the focus
+/// chain, so that Tab moves between the buttons only and Enter answers the
+/// one that shows the focus; the mouse still selects the text.
+gboolean KeepTextsOutOfFocus(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    GObject* object = count > 0 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
+    if (!object || !GTK_IS_MESSAGE_DIALOG(object))
+        return TRUE;
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(object));
+    GList* children = area ? gtk_container_get_children(GTK_CONTAINER(area)) : nullptr;
+    for (GList* child = children; child; child = child->next)
+        if (GTK_IS_LABEL(child->data))
+            gtk_widget_set_can_focus(GTK_WIDGET(child->data), FALSE);
+    g_list_free(children);
+    return TRUE;  // stays for every box shown meanwhile
+}
+
+/// Watches for message dialogs being realized while it lives (main thread).
+class MessageTextFocusGuard {
+public:
+    MessageTextFocusGuard()
+        : m_signal(g_signal_lookup("realize", GTK_TYPE_WIDGET)),
+          m_hook(m_signal ? g_signal_add_emission_hook(m_signal, 0, &KeepTextsOutOfFocus, nullptr, nullptr) : 0)
+    {
+    }
+    ~MessageTextFocusGuard()
+    {
+        if (m_hook)
+            g_signal_remove_emission_hook(m_signal, m_hook);
+    }
+    MessageTextFocusGuard(const MessageTextFocusGuard&) = delete;
+    MessageTextFocusGuard& operator=(const MessageTextFocusGuard&) = delete;
+
+private:
+    guint m_signal;
+    gulong m_hook;
+};
+
 int Show(const MessageBoxRequest& req, wxWindow* parent)
 {
     if (Handler())
@@ -43,6 +84,7 @@ int Show(const MessageBoxRequest& req, wxWindow* parent)
     // A text may carry a file name that is not UTF-8: it converts as names
     // do for titles and tabs, so the name shows with the rest of the text
     // instead of the whole text coming out empty.
+    const MessageTextFocusGuard guard;
     return wxMessageBox(PathToWx(req.text), PathToWx(req.caption), req.style, parent);
 }
 

@@ -57,21 +57,44 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
+namespace {
+
+constexpr char32_t kPathBytePlane = 0x100000;  // + the byte, as wx maps bytes that are no UTF-8
+
+void AppendUtf16(std::u16string& out, char32_t cp)
+{
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(cp);
+    }
+}
+
+/// The code point at `i` (a pair of surrogates read whole, advancing `i`
+/// past the first); an unpaired surrogate is U+FFFD.
+char32_t DecodeUtf16At(std::u16string_view utf16, std::size_t& i)
+{
+    char32_t cp = utf16[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+        ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        cp = 0xFFFD;
+    }
+    return cp;
+}
+
+}  // namespace
+
 std::u16string Utf8ToUtf16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        char32_t cp = DecodeUtf8At(utf8, pos);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
+    while (pos < utf8.size())
+        AppendUtf16(out, DecodeUtf8At(utf8, pos));
     return out;
 }
 
@@ -79,15 +102,49 @@ std::string Utf16ToUtf8(std::u16string_view utf16)
 {
     std::string out;
     out.reserve(utf16.size() * 3 / 2);
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t cp = utf16[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
+    for (std::size_t i = 0; i < utf16.size(); ++i)
+        AppendUtf8(out, DecodeUtf16At(utf16, i));
+    return out;
+}
+
+std::u16string PathToUtf16(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            out += static_cast<char16_t>(bytes[pos++]);
+            continue;
         }
-        AppendUtf8(out, cp);
+        const std::size_t start = pos;
+        const char32_t cp = DecodeUtf8At(bytes, pos);
+        // Well-formed exactly when the character's UTF-8 is the bytes read.
+        std::string again;
+        AppendUtf8(again, cp);
+        const bool wellFormed = bytes.substr(start, pos - start) == again;
+        if (wellFormed && (cp < kPathBytePlane || cp > kPathBytePlane + 0xFF)) {
+            AppendUtf16(out, cp);
+            continue;
+        }
+        const std::size_t end = wellFormed ? pos : start + 1;
+        for (std::size_t i = start; i < end; ++i)
+            AppendUtf16(out, kPathBytePlane + static_cast<unsigned char>(bytes[i]));
+        pos = end;
+    }
+    return out;
+}
+
+std::string PathFromUtf16(std::u16string_view utf16)
+{
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const char32_t cp = DecodeUtf16At(utf16, i);
+        if (cp >= kPathBytePlane && cp <= kPathBytePlane + 0xFF)
+            out += static_cast<char>(cp - kPathBytePlane);
+        else
+            AppendUtf8(out, cp);
     }
     return out;
 }

@@ -375,7 +375,7 @@ void CFindInFiles::ProcessFile(const std::string& path, int folderFd, const char
     else
         searcher = std::make_unique<seekwell::CPlainSearcher>(m_callback, *m_state->plain);
     seekwell::CFileLineReader reader(m_callback, &m_stop, &m_state->reader);
-    reader.Search(path, platform::Utf8ToUtf16(path), *searcher, m_state->finder.get(), folderFd, name);
+    reader.Search(path, platform::PathToUtf16(path), *searcher, m_state->finder.get(), folderFd, name);
     ++m_filesSearched;
     m_matches += searcher->Matches();
     if (searcher->Matches() > 0)

@@ -32,13 +32,14 @@ struct Event {
     int length = 0;  // the match's length in UTF-16 units
 };
 
-/// Records every callback (as UTF-8) and lets the test wait for the end.
+/// Records every callback (as UTF-8, a match's path as its bytes) and lets
+/// the test wait for the end.
 class RecordingCallback : public CCallBackClass {
 public:
     void OnOutputText(const char16_t* text) override { Add({"text", platform::Utf16ToUtf8(text), 0, 0, {}}); }
     void OnMatch(const char16_t* path, int reserved, int line, int column, const char16_t* lineText) override
     {
-        Add({"match", platform::Utf16ToUtf8(path), line, column, platform::Utf16ToUtf8(lineText), reserved});
+        Add({"match", platform::PathFromUtf16(path), line, column, platform::Utf16ToUtf8(lineText), reserved});
     }
     void OnSearchFinished() override
     {
@@ -294,6 +295,20 @@ TEST(CFindInFiles, SkipsFifosAndFolderLinks)
     RecordingCallback cb;
     RunSearch(cb, "foo", "*.txt", dir.Path());
     EXPECT_EQ(cb.Summary(), "Total found: 3 Matching files: 3 Total Files searched: 3");
+}
+
+// A name that is no UTF-8 came back with U+FFFD for its byte, naming no file.
+TEST(CFindInFiles, AMatchsPathGivesBackTheBytesOfANameThatIsNotUtf8)
+{
+    platform::testing::TempDir dir;
+    const std::string latin = dir.Write("caf\xE9.txt", "foo\n");
+    const std::string cut = dir.Write("na\xEFve.txt", "x foo\n");
+    RecordingCallback cb;
+    RunSearch(cb, "foo", "*.txt", dir.Path());
+    std::vector<std::string> paths;
+    for (const Event& match : cb.Matches())
+        paths.push_back(match.text);
+    EXPECT_THAT(paths, ElementsAre(latin, cut));
 }
 
 TEST(CFindInFiles, LargeFileLimitIsInclusive)

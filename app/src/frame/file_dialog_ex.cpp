@@ -1,6 +1,7 @@
 /// @file CFileDialogEx: wxFileDialog with the program's extra choices below it.
 #include "app/frame/file_dialog_ex.h"
 
+#include "platform/native_path.h"
 #include "settings/settings_helpers.h"
 #include "settings/settings_store.h"
 
@@ -169,8 +170,10 @@ bool CFileDialogEx::Run()
 {
     const long style = m_open ? (wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST)
                               : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    wxFileDialog dialog(m_parent, m_open ? "Open" : "Save As", wxString::FromUTF8(m_initialFolder),
-                        wxString::FromUTF8(m_fileName), wxString::FromUTF8(m_filter), style);
+    // Folder and name are bytes that need not be UTF-8: they go in and come
+    // back losslessly, so that the name the user confirms is the one written.
+    wxFileDialog dialog(m_parent, m_open ? "Open" : "Save As", platform::PathToWx(m_initialFolder),
+                        platform::PathToWx(m_fileName), wxString::FromUTF8(m_filter), style);
     // The stored index is 1-based; 0 (never stored) picks the first type.
     const int types = int(std::count(m_filter.begin(), m_filter.end(), '|') + 1) / 2;
     if (m_filterIndex >= 1 && m_filterIndex <= types)
@@ -207,9 +210,9 @@ bool CFileDialogEx::Run()
         wxArrayString paths;
         dialog.GetPaths(paths);
         for (const wxString& p : paths)
-            m_paths.push_back(p.utf8_string());
+            m_paths.push_back(platform::PathFromWx(p));
     } else {
-        m_paths.push_back(dialog.GetPath().utf8_string());
+        m_paths.push_back(platform::PathFromWx(dialog.GetPath()));
     }
     return true;
 }

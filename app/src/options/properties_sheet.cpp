@@ -9,6 +9,7 @@
 #include "app/options/page_general_more.h"
 #include "app/options/page_syntax_colour.h"
 #include "editor/wispen_doc.h"
+#include "platform/dialog_keys.h"
 #include "platform/id_table.h"
 
 #include <algorithm>
@@ -82,6 +83,8 @@ CPropertiesSheet::CPropertiesSheet(CMainFrame& frame, int firstPage)
     }
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CPropertiesSheet::OnPageChanged, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressOk(); }, wxID_OK);
+    // Enter accepts the sheet from a spin button or a check box too.
+    platform::LetEnterPressTheDefaultButton(*this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplyPages(); }, wxID_APPLY);
     // Apply is offered once a page has something to apply.
     Bind(

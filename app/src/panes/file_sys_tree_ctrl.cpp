@@ -7,6 +7,7 @@
 #include "app/application/wispen_app.h"
 #include "app/panes/base_tree_ctrl.h"
 #include "app/panes/workspace_pane_ids.h"
+#include "platform/clipboard_state.h"
 #include "platform/id_table.h"
 #include "platform/native_path.h"
 #include "platform/wx_resources.h"
@@ -612,7 +613,7 @@ void CFileSysTreeCtrl::RunCommand(int command)
         wxGetApp().OpenFileAsHex(path);
         break;
     case panes::kCmdCopyPath:
-        CopyTextToClipboard(path);
+        platform::CopyPathToClipboard(path);
         break;
     case panes::kCmdOpenFolder:
         OpenContainingFolder(path);

@@ -6,6 +6,7 @@
 #include "app/panes/workspace_pane_ids.h"
 #include "editor/hosts/hex_document.h"
 #include "editor/wispen_doc.h"
+#include "platform/clipboard_state.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/terminal.h"
@@ -210,7 +211,7 @@ void CSolutionBarOpenFiles::RunCommand(int command)
         break;
     }
     case panes::kCmdCopyPath:
-        CopyTextToClipboard(path);
+        platform::CopyPathToClipboard(path);
         break;
     case panes::kCmdOpenFolder:
         OpenContainingFolder(path);

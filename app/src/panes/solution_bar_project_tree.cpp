@@ -8,6 +8,7 @@
 #include "app/application/wispen_app.h"
 #include "editor/scintilla_helpers.h"
 #include "editor/wispen_view.h"
+#include "platform/clipboard_state.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
@@ -550,7 +551,7 @@ void CSolutionBarProjectTree::OnAddFiles(wxCommandEvent&)
 void CSolutionBarProjectTree::OnCopyPath(wxCommandEvent&)
 {
     if (const ProjectItemRecord* record = Record(GetSelection()))
-        CopyTextToClipboard(record->path);
+        platform::CopyPathToClipboard(record->path);
 }
 
 void CSolutionBarProjectTree::OnRefresh(wxCommandEvent&)

@@ -8,6 +8,7 @@
 #include "database/ado_data_source.h"
 #include "database/database_connection.h"
 #include "database/database_ids.h"
+#include "platform/dialog_keys.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
@@ -95,6 +96,8 @@ CConnMgrDialog::CConnMgrDialog(wxWindow* parent, const std::vector<DetectedDrive
         if (g_help)
             g_help(kConnMgrHelpContext);
     });
+    // Enter from a choice goes on: Next on the first page, OK on the others.
+    platform::LetEnterPressTheDefaultButton(*this);
     ShowPage(8);
     SetButtons(true);
     // As large as its contents need (the largest page, the whole button row)
@@ -130,6 +133,7 @@ void CConnMgrDialog::SetButtons(bool chooser)
     m_back->Enable(!chooser);
     m_next->Enable(chooser);
     m_ok->Enable(!chooser);
+    (chooser ? m_next : m_ok)->SetDefault();
 }
 
 void CConnMgrDialog::OnNext()

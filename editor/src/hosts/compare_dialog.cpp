@@ -7,6 +7,7 @@
 #include "editor/find_services.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
+#include "platform/native_path.h"
 #include "platform/registry_store.h"
 
 #include <algorithm>
@@ -75,15 +76,19 @@ CBRCompareDlg::CBRCompareDlg(wxWindow* parent)
         m_first = store->GetString(kSection, "CompareFirstFile");
         m_second = store->GetString(kSection, "CompareSecondFile");
         if (!m_first.empty())
-            m_firstEdit->ChangeValue(wxString::FromUTF8(m_first));
+            m_firstEdit->ChangeValue(platform::PathToWx(m_first));
         if (!m_second.empty())
-            m_secondEdit->ChangeValue(wxString::FromUTF8(m_second));
+            m_secondEdit->ChangeValue(platform::PathToWx(m_second));
     }
-    m_firstEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_first = m_firstEdit->GetValue().utf8_string(); });
-    m_secondEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_second = m_secondEdit->GetValue().utf8_string(); });
+    // Paths are bytes that need not be UTF-8 (a browsed name that is no
+    // UTF-8 is shown as titles show it and read back to its bytes).
+    m_firstEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_first = platform::PathFromWx(m_firstEdit->GetValue()); });
+    m_secondEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_second = platform::PathFromWx(m_secondEdit->GetValue()); });
     Bind(wxEVT_BUTTON, &CBRCompareDlg::OnBrowse, this, Id(kBrowseFirstId));
     Bind(wxEVT_BUTTON, &CBRCompareDlg::OnBrowse, this, Id(kBrowseSecondId));
     Bind(wxEVT_BUTTON, &CBRCompareDlg::OnOk, this, wxID_OK);
+    // A path typed at once goes into the first field.
+    m_firstEdit->SetFocus();
 }
 
 CBRCompareDlg::~CBRCompareDlg()
@@ -111,8 +116,8 @@ void CBRCompareDlg::OnBrowse(wxCommandEvent& event)
 
 bool CBRCompareDlg::Validate()
 {
-    m_first = m_firstEdit->GetValue().utf8_string();
-    m_second = m_secondEdit->GetValue().utf8_string();
+    m_first = platform::PathFromWx(m_firstEdit->GetValue());
+    m_second = platform::PathFromWx(m_secondEdit->GetValue());
     int message = 0;
     if (m_first.empty())
         message = kMsgFirstEmpty;

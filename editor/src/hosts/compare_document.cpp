@@ -7,6 +7,7 @@
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/message_window.h"
+#include "platform/native_path.h"
 #include "platform/private_temp.h"
 #include "platform/wx_resources.h"
 
@@ -206,8 +207,9 @@ void CCompareView::OnDraw(wxDC* dc)
     dc->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     dc->SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
     dc->Clear();
-    const wxString first = wxString::FromUTF8(m_firstName);
-    const wxString text = wxString::FromUTF8(GetHeaderText());
+    // The names are bytes that need not be UTF-8: shown as titles show them.
+    const wxString first = platform::PathToWx(m_firstName);
+    const wxString text = platform::PathToWx(GetHeaderText());
     const wxSize extent = dc->GetTextExtent(text);
     if (m_recalcHeader) {
         m_recalcHeader = false;

@@ -5,9 +5,11 @@
 #include "editor/hosts/hex_ids.h"
 #include "editor/wispen_host.h"
 #include "platform/message_box.h"
+#include "platform/native_path.h"
 
 #include <stdexcept>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 namespace editor {
 
@@ -20,7 +22,7 @@ CHexEditView* CHexDocument::GetHexView() const
 
 std::string CHexDocument::GetPath() const
 {
-    return GetFilename().utf8_string();
+    return platform::PathFromWx(GetFilename());
 }
 
 bool CHexDocument::OnNewDocument()
@@ -51,13 +53,13 @@ bool CHexDocument::LoadFile(const std::string& path)
 bool CHexDocument::DoOpenDocument(const wxString& file)
 {
     GetWispenHost().RefreshOpenFilesPane(nullptr);
-    return LoadFile(file.utf8_string());
+    return LoadFile(platform::PathFromWx(file));
 }
 
 bool CHexDocument::DoSaveDocument(const wxString& file)
 {
     CHexEditView* view = GetHexView();
-    return view && view->SaveFile(file.utf8_string());
+    return view && view->SaveFile(platform::PathFromWx(file));
 }
 
 bool CHexDocument::Save()
@@ -75,11 +77,15 @@ bool CHexDocument::DoSave(const std::string& requested, bool replace)
     std::string path = requested;
     bool fromDialog = false;
     if (path.empty()) {
-        wxFileDialog dialog(GetWispenHost().GetMainWindow(), "Save As", "", "untitled.txt", "*",
+        // The file's own name in its own folder; its bytes go in losslessly
+        // and come back as the name the user confirms.
+        const wxFileName current(GetFilename());
+        wxFileDialog dialog(GetWispenHost().GetMainWindow(), "Save As", current.GetPath(),
+                            GetFilename().empty() ? wxString("untitled.txt") : current.GetFullName(), "*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
             return false;
-        path = dialog.GetPath().utf8_string();
+        path = platform::PathFromWx(dialog.GetPath());
         fromDialog = true;
     }
     GetWispenHost().RefreshOpenFilesPane(nullptr);
@@ -90,10 +96,10 @@ bool CHexDocument::DoSave(const std::string& requested, bool replace)
         return false;
     }
     if (replace || fromDialog) {
-        SetFilename(wxString::FromUTF8(path), true);
+        SetFilename(platform::PathToWx(path), true);
         SetTitle(wxString());
         if (wxDocManager* manager = GetDocumentManager())
-            manager->AddFileToHistory(wxString::FromUTF8(path));
+            manager->AddFileToHistory(platform::PathToWx(path));
     }
     Modify(false);
     return true;

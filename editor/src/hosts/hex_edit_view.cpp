@@ -14,10 +14,12 @@
 #include "editor/wispen_view_commands.h"
 #include "editor/wispen_view_notify.h"
 #include "platform/child_process.h"
+#include "platform/clipboard_state.h"
 #include "platform/hex_text.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/message_window.h"
+#include "platform/native_path.h"
 #include "platform/resources.h"
 #include "platform/wx_resources.h"
 
@@ -307,15 +309,13 @@ void CHexEditView::OnCommand(wxCommandEvent& event)
         GotoOffset();
         break;
     case hex::kCmdCopyPath:
-        if (CHexDocument* doc = GetHexDocument(); doc && !doc->GetPath().empty() && wxTheClipboard->Open()) {
-            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(doc->GetPath())));
-            wxTheClipboard->Close();
-        }
+        if (CHexDocument* doc = GetHexDocument())
+            platform::CopyPathToClipboard(doc->GetPath());
         break;
     case hex::kCmdOpenFolder:
         if (CHexDocument* doc = GetHexDocument(); doc && !doc->GetPath().empty()) {
-            const std::string folder =
-                wxFileName(wxString::FromUTF8(doc->GetPath())).GetPath(wxPATH_GET_VOLUME).utf8_string();
+            const std::string folder = platform::PathFromWx(
+                wxFileName(platform::PathToWx(doc->GetPath())).GetPath(wxPATH_GET_VOLUME));
             const auto& open = GetViewCommandHooks().openFolder;
             if (open)
                 open(folder);

@@ -1,5 +1,7 @@
-/// @file Whether the clipboard offers text, answered at once from what its owner last said.
+/// @file The clipboard: whether it offers text (answered at once from what its owner last said), and a file path put on it.
 #pragma once
+
+#include <string>
 
 namespace platform {
 
@@ -15,5 +17,11 @@ bool ClipboardOffersText();
 /// This program has just put text on the clipboard (or emptied it): the
 /// next answer says so without waiting for a look.
 void NoteClipboardText(bool offered);
+
+/// Puts a file's path on the clipboard as titles and tabs show it (a name
+/// that is no UTF-8 in the lossless form of native_path.h), never as an
+/// empty text. False, with the clipboard left as it was, for an empty path
+/// or a clipboard that cannot be opened.
+bool CopyPathToClipboard(const std::string& path);
 
 }  // namespace platform

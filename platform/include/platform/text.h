@@ -17,6 +17,15 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 /// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 
+/// A file path's bytes as UTF-16 that PathFromUtf16 turns back into exactly
+/// those bytes. A byte outside well-formed UTF-8 becomes U+100000 plus the
+/// byte, the private-use form that PathToWx (native_path.h) gives it; the
+/// rare well-formed characters U+100000..U+1000FF go byte by byte the same
+/// way, so that no name is taken for another.
+std::u16string PathToUtf16(std::string_view bytes);
+/// The bytes of a path that PathToUtf16 made (any other UTF-16 as UTF-8).
+std::string PathFromUtf16(std::u16string_view utf16);
+
 /// Where a character that the Ansi charset cannot hold was found.
 struct UnmappableChar {
     std::size_t byteOffset = 0;  ///< offset in the UTF-8 input

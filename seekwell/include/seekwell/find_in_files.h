@@ -34,7 +34,9 @@ public:
     virtual void OnOutputText(const char16_t* text) = 0;
     /// One match: path, the match's length in UTF-16 units (0 when unknown;
     /// the parameter once reserved), line (1-based), column (0-based, UTF-16
-    /// units) and the whole line with its line break.
+    /// units) and the whole line with its line break. Paths (here and in
+    /// LongLineMatch) come as platform::PathToUtf16 gives them, so that
+    /// platform::PathFromUtf16 returns their bytes, UTF-8 or not.
     virtual void OnMatch(const char16_t* path, int reserved, int line, int column, const char16_t* lineText) = 0;
     /// The last call of every search, also after a stop or an error.
     virtual void OnSearchFinished() = 0;

@@ -15,7 +15,8 @@ public:
     /// Loads the file into the first view's control; false (after a message
     /// naming the file) when the control could not read it.
     bool LoadFile(const std::string& path);
-    /// Save to `path` ("" asks for one, proposing "untitled.txt"); with
+    /// Save to `path` ("" asks for one, proposing the file's own name in its
+    /// own folder, or "untitled.txt"); with
     /// `replace` the document takes the path. False when cancelled or when
     /// the control could not write it (message 10500; still modified).
     bool DoSave(const std::string& path, bool replace);

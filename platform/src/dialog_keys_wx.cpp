@@ -1,0 +1,40 @@
+/// @file Enter in a dialog: pressing its default button from radio buttons, check boxes and spin buttons.
+#include "platform/dialog_keys.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/spinbutt.h>
+#include <wx/toplevel.h>
+
+namespace platform {
+
+namespace {
+
+bool HasNoUseForEnter(const wxWindow* control)
+{
+    return wxDynamicCast(control, wxRadioButton) || wxDynamicCast(control, wxCheckBox) ||
+           wxDynamicCast(control, wxSpinButton);
+}
+
+}  // namespace
+
+void LetEnterPressTheDefaultButton(wxTopLevelWindow& dialog)
+{
+    wxTopLevelWindow* window = &dialog;
+    dialog.Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        wxWindow* focus = wxWindow::FindFocus();
+        auto* button = wxDynamicCast(window->GetDefaultItem(), wxButton);
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() && HasNoUseForEnter(focus) &&
+            wxGetTopLevelParent(focus) == window && button && button->IsShownOnScreen() && button->IsEnabled()) {
+            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+            click.SetEventObject(button);
+            button->ProcessWindowEvent(click);
+            return;
+        }
+        event.Skip();
+    });
+}
+
+}  // namespace platform
