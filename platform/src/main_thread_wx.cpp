@@ -37,6 +37,17 @@ void PostTarget::Post(std::function<void()> fn) const
     });
 }
 
+void PostTarget::PostAfterInput(std::function<void()> fn) const
+{
+    if (!m_state || !m_state->alive)
+        return;
+    auto state = m_state;
+    PostToMainThreadAfterInput([state, fn = std::move(fn)] {
+        if (state->alive)
+            fn();
+    });
+}
+
 bool PostTarget::IsAlive() const { return m_state && m_state->alive; }
 
 void PostToMainThread(std::function<void()> fn)
