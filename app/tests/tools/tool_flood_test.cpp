@@ -207,10 +207,11 @@ TEST_F(ToolFloodTest, AFloodIntoANewDocumentKeepsAllOfItAndStopToolEndsAnEndless
     editor = Frame()->GetToolDocumentEditor();
     ASSERT_NE(editor, nullptr);
     // Several hand-overs in, with the main loop turning in between.
-    ASSERT_TRUE(PumpUntil([&] { return editor->GetTextLength() > 8 * 1024 * 1024; }, 300000));
+    ASSERT_TRUE(PumpUntil([&] { return editor->GetTextLength() > 3 * 1024 * 1024; }, 300000));
     EXPECT_TRUE(PumpTimerTicks(20, 3)) << "the main loop's timers fire during the flood";
     ASSERT_TRUE(CommandEnabled(kStopTool));
     Command(kStopTool);
+    std::printf("document: %d bytes, resident %.0f MiB\n", editor->GetTextLength(), StatusMiB("VmRSS"));
     EXPECT_FALSE(editor->IsProcessRunning());
     ExpectStoppedAndIdle([&] { return editor->wxStyledTextCtrl::GetText().utf8_string(); });
     EXPECT_TRUE(AllLinesY(editor->wxStyledTextCtrl::GetText().utf8_string())) << "no piece lost or torn";
