@@ -86,13 +86,14 @@ bool MainThreadIdle()
     return !(loop && loop->Pending()) && !wxTheApp->HasPendingEvents();
 }
 
-/// Every byte of `text` is a line "y" (what `yes` writes).
-bool AllLinesY(const std::string& text)
+/// `text` is whole lines `line` (with their line ends) and nothing else.
+bool AllLinesAre(const std::string& text, const std::string& line = "y")
 {
-    if (text.size() % 2 != 0)
+    const std::string whole = line + "\n";
+    if (text.size() % whole.size() != 0)
         return false;
-    for (std::size_t i = 0; i < text.size(); i += 2)
-        if (text[i] != 'y' || text[i + 1] != '\n')
+    for (std::size_t i = 0; i < text.size(); i += whole.size())
+        if (text.compare(i, whole.size(), whole) != 0)
             return false;
     return true;
 }
@@ -151,7 +152,7 @@ TEST_F(ToolFloodTest, EndlessOutputInThePaneKeepsMemoryBoundedAndStopToolEndsIt)
     const std::string shown = PaneText();
     EXPECT_GT(shown.size(), 0u);
     EXPECT_LE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines + 1);
-    EXPECT_TRUE(AllLinesY(shown));
+    EXPECT_TRUE(AllLinesAre(shown));
 
     Command(kStopTool);
     ExpectStoppedAndIdle(PaneText);
@@ -176,7 +177,7 @@ TEST_F(ToolFloodTest, AfterABoundedFloodThePaneShowsTheNewestLinesAndExitEndsThe
     const std::string shown = PaneText();
     EXPECT_LE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines + 1);
     EXPECT_GE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines);
-    EXPECT_TRUE(AllLinesY(shown)) << "the pane holds whole lines, up to the last one written";
+    EXPECT_TRUE(AllLinesAre(shown)) << "the pane holds whole lines, up to the last one written";
 
     wxWeakRef<wxWindow> mainWindow = Frame();
     Command(ID_APP_EXIT);
@@ -193,15 +194,16 @@ TEST_F(ToolFloodTest, AfterABoundedFloodThePaneShowsTheNewestLinesAndExitEndsThe
 TEST_F(ToolFloodTest, AFloodIntoANewDocumentKeepsAllOfItAndStopToolEndsAnEndlessOne)
 {
     constexpr int kBytes = 4000000;
-    app_testing::SetTools(*Frame(), {Tool("Some", "sh", "-c 'yes | head -c " + std::to_string(kBytes) + "'",
+    const std::string line(199, 'x');
+    app_testing::SetTools(*Frame(), {Tool("Some", "sh", "-c 'yes " + line + " | head -c " + std::to_string(kBytes) + "'",
                                           app::kToolToNewDocument),
-                                     Tool("Endless", "yes", "", app::kToolToNewDocument)});
+                                     Tool("Endless", "yes", line, app::kToolToNewDocument)});
     Command(kFirstTool);
     editor::CMFCScintilla* editor = Frame()->GetToolDocumentEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(PumpUntil([] { return !Frame()->IsToolRunning(); }, 300000));
     EXPECT_EQ(editor->GetTextLength(), kBytes);
-    EXPECT_TRUE(AllLinesY(editor->wxStyledTextCtrl::GetText().utf8_string()));
+    EXPECT_TRUE(AllLinesAre(editor->wxStyledTextCtrl::GetText().utf8_string(), line));
 
     Command(kFirstTool + 1);
     editor = Frame()->GetToolDocumentEditor();
@@ -211,10 +213,9 @@ TEST_F(ToolFloodTest, AFloodIntoANewDocumentKeepsAllOfItAndStopToolEndsAnEndless
     EXPECT_TRUE(PumpTimerTicks(20, 3)) << "the main loop's timers fire during the flood";
     ASSERT_TRUE(CommandEnabled(kStopTool));
     Command(kStopTool);
-    std::printf("document: %d bytes, resident %.0f MiB\n", editor->GetTextLength(), StatusMiB("VmRSS"));
     EXPECT_FALSE(editor->IsProcessRunning());
     ExpectStoppedAndIdle([&] { return editor->wxStyledTextCtrl::GetText().utf8_string(); });
-    EXPECT_TRUE(AllLinesY(editor->wxStyledTextCtrl::GetText().utf8_string())) << "no piece lost or torn";
+    EXPECT_TRUE(AllLinesAre(editor->wxStyledTextCtrl::GetText().utf8_string(), line)) << "no piece lost or torn";
 }
 
 }  // namespace
