@@ -158,36 +158,6 @@ TEST_F(ToolFloodTest, EndlessOutputInThePaneKeepsMemoryBoundedAndStopToolEndsIt)
     ExpectStoppedAndIdle(PaneText);
 }
 
-// `sh -c "yes | head -c 20000000"`: ten million short lines. The pane kept
-// them all (1.27 GB), and the text window's layout of them kept the main
-// thread busy for a minute after the tool ended, File > Exit included. Now
-// the pane shows the newest lines up to the last, within its bounds, and
-// File > Exit ends the program.
-TEST_F(ToolFloodTest, AfterABoundedFloodThePaneShowsTheNewestLinesAndExitEndsTheProgram)
-{
-    app_testing::SetTools(*Frame(), {Tool("Flood", "sh", "-c 'yes | head -c 20000000'")});
-    const double before = StatusMiB("VmRSS");
-    double peak = before;
-    Command(kFirstTool);
-    ASSERT_TRUE(PumpUntil([&] {
-        peak = std::max(peak, StatusMiB("VmRSS"));
-        return !Frame()->IsToolRunning();
-    }, 600000));
-    EXPECT_LT(peak - before, kMemoryGrowthLimitMiB) << "MiB grown by the flood";
-    const std::string shown = PaneText();
-    EXPECT_LE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines + 1);
-    EXPECT_GE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines);
-    EXPECT_TRUE(AllLinesAre(shown)) << "the pane holds whole lines, up to the last one written";
-
-    wxWeakRef<wxWindow> mainWindow = Frame();
-    Command(ID_APP_EXIT);
-    ASSERT_TRUE(PumpUntil([&] { return !mainWindow; }, 30000)) << "File > Exit did not end the program";
-    wxGetApp().OnExit();
-    PumpEvents(20);
-    // The tests after this one find the program started again.
-    ASSERT_TRUE(app_testing::StartTheProgram());
-}
-
 // A type-1 tool writes into a new document through the same bounded
 // hand-over: the document keeps all of the output, as a document does, and
 // a tool that writes without end is stopped from the menu as in the pane.
@@ -216,6 +186,36 @@ TEST_F(ToolFloodTest, AFloodIntoANewDocumentKeepsAllOfItAndStopToolEndsAnEndless
     EXPECT_FALSE(editor->IsProcessRunning());
     ExpectStoppedAndIdle([&] { return editor->wxStyledTextCtrl::GetText().utf8_string(); });
     EXPECT_TRUE(AllLinesAre(editor->wxStyledTextCtrl::GetText().utf8_string(), line)) << "no piece lost or torn";
+}
+
+// `sh -c "yes | head -c 20000000"`: ten million short lines. The pane kept
+// them all (1.27 GB), and the text window's layout of them kept the main
+// thread busy for a minute after the tool ended, File > Exit included. Now
+// the pane shows the newest lines up to the last, within its bounds, and
+// File > Exit ends the program.
+TEST_F(ToolFloodTest, AfterABoundedFloodThePaneShowsTheNewestLinesAndExitEndsTheProgram)
+{
+    app_testing::SetTools(*Frame(), {Tool("Flood", "sh", "-c 'yes | head -c 20000000'")});
+    const double before = StatusMiB("VmRSS");
+    double peak = before;
+    Command(kFirstTool);
+    ASSERT_TRUE(PumpUntil([&] {
+        peak = std::max(peak, StatusMiB("VmRSS"));
+        return !Frame()->IsToolRunning();
+    }, 600000));
+    EXPECT_LT(peak - before, kMemoryGrowthLimitMiB) << "MiB grown by the flood";
+    const std::string shown = PaneText();
+    EXPECT_LE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines + 1);
+    EXPECT_GE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines);
+    EXPECT_TRUE(AllLinesAre(shown)) << "the pane holds whole lines, up to the last one written";
+
+    wxWeakRef<wxWindow> mainWindow = Frame();
+    Command(ID_APP_EXIT);
+    ASSERT_TRUE(PumpUntil([&] { return !mainWindow; }, 30000)) << "File > Exit did not end the program";
+    wxGetApp().OnExit();
+    PumpEvents(20);
+    // Any test after this one finds the program started again.
+    ASSERT_TRUE(app_testing::StartTheProgram());
 }
 
 }  // namespace
