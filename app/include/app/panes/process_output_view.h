@@ -19,8 +19,8 @@
 /// the main thread laying out lines long after it has stopped.
 class CProcessOutputView : public wxTextCtrl {
 public:
-    static constexpr long kMaxLines = 2000;
-    static constexpr std::size_t kMaxBytes = 256 * 1024;
+    static constexpr long kMaxLines = 500;
+    static constexpr std::size_t kMaxBytes = 64 * 1024;
 
     CProcessOutputView(wxWindow* parent, wxWindowID id);
     ~CProcessOutputView() override;
