@@ -6,10 +6,13 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -118,20 +121,30 @@ std::string ToolOutputDecoder::Finish()
 
 struct CProcessRedirector::Channel {
     std::mutex mutex;
-    std::vector<std::pair<bool, std::string>> pending;  ///< (is error, text) in order
-    bool postQueued = false;
+    std::condition_variable changed;  ///< the main thread took the text, a stop was asked, or the reader ended
+    std::vector<std::pair<bool, std::string>> pending;  ///< (is error, text) in order; guarded by mutex
+    std::size_t pendingBytes = 0;  ///< guarded by mutex
+    bool postQueued = false;       ///< guarded by mutex
+    bool stopping = false;         ///< guarded by mutex
+    bool finished = false;         ///< the reader has ended; guarded by mutex
     Poster poster;
     CProcessRedirector* owner = nullptr;  ///< main thread only; null once the run is let go
     std::atomic<bool> reaped{false};
 
-    /// Reader thread: queue a piece; the first piece of a batch posts the hand-over.
-    void Append(bool isError, std::string text, const std::shared_ptr<Channel>& self)
+    /// Reader thread: queue a piece, first waiting while a full hand-over
+    /// has not been taken; the first piece of a batch posts the hand-over.
+    /// False when a stop was asked.
+    bool Append(bool isError, std::string text, const std::shared_ptr<Channel>& self)
     {
-        if (text.empty())
-            return;
         bool post = false;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return stopping || pendingBytes < kHandOverBytes; });
+            if (stopping)
+                return false;
+            if (text.empty())
+                return true;
+            pendingBytes += text.size();
             if (!isError && !pending.empty() && !pending.back().first)
                 pending.back().second += text;
             else
@@ -141,17 +154,21 @@ struct CProcessRedirector::Channel {
         }
         if (post)
             poster([self] { Deliver(self); });
+        return true;
     }
 
-    /// Main thread: hand the batch to the owner.
+    /// Main thread: take everything handed over, let the reader go on and
+    /// give the text to the owner.
     static void Deliver(const std::shared_ptr<Channel>& self)
     {
         std::vector<std::pair<bool, std::string>> pieces;
         {
             std::lock_guard<std::mutex> lock(self->mutex);
             pieces.swap(self->pending);
+            self->pendingBytes = 0;
             self->postQueued = false;
         }
+        self->changed.notify_all();
         for (auto& [isError, text] : pieces) {
             if (!self->owner)
                 return;
@@ -160,6 +177,28 @@ struct CProcessRedirector::Channel {
             else
                 self->owner->WriteStdOut(text);
         }
+    }
+
+    /// Main thread: wake the reader for good, wherever it waits.
+    void AskStop(int stopFd)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(stopFd, &one, sizeof one);
+    }
+
+    /// Reader thread, last of all.
+    void Finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        changed.notify_all();
     }
 };
 
@@ -172,20 +211,8 @@ CProcessRedirector::~CProcessRedirector()
     // Destruction ends the program; the derived class is gone already, so
     // nobody is told.
     if (m_running) {
-        if (m_thread.joinable()) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] ssize_t n = ::write(m_stopFd, &one, sizeof one);
-            m_thread.join();
-        }
-        if (m_channel && !m_channel->reaped && m_pid > 0) {
-            ::kill(-m_pid, SIGTERM);
-            pollfd pfd{m_pidFd, POLLIN, 0};
-            if (m_pidFd >= 0)
-                ::poll(&pfd, 1, kTerminateGraceMs);
-            ::kill(-m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-            m_channel->reaped = true;
-        }
+        StopReader();
+        EndProgram();
     }
     Release(false);
 }
@@ -272,10 +299,13 @@ bool CProcessRedirector::Open(const std::vector<std::string>& argv, const std::s
     m_channel = std::make_shared<Channel>();
     m_channel->owner = this;
     m_channel->poster = m_poster ? m_poster : Poster([](std::function<void()> fn) {
-        platform::PostToMainThread(std::move(fn));
+        platform::PostToMainThreadAfterInput(std::move(fn));
     });
     m_running = true;
-    m_thread = std::thread(&CProcessRedirector::OutputThread, m_channel, m_stdoutRead, m_pidFd, m_stopFd, m_pid);
+    // The reader has descriptors of its own, so that a reader let go after
+    // the stop limit never reads one that was closed and reused since.
+    m_thread = std::thread(&CProcessRedirector::OutputThread, m_channel, ::fcntl(m_stdoutRead, F_DUPFD_CLOEXEC, 0),
+                           ::fcntl(m_pidFd, F_DUPFD_CLOEXEC, 0), ::fcntl(m_stopFd, F_DUPFD_CLOEXEC, 0), m_pid);
     return true;
 }
 
@@ -287,7 +317,10 @@ int CProcessRedirector::ReadChildOutput(const std::shared_ptr<Channel>& channel,
     for (;;) {
         const ssize_t n = ::read(fd, block.data(), block.size());
         if (n > 0) {
-            channel->Append(false, decoder.Feed(std::string_view(block.data(), std::size_t(n))), channel);
+            // A program that writes without end never lets the pipe run dry:
+            // the stop is seen here, where the reader waits for the hand-over.
+            if (!channel->Append(false, decoder.Feed(std::string_view(block.data(), std::size_t(n))), channel))
+                return -2;
             continue;
         }
         if (n == 0)
@@ -296,36 +329,44 @@ int CProcessRedirector::ReadChildOutput(const std::shared_ptr<Channel>& channel,
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return 1;
-        channel->Append(true, "Read stdout pipe error\r\n", channel);
-        return -1;
+        return channel->Append(true, "Read stdout pipe error\r\n", channel) ? -1 : -2;
     }
 }
 
 void CProcessRedirector::OutputThread(std::shared_ptr<Channel> channel, int pipeFd, int pidFd, int stopFd, pid_t pid)
 {
+    pthread_setname_np(pthread_self(), "tool output");
     ToolOutputDecoder decoder;
     std::string block(kReadBlock, '\0');
     bool pipeOpen = true;
     auto drain = [&] { return ReadChildOutput(channel, pipeFd, decoder, block); };
+    auto finish = [&] {
+        ::close(pipeFd);
+        ::close(pidFd);
+        ::close(stopFd);
+        channel->Finish();
+    };
     for (;;) {
         pollfd fds[3] = {{stopFd, POLLIN, 0}, {pidFd, POLLIN, 0}, {pipeOpen ? pipeFd : -1, POLLIN, 0}};
         if (::poll(fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return finish();
         }
         if (fds[0].revents)
-            return;  // stopped: the main thread releases everything
+            return finish();  // stopped: the main thread releases everything
         if (pipeOpen && fds[2].revents) {
-            if (drain() <= 0)
+            const int read = drain();
+            if (read == -2)
+                return finish();
+            if (read <= 0)
                 pipeOpen = false;  // no more output; wait for the program's end
         }
         if (fds[1].revents) {
             // The program ended: what it wrote is in the pipe. Whatever it
             // started that still holds the pipe does not keep the run alive.
-            if (pipeOpen)
-                drain();
-            channel->Append(false, decoder.Finish(), channel);
+            if ((pipeOpen && drain() == -2) || !channel->Append(false, decoder.Finish(), channel))
+                return finish();
             ::waitpid(pid, nullptr, 0);
             channel->reaped = true;
             channel->poster([channel] {
@@ -333,7 +374,7 @@ void CProcessRedirector::OutputThread(std::shared_ptr<Channel> channel, int pipe
                 if (channel->owner)
                     channel->owner->Release(true);
             });
-            return;
+            return finish();
         }
     }
 }
@@ -347,34 +388,52 @@ void CProcessRedirector::Close()
 
 void CProcessRedirector::Terminate()
 {
-    if (!m_running) {
-        Release(true);
-        return;
-    }
-    if (m_thread.joinable()) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = ::write(m_stopFd, &one, sizeof one);
-        m_thread.join();
-    }
-    if (m_channel && !m_channel->reaped && m_pid > 0) {
-        // The leader is not reaped yet, so its group id cannot be reused.
-        ::kill(-m_pid, SIGTERM);
-        pollfd pfd{m_pidFd, POLLIN, 0};
-        ::poll(&pfd, 1, kTerminateGraceMs);
-        ::kill(-m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_channel->reaped = true;
+    if (m_running) {
+        StopReader();
+        EndProgram();
     }
     Release(true);
 }
 
+void CProcessRedirector::StopReader()
+{
+    if (!m_thread.joinable())
+        return;
+    m_channel->AskStop(m_stopFd);
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> lock(m_channel->mutex);
+        ended = m_channel->changed.wait_for(lock, std::chrono::milliseconds(kReaderStopLimitMs),
+                                            [this] { return m_channel->finished; });
+    }
+    if (ended) {
+        m_thread.join();
+        return;
+    }
+    // A thread cannot be ended from outside: it is let go, holding only
+    // what it owns (its descriptors and its share of the channel), and ends
+    // by itself when it wakes.
+    WriteStdError("The redir thread is dead\r\n");
+    m_thread.detach();
+}
+
+void CProcessRedirector::EndProgram()
+{
+    if (!m_channel || m_channel->reaped || m_pid <= 0)
+        return;
+    // The leader is not reaped yet, so its group id cannot be reused.
+    ::kill(-m_pid, SIGTERM);
+    pollfd pfd{m_pidFd, POLLIN, 0};
+    if (m_pidFd >= 0)
+        ::poll(&pfd, 1, kTerminateGraceMs);
+    ::kill(-m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_channel->reaped = true;
+}
+
 void CProcessRedirector::Release(bool notify)
 {
-    if (m_thread.joinable()) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = ::write(m_stopFd, &one, sizeof one);
-        m_thread.join();
-    }
+    StopReader();
     if (m_channel) {
         if (m_pid > 0 && !m_channel->reaped) {
             // Let go: it runs on without its pipes; it is reaped when it ends.

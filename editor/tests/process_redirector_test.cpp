@@ -7,11 +7,14 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
+#include <mutex>
 #include <signal.h>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -175,6 +178,42 @@ TEST(ProcessRedirectorTest, DestructionStopsTheProgramWithoutNotifying)
     }
     EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }, 30000));
     PumpEvents(50);  // posted work of the destroyed object does nothing
+}
+
+// A program that writes without end while the main thread takes nothing:
+// the reader read on without limit (the pending text grew until the system
+// killed the program). Now it holds one hand-over and waits, the program
+// waits on its full pipe, and a stop wakes the waiting reader at once.
+TEST(ProcessRedirectorTest, WhileNothingIsTakenTheReaderHoldsOneHandOverAndAStopWakesIt)
+{
+    std::mutex mutex;
+    std::vector<std::function<void()>> posted;
+    Recorder tool;
+    tool.SetPoster([&](std::function<void()> fn) {
+        std::lock_guard<std::mutex> lock(mutex);
+        posted.push_back(std::move(fn));
+    });
+    ASSERT_TRUE(tool.Open({"yes"}));
+    const std::string program = "/proc/" + std::to_string(tool.GetChildPid());
+    const std::string writing = std::to_string(SYS_write) + " 0x1 ";
+    // The program blocks in a write once the reader stops reading.
+    ASSERT_TRUE(PumpUntil([&] { return platform::testing::BlockedCall(program).rfind(writing, 0) == 0; }, 30000));
+    PumpEvents(300);
+    std::vector<std::function<void()>> taken;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        taken.swap(posted);
+    }
+    for (auto& fn : taken)
+        fn();
+    EXPECT_GT(tool.output.size(), 0u);
+    EXPECT_LE(tool.output.size(), editor::CProcessRedirector::kHandOverBytes + 64 * 1024);
+
+    const pid_t group = tool.GetChildPid();
+    tool.Terminate();
+    EXPECT_FALSE(tool.IsRunning());
+    EXPECT_EQ(tool.terminated, 1);
+    EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }, 30000));
 }
 
 TEST(ToolOutputDecoderTest, CarriesSplitCharactersAndReadsOthersAsAnsi)

@@ -26,15 +26,32 @@ PostTarget::PostTarget(wxWindow* window) : m_state(std::make_shared<State>())
     });
 }
 
-void PostTarget::Post(std::function<void()> fn) const
+namespace {
+
+/// `fn` made to run only while the window lives; empty when it is gone already.
+template <class StatePtr>
+std::function<void()> WhileAlive(const StatePtr& state, std::function<void()> fn)
 {
-    if (!m_state || !m_state->alive)
-        return;
-    auto state = m_state;
-    PostToMainThread([state, fn = std::move(fn)] {
+    if (!state || !state->alive)
+        return {};
+    return [state, fn = std::move(fn)] {
         if (state->alive)
             fn();
-    });
+    };
+}
+
+}  // namespace
+
+void PostTarget::Post(std::function<void()> fn) const
+{
+    if (auto guarded = WhileAlive(m_state, std::move(fn)))
+        PostToMainThread(std::move(guarded));
+}
+
+void PostTarget::PostAfterInput(std::function<void()> fn) const
+{
+    if (auto guarded = WhileAlive(m_state, std::move(fn)))
+        PostToMainThreadAfterInput(std::move(guarded));
 }
 
 bool PostTarget::IsAlive() const { return m_state && m_state->alive; }

@@ -1,5 +1,6 @@
 /// @file External tools run from the real main window under Xvfb: runner, stop, page, keys, menu.
 #include "../support/running_app_test.h"
+#include "tool_test_support.h"
 #include "app/application/settings_folder.h"
 #include "app/frame/browse_edit_ex.h"
 #include "app/frame/customize_sheet.h"
@@ -43,19 +44,11 @@ using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 using platform::testing::TempDir;
 
-constexpr int kFirstTool = 1229;
-constexpr int kStopTool = 651;
+using app_testing::kFirstTool;
+using app_testing::kStopTool;
+using app_testing::Tool;
 
 std::vector<app::StoredExternalTool> g_firstStartTools;
-
-app::CExternalTool Tool(const std::string& title, const std::string& command, const std::string& arguments,
-                        int type = app::kToolToOutputPane)
-{
-    app::CExternalTool tool(title, command);
-    tool.Arguments = arguments;
-    tool.Type = type;
-    return tool;
-}
 
 class ExternalToolsTest : public app_testing::RunningAppTest {
 protected:
@@ -75,13 +68,7 @@ protected:
             Frame()->StopExternalTools();
     }
 
-    static void SetTools(std::initializer_list<app::CExternalTool> tools)
-    {
-        app::CExternalToolList list;
-        for (const auto& tool : tools)
-            list.AddTail(tool);
-        Frame()->SetExternalTools(list);
-    }
+    static void SetTools(std::initializer_list<app::CExternalTool> tools) { app_testing::SetTools(*Frame(), tools); }
     static std::string PaneText()
     {
         return Frame()->GetOutputView()->GetValue().utf8_string();

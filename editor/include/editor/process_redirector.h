@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,14 +31,23 @@ private:
 /// Starts a program (argv, never a shell) with standard output and standard
 /// error on one pipe, so that they arrive in the order written, and its
 /// standard input on a pipe that is held open and never written. One reader
-/// thread per run collects the output; it never waits for the main thread:
-/// the text is batched and handed to the main thread, where `WriteStdOut`,
-/// `WriteStdError` and `OnChildTerminated` run. Every public operation runs
-/// on the main thread.
+/// thread per run collects the output and hands it to the main thread, where
+/// `WriteStdOut`, `WriteStdError` and `OnChildTerminated` run. The hand-over
+/// is bounded: while the text handed over (at most `kHandOverBytes`) has not
+/// been taken, the reader waits and reads no more, so that a program that
+/// writes without end waits on its pipe instead of filling our memory. A
+/// stop wakes the waiting reader at once. Every public operation runs on the
+/// main thread.
 class CProcessRedirector {
 public:
     /// How work reaches the main thread (the receivers post to their window).
     using Poster = std::function<void(std::function<void()>)>;
+
+    /// The most output waiting for the main thread; the main thread takes it
+    /// all at once, so this is also the most it is given in one turn.
+    static constexpr std::size_t kHandOverBytes = 1024 * 1024;
+    /// How long a stop waits for the reader before letting it go.
+    static constexpr int kReaderStopLimitMs = 5000;
 
     CProcessRedirector();
     /// Stops the program and its process group (without `OnChildTerminated`).
@@ -60,7 +70,8 @@ public:
     /// The running program's process id (0 when none).
     pid_t GetChildPid() const { return m_pid; }
 
-    /// Where posted work goes; the default is the application's main thread.
+    /// Where posted work goes; the default is the application's main
+    /// thread, behind its input and painting.
     void SetPoster(Poster poster) { m_poster = std::move(poster); }
 
     /// Starts the program; the descriptors become its 0, 1 and 2.
@@ -78,12 +89,19 @@ public:
 private:
     struct Channel;
     /// Reads what waits in the pipe into the channel: 1 drained for now, 0
-    /// the pipe is closed, -1 a read error ("Read stdout pipe error").
-    /// Reader thread only.
+    /// the pipe is closed, -1 a read error ("Read stdout pipe error"), -2
+    /// stopped while waiting for the hand-over. Reader thread only.
     static int ReadChildOutput(const std::shared_ptr<Channel>& channel, int fd, ToolOutputDecoder& decoder,
                                std::string& block);
+    /// The reader; it owns the three descriptors it is given and closes them.
     static void OutputThread(std::shared_ptr<Channel> channel, int pipeFd, int pidFd, int stopFd, pid_t pid);
-    /// Joins the reader, lets an unreaped program go, closes everything.
+    /// Tells the reader to stop and waits for it, at most
+    /// `kReaderStopLimitMs`; a reader that has not ended by then is
+    /// reported ("The redir thread is dead") and let go.
+    void StopReader();
+    /// Ends the program's process group: SIGTERM, SIGKILL after the grace, reaped.
+    void EndProgram();
+    /// Stops the reader, lets an unreaped program go, closes everything.
     void Release(bool notify);
 
     std::shared_ptr<Channel> m_channel;

@@ -12,8 +12,11 @@ class ScintillaToolChannel : public CProcessRedirector {
 public:
     explicit ScintillaToolChannel(CMFCScintilla& editor) : m_editor(editor)
     {
-        // Output reaches the editor on the main thread, only while it lives.
-        SetPoster([target = platform::PostTarget(&editor)](std::function<void()> fn) { target.Post(std::move(fn)); });
+        // Output reaches the editor on the main thread, behind its input and
+        // painting, only while it lives.
+        SetPoster([target = platform::PostTarget(&editor)](std::function<void()> fn) {
+            target.PostAfterInput(std::move(fn));
+        });
     }
     void WriteStdOut(const std::string& text) override { m_editor.WriteStdOut(text); }
     void WriteStdError(const std::string& text) override { m_editor.WriteStdError(text); }

@@ -21,6 +21,9 @@ public:
     explicit PostTarget(wxWindow* window);
     /// Queue `fn` for the main thread; it runs only if the window still lives.
     void Post(std::function<void()> fn) const;
+    /// Like Post, behind the input, painting and layout waiting on the main
+    /// thread (`PostToMainThreadAfterInput`).
+    void PostAfterInput(std::function<void()> fn) const;
     /// True while the window lives (a hint only: it may die right after).
     bool IsAlive() const;
 
@@ -31,5 +34,12 @@ private:
 
 /// Queue `fn` for the main thread with no window to guard it.
 void PostToMainThread(std::function<void()> fn);
+
+/// Queue `fn` for the main thread at the lowest priority of its loop: it runs
+/// once the input, painting and layout waiting before it are done, one turn
+/// of the loop each. A worker that posts again as soon as its last post ran
+/// (a stream of output) thus never keeps the window from answering, where
+/// PostToMainThread's functions all run in one go while any are queued.
+void PostToMainThreadAfterInput(std::function<void()> fn);
 
 }  // namespace platform

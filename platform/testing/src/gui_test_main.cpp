@@ -33,10 +33,14 @@ namespace platform::testing {
 void PumpEvents(int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto drainLimit = end + std::chrono::seconds(1);
     do {
         wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        // What is pending is dispatched to the end, past the pump's time,
+        // except a stream of work (a tool's output) that keeps the loop busy
+        // for ever: the pump returns a second after its time.
         if (loop) {
-            while (loop->Pending())
+            while (loop->Pending() && std::chrono::steady_clock::now() < drainLimit)
                 loop->Dispatch();
         }
         if (wxTheApp) {

@@ -3,6 +3,7 @@
 
 #include "editor/process_redirector.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,9 +12,16 @@
 
 /// A multi-line text window in the GUI font. Other parts of the program set
 /// its whole text (Tidy and XML messages); a tool run empties it and appends
-/// the tool's output as it comes, scrolled into view.
+/// the tool's output as it comes, scrolled into view. Of a tool's output it
+/// keeps the newest `kMaxLines` lines and `kMaxBytes` bytes, dropping the
+/// oldest: the toolkit's text window lays out every line it holds, and a
+/// tool that writes without end would otherwise take all memory and keep
+/// the main thread laying out lines long after it has stopped.
 class CProcessOutputView : public wxTextCtrl {
 public:
+    static constexpr long kMaxLines = 500;
+    static constexpr std::size_t kMaxBytes = 64 * 1024;
+
     CProcessOutputView(wxWindow* parent, wxWindowID id);
     ~CProcessOutputView() override;
 
@@ -25,11 +33,14 @@ public:
     /// Called on the main thread whenever a run is over.
     void SetProcessEndHandler(std::function<void()> handler) { m_processEnd = std::move(handler); }
 
-    /// Appends output at the end (NUL bytes shown as U+2400) and scrolls to it.
+    /// Appends output at the end (NUL bytes shown as U+2400), drops the
+    /// oldest beyond the bounds and scrolls to the end.
     void WriteStdOut(const std::string& text);
     void WriteStdError(const std::string& text);
 
 private:
+    void DropOldestOutput();
+
     class Channel;
     std::unique_ptr<Channel> m_channel;
     std::function<void()> m_processEnd;
