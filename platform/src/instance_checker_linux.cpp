@@ -394,11 +394,16 @@ int CInstanceChecker::BindSocket()
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     struct stat st {};
     if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::chmod(path.c_str(), 0600) == 0 && ::listen(fd, 64) == 0 && ::lstat(path.c_str(), &st) == 0) {
-        m_socketDev = st.st_dev;
-        m_socketIno = st.st_ino;
+        ::chmod(path.c_str(), 0600) == 0 && ::lstat(path.c_str(), &st) == 0) {
+        // Armed before it listens: from the first start that finds this
+        // editor on, a signal that ends it also takes the socket away.
         ArmSocketRemoval(path, st.st_dev, st.st_ino);
-        return fd;
+        if (::listen(fd, 64) == 0) {
+            m_socketDev = st.st_dev;
+            m_socketIno = st.st_ino;
+            return fd;
+        }
+        DisarmSocketRemoval();
     }
     if (fd >= 0)
         ::close(fd);

@@ -1,6 +1,7 @@
 /// @file A split text window in the running program: the text view's commands, keys and status bar follow the
 /// pane with the focus; close, unsplit, tabs and previews given from the lower pane; the column after a jump.
 #include "../support/running_app_test.h"
+#include "../support/typing.h"
 #include "app/frame/command_ids.h"
 #include "app/frame/main_frame.h"
 #include "app/application/wispen_app.h"
@@ -133,24 +134,6 @@ protected:
         std::snprintf(text, sizeof text, "Ln %2d Col %2d", line, column);
         return text;
     }
-    /// A key the editor takes, as the keyboard sends it: key down, then
-    /// the character for a printable key.
-    static void Key(CMFCScintilla& editor, int code, bool shift = false)
-    {
-        wxKeyEvent down(wxEVT_KEY_DOWN);
-        down.m_keyCode = code;
-        down.m_shiftDown = shift;
-        down.SetEventObject(&editor);
-        editor.GetEventHandler()->ProcessEvent(down);
-        if (code >= WXK_START)
-            return;
-        wxKeyEvent typed(wxEVT_CHAR);
-        typed.m_keyCode = code;
-        typed.m_uniChar = wxChar(code);
-        typed.SetEventObject(&editor);
-        editor.GetEventHandler()->ProcessEvent(typed);
-    }
-
     platform::testing::TempDir m_dir;
     platform::testing::ScriptedMessageBoxes m_boxes;
     CWispenDoc* m_doc = nullptr;
@@ -422,7 +405,7 @@ TEST_F(SplitViewTest, FromTheLowerPaneUnsplitPreviewAndCloseKeepWorking)
     CMFCScintilla& again = *m_lower->GetScintilla();
     ASSERT_TRUE(Focus(again));
     PutCaret(again, 1);
-    Key(again, 'z');
+    app_testing::TypeKeys(again, "z");
     ASSERT_TRUE(m_doc->IsModified());
     ASSERT_EQ(upper.wxStyledTextCtrl::GetText().utf8_string(), "one\nztwo\nthree\nfour\n");
 
@@ -498,7 +481,7 @@ TEST_F(SplitViewTest, ShiftDownAfterAJumpKeepsTheNewCaretsColumn)
         // The caret was at column 20 of line 5, put there by the keys.
         PutCaret(editor, 4);
         for (int i = 0; i < 20; ++i)
-            Key(editor, WXK_RIGHT);
+            app_testing::PressKey(editor, WXK_RIGHT);
         ASSERT_EQ(editor.GetColumn(editor.GetCurrentPos()), 20);
         {
             DialogAnswers answers([](wxDialog& dialog) { AnswerGoTo(dialog, 1000); });
@@ -507,7 +490,7 @@ TEST_F(SplitViewTest, ShiftDownAfterAJumpKeepsTheNewCaretsColumn)
         }
         ASSERT_EQ(editor.GetCurrentPos(), editor.PositionFromLine(999));
         for (int i = 0; i < 50; ++i)
-            Key(editor, WXK_DOWN, true);
+            app_testing::PressKey(editor, WXK_DOWN, false, true);
         EXPECT_EQ(editor.GetAnchor(), editor.PositionFromLine(999));
         EXPECT_EQ(editor.GetCurrentLine(), 1049);
         EXPECT_EQ(editor.GetColumn(editor.GetCurrentPos()), 0);

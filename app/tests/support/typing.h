@@ -10,11 +10,12 @@
 namespace app_testing {
 
 /// A key-down as the keyboard sends it to a window.
-inline void PressKey(wxWindow& window, int code, bool control = false)
+inline void PressKey(wxWindow& window, int code, bool control = false, bool shift = false)
 {
     wxKeyEvent down(wxEVT_KEY_DOWN);
     down.m_keyCode = code;
     down.m_controlDown = control;
+    down.m_shiftDown = shift;
     down.SetEventObject(&window);
     window.GetEventHandler()->ProcessEvent(down);
 }
