@@ -36,15 +36,46 @@ wxSize ScrollBarsMinimumSize()
     return wxSize(horizontal.x + vertical.x, vertical.y + horizontal.y);
 }
 
+wxSize ScrollBarsMinimumSize(const wxWindow& window)
+{
+    wxSize least = ScrollBarsMinimumSize();
+    GtkWidget* widget = window.GetHandle();
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget))
+        return least;
+    // The window's own bars, where they show, as its theme draws them there.
+    auto* scrolled = GTK_SCROLLED_WINDOW(widget);
+    int vertical = 0, horizontal = 0;
+    if (GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(scrolled); bar && gtk_widget_get_visible(bar))
+        gtk_widget_get_preferred_height(bar, &vertical, nullptr);
+    if (GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(scrolled); bar && gtk_widget_get_visible(bar))
+        gtk_widget_get_preferred_width(bar, &horizontal, nullptr);
+    least.IncTo(wxSize(horizontal, vertical));
+    // The frame drawn round a bordered list or text takes its room from the bars.
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    const GtkStateFlags state = gtk_style_context_get_state(style);
+    GtkBorder border{}, padding{};
+    gtk_style_context_get_border(style, state, &border);
+    gtk_style_context_get_padding(style, state, &padding);
+    least += wxSize(border.left + border.right + padding.left + padding.right,
+                    border.top + border.bottom + padding.top + padding.bottom);
+    // And what the toolkit itself asks for the window (a list's rows, a
+    // tree's header).
+    int width = 0, height = 0;
+    gtk_widget_get_preferred_width(widget, &width, nullptr);
+    gtk_widget_get_preferred_height(widget, &height, nullptr);
+    least.IncTo(wxSize(width, height));
+    return least;
+}
+
 void GiveScrolledWindowsTheirRoom(wxWindow& top)
 {
-    const wxSize least = ScrollBarsMinimumSize();
     const std::function<void(wxWindow&)> give = [&](wxWindow& window) {
         for (wxWindow* child : window.GetChildren()) {
             if (child->IsTopLevel())
                 continue;
             GtkWidget* widget = child->GetHandle();
             if (widget && GTK_IS_SCROLLED_WINDOW(widget)) {
+                const wxSize least = ScrollBarsMinimumSize(*child);
                 wxSize minimum = child->GetMinSize();
                 minimum.IncTo(least);
                 child->SetMinSize(minimum);
