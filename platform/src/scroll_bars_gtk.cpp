@@ -18,21 +18,25 @@ void UseClassicScrollBars(wxWindow* window)
 
 wxSize ScrollBarsMinimumSize()
 {
-    // A scroll bar in no window answers from the theme alone.
-    const auto preferred = [](GtkOrientation orientation) {
-        GtkWidget* bar = gtk_scrollbar_new(orientation, nullptr);
-        g_object_ref_sink(bar);
-        // A hidden widget answers 0.
-        gtk_widget_show(bar);
+    // Bars in a scrolled window of no top-level window answer from the
+    // theme alone, as it draws them in a scrolled window (longer than a
+    // bar on its own).
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    g_object_ref_sink(scrolled);
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled), FALSE);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_ALWAYS, GTK_POLICY_ALWAYS);
+    // A hidden widget answers 0.
+    gtk_widget_show_all(scrolled);
+    const auto preferred = [](GtkWidget* bar) {
         int width = 0, height = 0;
         gtk_widget_get_preferred_width(bar, &width, nullptr);
         gtk_widget_get_preferred_height(bar, &height, nullptr);
-        gtk_widget_destroy(bar);
-        g_object_unref(bar);
         return wxSize(width, height);
     };
-    const wxSize vertical = preferred(GTK_ORIENTATION_VERTICAL);
-    const wxSize horizontal = preferred(GTK_ORIENTATION_HORIZONTAL);
+    const wxSize vertical = preferred(gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(scrolled)));
+    const wxSize horizontal = preferred(gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(scrolled)));
+    gtk_widget_destroy(scrolled);
+    g_object_unref(scrolled);
     return wxSize(horizontal.x + vertical.x, vertical.y + horizontal.y);
 }
 
