@@ -168,7 +168,7 @@ void CMFCScintilla::OnCreated()
     // Overlay scroll bars would repaint the whole text at every frame of their fading.
     platform::UseClassicScrollBars(this);
     // A splitter never makes the text smaller than its scroll bars need.
-    SetMinSize(platform::ScrollBarsMinimumSize());
+    SetMinSize(platform::ScrollBarsMinimumSize(*this));
     Bind(wxEVT_RIGHT_UP, &CMFCScintilla::OnRightUp, this);
     Bind(wxEVT_LEFT_DOWN, &CMFCScintilla::OnLeftDown, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {

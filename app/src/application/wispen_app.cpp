@@ -7,6 +7,7 @@
 
 #include "app/frame/about_dlg.h"
 #include "app/application/app_helpers.h"
+#include "app/application/help_controller.h"
 #include "app/application/builtin_resources.h"
 #include "app/frame/command_ids.h"
 #include "app/frame/file_dialog_ex.h"
@@ -419,7 +420,7 @@ bool CWispenApp::RegisterPathInRegistry()
 wxHtmlHelpController* CWispenApp::Help()
 {
     if (!m_help) {
-        m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, m_mainFrame);
+        m_help = std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE, m_mainFrame);
         // Beside the program first (the build tree, where the README starts
         // it), then the installed data folder.
         std::string book;

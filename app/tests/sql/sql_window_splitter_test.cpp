@@ -4,8 +4,9 @@
 
 #include "editor/wispen_view.h"
 #include "platform/scroll_bars.h"
+#include "platform/testing/toolkit_log.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <wx/splitter.h>
 #include <wx/uiaction.h>
 
@@ -38,7 +39,7 @@ void DragSash(wxSplitterWindow& splitter, int y)
 // negative size: the sash dragged up left the SQL text a pixel high, its
 // scroll bars less than they need, and dragged down did the same to the
 // results. Dragged to the top and to the bottom with results shown, each
-// side keeps the room of its scroll bars.
+// side keeps the room of its scroll bars and GTK has nothing to report.
 TEST_F(SqlWindowTest, TheResultsSashDraggedToEitherEndLeavesBothSidesTheirScrollBars)
 {
     CDatabaseDoc* doc = NewSql(SqliteString("sash.db"));
@@ -53,6 +54,7 @@ TEST_F(SqlWindowTest, TheResultsSashDraggedToEitherEndLeavesBothSidesTheirScroll
     wxWindow* text = ViewOf(doc)->GetEditorWindow();
     ASSERT_TRUE(PumpUntil([&] { return text->IsShownOnScreen() && TabOf(doc)->IsShownOnScreen(); }, 30000));
 
+    platform::testing::ToolkitLogRecorder log;
     const wxSize least = platform::ScrollBarsMinimumSize();
     DragSash(*splitter, 2);
     EXPECT_LT(splitter->GetSashPosition(), splitter->GetClientSize().y / 2) << "the drag never took the sash";
@@ -60,6 +62,7 @@ TEST_F(SqlWindowTest, TheResultsSashDraggedToEitherEndLeavesBothSidesTheirScroll
     DragSash(*splitter, splitter->GetClientSize().y - 2);
     EXPECT_GT(splitter->GetSashPosition(), splitter->GetClientSize().y / 2) << "the drag never took the sash";
     EXPECT_GE(TabOf(doc)->GetSize().y, least.y);
+    EXPECT_THAT(log.Reports(), ::testing::IsEmpty());
 }
 
 }  // namespace

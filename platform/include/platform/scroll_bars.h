@@ -23,8 +23,14 @@ void UseClassicScrollBars(wxWindow* window);
 /// toolkit reports the bars squeezed to a negative size. Main thread.
 wxSize ScrollBarsMinimumSize();
 
+/// The least size `window` needs for its own scroll bars: ScrollBarsMinimumSize()
+/// (or more, where the window's theme draws its bars longer) with the frame
+/// the theme draws round the window added. A window without scroll bars of
+/// its own answers ScrollBarsMinimumSize(). Main thread.
+wxSize ScrollBarsMinimumSize(const wxWindow& window);
+
 /// Gives every window inside `top` that shows scroll bars (lists, trees,
-/// texts) at least ScrollBarsMinimumSize(), as its minimum and as its size
+/// texts) at least ScrollBarsMinimumSize(itself), as its minimum and as its size
 /// now. Call before `top` is first shown: the toolkit lays out the windows
 /// of a page not laid out yet at the size they were created with (a list's
 /// default is smaller than its scroll bars need). Main thread.
