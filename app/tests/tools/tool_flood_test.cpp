@@ -159,26 +159,33 @@ TEST_F(ToolFloodTest, EndlessOutputInThePaneKeepsMemoryBoundedAndStopToolEndsIt)
 }
 
 // A type-1 tool writes into a new document through the same bounded
-// hand-over: the document keeps all of the output, as a document does, and
-// a tool that writes without end is stopped from the menu as in the pane.
-// Off for now: it passes alone, but run after the pane's flood in the same
-// program the document's editor throws "SplitVector::ReAllocate: negative
-// size" (the real document also holds hundreds of bytes a line of short
-// lines, where a bare editor holds a few): a fault of the document under a
-// flood, still to be found.
-TEST_F(ToolFloodTest, DISABLED_AFloodIntoANewDocumentKeepsAllOfItAndStopToolEndsAnEndlessOne)
+// hand-over: the document keeps all of the output, as a document does, in
+// memory in proportion to the text (short lines, as `yes` writes, cost the
+// most per byte), and a tool that writes without end is stopped from the
+// menu as in the pane.
+TEST_F(ToolFloodTest, AFloodOfShortLinesIntoANewDocumentKeepsAllOfItAndStopToolEndsAnEndlessOne)
 {
-    constexpr int kBytes = 4000000;
-    const std::string line(199, 'x');
-    app_testing::SetTools(*Frame(), {Tool("Some", "sh", "-c 'yes " + line + " | head -c " + std::to_string(kBytes) + "'",
+    constexpr int kBytes = 8 * 1024 * 1024;  // four million lines "y"
+    app_testing::SetTools(*Frame(), {Tool("Some", "sh", "-c 'yes | head -c " + std::to_string(kBytes) + "'",
                                           app::kToolToNewDocument),
-                                     Tool("Endless", "yes", line, app::kToolToNewDocument)});
+                                     Tool("Endless", "yes", "", app::kToolToNewDocument)});
+    const double before = StatusMiB("VmRSS");
+    double peak = before;
     Command(kFirstTool);
     editor::CMFCScintilla* editor = Frame()->GetToolDocumentEditor();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(PumpUntil([] { return !Frame()->IsToolRunning(); }, 300000));
+    ASSERT_TRUE(PumpUntil([&] {
+        peak = std::max(peak, StatusMiB("VmRSS"));
+        return !Frame()->IsToolRunning();
+    }, 300000));
+    PumpEvents(20);
+    peak = std::max(peak, StatusMiB("VmRSS"));
     EXPECT_EQ(editor->GetTextLength(), kBytes);
-    EXPECT_TRUE(AllLinesAre(editor->wxStyledTextCtrl::GetText().utf8_string(), line));
+    EXPECT_TRUE(AllLinesAre(editor->wxStyledTextCtrl::GetText().utf8_string()));
+    // The text, its undo and its lines' own records: a bare editor holds
+    // such a text in about twelve times its size.
+    const double textMiB = double(kBytes) / (1024 * 1024);
+    EXPECT_LT(peak - before, 20 * textMiB) << "MiB grown for " << textMiB << " MiB of short lines";
 
     Command(kFirstTool + 1);
     editor = Frame()->GetToolDocumentEditor();
@@ -190,7 +197,7 @@ TEST_F(ToolFloodTest, DISABLED_AFloodIntoANewDocumentKeepsAllOfItAndStopToolEnds
     Command(kStopTool);
     EXPECT_FALSE(editor->IsProcessRunning());
     ExpectStoppedAndIdle([&] { return editor->wxStyledTextCtrl::GetText().utf8_string(); });
-    EXPECT_TRUE(AllLinesAre(editor->wxStyledTextCtrl::GetText().utf8_string(), line)) << "no piece lost or torn";
+    EXPECT_TRUE(AllLinesAre(editor->wxStyledTextCtrl::GetText().utf8_string())) << "no piece lost or torn";
 }
 
 // `sh -c "yes | head -c 20000000"`: ten million short lines. The pane kept
