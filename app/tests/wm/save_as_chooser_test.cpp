@@ -1,5 +1,6 @@
 /// @file Save As through the toolkit's own file chooser, shown under a window manager and used by keys,
 /// for a file whose name is no UTF-8: the name shown, and the file written.
+#include "../support/folder_names.h"
 #include "../support/modal_script.h"
 #include "window_manager_app_test.h"
 #include "app/frame/command_ids.h"
@@ -12,10 +13,7 @@
 #include "platform/testing/toolkit_log.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <gmock/gmock.h>
-#include <iterator>
 #include <wx/filedlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -23,23 +21,9 @@
 namespace {
 
 using app_testing::ModalScript;
+using app_testing::NamesIn;
 using editor::CWispenDoc;
 using platform::testing::TempDir;
-
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class SaveAsChooserTest : public app_testing::WindowManagerAppTest {
 protected:
@@ -113,11 +97,11 @@ TEST_F(SaveAsChooserTest, SavingWritesExactlyTheNameTheUserConfirms)
         const std::string written = dir.File(row.written);
         EXPECT_EQ(doc->GetPath(), written);
         EXPECT_FALSE(doc->IsModified());
-        EXPECT_EQ(Contents(written), "new text\n");
+        EXPECT_EQ(app_testing::ReadFile(written), "new text\n");
         std::vector<std::string> expected = {name};
         if (row.written != name) {
             expected.push_back(row.written);
-            EXPECT_EQ(Contents(path), "old\n");
+            EXPECT_EQ(app_testing::ReadFile(path), "old\n");
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(NamesIn(dir.Path()), expected);
