@@ -1,11 +1,15 @@
 /// @file CFileDialogEx: wxFileDialog with the program's extra choices below it.
 #include "app/frame/file_dialog_ex.h"
 
+#include "platform/file_chooser_name.h"
+#include "platform/message_box.h"
 #include "platform/native_path.h"
+#include "platform/text.h"
 #include "settings/settings_helpers.h"
 #include "settings/settings_store.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -117,6 +121,19 @@ wxWindow* MakeExtraControls(wxWindow* parent)
     return g_pending.made;
 }
 
+bool ConfirmReplaceOfNameNotText(const std::string& path, wxWindow* parent)
+{
+    // The chooser asks before it replaces a file it can name; a name that is
+    // no UTF-8 it knows only as its display text, which names no file on disk.
+    const std::string name = path.substr(path.rfind('/') + 1);
+    std::error_code error;
+    if (platform::IsValidUtf8(name) || !std::filesystem::exists(path, error))
+        return true;
+    const wxString question = platform::PathToWx(name) + " already exists.\nDo you want to replace it?";
+    return platform::ShowMessageText(question.utf8_string(), "Confirm Save As",
+                                     wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES;
+}
+
 }  // namespace
 
 CFileDialogEx::CFileDialogEx(app::CSettingsStore& store, bool open, const std::string& fileName, wxWindow* parent,
@@ -172,8 +189,13 @@ bool CFileDialogEx::Run()
                               : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     // Folder and name are bytes that need not be UTF-8: they go in and come
     // back losslessly, so that the name the user confirms is the one written.
+    // The chooser's name field holds text, so such a name is put there as
+    // titles show it.
+    const bool textName = platform::IsValidUtf8(m_fileName);
     wxFileDialog dialog(m_parent, m_open ? "Open" : "Save As", platform::PathToWx(m_initialFolder),
-                        platform::PathToWx(m_fileName), wxString::FromUTF8(m_filter), style);
+                        textName ? platform::PathToWx(m_fileName) : wxString(), wxString::FromUTF8(m_filter), style);
+    if (!textName && !m_open)
+        platform::ProposeSaveName(dialog, m_fileName);
     // The stored index is 1-based; 0 (never stored) picks the first type.
     const int types = int(std::count(m_filter.begin(), m_filter.end(), '|') + 1) / 2;
     if (m_filterIndex >= 1 && m_filterIndex <= types)
@@ -188,9 +210,13 @@ bool CFileDialogEx::Run()
     };
     g_pending = {m_open, m_lockOpenAs, m_encoding, m_lineEnding, m_openAs, typeChanged, nullptr};
     dialog.SetExtraControlCreator(&MakeExtraControls);
-    if (dialog.ShowModal() != wxID_OK) {
-        g_pending.made = nullptr;
-        return false;
+    while (true) {
+        if (dialog.ShowModal() != wxID_OK) {
+            g_pending.made = nullptr;
+            return false;
+        }
+        if (m_open || ConfirmReplaceOfNameNotText(platform::ChosenSavePath(dialog), m_parent))
+            break;
     }
     if (auto* extra = dynamic_cast<ExtraControls*>(dialog.GetExtraControl())) {
         m_encoding = extra->Encoding();
@@ -212,7 +238,7 @@ bool CFileDialogEx::Run()
         for (const wxString& p : paths)
             m_paths.push_back(platform::PathFromWx(p));
     } else {
-        m_paths.push_back(platform::PathFromWx(dialog.GetPath()));
+        m_paths.push_back(platform::ChosenSavePath(dialog));
     }
     return true;
 }

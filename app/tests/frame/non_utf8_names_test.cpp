@@ -1,5 +1,6 @@
 /// @file Files whose names are not UTF-8 on the main window's roads: find in files, Copy Full Path, Save As.
 #include "../support/clipboard_text.h"
+#include "../support/folder_names.h"
 #include "../support/running_app_test.h"
 #include "app/frame/command_ids.h"
 #include "app/frame/find_service.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using app_testing::ClipboardPath;
+using app_testing::NamesIn;
 using app_testing::ReadFile;
 using editor::CWispenDoc;
 using platform::testing::PumpEvents;
@@ -35,16 +37,6 @@ using platform::testing::TempDir;
 
 /// Names that are no UTF-8: a Latin-1 byte, and a lead byte before a dot.
 const char* const kNames[] = {"caf\xE9.txt", "na\xEFve.txt"};
-
-/// The names in a folder, sorted.
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class NonUtf8NamesTest : public app_testing::RunningAppTest {
 protected:

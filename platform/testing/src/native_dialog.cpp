@@ -21,6 +21,8 @@ NativeDialogFocus GetNativeDialogFocus(wxDialog& dialog)
                 focus.button += *p;
     }
     focus.text = focused && GTK_IS_LABEL(focused) && gtk_widget_has_focus(focused);
+    if (focused && GTK_IS_ENTRY(focused) && gtk_widget_has_focus(focused))
+        focus.field = gtk_entry_get_text(GTK_ENTRY(focused));
     return focus;
 }
 

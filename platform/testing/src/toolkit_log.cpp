@@ -8,7 +8,7 @@
 namespace platform::testing {
 
 namespace {
-constexpr const char* kDomains[] = {"Gtk", "Gdk", "GLib-GObject", "GLib"};
+constexpr const char* kDomains[] = {"Gtk", "Gdk", "Pango", "GLib-GObject", "GLib"};
 
 // GTK sends some of its criticals (g_critical in a library built for
 // structured logging) straight to the log writer, past the handlers set per

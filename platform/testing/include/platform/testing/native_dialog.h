@@ -14,6 +14,7 @@ struct NativeDialogFocus {
     bool active = false;
     std::string button;  ///< label of the focused button, mnemonics removed ("" when none)
     bool text = false;   ///< the focus is on a text of the dialog
+    std::string field;   ///< what the focused text field holds, as UTF-8 display text ("" when none)
 };
 NativeDialogFocus GetNativeDialogFocus(wxDialog& dialog);
 

@@ -7,8 +7,8 @@
 
 namespace platform::testing {
 
-/// While it lives, every critical and warning that GTK, GDK, GLib-GObject
-/// and GLib log (a GTK call on a widget of the wrong type, on a window not
+/// While it lives, every critical and warning that GTK, GDK, Pango,
+/// GLib-GObject and GLib log (a GTK call on a widget of the wrong type, on a window not
 /// yet realised, ...) is kept here instead of being printed. Install it
 /// before the program starts to see what its start-up reports.
 class ToolkitLogRecorder {
