@@ -398,7 +398,10 @@ int CInstanceChecker::BindSocket()
         // Armed before it listens: from the first start that finds this
         // editor on, a signal that ends it also takes the socket away.
         ArmSocketRemoval(path, st.st_dev, st.st_ino);
-        if (::listen(fd, 64) == 0) {
+        if (g_removing.load()) {
+            // Made while a signal was ending the program: not left behind.
+            ::unlink(path.c_str());
+        } else if (::listen(fd, 64) == 0) {
             m_socketDev = st.st_dev;
             m_socketIno = st.st_ino;
             return fd;
@@ -460,6 +463,11 @@ void CInstanceChecker::Unpublish()
 
 bool CInstanceChecker::KeepSocket()
 {
+    // A signal is ending the program: its handler took the socket away, and
+    // the folder watch woke this thread for that very removal. Making it
+    // again would leave a socket nobody answers on.
+    if (g_removing.load())
+        return true;
     const std::string path = GetMappingName();
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && std::uint64_t(st.st_dev) == m_socketDev &&
