@@ -47,9 +47,9 @@ test: build-tests
 test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DPLUMORA_SANITIZE=address,undefined"
 
-# The test programs that run threads (statements, closers, the explorer's
+# The test programs that run threads (a tool's output reader, statements, closers, the explorer's
 # worker, find in files, the hand-over listener) built with ThreadSanitizer.
-TSAN_TESTS = platform_tests seekwell_tests database_core_tests database_wx_tests database_explorer_tests app_sql_tests
+TSAN_TESTS = platform_tests editor_tests seekwell_tests database_core_tests database_wx_tests database_explorer_tests app_sql_tests
 test-tsan: deps-test
 	cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) -DPLUMORA_SANITIZE=thread -DPLUMORA_TESTS=ON
 	cmake --build build-tsan -j $(JOBS)
