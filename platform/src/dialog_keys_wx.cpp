@@ -13,8 +13,10 @@ namespace {
 
 bool HasNoUseForEnter(const wxWindow* control)
 {
-    return wxDynamicCast(control, wxRadioButton) || wxDynamicCast(control, wxCheckBox) ||
-           wxDynamicCast(control, wxSpinButton);
+    // By class information: wxDynamicCast casts the pointer down before it
+    // checks, which the undefined-behaviour checker reports for the others.
+    return control && (control->IsKindOf(wxCLASSINFO(wxRadioButton)) || control->IsKindOf(wxCLASSINFO(wxCheckBox)) ||
+                       control->IsKindOf(wxCLASSINFO(wxSpinButton)));
 }
 
 }  // namespace
