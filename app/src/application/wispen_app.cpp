@@ -24,6 +24,7 @@
 #include "app/application/settings_folder.h"
 #include "app/panes/solution_bar_fs_container.h"
 #include "platform/folders.h"
+#include "platform/printer_dc.h"
 #include "platform/id_table.h"
 #include "platform/held_message_boxes.h"
 #include "platform/message_box.h"
@@ -139,6 +140,7 @@ std::vector<std::string> CWispenApp::StartupLibraryNames()
 bool CWispenApp::OnInit()
 {
     LogToolkitAssertions();
+    platform::UsePlacedPrinterDc();
     SetAppName(wxString::FromUTF8(platform::LoadStringById(IDS_APP_TITLE)));
     SetVendorName("Kettlewick");
 
