@@ -531,6 +531,9 @@ TEST_F(SqlWindowMariaDbTest, StatementsThatCommitImplicitlyAreSaidToBeCommitted)
         std::string after;  // Messages after the errors line
         const char* cleanUp;
     };
+    // OPTIMIZE, REPAIR, CACHE INDEX and LOAD INDEX INTO CACHE on an InnoDB
+    // table leave the driver's connection a reply behind for the statements
+    // after them (a fault of its own); they are counted in the splitter's table.
     const Case cases[] = {
         {"START TRANSACTION", opened, nullptr},
         {"BEGIN WORK", opened, nullptr},
@@ -538,6 +541,7 @@ TEST_F(SqlWindowMariaDbTest, StatementsThatCommitImplicitlyAreSaidToBeCommitted)
         {"SET autocommit = 1", closed, nullptr},
         {"SET PASSWORD FOR 'pw'@'127.0.0.1' = PASSWORD('x')", closed, nullptr},
         {"ANALYZE TABLE t2", closed, nullptr},
+        {"CHECK TABLE t2", closed, nullptr},
         {"FLUSH TABLES", closed, nullptr},
         {"CREATE USER 'u4'@'%'", closed, nullptr},
         {"RENAME USER 'u4'@'%' TO 'u5'@'%'", closed, nullptr},
