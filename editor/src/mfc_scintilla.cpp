@@ -171,6 +171,17 @@ void CMFCScintilla::OnCreated()
     SetMinSize(platform::ScrollBarsMinimumSize(*this));
     Bind(wxEVT_RIGHT_UP, &CMFCScintilla::OnRightUp, this);
     Bind(wxEVT_LEFT_DOWN, &CMFCScintilla::OnLeftDown, this);
+    // Scintilla's own keys for the case commands (Ctrl+U, Ctrl+Shift+U) would
+    // map ASCII letters only: they run the program's mapping instead.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        const int modifiers = event.GetModifiers();
+        if (event.GetKeyCode() == 'U' &&
+            (modifiers == wxMOD_CONTROL || modifiers == (wxMOD_CONTROL | wxMOD_SHIFT))) {
+            ChangeSelectionCase((modifiers & wxMOD_SHIFT) != 0);
+            return;
+        }
+        event.Skip();
+    });
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
         event.Skip();
         m_themeLook.reset();
@@ -215,6 +226,16 @@ intptr_t CMFCScintilla::SendDirect(int message, uintptr_t wParam, intptr_t lPara
     case SCI_SETBLOCKSELECTION:
         ApplyBlockSelection(wParam != 0);
         return 0;
+    case SCI_UPPERCASE:
+    case SCI_LOWERCASE:
+        // The control's own mapping comes from wx's platform layer, which
+        // knows ASCII letters only.
+        ChangeSelectionCase(message == SCI_UPPERCASE);
+        return 0;
+    case SCI_STARTRECORD:
+    case SCI_STOPRECORD:
+        m_recordingMacro = message == SCI_STARTRECORD;
+        break;
     case SCI_SETINDEXEDCOLOUR:
         SetIndexedColour(int(wParam), ColourRef(lParam));
         return 0;

@@ -6,6 +6,7 @@
 #include "editor/marker_undo.h"
 #include "editor/piece_replacer.h"
 #include "editor/scintilla_messages.h"
+#include "editor/selection_pieces.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -308,12 +309,16 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
     intptr_t rangeStart = 0;
     intptr_t rangeEnd = GetLength();
     bool rectangular = false;
+    // A block's pieces (or several ranges, as a replace in a block leaves
+    // them) are followed through the replacements and selected again.
+    std::optional<CSelectionPieces> block;
     if (inSelection) {
-        rangeStart = GetSelectionStart();
-        rangeEnd = GetSelectionEnd();
+        block.emplace(*this);
+        rangeStart = block->Start();
+        rangeEnd = block->End();
         if (rangeStart == rangeEnd)
             return -2;
-        rectangular = Query(SCI_GETSELECTIONMODE) == 1;
+        rectangular = block->IsBlock();
     }
 
     const char* data = find.c_str();
@@ -471,6 +476,8 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         const intptr_t reported =
             SendDirect(regex ? SCI_REPLACETARGETRE : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
         const intptr_t newLength = regex ? reported : intptr_t(replace.size());
+        if (rectangular)
+            block->NoteReplacement(pos, matchLength, newLength);
         rangeEnd += newLength - matchLength;
         marks->SetLastLineAfter(LineFromPosition(rangeEnd));
         next = pos + newLength;
@@ -485,7 +492,9 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         }
         ++count;
     }
-    if (inSelection)
+    if (rectangular)
+        block->Reselect();
+    else if (inSelection)
         SelectQuietly(*this, rangeStart, rangeEnd);
     else
         SetSel(next, next);

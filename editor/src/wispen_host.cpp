@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
+#include <wx/process.h>
 #include <wx/utils.h>
 
 namespace editor {
@@ -30,6 +31,35 @@ std::string IWispenHost::ChooseFileToCompare()
 bool IWispenHost::RunProgram(const std::vector<std::string>& argv)
 {
     return platform::StartProgram(argv) > 0;
+}
+
+namespace {
+
+/// Hears a started program's end and hands on its exit code; then goes.
+class ProgramEndListener : public wxProcess {
+public:
+    explicit ProgramEndListener(std::function<void(int)> onEnd) : m_onEnd(std::move(onEnd)) {}
+    void OnTerminate(int, int status) override
+    {
+        const std::function<void(int)> onEnd = std::move(m_onEnd);
+        delete this;
+        if (onEnd)
+            onEnd(status);
+    }
+
+private:
+    std::function<void(int)> m_onEnd;
+};
+
+}  // namespace
+
+bool IWispenHost::RunProgramWatched(const std::vector<std::string>& argv, std::function<void(int exitCode)> onEnd)
+{
+    auto* listener = new ProgramEndListener(std::move(onEnd));
+    if (platform::StartProgram(argv, listener) > 0)
+        return true;
+    delete listener;
+    return false;
 }
 
 namespace {

@@ -128,6 +128,12 @@ public:
     intptr_t DelLineRight();
     intptr_t UpperCase();
     intptr_t LowerCase();
+    /// SCI_UPPERCASE and SCI_LOWERCASE as this program does them: every
+    /// letter of each selected range mapped by Unicode's simple case mapping
+    /// (MapLetterCase), as one undo step; each range then covers its
+    /// converted text, whose byte length may differ. Recorded in a macro as
+    /// the message.
+    void ChangeSelectionCase(bool upper);
     intptr_t BackTab();
     intptr_t ZoomIn();
     intptr_t ZoomOut();
@@ -410,6 +416,7 @@ private:
     const bool m_extension = true;  ///< sent as wParam of message 2500
     int m_fillUpsFlag = 0;
     bool m_blockSelection = false;
+    bool m_recordingMacro = false;     ///< between SCI_STARTRECORD and SCI_STOPRECORD
     bool m_languageNeedsTabs = false;  ///< the applied language's RequiresTabs
     bool m_plainText = false;          ///< the applied language has no lexer ("null")
     bool m_watchLineLengths = false;   ///< see WatchLineLengths
