@@ -11,11 +11,15 @@
 #include "editor/wispen_view_commands.h"
 #include "platform/folders.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -32,15 +36,29 @@ void WriteText(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-/// Runs the build's lay-down step: the shipped `extension` files of `source`
-/// into `target`, with its record in `record`.
-void LayDown(const fs::path& source, const std::string& extension, const fs::path& target, const fs::path& record)
+/// The command line of the build's lay-down step: the shipped `extension`
+/// files of `source` into `target`, with its record in `record`.
+std::vector<std::string> LayDownCommand(const fs::path& source, const std::string& extension, const fs::path& target,
+                                        const fs::path& record)
 {
-    const auto result = RunProcess({PLUMORA_CMAKE_COMMAND, "-DSOURCE=" + source.string(), "-DEXTENSION=" + extension,
-                                    "-DTARGET=" + target.string(), "-DRECORD=" + record.string(), "-P",
-                                    PLUMORA_LAY_DOWN_SCRIPT},
-                                   {}, 60000);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
+    return {PLUMORA_CMAKE_COMMAND, "-DSOURCE=" + source.string(), "-DEXTENSION=" + extension,
+            "-DTARGET=" + target.string(), "-DRECORD=" + record.string(), "-P", PLUMORA_LAY_DOWN_SCRIPT};
+}
+
+/// Runs the build's lay-down step; what it printed.
+std::string LayDown(const fs::path& source, const std::string& extension, const fs::path& target,
+                    const fs::path& record)
+{
+    const auto result = RunProcess(LayDownCommand(source, extension, target, record), {}, 60000);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    return result.output;
+}
+
+/// The line that tells what a lay-down did.
+std::string Summary(const std::string& output)
+{
+    const auto at = output.find("-- ");
+    return at == std::string::npos ? "<no summary> " + output : output.substr(at + 3, output.find('\n', at) - at - 3);
 }
 
 /// The files of a folder and their contents.
@@ -93,7 +111,8 @@ TEST(SettingsLayDownTest, KeepsTheUsersFilesAndFollowsTheShippedOnesElsewhere)
     WriteText(shipped / "new.config", "n1");
     WriteText(shipped / "mine.config", "shipped under the user's name");
 
-    LayDown(shipped, ".config", config, record);
+    EXPECT_EQ(Summary(LayDown(shipped, ".config", config, record)),
+              "Config: 1 laid down, 1 replaced, 3 kept as the user's (both.config, kept.config, mine.config)");
     const std::map<std::string, std::string> second{{"kept.config", "k-user"},
                                                      {"updated.config", "u2"},
                                                      {"both.config", "b-user"},
@@ -116,6 +135,93 @@ TEST(SettingsLayDownTest, KeepsTheUsersFilesAndFollowsTheShippedOnesElsewhere)
     fs::remove(config / "kept.config");
     LayDown(shipped, ".config", config, record);
     EXPECT_EQ(ReadFile((config / "kept.config").string()), "k1");
+}
+
+// The lay-down killed at moments spread over its run, after a finished one
+// or as the first one; then the source changes and the next build runs to
+// its end: every file the user did not change follows the shipped one, the
+// ones the user changed are kept, and nothing of the killed run is left.
+TEST(SettingsLayDownTest, ALayDownKilledAnywhereIsFinishedByTheNextBuild)
+{
+    constexpr int kFiles = 300;
+    const auto name = [](int i) { return "f" + std::to_string(1000 + i) + ".config"; };
+    const auto ship = [&](const fs::path& folder, const std::string& version) {
+        for (int i = 0; i < kFiles; ++i)
+            WriteText(folder / name(i), version + " " + name(i) + "\n" + std::string(4000, char('a' + i % 26)));
+    };
+    // How long a whole lay-down of the files takes here.
+    std::chrono::steady_clock::duration whole;
+    {
+        TempDir dir;
+        ship(dir.File("source"), "v1");
+        const auto start = std::chrono::steady_clock::now();
+        LayDown(dir.File("source"), ".config", dir.File("Config"), dir.File("record"));
+        whole = std::chrono::steady_clock::now() - start;
+    }
+    for (bool first : {false, true}) {
+        for (int tenth : {1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+            SCOPED_TRACE(std::string(first ? "the first lay-down" : "after a finished lay-down") + " killed at " +
+                         std::to_string(tenth * 10) + " %");
+            TempDir dir;
+            const fs::path shipped = dir.File("source"), config = dir.File("settings/Config"),
+                           record = dir.File("build/Config.sha256");
+            std::map<std::string, std::string> expected;
+            ship(shipped, "v1");
+            if (!first) {
+                LayDown(shipped, ".config", config, record);
+                for (int i = 0; i < kFiles; i += 30)
+                    WriteText(config / name(i), "the user's " + name(i));
+            }
+            // The user's own file under a shipped name from the start.
+            WriteText(config / name(7), "the user's own " + name(7));
+            for (const auto& [file, text] : Contents(config))
+                if (text.rfind("the user's", 0) == 0)
+                    expected[file] = text;
+
+            ship(shipped, "v2");
+            {
+                platform::testing::BackgroundProcess killed(LayDownCommand(shipped, ".config", config, record));
+                std::this_thread::sleep_until(std::chrono::steady_clock::now() + whole * tenth / 10);
+                killed.Kill(SIGKILL);
+                ASSERT_TRUE(killed.Wait(30000));
+            }
+            ship(shipped, "v3");
+            LayDown(shipped, ".config", config, record);
+            for (int i = 0; i < kFiles; ++i)
+                if (!expected.count(name(i)))
+                    expected[name(i)] = ReadFile((shipped / name(i)).string());
+            const auto laid = Contents(config);
+            std::vector<std::string> wrong;
+            for (const auto& [file, text] : laid)
+                if (!expected.count(file) || expected.at(file) != text)
+                    wrong.push_back(file + ": " + text.substr(0, text.find('\n')));
+            EXPECT_EQ(laid.size(), expected.size());
+            EXPECT_TRUE(wrong.empty()) << wrong.size() << " files wrong, the first: " << wrong.front();
+        }
+    }
+}
+
+// A record names files outside the settings folder: none of them is touched.
+TEST(SettingsLayDownTest, ARecordNeverLeadsOutOfTheFolder)
+{
+    TempDir dir;
+    const fs::path shipped = dir.File("source"), settings = dir.File("settings"), config = settings / "Config",
+                   record = dir.File("build/Config.sha256");
+    WriteText(shipped / "a.config", "a");
+    WriteText(settings / "x", "outside");
+    WriteText(settings / "x.config", "outside too");
+    WriteText(config / "sub" / "inner.config", "inner");
+    const auto hash = [](const fs::path& file) {
+        const auto result = RunProcess({PLUMORA_CMAKE_COMMAND, "-E", "sha256sum", file.string()});
+        return result.output.substr(0, 64);
+    };
+    WriteText(record, hash(settings / "x") + " ../x\n" + hash(settings / "x.config") + " ../x.config\n" +
+                          hash(config / "sub" / "inner.config") + " sub/inner.config\n");
+    EXPECT_EQ(Summary(LayDown(shipped, ".config", config, record)), "Config: 1 laid down, 0 replaced, 0 kept as the user's");
+    EXPECT_EQ(ReadFile((settings / "x").string()), "outside");
+    EXPECT_EQ(ReadFile((settings / "x.config").string()), "outside too");
+    EXPECT_EQ(ReadFile((config / "sub" / "inner.config").string()), "inner");
+    EXPECT_EQ(ReadFile((config / "a.config").string()), "a");
 }
 
 /// The program started on a settings folder that two builds laid down, with

@@ -3,6 +3,7 @@
 
 #include "odbc/odbc_api.h"
 #include "platform/resources.h"
+#include "platform/testing/server_watch.h"
 #include "platform/testing/test_env.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,6 @@ namespace {
 
 std::string g_iniFolder;
 
-std::string MakeTempFolder(const char* pattern, bool inTmp = false)
-{
-    std::string path = ((inTmp ? fs::path("/tmp") : fs::temp_directory_path()) / pattern).string();
-    std::vector<char> buf(path.begin(), path.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data()))
-        return {};
-    return buf.data();
-}
-
 struct IniCleanup {
     ~IniCleanup()
     {
@@ -62,7 +53,7 @@ void EnsureOdbcTestConfig()
     std::call_once(once, [] {
         if (!platform::Resources::Instance().Load())
             ADD_FAILURE() << "resource library: " << platform::Resources::Instance().Error();
-        g_iniFolder = MakeTempFolder("plumora-odbc-XXXXXX");
+        g_iniFolder = platform::testing::MakeOwnTempFolder("odbc");
         // Threading=0: the driver manager must not serialise the cancel call
         // behind the statement it cancels.
         std::ofstream ini(g_iniFolder + "/odbcinst.ini");
@@ -111,7 +102,7 @@ PostgresServer::PostgresServer()
     }
     // In /tmp itself: the unprivileged server user must reach it, and the
     // socket path must stay short.
-    m_folder = MakeTempFolder("plumora-pg-XXXXXX", true);
+    m_folder = platform::testing::MakeOwnTempFolder("pg", "/tmp");
     if (m_folder.empty()) {
         m_reason = "cannot make a temporary folder";
         return;
@@ -162,6 +153,9 @@ bool PostgresServer::Start()
     std::vector<std::string> argv = m_argv;
     pid_t pid = ::fork();
     if (pid == 0) {
+        // A group of its own; the watch ends it, and every process it
+        // starts, when the test program ends without stopping it.
+        ::setpgid(0, 0);
         std::vector<char*> args;
         for (auto& a : argv)
             args.push_back(a.data());
@@ -173,6 +167,10 @@ bool PostgresServer::Start()
         ::execv(args[0], args.data());
         ::_exit(127);
     }
+    if (pid > 0) {
+        ::setpgid(pid, pid);
+        platform::testing::WatchServer(pid);
+    }
     m_pid = pid;
     for (int i = 0; i < 300; ++i) {
         auto ready = platform::testing::RunProcess({"/usr/bin/pg_isready", "-q", "-h", m_folder, "-p", "5432"});
@@ -182,6 +180,7 @@ bool PostgresServer::Start()
         }
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            platform::testing::ForgetServer(m_pid);
             m_pid = -1;
             std::string log;
             std::ifstream in(m_folder + "/server.log");
@@ -222,17 +221,9 @@ void PostgresServer::Stop()
 
 void EndServerProcess(int pid, int signal)
 {
-    ::kill(pid, signal);
     // A loaded machine may take a while; only a server that has not gone
     // after a generous minute is killed.
-    int status = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (::waitpid(pid, &status, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
+    platform::testing::EndServer(pid, signal, 60000);
 }
 
 int BindLoopbackSocket(int* port)

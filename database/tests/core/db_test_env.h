@@ -135,7 +135,8 @@ private:
 };
 
 /// Ends a server process the tests started: `signal` (its shutdown), then a
-/// generous minute for it to go, then SIGKILL; reaps it either way.
+/// generous minute for it to go, then SIGKILL for it and every process it
+/// started; reaps it either way.
 void EndServerProcess(int pid, int signal);
 
 /// A TCP socket bound to 127.0.0.1 at a port the kernel chose (-1 when none);

@@ -4,6 +4,7 @@
 #include "database/ado_data_source.h"
 #include "db_test_env.h"
 #include "odbc/odbc_api.h"
+#include "platform/testing/server_watch.h"
 #include "platform/testing/test_env.h"
 
 #include <gtest/gtest.h>
@@ -78,12 +79,11 @@ MariaDbServer::MariaDbServer()
         return;
     }
     // In /tmp itself: the socket path must stay short.
-    std::string pattern = "/tmp/plumora-mariadb-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
+    m_folder = platform::testing::MakeOwnTempFolder("mariadb", "/tmp");
+    if (m_folder.empty()) {
         m_reason = "cannot make a temporary folder";
         return;
     }
-    m_folder = pattern;
     m_port = FreePort();
     if (m_port == 0) {
         m_reason = "no free port on 127.0.0.1";
@@ -135,6 +135,7 @@ bool MariaDbServer::Start()
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
+        ::setpgid(0, 0);
         std::vector<char*> args;
         for (auto& a : argv)
             args.push_back(a.data());
@@ -149,6 +150,9 @@ bool MariaDbServer::Start()
         m_reason = "cannot start the server";
         return false;
     }
+    // Its folder goes too (the watch's), and whatever it started.
+    ::setpgid(pid, pid);
+    platform::testing::WatchServer(pid);
     m_pid = pid;
     m_available = WaitUntilAnswering();
     return m_available;
@@ -164,6 +168,7 @@ bool MariaDbServer::WaitUntilAnswering()
             return true;
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            platform::testing::ForgetServer(m_pid);
             m_pid = -1;
             m_reason = "the server did not start: " + ReadFile(m_folder + "/server.log");
             return false;

@@ -7,6 +7,7 @@
 /// PlumoraTestWantsWindowManager() gets openbox on its display, one that
 /// defines PlumoraTestScreenSize() a screen of that size.
 #include "platform/message_box.h"
+#include "platform/testing/server_watch.h"
 #include "platform/testing/test_env.h"
 #include "platform/testing/window_manager.h"
 
@@ -90,6 +91,7 @@ public:
             return;
         m_pid = fork();
         if (m_pid == 0) {
+            setpgid(0, 0);  // a group of its own, which the watch ends
             close(fds[0]);
             // Xvfb reports every display it finds taken; keep the test output clean.
             if (int devNull = open("/dev/null", O_WRONLY); devNull >= 0) {
@@ -104,6 +106,10 @@ public:
             _exit(127);
         }
         close(fds[1]);
+        if (m_pid > 0) {
+            setpgid(m_pid, m_pid);
+            platform::testing::WatchServer(m_pid);
+        }
         std::string number;
         char c;
         while (m_pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
@@ -121,11 +127,8 @@ public:
 private:
     void Stop()
     {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
+        platform::testing::EndServer(m_pid, SIGTERM);
+        m_pid = -1;
     }
     pid_t m_pid = -1;
 };

@@ -2,6 +2,7 @@
 #include "platform/testing/test_env.h"
 
 #include "platform/folders.h"
+#include "platform/testing/server_watch.h"
 
 #include <cerrno>
 #include <chrono>
@@ -19,18 +20,18 @@
 namespace platform::testing {
 
 namespace {
-std::string MakeTemp(const char* prefix)
+// Named with the test program's id: a later program removes it when this
+// one is gone without removing it.
+std::string MakeTemp(const char* kind)
 {
-    std::string base = std::filesystem::temp_directory_path().string() + "/" + prefix + "XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data()))
+    std::string folder = MakeOwnTempFolder(kind);
+    if (folder.empty())
         std::abort();
-    return buf.data();
+    return folder;
 }
 }  // namespace
 
-TempDir::TempDir() : m_path(MakeTemp("plumora-test-")) {}
+TempDir::TempDir() : m_path(MakeTemp("test")) {}
 
 TempDir::~TempDir()
 {
@@ -51,7 +52,10 @@ const std::string& TestRootFolder()
 {
     // Never destroyed: the exit handler below still reads it.
     static const std::string& root = *new std::string([] {
-        std::string r = MakeTemp("plumora-tests-");
+        // The watch first, while the program has one thread: it ends the
+        // servers the tests start when the program ends, however it ends.
+        StartServerWatch();
+        std::string r = MakeTemp("tests");
         for (const char* sub : {"/settings", "/registry", "/runtime", "/home", "/home/.config"})
             std::filesystem::create_directories(r + sub);
         // The runtime folder holds the single-instance lock and socket: the

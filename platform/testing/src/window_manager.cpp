@@ -2,6 +2,8 @@
 /// it is told (Xlib).
 #include "platform/testing/window_manager.h"
 
+#include "platform/testing/server_watch.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -54,6 +56,7 @@ bool StartWindowManager()
     if (!running) {
         g_windowManager = fork();
         if (g_windowManager == 0) {
+            setpgid(0, 0);  // a group of its own, which the watch ends
             if (int devNull = open("/dev/null", O_WRONLY); devNull >= 0) {
                 dup2(devNull, 1);
                 dup2(devNull, 2);
@@ -61,9 +64,14 @@ bool StartWindowManager()
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
+        if (g_windowManager > 0) {
+            setpgid(g_windowManager, g_windowManager);
+            WatchServer(g_windowManager);
+        }
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!running && g_windowManager > 0 && std::chrono::steady_clock::now() < end) {
             if (waitpid(g_windowManager, nullptr, WNOHANG) == g_windowManager) {
+                ForgetServer(g_windowManager);
                 g_windowManager = -1;
                 break;
             }
@@ -79,11 +87,8 @@ bool StartWindowManager()
 
 void StopWindowManager()
 {
-    if (g_windowManager > 0) {
-        kill(g_windowManager, SIGTERM);
-        waitpid(g_windowManager, nullptr, 0);
-        g_windowManager = -1;
-    }
+    EndServer(g_windowManager, SIGTERM);
+    g_windowManager = -1;
 }
 
 struct WindowManagerWatch::Connection {
