@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The input's bytes as a recorded text too (typed text holds no NUL).
     const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
     bool whole = true;
+    std::string saved;
     {
         editor::CMacroStore store(path);
         store.SetProblemHandler([&](const editor::MacroStoreProblem& p) {
@@ -32,13 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.AddStep({2170, 0, 0, text});
         if (store.SaveRecordedMacro() != editor::CMacroStore::SaveResult::Saved)
             return 0;
+        // The name it was saved under: "fuzz \xE9 2" when the input holds a
+        // macro of the recording's name already.
+        saved = store.GetCurrentName();
     }
     editor::CMacroStore again(path);
     again.SetProblemHandler([](const editor::MacroStoreProblem& p) {
         if (p.kind == editor::MacroStoreProblem::Kind::Malformed)
             std::abort();  // saved, then unreadable
     });
-    if (!again.LoadMacroByName("fuzz \xE9") || again.GetSteps().size() != 1 ||
+    if (!again.LoadMacroByName(saved) || again.GetSteps().size() != 1 ||
         again.GetSteps()[0].text != text)
         std::abort();
     return 0;

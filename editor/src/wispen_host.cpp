@@ -2,6 +2,7 @@
 #include "editor/wispen_host.h"
 
 #include "platform/child_process.h"
+#include "platform/file_chooser_name.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
 
@@ -23,7 +24,7 @@ std::string IWispenHost::ChooseFileToCompare()
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return {};
-    return platform::PathFromWx(dialog.GetPath());
+    return platform::ChosenPath(dialog);
 }
 
 bool IWispenHost::RunProgram(const std::vector<std::string>& argv)
@@ -54,8 +55,10 @@ bool AskToSaveModified(wxDocument& doc)
 {
     if (!doc.IsModified())
         return true;
+    // The name's bytes: the box shows them as the window's title does (a
+    // byte that is no UTF-8 as one sign, not its stand-in spelt out).
     const int answer = platform::ShowMessageBox(6390, wxYES_NO | wxCANCEL | wxICON_QUESTION,
-                                                {doc.GetUserReadableName().utf8_string()},
+                                                {platform::PathFromWx(doc.GetUserReadableName())},
                                                 GetWispenHost().GetMainWindow());
     if (answer == wxYES)
         return doc.Save();
