@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <gmock/gmock.h>
 #include <wx/cmndata.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -135,6 +136,9 @@ std::string NumberedRows(int count)
     return text;
 }
 
+// With line numbers on, only each page's first line had its number: the
+// others were drawn on top of each other at the sheet's corner. In
+// landscape the whole page sat 22 points right of its margins.
 TEST_F(PrintPreviewTest, PrintedTextAndLineNumbersLieWithinTheMarginsInBothOrientations)
 {
     constexpr double kPointsPerMm = 72.0 / 25.4;
@@ -170,20 +174,22 @@ TEST_F(PrintPreviewTest, PrintedTextAndLineNumbersLieWithinTheMarginsInBothOrien
         const std::vector<platform::testing::PdfPage> pages = platform::testing::PdfTextPositions(pdf);
         ASSERT_EQ(int(pages.size()), printed->GetPageCount());
         ASSERT_GE(pages.size(), 2u);
-        std::map<int, int> numberedRows;  // line -> times found beside its number
+        std::map<int, int> numberedRows;  // line -> rows found
         for (std::size_t p = 0; p < pages.size(); ++p) {
             const platform::testing::PdfPage& page = pages[p];
             SCOPED_TRACE("page " + std::to_string(p + 1));
             ASSERT_FALSE(page.words.empty());
+            std::vector<std::string> outside, unnumbered;
             double leftmost = page.width, rightmost = 0;
             for (const platform::testing::PdfWord& word : page.words) {
-                EXPECT_GE(word.xMin, left - kSlack) << word.text;
-                EXPECT_LE(word.xMax, page.width - right + kSlack) << word.text;
-                EXPECT_GE(word.yMin, top - kSlack) << word.text;
-                EXPECT_LE(word.yMax, page.height - bottom + kSlack) << word.text;
+                if (word.xMin < left - kSlack || word.xMax > page.width - right + kSlack || word.yMin < top - kSlack ||
+                    word.yMax > page.height - bottom + kSlack)
+                    outside.push_back(word.text + " at " + std::to_string(int(word.xMin)) + "," +
+                                      std::to_string(int(word.yMin)));
                 leftmost = std::min(leftmost, word.xMin);
                 rightmost = std::max(rightmost, word.xMax);
             }
+            EXPECT_THAT(outside, ::testing::IsEmpty()) << "words outside the margins";
             // The header starts at the left margin, the page number ends at the right one.
             EXPECT_NEAR(leftmost, left, kSlack);
             EXPECT_NEAR(rightmost, page.width - right, kSlack);
@@ -195,11 +201,13 @@ TEST_F(PrintPreviewTest, PrintedTextAndLineNumbersLieWithinTheMarginsInBothOrien
                 const bool beside = std::any_of(page.words.begin(), page.words.end(), [&](const auto& word) {
                     return word.text == number && std::abs(word.yMax - row.yMax) < 1.0 && word.xMax <= row.xMin;
                 });
-                EXPECT_TRUE(beside) << "no number beside " << row.text;
+                if (!beside)
+                    unnumbered.push_back(row.text);
                 ++numberedRows[std::stoi(number)];
             }
+            EXPECT_THAT(unnumbered, ::testing::IsEmpty()) << "lines without their number beside them";
         }
-        EXPECT_EQ(numberedRows.size(), 150u) << "every line printed once";
+        EXPECT_EQ(numberedRows.size(), 150u) << "every line printed";
     }
 }
 
@@ -216,6 +224,8 @@ std::pair<int, int> InkColumns(const wxImage& image)
     return {first, last};
 }
 
+// At some zooms the preview drew the glyphs wider than measured, and a long
+// wrapped row ran past the header's rule into the right margin.
 TEST_F(PrintPreviewTest, PreviewedTextLiesWithinTheMarginsAtEveryZoom)
 {
     app::PrintSettingsRec& print = Frame()->GetRecords().Print;

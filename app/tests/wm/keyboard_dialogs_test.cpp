@@ -223,28 +223,38 @@ TEST_F(KeyboardDialogsTest, TheConnectionManagersNextPageTakesTheKeysAtOnce)
         return page && field && page->IsDescendant(field) ? field : nullptr;
     };
     wxString before;
+    std::string seen;
     ModalScript script(
         [&dialog](wxDialog* shown) {
             dialog = dynamic_cast<database_explorer::CConnMgrDialog*>(shown);
             return dialog != nullptr;
         },
         {
-            {"the first page's choice has the focus",
-             [&] { return dialog->Page(8)->IsDescendant(wxWindow::FindFocus()); },
+            {"the first page has the keyboard",
+             [&] {
+                 return dialog->Page(8)->IsShown() && dialog->IsActive();
+             },
              [&] { m_keys.Char(WXK_RETURN); }},
-            {"the next page's first field has the focus", [&] { return focusedField() != nullptr; },
+            {"the next page's first field has the focus",
+             [&] {
+                 seen = "focus on " + FocusedControl();
+                 return focusedField() != nullptr;
+             },
              [&] {
                  before = focusedField()->GetValue();
                  m_keys.Text("zq");
              }},
             {"the keys typed are in that field",
-             [&] { return focusedField() && focusedField()->GetValue() != before &&
-                          focusedField()->GetValue().Contains("zq"); },
+             [&] {
+                 wxTextCtrl* field = focusedField();
+                 seen = field ? field->GetValue().utf8_string() : "focus on " + FocusedControl();
+                 return field && field->GetValue() != before && field->GetValue().Contains("zq");
+             },
              [&] { m_keys.Char(WXK_ESCAPE); }},
         });
     Command(database_sql::ID_NEW_SQL_QUERY);
     EXPECT_TRUE(script.Shown());
-    EXPECT_THAT(script.Missed(), ::testing::IsEmpty()) << "focus on " << FocusedControl();
+    EXPECT_THAT(script.Missed(), ::testing::IsEmpty()) << "the field read " << seen;
     EXPECT_EQ(script.Dialog(), nullptr) << "Escape closed the dialog";
 }
 

@@ -159,6 +159,12 @@ void CConnMgrDialog::FocusShownPage()
     // the focus to its first field (on the chooser, the checked choice).
     if (CConnMgrChildDialog* page = Page(m_current); page && page->IsShown())
         page->SetFocus();
+    // GTK moves the focus off the hidden page and the disabled button only
+    // once it has handled them: focus the page again after that.
+    CallAfter([this] {
+        if (CConnMgrChildDialog* page = Page(m_current); page && page->IsShown() && !page->IsDescendant(FindFocus()))
+            page->SetFocus();
+    });
 }
 
 bool CConnMgrDialog::AskBlankPassword()
