@@ -2,6 +2,10 @@
 #include "../support/running_app_test.h"
 #include "tool_test_support.h"
 #include "app/panes/process_output_view.h"
+#include "editor/tidy_tools.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_view_commands.h"
+#include "platform/testing/test_env.h"
 
 #include <gmock/gmock.h>
 #include <string>
@@ -12,6 +16,7 @@ namespace {
 
 using app_testing::kFirstTool;
 using app_testing::Tool;
+using platform::testing::PumpEvents;
 using platform::testing::PumpUntil;
 
 /// `seq -f <format> 1 <count>` as the shell writes it.
@@ -50,6 +55,8 @@ protected:
         key.SetEventObject(Pane());
         Pane()->GetEventHandler()->ProcessEvent(key);
     }
+
+    platform::testing::TempDir m_dir;
 };
 
 // A build of 5,000 lines lost all but its last 500 in the pane, the first
@@ -140,6 +147,23 @@ TEST_F(OutputPaneTest, KeysSelectAndCopyTheOutputAndTypingChangesNothing)
     Key(wxEVT_KEY_DOWN, WXK_DELETE, false);
     EXPECT_EQ(PaneText(), "one\ntwo\n");
     EXPECT_FALSE(Pane()->CanUndo());
+}
+
+// Check XML writes its report as the pane's whole text, in place of a
+// tool's output and its dropped-lines line, though the user cannot type there.
+TEST_F(OutputPaneTest, CheckXmlReplacesAToolsOutputWithItsReport)
+{
+    app_testing::SetTools(*Frame(), {Tool("Long", "seq", "1 " + std::to_string(CProcessOutputView::kMaxLines + 5))});
+    ASSERT_TRUE(RunFirstTool().starts_with("(Earlier lines not shown: 5)\n"));
+    const std::string xml = "<a><b></a>\n";
+    auto* doc = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("bad.xml", xml)));
+    ASSERT_NE(doc, nullptr);
+    PumpEvents(20);
+    const std::string report = editor::CheckXml(xml);
+    ASSERT_FALSE(report.empty());
+    Command(editor::cmd::kCheckXml, doc->GetFirstView()->GetFrame());
+    EXPECT_TRUE(PumpUntil([&] { return PaneText() == report; }, 30000)) << PaneText();
+    EXPECT_EQ(Pane()->GetDroppedLines(), 0);
 }
 
 }  // namespace
