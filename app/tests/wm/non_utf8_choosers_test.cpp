@@ -60,9 +60,10 @@ protected:
     };
 
     /// Runs `command` and, in the chooser it shows, goes to `folder` when the
-    /// chooser starts elsewhere (Ctrl+L, the folder's name, Enter: the user's
-    /// way to a folder by keys), waits until `chosen` are listed and picks
-    /// them. The chooser's misses come back as test failures.
+    /// chooser starts elsewhere (the folder's name typed, Enter: the user's
+    /// way to a folder by keys; such a folder holds one entry, which the
+    /// field completes), waits until `chosen` are listed and picks them. The
+    /// chooser's misses come back as test failures.
     void RunWithChooser(const std::function<void()>& command, const std::string& folder,
                         const std::vector<std::string>& chosen, Pick pick)
     {
@@ -82,11 +83,31 @@ protected:
         std::vector<ModalScript::Step> steps = {
             {"the chooser is shown and active", [&] { return view().active; },
              [&] {
-                 if (view().folder == folder)
-                     return;
-                 m_keys.Char('l', wxMOD_CONTROL);
-                 m_keys.Text((folder + "/").c_str());
-                 m_keys.Char(WXK_RETURN);
+                 // A typed "/" opens the chooser's location field.
+                 if (seen.folder != folder)
+                     m_keys.Char('/');
+             }},
+            {"the location field is open", [&] { return view().folder == folder || view().field == "/"; },
+             [&] {
+                 if (seen.folder != folder)
+                     m_keys.Text((folder.substr(1) + "/").c_str());
+             }},
+            // The field completes the folder's one entry, selected, after
+            // the name: Delete takes it away, Enter goes to the folder.
+            {"the field completes the folder's entry",
+             [&] {
+                 const FileChooserView now = view();
+                 return now.folder == folder ||
+                        (now.field.rfind(folder + "/", 0) == 0 && now.field.size() > folder.size() + 1);
+             },
+             [&] {
+                 if (seen.folder != folder)
+                     m_keys.Char(WXK_DELETE);
+             }},
+            {"the folder's name is typed", [&] { return view().folder == folder || view().field == folder + "/"; },
+             [&] {
+                 if (seen.folder != folder)
+                     m_keys.Char(WXK_RETURN);
              }},
             {"the chooser lists the folder's entries", listed,
              [&] {
@@ -122,7 +143,7 @@ protected:
         for (const std::string& entry : seen.entries)
             rows += " [" + entry + "]";
         EXPECT_THAT(script.Missed(), ::testing::IsEmpty())
-            << "last seen: active " << seen.active << ", folder " << seen.folder << ", rows" << rows;
+            << "last seen: active " << seen.active << ", field [" << seen.field << "], folder " << seen.folder << ", rows" << rows.substr(0, 200);
     }
 
     /// The open document of `path`, or null.
@@ -178,8 +199,10 @@ TEST_F(NonUtf8ChoosersTest, TheOpenDialogsOpenExactlyTheChosenFiles)
         for (const std::string& name : row.names)
             paths.push_back(dir.Write(name, "text of " + name + "\n"));
         // The open dialog starts in the folder of the last file opened.
-        ASSERT_NE(wxGetApp().OpenDocumentFile(dir.Write("first.txt", "x\n")), nullptr);
+        const std::string first = dir.Write("first.txt", "x\n");
+        ASSERT_NE(wxGetApp().OpenDocumentFile(first), nullptr);
         CloseAllDocuments();
+        std::filesystem::remove(first);
         m_boxes.Clear();
         platform::testing::ToolkitLogRecorder log;
 

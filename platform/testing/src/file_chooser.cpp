@@ -9,20 +9,34 @@ namespace platform::testing {
 namespace {
 
 /// The chooser's file list: the mapped tree view whose model lists files.
+/// The column of a model that holds GFiles (-1 when none).
+int FileColumn(GtkTreeModel* model)
+{
+    for (int column = 0; model && column < gtk_tree_model_get_n_columns(model); ++column)
+        if (g_type_is_a(gtk_tree_model_get_column_type(model, column), G_TYPE_FILE))
+            return column;
+    return -1;
+}
+
+void FindFileListIn(GtkWidget* widget, gpointer found)
+{
+    auto* list = static_cast<GtkTreeView**>(found);
+    if (*list)
+        return;
+    if (GTK_IS_TREE_VIEW(widget) && gtk_widget_get_mapped(widget) &&
+        FileColumn(gtk_tree_view_get_model(GTK_TREE_VIEW(widget))) >= 0) {
+        *list = GTK_TREE_VIEW(widget);
+        return;
+    }
+    // Internal children too: the chooser's list is one.
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), &FindFileListIn, found);
+}
+
 GtkTreeView* FindFileList(GtkWidget* widget)
 {
-    if (GTK_IS_TREE_VIEW(widget) && gtk_widget_get_mapped(widget)) {
-        GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
-        if (model && gtk_tree_model_get_n_columns(model) > 0 && gtk_tree_model_get_column_type(model, 0) == G_TYPE_FILE)
-            return GTK_TREE_VIEW(widget);
-    }
-    if (!GTK_IS_CONTAINER(widget))
-        return nullptr;
     GtkTreeView* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !found; child = child->next)
-        found = FindFileList(GTK_WIDGET(child->data));
-    g_list_free(children);
+    FindFileListIn(widget, &found);
     return found;
 }
 
@@ -51,6 +65,9 @@ FileChooserView GetFileChooserView(wxDialog& dialog)
         view.folder = folder;
         g_free(folder);
     }
+    GtkWidget* focused = gtk_window_get_focus(GTK_WINDOW(widget));
+    if (focused && GTK_IS_ENTRY(focused))
+        view.field = gtk_entry_get_text(GTK_ENTRY(focused));
     for (int response : {GTK_RESPONSE_ACCEPT, GTK_RESPONSE_OK}) {
         GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(widget), response);
         if (button && gtk_widget_get_mapped(button)) {
@@ -64,10 +81,11 @@ FileChooserView GetFileChooserView(wxDialog& dialog)
     if (!list)
         return view;
     GtkTreeModel* model = gtk_tree_view_get_model(list);
+    const int fileColumn = FileColumn(model);
     GtkTreeIter iter;
     for (bool more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
         GFile* file = nullptr;
-        gtk_tree_model_get(model, &iter, 0, &file, -1);
+        gtk_tree_model_get(model, &iter, fileColumn, &file, -1);
         gchar* path = file ? g_file_get_path(file) : nullptr;
         if (file)
             g_object_unref(file);

@@ -15,6 +15,7 @@ namespace platform::testing {
 struct FileChooserView {
     bool active = false;                 ///< mapped and the active window
     std::string folder;                  ///< the folder listed, as bytes
+    std::string field;                   ///< the text of the focused text field ("" when none)
     std::vector<std::string> entries;    ///< the listed files' paths, as bytes, in the list's order
     std::vector<wxRect> rows;            ///< each entry's row, screen coordinates
     wxRect accept;                       ///< the accept (Open, Save, Select) button, screen coordinates
