@@ -1,0 +1,119 @@
+/// @file The editor control's target search: the bounded engine for regular expressions and folded plain text.
+#include "editor/mfc_scintilla.h"
+
+#include "editor/regex/document_regex.h"
+#include "editor/scintilla_messages.h"
+
+#include <algorithm>
+
+namespace editor {
+
+using namespace sci;
+
+namespace {
+
+constexpr int kFindWholeWord = 2;
+constexpr int kFindMatchCase = 4;
+constexpr int kFindRegExp = 0x200000;
+
+bool IsAsciiText(const char* text, intptr_t length)
+{
+    return std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+CMFCScintilla::CSearchRun::CSearchRun(CMFCScintilla& editor) : m_editor(editor)
+{
+    if (m_editor.m_searchRuns++ == 0)
+        m_editor.m_searchFault = SearchFault();
+}
+
+CMFCScintilla::CSearchRun::~CSearchRun() { --m_editor.m_searchRuns; }
+
+intptr_t CMFCScintilla::SearchInRange(const char* text, intptr_t length, intptr_t start, intptr_t end)
+{
+    if (m_searchRuns == 0)
+        m_searchFault = SearchFault();
+    SetTargetStart(start);
+    SetTargetEnd(end);
+    const int flags = int(Query(SCI_GETSEARCHFLAGS));
+    const bool regex = (flags & kFindRegExp) != 0;
+    const bool matchCase = (flags & kFindMatchCase) != 0;
+    // The control's plain search is exact, and folds ASCII letters (its
+    // platform layer in wx folds nothing else): it serves where that is
+    // all folding can do.
+    if (!regex && (matchCase || IsAsciiText(text, length)))
+        return SearchInTarget(text, length);
+    if (m_searchFault.kind != SearchFault::None)
+        return -1;  // the operation has stopped
+    if (!m_regex)
+        m_regex = std::make_unique<CDocumentRegex>();
+    std::string reason;
+    if (!m_regex->Prepare(std::string(text, size_t(length)), regex, matchCase, (flags & kFindWholeWord) != 0,
+                          &reason)) {
+        m_searchFault.kind = SearchFault::Invalid;
+        m_searchFault.reason = reason;
+        return -1;
+    }
+    const intptr_t documentLength = GetLength();
+    const intptr_t low = std::clamp<intptr_t>(std::min(start, end), 0, documentLength);
+    const intptr_t high = std::clamp<intptr_t>(std::max(start, end), 0, documentLength);
+    CDocumentRegex::Piece piece;
+    // The piece in place in the control's buffer: the gap moves out of it
+    // (if it lies inside), nothing is copied.
+    piece.text = reinterpret_cast<const char*>(Query(SCI_GETRANGEPOINTER, uintptr_t(low), high - low));
+    piece.length = high - low;
+    piece.startsLine = low == PositionFromLine(LineFromPosition(low));
+    piece.endsLine = high >= GetLineEndPosition(LineFromPosition(high));
+    if (!piece.text && piece.length == 0)
+        piece.text = "";
+    switch (m_regex->Find(piece, start > end)) {
+    case SearchResult::TooComplex:
+        m_searchFault.kind = SearchFault::TooComplex;
+        m_searchFault.line = LineFromPosition(low + m_regex->FaultOffset()) + 1;
+        return -1;
+    case SearchResult::NotFound:
+        return -1;
+    case SearchResult::Found:
+        break;
+    }
+    m_regexBase = low;
+    m_regexLength = piece.length;
+    SetTargetStart(low + m_regex->MatchStart());
+    SetTargetEnd(low + m_regex->MatchEnd());
+    return low + m_regex->MatchStart();
+}
+
+intptr_t CMFCScintilla::ReplaceTargetMatch(const std::string& text, bool regex)
+{
+    if (!regex || !m_regex || text.find('\\') == std::string::npos) {
+        SendDirect(SCI_REPLACETARGET, text.size(), intptr_t(text.c_str()));
+        return intptr_t(text.size());
+    }
+    // The groups lie in the piece of the last search; the text has not
+    // changed since (the target is still that match).
+    const intptr_t length = std::min(m_regexLength, GetLength() - m_regexBase);
+    const char* piece = reinterpret_cast<const char*>(Query(SCI_GETRANGEPOINTER, uintptr_t(m_regexBase), length));
+    const std::string expanded = m_regex->Substitute(piece, text);
+    SendDirect(SCI_REPLACETARGET, expanded.size(), intptr_t(expanded.c_str()));
+    return intptr_t(expanded.size());
+}
+
+bool CMFCScintilla::SearchesComplete(const std::string& find, intptr_t start, intptr_t end)
+{
+    const char* data = find.c_str();
+    const auto size = intptr_t(find.size());
+    for (intptr_t from = start; from <= end;) {
+        if (SearchInRange(data, size, from, end) < 0)
+            break;
+        const intptr_t matchStart = GetTargetStart();
+        const intptr_t matchEnd = GetTargetEnd();
+        from = matchEnd > matchStart ? matchEnd : PositionAfter(matchEnd);
+        if (from <= matchStart)
+            break;
+    }
+    return m_searchFault.kind == SearchFault::None;
+}
+
+}  // namespace editor
