@@ -102,18 +102,55 @@ intptr_t CMFCScintilla::ReplaceTargetMatch(const std::string& text, bool regex)
 
 bool CMFCScintilla::SearchesComplete(const std::string& find, intptr_t start, intptr_t end)
 {
-    const char* data = find.c_str();
-    const auto size = intptr_t(find.size());
-    for (intptr_t from = start; from <= end;) {
-        if (SearchInRange(data, size, from, end) < 0)
-            break;
-        const intptr_t matchStart = GetTargetStart();
-        const intptr_t matchEnd = GetTargetEnd();
-        from = matchEnd > matchStart ? matchEnd : PositionAfter(matchEnd);
-        if (from <= matchStart)
-            break;
+    const int flags = int(Query(SCI_GETSEARCHFLAGS));
+    const bool matchCase = (flags & kFindMatchCase) != 0;
+    if (m_searchFault.kind != SearchFault::None)
+        return false;
+    if (!m_regex)
+        m_regex = std::make_unique<CDocumentRegex>();
+    std::string reason;
+    if (!m_regex->Prepare(find, true, matchCase, false, &reason)) {
+        m_searchFault.kind = SearchFault::Invalid;
+        m_searchFault.reason = reason;
+        return false;
     }
-    return m_searchFault.kind == SearchFault::None;
+    // One walk over the range in place, match after match, without a
+    // question to the control per match.
+    const intptr_t low = std::clamp<intptr_t>(std::min(start, end), 0, GetLength());
+    const intptr_t high = std::clamp<intptr_t>(std::max(start, end), low, GetLength());
+    const char* text = reinterpret_cast<const char*>(Query(SCI_GETRANGEPOINTER, uintptr_t(low), high - low));
+    const intptr_t length = high - low;
+    const bool startsLine = low == PositionFromLine(LineFromPosition(low));
+    const bool endsLine = high >= GetLineEndPosition(LineFromPosition(high));
+    if (!text)
+        text = "";
+    for (intptr_t from = 0; from <= length;) {
+        CDocumentRegex::Piece piece;
+        piece.text = text + from;
+        piece.length = length - from;
+        piece.startsLine = from == 0 ? startsLine : (text[from - 1] == '\n' || text[from - 1] == '\r');
+        piece.endsLine = endsLine;
+        const SearchResult result = m_regex->Find(piece, false);
+        if (result == SearchResult::TooComplex) {
+            m_searchFault.kind = SearchFault::TooComplex;
+            m_searchFault.line = LineFromPosition(low + from + m_regex->FaultOffset()) + 1;
+            return false;
+        }
+        if (result == SearchResult::NotFound)
+            break;
+        const intptr_t matchStart = from + m_regex->MatchStart();
+        intptr_t next = from + m_regex->MatchEnd();
+        if (next == matchStart) {
+            // An empty match: the search goes on behind the next character.
+            if (next >= length)
+                break;
+            ++next;
+            while (next < length && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+                ++next;
+        }
+        from = next;
+    }
+    return true;
 }
 
 }  // namespace editor
