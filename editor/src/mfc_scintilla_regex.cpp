@@ -12,9 +12,10 @@ using namespace sci;
 
 namespace {
 
-constexpr int kFindWholeWord = 2;
-constexpr int kFindMatchCase = 4;
-constexpr int kFindRegExp = 0x200000;
+// The search flags, as the editor sets them.
+const int kFindWholeWord = CMFCScintilla::SearchFlagsFor(false, true, false);
+const int kFindMatchCase = CMFCScintilla::SearchFlagsFor(true, false, false);
+const int kFindRegExp = CMFCScintilla::SearchFlagsFor(false, false, true);
 
 bool IsAsciiText(const char* text, intptr_t length)
 {

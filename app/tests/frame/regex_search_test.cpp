@@ -335,6 +335,30 @@ TEST_F(RegexSearchTest, Issue65WithoutMatchCaseEveryLetterMatchesInAnyCase)
     }
 }
 
+TEST_F(RegexSearchTest, Issue65TheToolbarFindBoxFindsEveryCase)
+{
+    CWispenDoc* doc = Open("box.txt", "x ÉTÉ y Σίσυφος\n");
+    ASSERT_NE(doc, nullptr);
+    editor::CMFCScintilla& editor = *doc->GetEditor();
+    editor::CToolbarFindComboBox* box = Frame()->GetFindService().GetFindBox();
+    ASSERT_NE(box, nullptr);
+    struct Row {
+        const char* find;
+        int start, end;
+    } rows[] = {{"été", 2, 7}, {"σίσυφος", 10, 24}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.find);
+        editor.SetSelection(0, 0);
+        box->SetValue(wxString::FromUTF8(row.find));
+        m_boxes.Clear();
+        // Find Next (its key reaches the box as command 5080).
+        Command(kFindNext, box);
+        EXPECT_TRUE(m_boxes.Shown().empty());
+        EXPECT_EQ(editor.GetSelectionStart(), row.start);
+        EXPECT_EQ(editor.GetSelectionEnd(), row.end);
+    }
+}
+
 TEST_F(RegexSearchTest, Issue65CaselessReplaceAllInAUtf16DocumentSavesEveryCase)
 {
     const std::u16string text = u"\uFEFFÉté été ÉTÉ Σίσυφος\r\n";
