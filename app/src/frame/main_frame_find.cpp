@@ -103,9 +103,9 @@ int CFindService::Replace(const std::string& find, const std::string& replace, b
             const intptr_t count =
                 editor->ReplaceAll(editor::CMFCScintilla::ExpandLineEndMarker(find, eol),
                                    editor::CMFCScintilla::ExpandLineEndMarker(replace, eol), inSelection, regExp);
-            if (ReportSearchFault(*editor))
-                ;  // stopped: nothing was replaced
-            else if (count > 0)
+            if (ReportSearchFault(*editor)) {
+                // Stopped before any change: the fault is the report.
+            } else if (count > 0)
                 platform::ShowMessageBox(kMsgReplacedCount, wxOK | wxICON_INFORMATION, {int(count)});
             else if (count == -2)
                 platform::ShowMessageBox(kMsgNoSelection, wxOK | wxICON_INFORMATION);
