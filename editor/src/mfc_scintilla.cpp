@@ -2,6 +2,7 @@
 #include "editor/mfc_scintilla.h"
 
 #include "editor/marker_undo.h"
+#include "editor/regex/document_regex.h"
 #include "editor/scintilla_tool_channel.h"
 
 #include "editor/scintilla_messages.h"
@@ -510,13 +511,6 @@ void CMFCScintilla::EnsureRangeVisible(intptr_t a, intptr_t b)
     const intptr_t last = LineFromPosition(std::max(a, b));
     for (intptr_t line = first; line <= last; ++line)
         SendDirect(SCI_ENSUREVISIBLEENFORCEPOLICY, uintptr_t(line));
-}
-
-intptr_t CMFCScintilla::SearchInRange(const char* text, intptr_t length, intptr_t start, intptr_t end)
-{
-    SetTargetStart(start);
-    SetTargetEnd(end);
-    return SearchInTarget(text, length);
 }
 
 void CMFCScintilla::ReplaceAllText(const char* text)
