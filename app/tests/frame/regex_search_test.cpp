@@ -219,7 +219,7 @@ TEST_F(RegexSearchTest, FindNextAndPreviousStepThroughTheSameMatches)
 
 // The two searches the issue found holding the program for minutes, and
 // one that goes past the budget: each answers at once and changes nothing.
-TEST_F(RegexSearchTest, Issue65BacktrackingExpressionsStopAtTheirBudgetAndChangeNothing)
+TEST_F(RegexSearchTest, BacktrackingExpressionsStopAtTheirBudgetAndChangeNothing)
 {
     std::string fields;
     for (int i = 0; i < 300; ++i)
@@ -285,7 +285,7 @@ TEST_F(RegexSearchTest, Issue65BacktrackingExpressionsStopAtTheirBudgetAndChange
 
 // Letters beyond ASCII without match case: found and replaced in any case,
 // plain and regular expression alike; with match case only as written.
-TEST_F(RegexSearchTest, Issue65WithoutMatchCaseEveryLetterMatchesInAnyCase)
+TEST_F(RegexSearchTest, WithoutMatchCaseEveryLetterMatchesInAnyCase)
 {
     struct Row {
         const char* find;
@@ -335,7 +335,7 @@ TEST_F(RegexSearchTest, Issue65WithoutMatchCaseEveryLetterMatchesInAnyCase)
     }
 }
 
-TEST_F(RegexSearchTest, Issue65TheToolbarFindBoxFindsEveryCase)
+TEST_F(RegexSearchTest, TheToolbarFindBoxFindsEveryCase)
 {
     CWispenDoc* doc = Open("box.txt", "x ÉTÉ y Σίσυφος\n");
     ASSERT_NE(doc, nullptr);
@@ -359,7 +359,7 @@ TEST_F(RegexSearchTest, Issue65TheToolbarFindBoxFindsEveryCase)
     }
 }
 
-TEST_F(RegexSearchTest, Issue65CaselessReplaceAllInAUtf16DocumentSavesEveryCase)
+TEST_F(RegexSearchTest, CaselessReplaceAllInAUtf16DocumentSavesEveryCase)
 {
     const std::u16string text = u"\uFEFFÉté été ÉTÉ Σίσυφος\r\n";
     const std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
@@ -375,7 +375,7 @@ TEST_F(RegexSearchTest, Issue65CaselessReplaceAllInAUtf16DocumentSavesEveryCase)
               std::string(reinterpret_cast<const char*>(saved.data()), saved.size() * 2));
 }
 
-TEST_F(RegexSearchTest, Issue65AnInvalidExpressionIsReportedWithItsReason)
+TEST_F(RegexSearchTest, AnInvalidExpressionIsReportedWithItsReason)
 {
     const std::string text = "(abc) abc\n";
     CWispenDoc* doc = Open("invalid.txt", text);
