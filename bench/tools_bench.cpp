@@ -12,13 +12,17 @@
 /// child mode (a whole process: wx, a frame and the target, the pane or a new
 /// document's editor), timed from its start until the run is over, the last
 /// line is in the target and the main loop has nothing left to lay out; its
-/// peak memory is the child's VmHWM. The peer: the same command with its
-/// output written to a file by the shell. The sides take turns and their
-/// table of min/median/max, ratios and load is printed. Run under xvfb-run -a
-/// (Release build).
+/// peak memory is the child's VmHWM. The peers: the same command with its
+/// output written to a file by the shell, and the same bytes loaded from that
+/// file into a new editor as a document loads a file (the same child mode,
+/// a whole process, until the text is in and the main loop idle). The sides
+/// take turns and their table of min/median/max, ratios and load is printed.
+/// Run under xvfb-run -a (Release build).
 #include "app/panes/process_output_view.h"
+#include "editor/bulk_edit.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/process_redirector.h"
+#include "editor/text/text_file.h"
 
 #include "bench_support.h"
 #include "interleave.h"
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <wx/app.h>
@@ -68,11 +73,39 @@ std::string FloodScript(std::size_t lineBytes)
     return "yes" + line + " | head -c " + std::to_string(kFloodBytes);
 }
 
-/// The child mode: `--flood-child=<pane|document>:<line bytes>`. Runs the
-/// flood into the target and waits until its last line is there and the main
-/// loop is idle; prints "peak_kib <VmHWM>". Exit 0 when the target holds
-/// what it should.
-int RunFloodChild(char* argv0, const std::string& target, std::size_t lineBytes)
+/// A file loaded into the editor as a document loads one: change
+/// notifications narrowed, no undo, the room allocated once, then the undo
+/// history emptied and the save point set.
+class LoadIntoEditor final : public editor::TextSink {
+public:
+    explicit LoadIntoEditor(editor::CMFCScintilla& editor) : m_editor(editor) {}
+    void Begin(std::uint64_t sizeHint) override
+    {
+        m_bulk.emplace(m_editor, false);
+        m_editor.SetUndoCollection(false);
+        m_editor.ClearAll();
+        m_editor.Allocate(editor::LoadCapacity(sizeHint));
+    }
+    void Append(const char* utf8, std::size_t length) override { m_editor.AddText(utf8, intptr_t(length)); }
+    void End()
+    {
+        m_bulk.reset();
+        m_editor.SetUndoCollection(true);
+        m_editor.EmptyUndoBuffer();
+        m_editor.SetSavePoint();
+    }
+
+private:
+    editor::CMFCScintilla& m_editor;
+    std::optional<editor::CBulkEdit> m_bulk;
+};
+
+/// The child mode: `--flood-child=<pane|document>:<line bytes>`, or
+/// `--flood-child=file:<line bytes>:<path>`. Runs the flood into the target
+/// (or loads the file into a new editor) and waits until its last line is
+/// there and the main loop is idle; prints "peak_kib <VmHWM>". Exit 0 when
+/// the target holds what it should.
+int RunFloodChild(char* argv0, const std::string& target, std::size_t lineBytes, const std::string& path)
 {
     bench::WxSession wx;
     if (!wx.Start(argv0))
@@ -97,6 +130,12 @@ int RunFloodChild(char* argv0, const std::string& target, std::size_t lineBytes)
         const std::size_t keptBytes = text.size() - kept;
         whole = view->GetDroppedLines() == (long long)(kFloodBytes / lineBytes) - CProcessOutputView::kMaxLines &&
                 keptBytes == std::size_t(CProcessOutputView::kMaxLines) * lineBytes && text.back() == '\n';
+    } else if (target == "file") {
+        auto* editor = new editor::CMFCScintilla(frame);
+        LoadIntoEditor sink(*editor);
+        const bool loaded = editor::LoadTextFile({path}, sink).ok;
+        sink.End();
+        whole = loaded && std::size_t(editor->GetTextLength()) == kFloodBytes;
     } else {
         auto* editor = new editor::CMFCScintilla(frame);
         editor->SetProcessEndHandler([&] { ended = true; });
@@ -122,14 +161,17 @@ int RunFloodChild(char* argv0, const std::string& target, std::size_t lineBytes)
 std::string g_self;  ///< this program, for its child mode
 
 /// Ours: this program in its child mode, a whole process; the peak memory is
-/// the child's own VmHWM.
-bench::Contender FloodChild(const std::string& target, std::size_t lineBytes)
+/// the child's own VmHWM. With a path, the file is loaded instead.
+bench::Contender FloodChild(const std::string& target, std::size_t lineBytes, const std::string& path = {})
 {
-    return {"ours, " + target, "whole process", [target, lineBytes] {
+    const std::string name = target == "file" ? "load of the same file" : "ours, " + target;
+    return {name, "whole process", [target, lineBytes, path] {
                 bench::Sample sample;
-                const bench::PeerResult result = bench::RunPeer(
-                    bench::PeerCommand({g_self, "--flood-child=" + target + ":" + std::to_string(lineBytes)})
-                        .CaptureStdout());
+                std::string mode = "--flood-child=" + target + ":" + std::to_string(lineBytes);
+                if (!path.empty())
+                    mode += ":" + path;
+                const bench::PeerResult result =
+                    bench::RunPeer(bench::PeerCommand({g_self, mode}).CaptureStdout());
                 sample.seconds = result.seconds;
                 const std::size_t at = result.output.find("peak_kib ");
                 if (at != std::string::npos)
@@ -156,6 +198,26 @@ void BM_FloodAgainstShell(benchmark::State& state)
     state.SetBytesProcessed(int64_t(kFloodBytes));
 }
 BENCHMARK(BM_FloodAgainstShell)->Arg(2)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A flood into a new document against loading the same bytes from a file
+// into a new editor, both whole processes, taking turns (one uncounted
+// round, then five).
+void BM_FloodIntoDocumentAgainstLoad(benchmark::State& state)
+{
+    const std::size_t lineBytes = std::size_t(state.range(0));
+    bench::TempFolder folder("tools-load-");
+    const std::string path = folder.File("flood.txt");
+    if (bench::RunPeer(bench::QuietCommand({"sh", "-c", FloodScript(lineBytes) + " > '" + path + "'"})).exitCode != 0) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    bench::InterleavedBenchmark(state,
+                                "20 MB in lines of " + std::to_string(lineBytes) +
+                                    " bytes: a tool into a new document against loading it",
+                                {FloodChild("document", lineBytes), FloodChild("file", lineBytes, path)}, 5);
+    state.SetBytesProcessed(int64_t(kFloodBytes));
+}
+BENCHMARK(BM_FloodIntoDocumentAgainstLoad)->Arg(2)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // --- Capture -------------------------------------------------------------------
 
@@ -226,7 +288,10 @@ int main(int argc, char** argv)
         const std::size_t colon = mode.find(':');
         if (colon == std::string::npos)
             return 2;
-        return RunFloodChild(argv[0], mode.substr(0, colon), std::stoul(mode.substr(colon + 1)));
+        const std::size_t pathColon = mode.find(':', colon + 1);
+        const std::string path = pathColon == std::string::npos ? std::string() : mode.substr(pathColon + 1);
+        return RunFloodChild(argv[0], mode.substr(0, colon), std::stoul(mode.substr(colon + 1, pathColon - colon - 1)),
+                             path);
     }
     g_self = argv[0];
     benchmark::Initialize(&argc, argv);

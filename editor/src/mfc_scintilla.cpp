@@ -1,6 +1,7 @@
 /// @file The editor control: creation, the direct call, the message family and the context menu.
 #include "editor/mfc_scintilla.h"
 
+#include "editor/bulk_edit.h"
 #include "editor/marker_undo.h"
 #include "editor/regex/document_regex.h"
 #include "editor/scintilla_tool_channel.h"
@@ -10,6 +11,7 @@
 #include "platform/wx_resources.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <wx/menu.h>
 
@@ -52,13 +54,28 @@ std::vector<CMFCScintilla*>& LiveEditorList()
     return editors;
 }
 
-/// Forgets a document's noted marker edits when no live editor shows it.
+/// Documents (Scintilla document pointers) holding tool output that was
+/// never saved: the tool's text is outside the undo history, so the control's
+/// save point no longer says whether the text was saved.
+std::vector<const void*>& UnsavedToolDocuments()
+{
+    static std::vector<const void*> documents;
+    return documents;
+}
+
+void ForgetToolOutput(const void* document)
+{
+    std::erase(UnsavedToolDocuments(), document);
+}
+
+/// Forgets a document's noted marker edits and tool output when no live editor shows it.
 void ForgetUnlessShown(const void* document)
 {
     for (const CMFCScintilla* each : LiveEditorList())
         if (each->GetDocPointer() == document)
             return;
     CMarkerUndo::Forget(document);
+    ForgetToolOutput(document);
 }
 
 /// wxEVT_STC_SAVEPOINTLEFT to every editor of the document, as the control
@@ -255,6 +272,10 @@ intptr_t CMFCScintilla::SendDirect(int message, uintptr_t wParam, intptr_t lPara
             NotifySavePointLeft(GetDocPointer());
         return result;
     }
+    case SCI_SETSAVEPOINT:
+        // Saved (or made new): the text is the file's.
+        ForgetToolOutput(GetDocPointer());
+        break;
     case SCI_EMPTYUNDOBUFFER: {
         const intptr_t result = SendMsg(message, wParam, lParam);
         CMarkerUndo::Forget(GetDocPointer());
@@ -318,6 +339,12 @@ intptr_t CMFCScintilla::SetDocPointer(void* document)
         CheckAllLineLengths();
     return result;
 }
+bool HoldsUnsavedToolOutput(const CMFCScintilla& editor)
+{
+    const auto& documents = UnsavedToolDocuments();
+    return std::find(documents.begin(), documents.end(), editor.GetDocPointer()) != documents.end();
+}
+
 intptr_t CMFCScintilla::SetSavePoint() { return SendDirect(SCI_SETSAVEPOINT); }
 int CMFCScintilla::GetEOLMode() const { return int(Query(SCI_GETEOLMODE)); }
 intptr_t CMFCScintilla::BeginUndoAction() { return SendDirect(SCI_BEGINUNDOACTION); }
@@ -614,16 +641,35 @@ void CMFCScintilla::NotifyRuler()
 
 void CMFCScintilla::WriteStdOut(const std::string& text)
 {
-    // Added in pieces of 64 KB cut at character starts: the control's change
-    // notifications copy each piece, and small pieces stay in the cache.
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t length = std::min(kPiece, text.size() - pos);
-        while (length > 1 && pos + length < text.size() && (static_cast<unsigned char>(text[pos + length]) & 0xC0) == 0x80)
-            --length;
-        AddText(text.data() + pos, intptr_t(length));
-        pos += length;
+    if (text.empty())
+        return;
+    void* document = GetDocPointer();
+    {
+        // One batch is one edit at the caret: no change notification copies
+        // and converts its text, the undo history keeps no copy of it, and
+        // the text grows by doubling (the control's own growth by a sixth
+        // copied a growing text over and over).
+        const CBulkEdit bulk(*this, false);
+        // Room at the next power of two: the control reallocates only when
+        // asked for more than it holds.
+        Allocate(LoadCapacity(std::bit_ceil(std::uint64_t(GetLength()) + text.size())));
+        const bool collecting = GetUndoCollection();
+        if (collecting)
+            SetUndoCollection(false);
+        AddText(text.data(), intptr_t(text.size()));
+        if (collecting) {
+            SetUndoCollection(true);
+            // Edits recorded before no longer match the text.
+            if (CanUndo() || CanRedo())
+                EmptyUndoBuffer();
+        }
+    }
+    // The text has changed without the save-point notification that an
+    // edit in the undo history sends.
+    auto& unsaved = UnsavedToolDocuments();
+    if (std::find(unsaved.begin(), unsaved.end(), document) == unsaved.end()) {
+        unsaved.push_back(document);
+        NotifySavePointLeft(document);
     }
 }
 

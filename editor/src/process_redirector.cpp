@@ -145,10 +145,15 @@ struct CProcessRedirector::Channel {
             if (text.empty())
                 return true;
             pendingBytes += text.size();
-            if (!isError && !pending.empty() && !pending.back().first)
+            if (!isError && !pending.empty() && !pending.back().first) {
                 pending.back().second += text;
-            else
-                pending.emplace_back(isError, std::move(text));
+            } else {
+                // Output gathers in one block of a hand-over's size, copied once.
+                std::string gathered;
+                gathered.reserve(isError ? text.size() : kHandOverBytes + text.size());
+                gathered += text;
+                pending.emplace_back(isError, std::move(gathered));
+            }
             post = !postQueued;
             postQueued = true;
         }

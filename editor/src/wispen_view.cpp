@@ -4,6 +4,7 @@
 #include "editor/language_config.h"
 #include "editor/ruler_bar.h"
 #include "editor/scintilla_frame.h"
+#include "editor/scintilla_tool_channel.h"
 #include "editor/text_command_ids.h"
 #include "editor/view_hint.h"
 #include "editor/wispen_doc.h"
@@ -120,8 +121,8 @@ bool CWispenView::CreateEditor(wxWindow* parent)
         if (wxDocument* doc = GetDocument())
             doc->Modify(true);
     });
-    editor->Bind(wxEVT_STC_SAVEPOINTREACHED, [this](wxStyledTextEvent&) {
-        if (wxDocument* doc = GetDocument())
+    editor->Bind(wxEVT_STC_SAVEPOINTREACHED, [this, editor](wxStyledTextEvent&) {
+        if (wxDocument* doc = GetDocument(); doc && !HoldsUnsavedToolOutput(*editor))
             doc->Modify(false);
     });
     editor->Bind(wxEVT_SET_FOCUS, &CWispenView::OnEditorFocus, this);

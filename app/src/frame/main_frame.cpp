@@ -722,6 +722,9 @@ bool CMainFrame::AskDocumentsBeforeExit()
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     WriteStateBeforeClose();
+    // A tool writing into a document would go on growing it behind the
+    // question about it: the document keeps what it has, the tool ends.
+    StopDocumentTools();
     // Every document is asked before any of them closes: a Cancel vetoes the
     // close and leaves every window, tab and caret as it was, with the state
     // above already written.

@@ -8,11 +8,14 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 #include <wx/bitmap.h>
 #include <wx/weakref.h>
 
 struct CMainFrame::ToolState {
-    wxWeakRef<editor::CMFCScintilla> documentEditor;  ///< where the last type-1 tool writes
+    /// Where type-1 tools write, oldest first; a run's editor stays until a
+    /// later run finds its tool over or the document closed.
+    std::vector<wxWeakRef<editor::CMFCScintilla>> documentEditors;
     std::unique_ptr<CControlTools> toolsList;
     std::map<int, wxBitmap> images;  ///< the tools' images by icon id
     platform::PostTarget frame;

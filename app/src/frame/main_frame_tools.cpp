@@ -101,7 +101,7 @@ void CMainFrame::BindToolCommands()
         RunExternalTool(platform::FromWxId(event.GetId()) - app::CExternalToolList::kFirstCommand);
     }, platform::ToWxId(app::CExternalToolList::kFirstCommand), platform::ToWxId(app::CExternalToolList::kLastCommand));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { StopExternalTools(); }, platform::ToWxId(kStopTool));
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_toolRunning); }, platform::ToWxId(kStopTool));
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsToolRunning()); }, platform::ToWxId(kStopTool));
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, platform::ToWxId(kPlaceholderTools));
     for (const auto& [command, page] : kCustomizeCommands) {
         const int sheetPage = page;
@@ -168,7 +168,12 @@ CProcessOutputView* CMainFrame::GetOutputView()
 
 editor::CMFCScintilla* CMainFrame::GetToolDocumentEditor() const
 {
-    return m_toolState ? m_toolState->documentEditor.get() : nullptr;
+    if (!m_toolState)
+        return nullptr;
+    for (auto it = m_toolState->documentEditors.rbegin(); it != m_toolState->documentEditors.rend(); ++it)
+        if (*it)
+            return it->get();
+    return nullptr;
 }
 
 void CMainFrame::RunExternalTool(int index)
@@ -222,15 +227,16 @@ void CMainFrame::RunExternalTool(int index)
             if (self)
                 self->ClearToolRunning();
         });
-        m_toolState->documentEditor = editor;
-        if (editor->RunProcess(argv, folder))
-            m_toolRunning = true;
+        // Each run writes into a document of its own; every earlier one
+        // still writing is kept, so that Stop Tool reaches it.
+        ClearToolRunning();
+        m_toolState->documentEditors.emplace_back(editor);
+        editor->RunProcess(argv, folder);
         break;
     }
     default: {
-        CProcessOutputView* view = GetOutputView();
-        if (view && view->RunProcess(argv, folder))
-            m_toolRunning = true;
+        if (CProcessOutputView* view = GetOutputView())
+            view->RunProcess(argv, folder);
         break;
     }
     }
@@ -240,16 +246,42 @@ void CMainFrame::StopExternalTools()
 {
     if (auto* view = dynamic_cast<CProcessOutputView*>(GetPaneWindow(kPaneToolOutput)))
         view->StopProcess();
-    if (editor::CMFCScintilla* editor = GetToolDocumentEditor())
-        editor->StopProcess();
+    StopDocumentTools();
+}
+
+void CMainFrame::StopDocumentTools()
+{
+    if (!m_toolState)
+        return;
+    // Each stop tells the frame that its run is over, which prunes the list.
+    const std::vector<wxWeakRef<editor::CMFCScintilla>> editors = m_toolState->documentEditors;
+    for (const auto& editor : editors)
+        if (editor)
+            editor->StopProcess();
     ClearToolRunning();
 }
 
 void CMainFrame::ClearToolRunning()
 {
+    if (!m_toolState)
+        return;
+    // The newest editor stays for GetToolDocumentEditor while it lives.
+    auto& editors = m_toolState->documentEditors;
+    const editor::CMFCScintilla* newest = GetToolDocumentEditor();
+    std::erase_if(editors, [newest](const wxWeakRef<editor::CMFCScintilla>& editor) {
+        return !editor || (editor.get() != newest && !editor->IsProcessRunning());
+    });
+}
+
+bool CMainFrame::IsToolRunning() const
+{
     auto* view = dynamic_cast<CProcessOutputView*>(GetPaneWindow(kPaneToolOutput));
-    editor::CMFCScintilla* editor = GetToolDocumentEditor();
-    m_toolRunning = (view && view->IsProcessRunning()) || (editor && editor->IsProcessRunning());
+    if (view && view->IsProcessRunning())
+        return true;
+    if (!m_toolState)
+        return false;
+    return std::any_of(m_toolState->documentEditors.begin(), m_toolState->documentEditors.end(),
+                       [](const wxWeakRef<editor::CMFCScintilla>& editor) { return editor && editor->IsProcessRunning(); });
 }
 
 // --- The tool list, its images and keys ----------------------------------------

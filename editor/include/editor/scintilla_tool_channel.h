@@ -7,6 +7,12 @@
 
 namespace editor {
 
+/// True while the editor's document holds tool output that was never
+/// saved. The output is outside the undo history, so undoing the edits made
+/// after it brings the control back to its save point: the document stays
+/// modified all the same.
+bool HoldsUnsavedToolOutput(const CMFCScintilla& editor);
+
 /// The editor's redirector: output goes to the editor's WriteStdOut.
 class ScintillaToolChannel : public CProcessRedirector {
 public:

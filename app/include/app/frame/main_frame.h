@@ -204,14 +204,19 @@ public:
     // External tools, shortcuts and outside requests (main_frame_tools.cpp).
     /// Runs tool number `index` (command 1229 + index); message 6335 when there is none.
     void RunExternalTool(int index);
-    /// Ends the tool of the output pane and the one writing into a document.
+    /// Ends every tool whose output is captured: the output pane's and each
+    /// one writing into a document, shown or not.
     void StopExternalTools();
-    /// Re-reads whether a tool still runs (the redirectors call it when a run ends).
+    /// Ends every tool writing into a document (File > Exit, before it asks
+    /// about the documents, so that none grows behind the question).
+    void StopDocumentTools();
+    /// Forgets the documents whose tools are over (the redirectors call it when a run ends).
     void ClearToolRunning();
-    bool IsToolRunning() const { return m_toolRunning; }
+    /// True while any tool's output is captured, in the pane or in a document.
+    bool IsToolRunning() const;
     /// The tool-output view, its pane shown.
     CProcessOutputView* GetOutputView();
-    /// The editor a type-1 tool writes into (null when none or closed).
+    /// The editor the newest type-1 tool writes into (null when none or closed).
     editor::CMFCScintilla* GetToolDocumentEditor() const;
     /// Replaces the tool list (the tools page, when it closes), then icons and keys.
     void SetExternalTools(const app::CExternalToolList& tools);
@@ -417,7 +422,6 @@ private:
     bool m_statusFlushQueued = false;
     editor::CLanguageConfigList m_languages;
     app::CExternalToolList m_tools;
-    bool m_toolRunning = false;  ///< written on the main thread only
     struct ToolState;
     std::unique_ptr<ToolState> m_toolState;
     std::unique_ptr<app::CShortcutTable> m_shortcuts;
