@@ -31,7 +31,16 @@ std::string MakeTemp(const char* kind)
 }
 }  // namespace
 
-TempDir::TempDir() : m_path(MakeTemp("test")) {}
+// Without the program's id, unlike the servers' folders and the program's
+// own: the paths tests put into dialogs (the Find in Files folder history)
+// keep their length.
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "plumora-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    m_path = pattern;
+}
 
 TempDir::~TempDir()
 {
