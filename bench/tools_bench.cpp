@@ -90,10 +90,13 @@ int RunFloodChild(char* argv0, const std::string& target, std::size_t lineBytes)
         if (!view->RunProcess(argv, ""))
             return 1;
         PumpUntil([&] { return ended; });
-        // The newest lines, whole, down to the last one written.
+        // The dropped-lines line, then the newest lines, whole, down to the
+        // last one written.
         const std::string text = view->GetValue().utf8_string();
-        whole = text.size() >= lineBytes && text.size() % lineBytes == 0 && text.back() == '\n' &&
-                view->GetNumberOfLines() <= CProcessOutputView::kMaxLines + 1;
+        const std::size_t kept = text.find('\n') + 1;
+        const std::size_t keptBytes = text.size() - kept;
+        whole = view->GetDroppedLines() == (long long)(kFloodBytes / lineBytes) - CProcessOutputView::kMaxLines &&
+                keptBytes == std::size_t(CProcessOutputView::kMaxLines) * lineBytes && text.back() == '\n';
     } else {
         auto* editor = new editor::CMFCScintilla(frame);
         editor->SetProcessEndHandler([&] { ended = true; });
@@ -202,7 +205,10 @@ void BM_CaptureAgainstEd(benchmark::State& state)
                               if (!view->RunProcess(kSeq, ""))
                                   return false;
                               PumpUntil([&] { return ended; });
-                              return std::size_t(view->GetLastPosition()) == kSeqBytes;
+                              // The pane keeps the newest lines of it.
+                              const std::string text = view->GetValue().utf8_string();
+                              return view->GetDroppedLines() == 2000000 - CProcessOutputView::kMaxLines &&
+                                     text.ends_with("\n2000000\n");
                           }),
          bench::WholeProcess("ed -s", bench::QuietCommand({"ed", "-s"}).Stdin(g_edScript))},
         5);

@@ -616,7 +616,13 @@ int Statement::MoreResults(Diagnostic* error)
     return -1;
 }
 
-bool Statement::Cancel() { return SQL_SUCCEEDED(SQLCancel(m_handle)); }
+bool Statement::Cancel(Diagnostic* error)
+{
+    if (SQL_SUCCEEDED(SQLCancel(m_handle)))
+        return true;
+    SetError(error, SQL_HANDLE_STMT, m_handle);
+    return false;
+}
 
 // ---- connection -----------------------------------------------------------------
 

@@ -112,8 +112,9 @@ public:
     bool ReadResult(CResultSetBuilder& builder, const std::atomic<bool>& cancel, Diagnostic* error);
     /// Moves to the next result: 1 there is one, 0 none left, -1 error.
     int MoreResults(Diagnostic* error);
-    /// The driver's cancel call; safe from another thread.
-    bool Cancel();
+    /// The driver's cancel call; safe from another thread. False, with the
+    /// driver's reason, when the driver could not deliver it.
+    bool Cancel(Diagnostic* error = nullptr);
 
 private:
     friend class Connection;

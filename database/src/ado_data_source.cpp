@@ -23,6 +23,11 @@ struct CAdoDataSource::RunOutcome {
     long long affected = -1;
     int executed = 0;
     int lastDefinition = 0;
+    bool lastOpensTransaction = false;
+    // A USE that ran (or was cut off): the catalog read right after it,
+    // empty when it could not be read.
+    bool catalogChanged = false;
+    std::string catalogAfter;
 };
 
 namespace {
@@ -87,6 +92,7 @@ bool CAdoDataSource::CheckConnectionLost(const std::string& sqlState)
 {
     if (IsExecuting() || !IsConnected())
         return false;
+    TakeFinishedRun();  // the catalog a USE of the last run went to
     static const char* const kLostStates[] = {"08S01", "08003", "08006", "57P01"};
     bool lost = m_connection->IsDead();
     for (const char* state : kLostStates)
@@ -98,8 +104,16 @@ bool CAdoDataSource::CheckConnectionLost(const std::string& sqlState)
     std::shared_ptr<odbc::Connection> connection = std::move(m_connection);
     CloseInBackground([connection] { connection->Close(); });
     m_inTransaction = false;
-    auto catalog = m_propertyCache.find("current catalog");
-    m_catalogBeforeLoss = catalog == m_propertyCache.end() ? std::string() : catalog->second;
+    m_run->tablesLocked = false;
+    auto cached = [this](const char* key) {
+        auto it = m_propertyCache.find(key);
+        return it == m_propertyCache.end() ? std::string() : it->second;
+    };
+    m_catalogBeforeLoss = m_catalogUnknown ? std::string() : cached("current catalog");
+    m_catalogBeforeLossKnown = !m_catalogUnknown;
+    m_catalogUnknown = false;
+    m_serverBeforeLoss = cached("server name");
+    m_userBeforeLoss = cached("user name");
     m_propertyCache.clear();
     return true;
 }
@@ -176,6 +190,9 @@ int CAdoDataSource::Close()
     m_connection.reset();
     m_propertyCache.clear();
     m_catalogBeforeLoss.clear();
+    m_catalogBeforeLossKnown = true;
+    m_catalogUnknown = false;
+    m_run->tablesLocked = false;
     return 0;
 }
 
@@ -235,6 +252,8 @@ std::string CAdoDataSource::GetConnectionProperty(const std::string& name)
     }
     std::string value = ReadConnectionProperty(key);
     m_propertyCache[key] = value;
+    if (key == "current catalog")
+        m_catalogUnknown = false;
     return value;
 }
 
@@ -347,12 +366,22 @@ int CAdoDataSource::Execute(bool async)
     }
     auto runStatements = [dialect](odbc::Connection& connection, const std::vector<SqlStatement>& list,
                                    RunShared& shared, int timeout, std::uint64_t gen) {
-        StatementRunResult result =
-            RunStatements(connection, list, shared.cancelRequested, timeout, [&shared](odbc::Statement* s) {
+        RunOutcome out;
+        // The catalog is read again after each USE that ran, while the
+        // connection is there: a loss later in the run keeps it known.
+        auto ran = [&](std::size_t index) {
+            if (!IsUseStatement(list[index].text, dialect))
+                return;
+            out.catalogChanged = true;
+            out.catalogAfter = connection.CurrentCatalog();
+        };
+        StatementRunResult result = RunStatements(
+            connection, list, shared.cancelRequested, timeout,
+            [&shared](odbc::Statement* s) {
                 std::lock_guard<std::mutex> lock(shared.statementMutex);
                 shared.activeStatement = s;
-            });
-        RunOutcome out;
+            },
+            ran);
         out.generation = gen;
         out.success = result.success;
         out.cancelled = result.cancelled;
@@ -361,9 +390,56 @@ int CAdoDataSource::Execute(bool async)
         out.sets = std::move(result.sets);
         out.affected = result.affected;
         out.executed = result.executed;
-        for (int index = 0; index < result.executed; ++index)
-            if (IsDataDefinition(list[static_cast<std::size_t>(index)].text, dialect))
+        // A USE that failed may have been cut off by a loss: where the
+        // connection is then is not known.
+        if (!result.success && static_cast<std::size_t>(result.executed) < list.size() &&
+            IsUseStatement(list[static_cast<std::size_t>(result.executed)].text, dialect)) {
+            out.catalogChanged = true;
+            out.catalogAfter.clear();
+        }
+        // Which statements the server committed: the last one that commits,
+        // and whether the statements after it are in a transaction it opened.
+        bool locked = shared.tablesLocked.load();
+        bool autocommit = false;
+        for (int index = 0; index < result.executed; ++index) {
+            const ImplicitCommit effect = ImplicitCommitOf(list[static_cast<std::size_t>(index)].text, dialect);
+            bool commits = false;
+            switch (effect) {
+            case ImplicitCommit::Commits:
+                commits = true;
+                out.lastOpensTransaction = false;
+                break;
+            case ImplicitCommit::CommitsAndOpens:
+            case ImplicitCommit::LocksTables:
+                commits = true;
+                out.lastOpensTransaction = true;
+                autocommit = false;
+                locked = locked || effect == ImplicitCommit::LocksTables;
+                break;
+            case ImplicitCommit::UnlocksTables:
+                commits = locked;
+                if (commits)
+                    out.lastOpensTransaction = false;
+                locked = false;
+                break;
+            case ImplicitCommit::AutocommitOn:
+                commits = true;
+                autocommit = true;
+                out.lastOpensTransaction = false;
+                break;
+            case ImplicitCommit::AutocommitOff:
+                autocommit = false;
+                break;
+            case ImplicitCommit::None:
+                // With autocommit switched on, a statement outside a
+                // transaction it opened commits at once.
+                commits = autocommit && !out.lastOpensTransaction;
+                break;
+            }
+            if (commits)
                 out.lastDefinition = index + 1;
+        }
+        shared.tablesLocked = locked;
         return out;
     };
     if (!async) {
@@ -397,7 +473,12 @@ int CAdoDataSource::Execute(bool async)
             completion.resultSets = static_cast<int>(outcome.sets.size());
             completion.statementsExecuted = outcome.executed;
             completion.lastDataDefinition = outcome.lastDefinition;
-            const bool cancelled = run->cancelRequested.exchange(false) || outcome.cancelled;
+            completion.lastDefinitionOpensTransaction = outcome.lastOpensTransaction;
+            // A run whose every statement ran to its end is reported as
+            // having run, also when a Stop came too late or did not reach
+            // the server: its changes stand.
+            const bool ranToEnd = outcome.success && outcome.executed == static_cast<int>(statements.size());
+            const bool cancelled = (run->cancelRequested.exchange(false) || outcome.cancelled) && !ranToEnd;
             completion.message = cancelled ? WM_QUERY_CANCELLED : WM_QUERY_FINISHED;
             {
                 std::lock_guard<std::mutex> lock(run->resultMutex);
@@ -431,10 +512,25 @@ void CAdoDataSource::Cancel()
         return;
     // The driver's cancel may block (and the worker holds the statement
     // lock briefly while it publishes): a short thread of its own calls it.
-    auto cancel = [run] {
+    // A cancel the driver cannot deliver (it could not log in to send it,
+    // say) is told at once: the statement runs on to its end.
+    auto cancel = [run, generation = m_generation.load()] {
         std::lock_guard<std::mutex> lock(run->statementMutex);
-        if (run->activeStatement)
-            run->activeStatement->Cancel();
+        odbc::Diagnostic diag;
+        if (!run->activeStatement || run->activeStatement->Cancel(&diag) || !run->running)
+            return;
+        QueryCompletion failed;
+        failed.message = WM_QUERY_CANCEL_FAILED;
+        failed.generation = generation;
+        failed.errorText = diag.Text();
+        failed.sqlState = diag.sqlState;
+        std::shared_ptr<IQueryNotifySink> sink;
+        {
+            std::lock_guard<std::mutex> sinkLock(run->sinkMutex);
+            sink = run->sink;
+        }
+        if (sink)
+            sink->PostQueryCompletion(std::move(failed));
     };
     try {
         std::thread(cancel).detach();
@@ -476,6 +572,10 @@ void CAdoDataSource::TakeFinishedRun()
 
 void CAdoDataSource::Adopt(RunOutcome& outcome)
 {
+    if (outcome.catalogChanged) {
+        m_propertyCache["current catalog"] = outcome.catalogAfter;
+        m_catalogUnknown = outcome.catalogAfter.empty();
+    }
     m_sets = std::move(outcome.sets);
     m_setIndex = 0;
     m_recordsAffected = outcome.affected;

@@ -332,33 +332,77 @@ std::vector<SqlStatement> SplitSqlStatements(std::string_view text, SqlDialect d
     return out;
 }
 
-bool IsDataDefinition(std::string_view statement, SqlDialect dialect)
-{
-    const Rules rules = RulesFor(dialect);
-    const std::size_t n = statement.size();
-    std::size_t i = 0;
-    // The first words, past blanks and comments.
-    auto nextWord = [&]() -> std::string {
-        while (i < n) {
-            const unsigned char c = static_cast<unsigned char>(statement[i]);
+namespace {
+
+// Reads the first tokens of a statement past blanks and comments: words in
+// upper case, or single other characters. In the MySQL dialect an
+// executable comment (/*!40101 ... */, /*M!100100 ... */) is read as the
+// text it holds, as the server runs it.
+class LeadingTokens {
+public:
+    LeadingTokens(std::string_view statement, SqlDialect dialect)
+        : m_text(statement), m_rules(RulesFor(dialect)), m_executable(dialect == SqlDialect::MySQL)
+    {
+    }
+
+    std::string Next()
+    {
+        const std::size_t n = m_text.size();
+        while (m_i < n) {
+            const unsigned char c = static_cast<unsigned char>(m_text[m_i]);
             if (IsBlank(c)) {
-                ++i;
-            } else if ((c == '-' && i + 1 < n && statement[i + 1] == '-') || (c == '#' && rules.hashComment)) {
-                while (i < n && statement[i] != '\n')
-                    ++i;
-            } else if (c == '/' && i + 1 < n && statement[i + 1] == '*') {
-                const std::size_t end = statement.find("*/", i + 2);
-                i = end == std::string_view::npos ? n : end + 2;
+                ++m_i;
+            } else if ((c == '-' && m_i + 1 < n && m_text[m_i + 1] == '-') || (c == '#' && m_rules.hashComment)) {
+                while (m_i < n && m_text[m_i] != '\n')
+                    ++m_i;
+            } else if (m_insideExecutable && c == '*' && m_i + 1 < n && m_text[m_i + 1] == '/') {
+                m_insideExecutable = false;
+                m_i += 2;
+            } else if (c == '/' && m_i + 1 < n && m_text[m_i + 1] == '*') {
+                if (m_executable && !m_insideExecutable && OpenExecutable())
+                    continue;
+                const std::size_t end = m_text.find("*/", m_i + 2);
+                m_i = end == std::string_view::npos ? n : end + 2;
             } else {
                 break;
             }
         }
-        const std::size_t b = i;
-        while (i < n && IsWordChar(static_cast<unsigned char>(statement[i])))
-            ++i;
-        return Upper(statement.substr(b, i - b));
-    };
-    const std::string first = nextWord();
+        if (m_i >= n)
+            return {};
+        const std::size_t b = m_i;
+        if (!IsWordChar(static_cast<unsigned char>(m_text[m_i])))
+            return std::string(1, m_text[m_i++]);
+        while (m_i < n && IsWordChar(static_cast<unsigned char>(m_text[m_i])))
+            ++m_i;
+        return Upper(m_text.substr(b, m_i - b));
+    }
+
+private:
+    // At "/*": "/*!" or "/*M!" and the version digits are passed over.
+    bool OpenExecutable()
+    {
+        std::size_t j = m_i + 2;
+        if (j < m_text.size() && m_text[j] == 'M')
+            ++j;
+        if (j >= m_text.size() || m_text[j] != '!')
+            return false;
+        ++j;
+        while (j < m_text.size() && m_text[j] >= '0' && m_text[j] <= '9')
+            ++j;
+        m_i = j;
+        m_insideExecutable = true;
+        return true;
+    }
+
+    std::string_view m_text;
+    Rules m_rules;
+    bool m_executable;
+    bool m_insideExecutable = false;
+    std::size_t m_i = 0;
+};
+
+bool IsDefinitionStart(LeadingTokens& tokens, const std::string& first)
+{
     static const std::array<const char*, 7> kDefinition = {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE", "GRANT",
                                                            "REVOKE"};
     if (std::find(kDefinition.begin(), kDefinition.end(), first) == kDefinition.end())
@@ -367,10 +411,74 @@ bool IsDataDefinition(std::string_view statement, SqlDialect dialect)
         return true;
     // A temporary table lives in the session only: making or dropping one
     // is no definition the server commits for.
-    std::string word = nextWord();
+    std::string word = tokens.Next();
     if (word == "OR")
-        nextWord(), word = nextWord();  // OR REPLACE
+        tokens.Next(), word = tokens.Next();  // OR REPLACE
     return word != "TEMPORARY" && word != "TEMP";
+}
+
+}  // namespace
+
+bool IsDataDefinition(std::string_view statement, SqlDialect dialect)
+{
+    LeadingTokens tokens(statement, dialect);
+    return IsDefinitionStart(tokens, tokens.Next());
+}
+
+bool IsUseStatement(std::string_view statement, SqlDialect dialect)
+{
+    return LeadingTokens(statement, dialect).Next() == "USE";
+}
+
+ImplicitCommit ImplicitCommitOf(std::string_view statement, SqlDialect dialect)
+{
+    LeadingTokens tokens(statement, dialect);
+    const std::string first = tokens.Next();
+    if (dialect != SqlDialect::MySQL)
+        return IsDefinitionStart(tokens, first) ? ImplicitCommit::Commits : ImplicitCommit::None;
+    if (first == "CREATE" || first == "DROP" || first == "ALTER" || first == "RENAME" || first == "TRUNCATE" ||
+        first == "GRANT" || first == "REVOKE")
+        return IsDefinitionStart(tokens, first) ? ImplicitCommit::Commits : ImplicitCommit::None;
+    // The statements MariaDB documents as committing the open transaction
+    // before they run (the CREATE, ALTER, DROP ... above among them).
+    static const std::array<const char*, 9> kCommitting = {"ANALYZE", "CHECK",  "OPTIMIZE", "REPAIR", "FLUSH",
+                                                           "RESET",   "SHUTDOWN", "CACHE",  "CHANGE"};
+    if (std::find(kCommitting.begin(), kCommitting.end(), first) != kCommitting.end())
+        return ImplicitCommit::Commits;
+    const std::string second = tokens.Next();
+    if (first == "LOAD")
+        return second == "INDEX" ? ImplicitCommit::Commits : ImplicitCommit::None;  // not LOAD DATA / XML
+    if (first == "START")
+        return second == "TRANSACTION" ? ImplicitCommit::CommitsAndOpens : ImplicitCommit::Commits;  // SLAVE, REPLICA
+    if (first == "STOP")
+        return ImplicitCommit::Commits;
+    if (first == "BEGIN")  // BEGIN [WORK]; BEGIN NOT ATOMIC is a compound statement
+        return second == "NOT" ? ImplicitCommit::None : ImplicitCommit::CommitsAndOpens;
+    if (first == "LOCK")  // LOCK TABLE(S); the tables stay locked in the transaction that follows
+        return second == "TABLE" || second == "TABLES" ? ImplicitCommit::LocksTables : ImplicitCommit::None;
+    if (first == "UNLOCK")
+        return second == "TABLE" || second == "TABLES" ? ImplicitCommit::UnlocksTables : ImplicitCommit::None;
+    if (first != "SET")
+        return ImplicitCommit::None;
+    if (second == "PASSWORD")
+        return ImplicitCommit::Commits;
+    // SET [SESSION | LOCAL | @@[SESSION.]]autocommit = 1 | ON | TRUE
+    std::string word = second;
+    while (word == "@" || word == "SESSION" || word == "LOCAL" || word == ".")
+        word = tokens.Next();
+    if (word != "AUTOCOMMIT")
+        return ImplicitCommit::None;
+    word = tokens.Next();
+    if (word == ":")
+        word = tokens.Next();
+    if (word != "=")
+        return ImplicitCommit::None;
+    const std::string value = tokens.Next();
+    if (value == "1" || value == "ON" || value == "TRUE")
+        return ImplicitCommit::AutocommitOn;
+    if (value == "0" || value == "OFF" || value == "FALSE")
+        return ImplicitCommit::AutocommitOff;
+    return ImplicitCommit::None;
 }
 
 }  // namespace database

@@ -9,7 +9,8 @@ namespace database {
 
 StatementRunResult RunStatements(odbc::Connection& connection, const std::vector<SqlStatement>& statements,
                                  const std::atomic<bool>& cancel, int queryTimeoutSeconds,
-                                 const std::function<void(odbc::Statement*)>& publish)
+                                 const std::function<void(odbc::Statement*)>& publish,
+                                 const std::function<void(std::size_t index)>& ran)
 {
     StatementRunResult out;
     // Drivers read a statement as a C string (SQLite drops what follows a
@@ -79,6 +80,8 @@ StatementRunResult RunStatements(odbc::Connection& connection, const std::vector
             break;
         }
         out.executed = static_cast<int>(index + 1);
+        if (ran)
+            ran(index);
     }
     return out;
 }

@@ -30,9 +30,11 @@ struct StatementRunResult {
 /// Runs the statements in order on the calling thread, reads every result
 /// set whole, and stops at the first error or when `cancel` becomes true.
 /// `publish` (when given) is called with each statement handle before it
-/// runs and with null after, so that another thread may cancel it.
+/// runs and with null after, so that another thread may cancel it. `ran`
+/// (when given) is called with the index of each statement that ran to its end.
 StatementRunResult RunStatements(odbc::Connection& connection, const std::vector<SqlStatement>& statements,
                                  const std::atomic<bool>& cancel, int queryTimeoutSeconds,
-                                 const std::function<void(odbc::Statement*)>& publish = {});
+                                 const std::function<void(odbc::Statement*)>& publish = {},
+                                 const std::function<void(std::size_t index)>& ran = {});
 
 }  // namespace database

@@ -30,7 +30,10 @@ void NoteShownRect(const wxWindow& window)
     const auto* top = dynamic_cast<const wxTopLevelWindow*>(&window);
     if (!window.IsShown() || (top && (top->IsIconized() || top->IsMaximized())))
         return;
-    const wxRect r = window.GetRect();
+    // The place of the frame, the size of the inside: the manager's frame
+    // around it is not known again before the next showing, and a size
+    // that counted it would grow by it at every opening.
+    const wxRect r(window.GetPosition(), window.GetClientSize());
     if (r.width > 0 && r.height > 0)
         ShownRects()[&window] = r;
 }
@@ -70,15 +73,25 @@ void RestoreDialogPlacement(wxWindow& window, const char* name)
     wxWindow* main = window.GetParent() ? wxGetTopLevelParent(window.GetParent()) : nullptr;
     wxRect rect = window.GetRect();
     if (x && y && w && h && int(*w) > 0 && int(*h) > 0) {
-        rect = wxRect(int(*x), int(*y), std::max(int(*w), window.GetMinSize().x),
-                      std::max(int(*h), window.GetMinSize().y));
-    } else if (main) {
-        // The first time: centred on the main window.
-        const wxRect owner = main->GetRect();
-        rect.x = owner.x + (owner.width - rect.width) / 2;
-        rect.y = owner.y + (owner.height - rect.height) / 2;
+        // Width and Height are the inside's size (see NoteShownRect).
+        const wxSize minimum = window.GetMinClientSize();
+        const wxSize inside(std::max(int(*w), minimum.x), std::max(int(*h), minimum.y));
+        window.SetClientSize(inside);
+        rect = wxRect(wxPoint(int(*x), int(*y)), window.GetSize());
+        const wxRect kept = KeepInside(rect, WorkAreaFor(rect, main));
+        if (kept.GetSize() == rect.GetSize())
+            window.Move(kept.GetPosition());
+        else
+            window.SetSize(kept);  // bigger than the screen: shrunk to it
+    } else {
+        if (main) {
+            // The first time: centred on the main window.
+            const wxRect owner = main->GetRect();
+            rect.x = owner.x + (owner.width - rect.width) / 2;
+            rect.y = owner.y + (owner.height - rect.height) / 2;
+        }
+        window.SetSize(KeepInside(rect, WorkAreaFor(rect, main)));
     }
-    window.SetSize(KeepInside(rect, WorkAreaFor(rect, main)));
 
     const wxWindow* placed = &window;
     const auto note = [placed](auto& event) {

@@ -12,8 +12,10 @@
 #include "editor/wispen_host.h"
 #include "editor/wispen_view_commands.h"
 #include "platform/combo_focus.h"
+#include "platform/file_chooser_name.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
+#include "platform/native_path.h"
 #include "platform/registry_store.h"
 #include "platform/resources.h"
 #include "platform/text.h"
@@ -372,11 +374,12 @@ void CFindInFilesDlg::Find()
     }
     m_searchTextLength = int(text.size());
     const std::string masks = RemoveBlanks(m_masksBox->GetValue().utf8_string());
-    const std::string folder = m_folderBox->GetText();
+    const std::string folder = platform::PathFromWx(m_folderBox->GetValue());
     if (!m_openOnly) {
         // The library refuses texts of 4,096 UTF-16 units or more without a word.
-        for (const std::string* field : {&text, &masks, &folder})
-            if (platform::Utf8ToUtf16(*field).size() >= size_t(CFindInFiles::kMaxTextLength)) {
+        for (const std::u16string& field :
+             {platform::Utf8ToUtf16(text), platform::Utf8ToUtf16(masks), platform::PathToUtf16(folder)})
+            if (field.size() >= size_t(CFindInFiles::kMaxTextLength)) {
                 platform::ShowMessageBox(kMsgTextTooLong, wxOK | wxICON_EXCLAMATION,
                                          {CFindInFiles::kMaxTextLength}, this);
                 return;
@@ -413,7 +416,7 @@ bool CFindInFilesDlg::FindInLibrary(const std::string& text, std::string masks, 
     m_callback.Start(m_post, [this](std::vector<SearchReport>& reports) { Deliver(reports); }, m_searchTextLength);
     SetBusy(true);
     return m_searcher.Find(platform::Utf8ToUtf16(text).c_str(), platform::Utf8ToUtf16(masks).c_str(),
-                           platform::Utf8ToUtf16(folder).c_str(), m_subFolders, m_matchCase, m_matchWord, m_regExp,
+                           platform::PathToUtf16(folder).c_str(), m_subFolders, m_matchCase, m_matchWord, m_regExp,
                            m_includeLargeFiles, &m_callback);
 }
 
@@ -509,7 +512,8 @@ void CFindInFilesDlg::OnBrowse(wxCommandEvent&)
     wxDirDialog dialog(m_parentWindow, title, m_folderBox->GetValue(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    m_folderBox->ChangeValue(dialog.GetPath());
+    // Shown as titles show a name; read back as its bytes (Find).
+    m_folderBox->ChangeValue(platform::PathToWx(platform::ChosenFolder(dialog)));
     AddToHistory(*m_folderBox, kDirectoryHistory);
 }
 

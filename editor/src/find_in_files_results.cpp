@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
+#include "platform/file_chooser_name.h"
 #include "platform/native_path.h"
 #include "platform/text.h"
 #include "platform/wx_resources.h"
@@ -278,9 +279,9 @@ void CFindInFilesResults::Export()
 {
     wxFileDialog dialog(this, "Export", wxEmptyString, wxEmptyString, "Text Files (*.txt)|*.txt|All Files (*)|*",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
+    std::string path;
+    if (!platform::RunSaveChooser(dialog, path, this))
         return;
-    std::string path = platform::PathFromWx(dialog.GetPath());
     if (dialog.GetFilterIndex() == 0 && std::filesystem::path(path).extension().empty())
         path += ".txt";
     if (!ExportTo(path))

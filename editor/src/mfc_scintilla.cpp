@@ -2,6 +2,7 @@
 #include "editor/mfc_scintilla.h"
 
 #include "editor/marker_undo.h"
+#include "editor/regex/document_regex.h"
 #include "editor/scintilla_tool_channel.h"
 
 #include "editor/scintilla_messages.h"
@@ -171,6 +172,17 @@ void CMFCScintilla::OnCreated()
     SetMinSize(platform::ScrollBarsMinimumSize(*this));
     Bind(wxEVT_RIGHT_UP, &CMFCScintilla::OnRightUp, this);
     Bind(wxEVT_LEFT_DOWN, &CMFCScintilla::OnLeftDown, this);
+    // Scintilla's own keys for the case commands (Ctrl+U, Ctrl+Shift+U) would
+    // map ASCII letters only: they run the program's mapping instead.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        const int modifiers = event.GetModifiers();
+        if (event.GetKeyCode() == 'U' &&
+            (modifiers == wxMOD_CONTROL || modifiers == (wxMOD_CONTROL | wxMOD_SHIFT))) {
+            ChangeSelectionCase((modifiers & wxMOD_SHIFT) != 0);
+            return;
+        }
+        event.Skip();
+    });
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
         event.Skip();
         m_themeLook.reset();
@@ -215,6 +227,16 @@ intptr_t CMFCScintilla::SendDirect(int message, uintptr_t wParam, intptr_t lPara
     case SCI_SETBLOCKSELECTION:
         ApplyBlockSelection(wParam != 0);
         return 0;
+    case SCI_UPPERCASE:
+    case SCI_LOWERCASE:
+        // The control's own mapping comes from wx's platform layer, which
+        // knows ASCII letters only.
+        ChangeSelectionCase(message == SCI_UPPERCASE);
+        return 0;
+    case SCI_STARTRECORD:
+    case SCI_STOPRECORD:
+        m_recordingMacro = message == SCI_STARTRECORD;
+        break;
     case SCI_SETINDEXEDCOLOUR:
         SetIndexedColour(int(wParam), ColourRef(lParam));
         return 0;
@@ -489,13 +511,6 @@ void CMFCScintilla::EnsureRangeVisible(intptr_t a, intptr_t b)
     const intptr_t last = LineFromPosition(std::max(a, b));
     for (intptr_t line = first; line <= last; ++line)
         SendDirect(SCI_ENSUREVISIBLEENFORCEPOLICY, uintptr_t(line));
-}
-
-intptr_t CMFCScintilla::SearchInRange(const char* text, intptr_t length, intptr_t start, intptr_t end)
-{
-    SetTargetStart(start);
-    SetTargetEnd(end);
-    return SearchInTarget(text, length);
 }
 
 void CMFCScintilla::ReplaceAllText(const char* text)

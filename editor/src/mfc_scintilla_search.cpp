@@ -6,6 +6,7 @@
 #include "editor/marker_undo.h"
 #include "editor/piece_replacer.h"
 #include "editor/scintilla_messages.h"
+#include "editor/selection_pieces.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -227,6 +228,7 @@ std::string CMFCScintilla::GetFindText(bool useStored, app::CSettingsStore& stor
 
 intptr_t CMFCScintilla::FindNext(const std::string& text, bool backward, bool wrap)
 {
+    const CSearchRun run(*this);
     const intptr_t length = GetLength();
     const char* data = text.c_str();
     const auto size = intptr_t(text.size());
@@ -245,6 +247,7 @@ intptr_t CMFCScintilla::FindNext(const std::string& text, bool backward, bool wr
 
 bool CMFCScintilla::SelectionIsMatch(const std::string& text)
 {
+    const CSearchRun run(*this);
     const intptr_t start = GetSelectionStart();
     const intptr_t end = GetSelectionEnd();
     if (text.empty())
@@ -269,6 +272,7 @@ bool CMFCScintilla::SelectionIsMatch(const std::string& text)
 
 intptr_t CMFCScintilla::Replace(const std::string& find, const std::string& replace, bool regex, intptr_t current)
 {
+    const CSearchRun run(*this);
     // Only a selection that is still a match is replaced: after the user
     // moved the caret or selected something else, Replace just finds.
     if (current != -1 && SelectionIsMatch(find)) {
@@ -276,9 +280,7 @@ intptr_t CMFCScintilla::Replace(const std::string& find, const std::string& repl
         const bool emptyMatch = GetSelectionEnd() == start;
         // SelectionIsMatch left the target on the match, which the regular
         // expression replacement needs for its tagged groups.
-        const intptr_t reported =
-            SendDirect(regex ? SCI_REPLACETARGETRE : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
-        const intptr_t newLength = regex ? reported : intptr_t(replace.size());
+        const intptr_t newLength = ReplaceTargetMatch(replace, regex);
         SetSel(start, start + newLength);
         // An empty match found again right behind its replacement (the line
         // end after "$" -> ";") is the same match: the search steps on.
@@ -305,16 +307,25 @@ intptr_t CMFCScintilla::ReplaceNext(const std::string& find, const std::string& 
 intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& replace, bool inSelection,
                                    bool regex)
 {
+    const CSearchRun run(*this);
     intptr_t rangeStart = 0;
     intptr_t rangeEnd = GetLength();
     bool rectangular = false;
+    // A block's pieces (or several ranges, as a replace in a block leaves
+    // them) are followed through the replacements and selected again.
+    std::optional<CSelectionPieces> block;
     if (inSelection) {
-        rangeStart = GetSelectionStart();
-        rangeEnd = GetSelectionEnd();
+        block.emplace(*this);
+        rangeStart = block->Start();
+        rangeEnd = block->End();
         if (rangeStart == rangeEnd)
             return -2;
-        rectangular = Query(SCI_GETSELECTIONMODE) == 1;
+        rectangular = block->IsBlock();
     }
+    // A regular expression walks the unchanged text first: one that is
+    // invalid or too complex for it stops before anything changes.
+    if (regex && !SearchesComplete(find, rangeStart, rangeEnd))
+        return kSearchStopped;
 
     const char* data = find.c_str();
     const auto size = intptr_t(find.size());
@@ -468,9 +479,9 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
             }
         }
         markersKept();
-        const intptr_t reported =
-            SendDirect(regex ? SCI_REPLACETARGETRE : SCI_REPLACETARGET, replace.size(), intptr_t(replace.c_str()));
-        const intptr_t newLength = regex ? reported : intptr_t(replace.size());
+        const intptr_t newLength = ReplaceTargetMatch(replace, regex);
+        if (rectangular)
+            block->NoteReplacement(pos, matchLength, newLength);
         rangeEnd += newLength - matchLength;
         marks->SetLastLineAfter(LineFromPosition(rangeEnd));
         next = pos + newLength;
@@ -485,7 +496,9 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
         }
         ++count;
     }
-    if (inSelection)
+    if (rectangular)
+        block->Reselect();
+    else if (inSelection)
         SelectQuietly(*this, rangeStart, rangeEnd);
     else
         SetSel(next, next);
@@ -543,6 +556,7 @@ intptr_t CMFCScintilla::ForEachMatch(const std::string& text,
 {
     if (text.empty())
         return 0;
+    const CSearchRun run(*this);
     // Target searches only: selection, scroll position and folds stay as they are.
     const intptr_t caret = GetCurrentPos();
     const intptr_t targetStart = GetTargetStart();
@@ -554,6 +568,8 @@ intptr_t CMFCScintilla::ForEachMatch(const std::string& text,
         WalkMatches(text, 0, caret, matches);
     SetTargetStart(targetStart);
     SetTargetEnd(targetEnd);
+    if (m_searchFault.kind != SearchFault::None)
+        return 0;  // stopped: no match is taken
     for (const auto& [start, end] : matches)
         onMatch(start, end);
     return intptr_t(matches.size());

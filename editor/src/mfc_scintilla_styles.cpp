@@ -198,6 +198,10 @@ void CMFCScintilla::ApplyLanguage(const CLanguageConfig& record, const app::View
     SendDirect(SCI_SETINDENTATIONGUIDES, settings.TabGuides ? 1 : 0);
     SendDirect(SCI_SETTABWIDTH, uintptr_t(settings.TabWidth));
     SendDirect(SCI_SETINDENT, uintptr_t(settings.TabWidth));
+    // Script between <% and %> without a language directive is VBScript in
+    // an ASP page (the server's default); the HTML lexer otherwise takes it
+    // for JavaScript.
+    SendDirect(SCI_SETPROPERTY, uintptr_t("asp.default.language"), Text(record.MatchesExtension(".asp") ? "2" : "1"));
     SendDirect(SCI_SETLEXERLANGUAGE, 0, Text(record.GetLexer().c_str()));
     m_plainText = record.GetLexer() == "null";
     SendDirect(SCI_SETSTYLEBITS, uintptr_t(SendDirect(SCI_GETSTYLEBITSNEEDED)));

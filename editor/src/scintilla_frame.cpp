@@ -1,6 +1,7 @@
 /// @file CScintillaFrame and CWispenFrame: view-setting slots, frame list, splitter.
 #include "editor/scintilla_frame.h"
 
+#include "editor/mfc_scintilla.h"
 #include "editor/text_command_ids.h"
 #include "editor/wispen_host.h"
 #include "editor/wispen_view.h"
@@ -187,8 +188,17 @@ void CWispenFrame::OnUnsplit(wxCommandEvent&)
     // Given from the lower pane, the keys go on in the upper one, not into
     // a pane that is gone.
     const bool lowerActive = m_secondView && m_activeView == m_secondView;
-    Unsplit();
     auto* first = dynamic_cast<CWispenView*>(GetView());
+    if (lowerActive && first && first->GetScintilla() && m_secondView->GetScintilla()) {
+        // The upper pane takes over where the user worked in the lower one:
+        // its selection, caret and scroll position.
+        wxStyledTextCtrl& from = *m_secondView->GetScintilla();
+        wxStyledTextCtrl& to = *first->GetScintilla();
+        to.SetSelection(from.GetAnchor(), from.GetCurrentPos());
+        to.SetFirstVisibleLine(from.GetFirstVisibleLine());
+        to.SetXOffset(from.GetXOffset());
+    }
+    Unsplit();
     if (!lowerActive || !first || !first->GetScintilla())
         return;
     GetWispenHost().SetActiveView(first);

@@ -444,7 +444,7 @@ bool CWispenDoc::DoSave(const std::string& requested)
         if (!m_trailingByteAsked) {
             m_trailingByteAsked = true;
             dropTrailingByte = platform::ShowMessageBox(kOddTrailingByteMessageId, wxYES_NO | wxICON_QUESTION,
-                                                        {GetUserReadableName().utf8_string()},
+                                                        {platform::PathFromWx(GetUserReadableName())},
                                                         host.GetMainWindow()) == wxYES;
         }
         if (!dropTrailingByte)

@@ -362,7 +362,18 @@ void CWispenDoc::OnSendMail(wxCommandEvent&)
         file = MakePrivateCopy();
     if (file.empty())
         return;
-    GetWispenHost().RunProgram({"xdg-email", "--attach", file});
+    // xdg-email ends with 3 when it finds no way to send mail: no mail
+    // program is set up. It says so only on its standard error.
+    constexpr int kNoMailMethod = 3;
+    auto noMailProgram = [] {
+        platform::ShowMessageBox(kMsgNoMailProgram, wxOK | wxICON_EXCLAMATION, {}, GetWispenHost().GetMainWindow());
+    };
+    const bool started = GetWispenHost().RunProgramWatched({"xdg-email", "--attach", file}, [noMailProgram](int exitCode) {
+        if (exitCode == kNoMailMethod)
+            noMailProgram();
+    });
+    if (!started)
+        noMailProgram();
 }
 
 void CWispenDoc::OnUpdateSendMail(wxUpdateUIEvent& event)

@@ -220,26 +220,49 @@ bool CWispenPrintout::OnPrintPage(int page)
     const wxFont previous = dc->GetFont();
     if (!Layout(*dc))
         return false;
-    dc->SetTextForeground(*wxBLACK);
-    dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc->SetPen(*wxBLACK_PEN);
-    if (m_job.print.PrintHeader)
-        DrawHeader(*dc);
-    // Every page starts where the count found it, printed in any order.
-    const intptr_t first = m_pageStarts[std::size_t(page - 1)];
-    const intptr_t next = Format(*dc, true, first);
-    m_lastPrinted = {first, std::min(std::max(next, first), m_rangeEnd)};
-    if (m_job.print.PrintFooter) {
-        // Scintilla leaves its own font, colours and pen in the DC.
-        dc->SetFont(m_font);
-        dc->SetTextForeground(*wxBLACK);
-        dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc->SetPen(*wxBLACK_PEN);
-        DrawFooter(*dc, page);
+    if (IsPreview()) {
+        // The preview draws at its zoom, where the glyphs come out a pixel
+        // wider or narrower than measured and a long row runs past the
+        // margin. The page is drawn at the unit it was measured in, one
+        // pixel each, and that picture is scaled onto the preview.
+        wxBitmap picture(std::max(1, m_pageRect.width), std::max(1, m_pageRect.height));
+        {
+            wxMemoryDC paper(picture);
+            paper.SetBackground(*wxWHITE_BRUSH);
+            paper.Clear();
+            paper.SetFont(m_font);
+            DrawPage(paper, page);
+        }
+        wxMemoryDC source(picture);
+        dc->StretchBlit(m_pageRect.x, m_pageRect.y, m_pageRect.width, m_pageRect.height, &source, 0, 0,
+                        picture.GetWidth(), picture.GetHeight());
+    } else {
+        DrawPage(*dc, page);
     }
     if (previous.IsOk())
         dc->SetFont(previous);
     return true;
+}
+
+void CWispenPrintout::DrawPage(wxDC& dc, int page)
+{
+    dc.SetTextForeground(*wxBLACK);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetPen(*wxBLACK_PEN);
+    if (m_job.print.PrintHeader)
+        DrawHeader(dc);
+    // Every page starts where the count found it, printed in any order.
+    const intptr_t first = m_pageStarts[std::size_t(page - 1)];
+    const intptr_t next = Format(dc, true, first);
+    m_lastPrinted = {first, std::min(std::max(next, first), m_rangeEnd)};
+    if (m_job.print.PrintFooter) {
+        // Scintilla leaves its own font, colours and pen in the DC.
+        dc.SetFont(m_font);
+        dc.SetTextForeground(*wxBLACK);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.SetPen(*wxBLACK_PEN);
+        DrawFooter(dc, page);
+    }
 }
 
 void CWispenPrintout::DrawHeader(wxDC& dc)

@@ -556,10 +556,11 @@ void CWispenView::OnUpdateEditCommand(wxUpdateUIEvent& event)
     // Asked at every idle time: the clipboard's answer is remembered, not
     // waited for (Scintilla's own question is a round trip to its owner).
     case cmd::kPaste: event.Enable(!editor->GetReadOnly() && platform::ClipboardOffersText()); break;
+    // Cutting changes the text: off in a read-only document, as Paste is.
     case cmd::kCut:
+    case cmd::kCutAppend: event.Enable(editor->HasSelection() && !editor->GetReadOnly()); break;
     case cmd::kCopy:
     case cmd::kCopyAppend:
-    case cmd::kCutAppend:
     case cmd::kSortAscending:
     case cmd::kSortDescending: event.Enable(editor->HasSelection()); break;
     case cmd::kReadOnly: {

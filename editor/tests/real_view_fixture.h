@@ -74,6 +74,11 @@ public:
         programs.push_back(argv);
         return true;
     }
+    bool RunProgramWatched(const std::vector<std::string>& argv, std::function<void(int)>) override
+    {
+        programs.push_back(argv);
+        return true;
+    }
     wxDocManager* manager = nullptr;
 };
 

@@ -1,14 +1,20 @@
 /// @file Message boxes: the real dialog, a log for subprocess tests, or a test's handler.
 #include "platform/message_box.h"
 
+#include "platform/held_message_boxes.h"
+
 #include "platform/folders.h"
 #include "platform/native_path.h"
 #include "platform/resources.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 namespace platform {
 
@@ -69,7 +75,30 @@ private:
     gulong m_hook;
 };
 
+/// The boxes HeldMessageBoxes keeps back, with their parents while those live.
+struct HeldBoxes {
+    int depth = 0;
+    std::vector<std::pair<MessageBoxRequest, wxWeakRef<wxWindow>>> boxes;
+};
+
+HeldBoxes& Held()
+{
+    static HeldBoxes held;
+    return held;
+}
+
+int ShowNow(const MessageBoxRequest& req, wxWindow* parent);
+
 int Show(const MessageBoxRequest& req, wxWindow* parent)
+{
+    if (Held().depth > 0 && !(req.style & (wxYES_NO | wxCANCEL))) {
+        Held().boxes.emplace_back(req, parent);
+        return wxOK;
+    }
+    return ShowNow(req, parent);
+}
+
+int ShowNow(const MessageBoxRequest& req, wxWindow* parent)
 {
     if (Handler())
         return Handler()(req);
@@ -97,6 +126,18 @@ std::string Caption()
 }
 
 }  // namespace
+
+HeldMessageBoxes::HeldMessageBoxes() { ++Held().depth; }
+
+HeldMessageBoxes::~HeldMessageBoxes()
+{
+    if (--Held().depth > 0)
+        return;
+    auto boxes = std::move(Held().boxes);
+    Held().boxes.clear();
+    for (const auto& [req, parent] : boxes)
+        ShowNow(req, parent.get());
+}
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {

@@ -94,7 +94,7 @@ bool CFindInFiles::Find(const char16_t* text, const char16_t* masks, const char1
     m_folder = folder;
     // Relative folders are resolved now, on the caller's thread: the worker
     // never depends on the process's current directory.
-    m_folderPath = platform::Utf16ToUtf8(m_folder);
+    m_folderPath = platform::PathFromUtf16(m_folder);
     if (!m_folderPath.empty() && m_folderPath.front() != '/') {
         const std::string cwd = CurrentFolder();
         m_folderPath = cwd.empty() ? std::string() : cwd + "/" + m_folderPath;

@@ -24,9 +24,12 @@
 #include "app/application/settings_folder.h"
 #include "app/panes/solution_bar_fs_container.h"
 #include "platform/folders.h"
+#include "platform/printer_dc.h"
 #include "platform/id_table.h"
+#include "platform/held_message_boxes.h"
 #include "platform/message_box.h"
 #include "platform/message_window.h"
+#include "platform/file_chooser_name.h"
 #include "platform/native_path.h"
 #include "platform/text.h"
 #include "platform/registry_config.h"
@@ -35,7 +38,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +81,17 @@ wxEND_EVENT_TABLE()
 namespace {
 const char* const kRecentFilesPath = "/Recent File List";
 constexpr int kRecentFileCount = 4;
+
+/// Whether the file opens for reading; errno tells why not. A FIFO is not
+/// waited for (the document refuses it with its own message).
+bool CanReadFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 /// Events that change nothing a command's state depends on: repaints (the
 /// editor's and the docking manager's own events of one included) and the
@@ -123,6 +140,7 @@ std::vector<std::string> CWispenApp::StartupLibraryNames()
 bool CWispenApp::OnInit()
 {
     LogToolkitAssertions();
+    platform::UsePlacedPrinterDc();
     SetAppName(wxString::FromUTF8(platform::LoadStringById(IDS_APP_TITLE)));
     SetVendorName("Kettlewick");
 
@@ -588,6 +606,17 @@ wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
 
     m_lastFolder = platform::PathFromWx(wxFileName(platform::PathToWx(path)).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
 
+    // A file that cannot be read is named before any window is made for it:
+    // no tab stands for it while the message is up, in the text and the hex
+    // view alike.
+    if (!CanReadFile(path)) {
+        platform::ShowMessageText(std::string(std::strerror(errno)) + "\n\n" + path, wxOK | wxICON_INFORMATION,
+                                  m_mainFrame);
+        if (refresh && !m_restoringSession)
+            RefreshOpenFilesPane(nullptr);
+        return nullptr;
+    }
+
     // Only the first bytes: the mark, UTF-16 and whether the file is binary.
     // An ASCII start leaves UTF-8 or Ansi to the document's load, which reads
     // the bytes anyway (a large-file mode only its part).
@@ -619,6 +648,8 @@ wxDocument* CWispenApp::OpenFile(const std::string& rawPath, bool refresh)
         tmpl = m_textTemplate;
     wxDocument* doc = nullptr;
     if (tmpl) {
+        // What a failed open says comes after its window has gone.
+        const platform::HeldMessageBoxes held;
         doc = tmpl->CreateDocument(platform::PathToWx(path), wxDOC_SILENT);
         if (doc && !doc->OnOpenDocument(platform::PathToWx(path))) {
             doc->DeleteAllViews();
@@ -718,11 +749,9 @@ void CWispenApp::OnFileOpenHex(wxCommandEvent&)
                         wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    wxArrayString paths;
-    dialog.GetPaths(paths);
-    for (const wxString& path : paths) {
+    for (const std::string& path : platform::ChosenPaths(dialog)) {
         SetOpenRequest(kOpenHex, int(editor::TextEncoding::Auto), 0, false, false, kLargeFileWhole);
-        OpenFile(platform::PathFromWx(path), false);
+        OpenFile(path, false);
     }
     RefreshOpenFilesPane(nullptr);
 }

@@ -1,6 +1,8 @@
 /// @file CXTBrowseEditEx: the browse button's file dialog or popup menu.
 #include "app/frame/browse_edit_ex.h"
 
+#include "platform/file_chooser_name.h"
+#include "platform/native_path.h"
 #include "platform/resources.h"
 #include "platform/wx_resources.h"
 
@@ -37,12 +39,13 @@ void CXTBrowseEditEx::SetFileChoice(int titleStringId, const std::string& filter
 
 std::string CXTBrowseEditEx::GetText() const
 {
-    return m_edit->GetValue().utf8_string();
+    // A path's bytes that are no UTF-8 show as titles show them and come back.
+    return platform::PathFromWx(m_edit->GetValue());
 }
 
 void CXTBrowseEditEx::SetText(const std::string& text)
 {
-    m_edit->ChangeValue(wxString::FromUTF8(text));
+    m_edit->ChangeValue(platform::PathToWx(text));
 }
 
 void CXTBrowseEditEx::OnButton()
@@ -63,5 +66,5 @@ void CXTBrowseEditEx::OnButton()
     wxFileDialog dialog(this, wxString::FromUTF8(platform::LoadStringById(m_titleId)), wxString(), m_edit->GetValue(),
                         wxString::FromUTF8(m_filter), wxFD_OPEN);
     if (dialog.ShowModal() == wxID_OK)
-        m_edit->SetValue(dialog.GetPath());
+        m_edit->SetValue(platform::PathToWx(platform::ChosenPath(dialog)));
 }

@@ -121,19 +121,6 @@ wxWindow* MakeExtraControls(wxWindow* parent)
     return g_pending.made;
 }
 
-bool ConfirmReplaceOfNameNotText(const std::string& path, wxWindow* parent)
-{
-    // The chooser asks before it replaces a file it can name; a name that is
-    // no UTF-8 it knows only as its display text, which names no file on disk.
-    const std::string name = path.substr(path.rfind('/') + 1);
-    std::error_code error;
-    if (platform::IsValidUtf8(name) || !std::filesystem::exists(path, error))
-        return true;
-    const wxString question = platform::PathToWx(name) + " already exists.\nDo you want to replace it?";
-    return platform::ShowMessageText(question.utf8_string(), "Confirm Save As",
-                                     wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES;
-}
-
 }  // namespace
 
 CFileDialogEx::CFileDialogEx(app::CSettingsStore& store, bool open, const std::string& fileName, wxWindow* parent,
@@ -210,13 +197,11 @@ bool CFileDialogEx::Run()
     };
     g_pending = {m_open, m_lockOpenAs, m_encoding, m_lineEnding, m_openAs, typeChanged, nullptr};
     dialog.SetExtraControlCreator(&MakeExtraControls);
-    while (true) {
-        if (dialog.ShowModal() != wxID_OK) {
-            g_pending.made = nullptr;
-            return false;
-        }
-        if (m_open || ConfirmReplaceOfNameNotText(platform::ChosenSavePath(dialog), m_parent))
-            break;
+    std::string savePath;
+    const bool chosen = m_open ? dialog.ShowModal() == wxID_OK : platform::RunSaveChooser(dialog, savePath, m_parent);
+    if (!chosen) {
+        g_pending.made = nullptr;
+        return false;
     }
     if (auto* extra = dynamic_cast<ExtraControls*>(dialog.GetExtraControl())) {
         m_encoding = extra->Encoding();
@@ -231,14 +216,11 @@ bool CFileDialogEx::Run()
     const std::string pattern = FilterField(filter, 2 * wxIndex + 1);
     m_filterExtension = FilterExtensionFromPattern(pattern);
     app::SetDefaultExtension(store, DefaultExtensionFromPattern(pattern));
-    m_paths.clear();
-    if (m_open) {
-        wxArrayString paths;
-        dialog.GetPaths(paths);
-        for (const wxString& p : paths)
-            m_paths.push_back(platform::PathFromWx(p));
-    } else {
-        m_paths.push_back(platform::ChosenSavePath(dialog));
-    }
+    // The chooser's own bytes: wx's paths are display text, which for a
+    // name that is no UTF-8 names no file.
+    if (m_open)
+        m_paths = platform::ChosenPaths(dialog);
+    else
+        m_paths = {savePath};
     return true;
 }

@@ -9,6 +9,7 @@
 #include "app/frame/command_ids.h"
 #include "app/application/app_helpers.h"
 #include "app/panes/database_pane.h"
+#include "app/panes/process_output_view.h"
 #include "database_sql/sql_window_ids.h"
 #include "app/frame/find_service.h"
 #include "app/options/properties_sheet.h"
@@ -428,7 +429,7 @@ void CMainFrame::InstallEditorServices()
     editor::ViewCommandHooks hooks = editor::GetViewCommandHooks();
     hooks.settingsFolder = [] { return GetSettingsFolder(); };
     hooks.toolOutput = [this](const std::string& text) {
-        if (wxTextCtrl* output = GetToolOutputWindow()) {
+        if (CProcessOutputView* output = GetToolOutputWindow()) {
             output->SetValue(wxString::FromUTF8(text));
             ShowPane(kPaneToolOutput, true);
         }

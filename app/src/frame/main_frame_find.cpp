@@ -17,6 +17,24 @@ constexpr int kMsgNoMatch = 6337;  // nothing replaced, nothing found in a hex v
 constexpr int kMsgReplacedCount = 6338;
 constexpr int kMsgNoSelection = 6344;
 
+/// Shows why the editor's last search stopped without an answer, when it
+/// did: an expression too complex for a line, or one that is not valid.
+bool ReportSearchFault(const editor::CMFCScintilla& editor)
+{
+    const editor::SearchFault& fault = editor.GetSearchFault();
+    switch (fault.kind) {
+    case editor::SearchFault::TooComplex:
+        platform::ShowMessageBox(editor::kMsgSearchTooComplex, wxOK | wxICON_EXCLAMATION, {long(fault.line)});
+        return true;
+    case editor::SearchFault::Invalid:
+        platform::ShowMessageBox(editor::kMsgSearchInvalid, wxOK | wxICON_EXCLAMATION, {fault.reason});
+        return true;
+    case editor::SearchFault::None:
+        break;
+    }
+    return false;
+}
+
 /// Search flags and "^n" expanded: the text as the editor searches it.
 std::string Prepare(editor::CMFCScintilla& editor, const std::string& text, bool matchCase, bool wholeWord,
                     bool regExp)
@@ -46,7 +64,7 @@ void CFindService::FindNext(const std::string& text, bool matchCase, bool wholeW
     m_lastFindText = text;
     if (editor::CMFCScintilla* editor = m_target().editor) {
         const std::string find = Prepare(*editor, text, matchCase, wholeWord, regExp);
-        if (editor->FindNext(find, backward, wrap) < 0)
+        if (editor->FindNext(find, backward, wrap) < 0 && !ReportSearchFault(*editor))
             platform::ShowMessageBox(kMsgNotFound, wxOK | wxICON_INFORMATION);
     }
     ReloadFindBoxHistory();
@@ -57,7 +75,7 @@ void CFindService::MarkAll(const std::string& text, bool matchCase, bool wholeWo
     m_lastFindText = text;
     if (editor::CMFCScintilla* editor = m_target().editor) {
         const std::string find = Prepare(*editor, text, matchCase, wholeWord, regExp);
-        if (!editor->BookmarkAllMatches(find))
+        if (!editor->BookmarkAllMatches(find) && !ReportSearchFault(*editor))
             platform::ShowMessageBox(kMsgNotFound, wxOK | wxICON_INFORMATION);
     }
     ReloadFindBoxHistory();
@@ -78,14 +96,16 @@ int CFindService::Replace(const std::string& find, const std::string& replace, b
         editor->SetSearchFlags(editor::CMFCScintilla::SearchFlagsFor(matchCase, wholeWord, regExp));
         if (!all) {
             result = int(editor->ReplaceNext(find, replace, regExp, startPos));
-            if (result < 0)
+            if (result < 0 && !ReportSearchFault(*editor))
                 platform::ShowMessageBox(kMsgNotFound, wxOK | wxICON_INFORMATION);
         } else {
             const int eol = editor->GetEOLMode();
             const intptr_t count =
                 editor->ReplaceAll(editor::CMFCScintilla::ExpandLineEndMarker(find, eol),
                                    editor::CMFCScintilla::ExpandLineEndMarker(replace, eol), inSelection, regExp);
-            if (count > 0)
+            if (ReportSearchFault(*editor)) {
+                // Stopped before any change: the fault is the report.
+            } else if (count > 0)
                 platform::ShowMessageBox(kMsgReplacedCount, wxOK | wxICON_INFORMATION, {int(count)});
             else if (count == -2)
                 platform::ShowMessageBox(kMsgNoSelection, wxOK | wxICON_INFORMATION);

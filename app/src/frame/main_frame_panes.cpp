@@ -299,9 +299,9 @@ wxWindow* CMainFrame::GetPaneWindow(int paneId) const
     return found == m_paneWindows.end() ? nullptr : found->second;
 }
 
-wxTextCtrl* CMainFrame::GetToolOutputWindow()
+CProcessOutputView* CMainFrame::GetToolOutputWindow()
 {
-    return dynamic_cast<wxTextCtrl*>(MakePaneWindow(kPaneToolOutput));
+    return dynamic_cast<CProcessOutputView*>(MakePaneWindow(kPaneToolOutput));
 }
 
 void CMainFrame::ShowPane(int paneId, bool show)

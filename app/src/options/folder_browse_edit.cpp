@@ -1,6 +1,9 @@
 /// @file CFolderBrowseEdit: the folder text and its browse button.
 #include "app/options/folder_browse_edit.h"
 
+#include "platform/file_chooser_name.h"
+#include "platform/native_path.h"
+
 #include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/sizer.h>
@@ -12,7 +15,8 @@ CFolderBrowseEdit::CFolderBrowseEdit(wxWindow* parent, int id, const std::string
     : wxPanel(parent, wxID_ANY), m_title(title)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    m_edit = new wxTextCtrl(this, id, wxString::FromUTF8(folder));
+    // The folder shows as titles show a name and is read back as its bytes.
+    m_edit = new wxTextCtrl(this, id, platform::PathToWx(folder));
     m_browse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(32, -1), wxBU_EXACTFIT);
     sizer->Add(m_edit, 1, wxEXPAND);
     sizer->Add(m_browse, 0, wxLEFT, 4);
@@ -26,12 +30,12 @@ CFolderBrowseEdit::CFolderBrowseEdit(wxWindow* parent, int id, const std::string
 
 std::string CFolderBrowseEdit::GetFolder() const
 {
-    return m_edit->GetValue().utf8_string();
+    return platform::PathFromWx(m_edit->GetValue());
 }
 
 void CFolderBrowseEdit::SetFolder(const std::string& folder)
 {
-    m_edit->SetValue(wxString::FromUTF8(folder));
+    m_edit->SetValue(platform::PathToWx(folder));
 }
 
 bool CFolderBrowseEdit::Enable(bool enable)
@@ -46,7 +50,7 @@ void CFolderBrowseEdit::OnBrowse(wxCommandEvent&)
     wxDirDialog dialog(GetParent(), wxString::FromUTF8(m_title), m_edit->GetValue(),
                        wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON);
     if (dialog.ShowModal() == wxID_OK)
-        m_edit->SetValue(dialog.GetPath());  // the text event tells the page
+        SetFolder(platform::ChosenFolder(dialog));  // the text event tells the page
 }
 
 }  // namespace app

@@ -1,7 +1,9 @@
 /// @file CProcessOutputView: tool output appended to the pane's text window.
 #include "app/panes/process_output_view.h"
 
+#include "app/frame/command_ids.h"
 #include "platform/main_thread.h"
+#include "platform/resources.h"
 
 #include <wx/settings.h>
 
@@ -27,12 +29,39 @@ private:
     CProcessOutputView& m_view;
 };
 
+/// The user cannot type into the window; the program writes while one lives.
+class CProcessOutputView::Writable {
+public:
+    explicit Writable(wxStyledTextCtrl& control) : m_control(control) { m_control.SetReadOnly(false); }
+    ~Writable() { m_control.SetReadOnly(true); }
+    Writable(const Writable&) = delete;
+    Writable& operator=(const Writable&) = delete;
+
+private:
+    wxStyledTextCtrl& m_control;
+};
+
 CProcessOutputView::CProcessOutputView(wxWindow* parent, wxWindowID id)
-    : wxTextCtrl(parent, id, "", wxDefaultPosition, wxDefaultSize,
-                 wxTE_MULTILINE | wxHSCROLL | wxVSCROLL | wxTE_DONTWRAP),
+    : wxStyledTextCtrl(parent, id),
       m_channel(std::make_unique<Channel>(*this))
 {
-    SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    // The GUI font and the desktop's colours, as the toolkit's text fields.
+    StyleSetFont(wxSTC_STYLE_DEFAULT, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    StyleSetForeground(wxSTC_STYLE_DEFAULT, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    StyleSetBackground(wxSTC_STYLE_DEFAULT, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    StyleClearAll();
+    SetSelForeground(true, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+    SetSelBackground(true, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    SetCaretForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    for (int margin = 0; margin < 5; ++margin)
+        SetMarginWidth(margin, 0);
+    // Scrolled sideways only as far as the lines drawn so far reach.
+    SetScrollWidth(1);
+    SetScrollWidthTracking(true);
+    SetUndoCollection(false);
+    // Nobody listens to its changes: a batch of output costs no event.
+    SetModEventMask(0);
+    SetReadOnly(true);
 }
 
 CProcessOutputView::~CProcessOutputView()
@@ -45,7 +74,10 @@ CProcessOutputView::~CProcessOutputView()
 bool CProcessOutputView::RunProcess(const std::vector<std::string>& argv, const std::string& folder)
 {
     m_channel->Close();
-    Clear();
+    {
+        Writable writable(*this);
+        ClearOutput();
+    }
     return m_channel->Open(argv, folder);
 }
 
@@ -59,28 +91,48 @@ bool CProcessOutputView::IsProcessRunning() const
     return m_channel->IsRunning();
 }
 
+void CProcessOutputView::AppendText(const wxString& text)
+{
+    Writable writable(*this);
+    wxStyledTextCtrl::AppendText(text);
+}
+
+void CProcessOutputView::DoSetValue(const wxString& value, int flags)
+{
+    Writable writable(*this);
+    ClearOutput();
+    wxStyledTextCtrl::DoSetValue(value, flags);
+}
+
+void CProcessOutputView::ClearOutput()
+{
+    ClearAll();
+    m_droppedLines = 0;
+    m_noteBytes = 0;
+    m_firstLinePartial = false;
+}
+
 namespace {
 
-/// Where the newest `maxLines` lines and at most `maxBytes` bytes of `text`
-/// start: at a line start when a whole line fits, else at a character start.
+/// Where the newest `maxLines` line ends and at most `maxBytes` bytes of
+/// `text` start (a last line without its end comes along): at a line start
+/// when a whole line fits, else at a character start.
 std::size_t NewestPartStart(const std::string& text, long maxLines, std::size_t maxBytes)
 {
     const std::size_t floor = text.size() > maxBytes ? text.size() - maxBytes : 0;
-    long lines = 0;
-    // The last line counts even without its line end.
+    long lineEnds = 0;
     std::size_t pos = text.size();
-    if (pos > 0 && text[pos - 1] == '\n')
-        --pos;
     while (pos > floor) {
         const std::size_t end = text.rfind('\n', pos - 1);
         if (end == std::string::npos || end < floor)
             break;
-        if (++lines >= maxLines)
+        if (lineEnds == maxLines)
             return end + 1;
+        ++lineEnds;
         pos = end;
     }
-    if (floor == 0)
-        return 0;
+    if (floor == 0 || text[floor - 1] == '\n')
+        return floor;
     std::size_t start = text.find('\n', floor);
     if (start != std::string::npos && start + 1 < text.size())
         return start + 1;
@@ -90,6 +142,16 @@ std::size_t NewestPartStart(const std::string& text, long maxLines, std::size_t 
     return start;
 }
 
+/// The line ends in `text` as the editor counts them: CR LF, CR or LF.
+long long CountLineEnds(const char* text, std::size_t size)
+{
+    long long ends = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+            ++ends;
+    return ends;
+}
+
 }  // namespace
 
 void CProcessOutputView::WriteStdOut(const std::string& text)
@@ -97,43 +159,97 @@ void CProcessOutputView::WriteStdOut(const std::string& text)
     if (text.empty())
         return;
     // A piece longer than the pane keeps goes in by its newest part, in
-    // place of everything shown so far.
+    // place of everything shown so far; its older part is only counted.
     const std::size_t start = NewestPartStart(text, kMaxLines, kMaxBytes);
-    if (start > 0)
-        Clear();
-    // The text window cannot hold NUL characters: they are shown as the NUL symbol.
+    Writable writable(*this);
+    if (start > 0) {
+        const int length = GetLength();
+        CountDroppedBefore(length);
+        const char last = text[start - 1];
+        CountDropped(CountLineEnds(text.data(), start), last != '\n' && last != '\r');
+        DropBefore(length);
+    }
+    // The NUL symbol for NUL characters, which would hide the text after
+    // them; a line longer than kMaxLineBytes goes on in the next line.
+    std::size_t column = std::size_t(GetLength() - PositionFromLine(GetLineCount() - 1));
     std::string shown;
     shown.reserve(text.size() - start);
     for (std::size_t i = start; i < text.size(); ++i) {
-        if (text[i] == '\0')
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            column = 0;
+        } else if (column >= kMaxLineBytes && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            shown += '\n';
+            column = 0;
+        }
+        if (c == '\0') {
             shown += "\xE2\x90\x80";
-        else
-            shown += text[i];
+            column += 3;
+        } else {
+            shown += c;
+            ++column;
+        }
     }
-    SetInsertionPointEnd();
-    AppendText(wxString::FromUTF8(shown));
+    AppendTextRaw(shown.data(), int(shown.size()));
     DropOldestOutput();
-    ShowPosition(GetLastPosition());
+    GotoPos(GetLength());
 }
 
 void CProcessOutputView::DropOldestOutput()
 {
-    // The text window counts characters; a character is at least a byte,
-    // so the bound in characters keeps the bytes within kMaxBytes times the
-    // longest UTF-8 character, and exactly within kMaxBytes for ASCII.
-    const long lines = GetNumberOfLines();
-    long cut = lines > kMaxLines ? XYToPosition(0, lines - kMaxLines) : 0;
-    const long length = GetLastPosition();
-    if (length - cut > long(kMaxBytes)) {
-        long column = 0;
-        long line = 0;
-        cut = length - long(kMaxBytes);
+    const int kept = m_noteBytes;
+    const int length = GetLength();
+    const int noteLines = m_noteBytes > 0 ? 1 : 0;
+    const long lineEnds = GetLineCount() - 1 - noteLines;
+    int cut = kept;
+    if (lineEnds > kMaxLines)
+        cut = PositionFromLine(int(noteLines + lineEnds - kMaxLines));
+    if (std::size_t(length - cut) > kMaxBytes) {
+        cut = length - int(kMaxBytes);
         // From the start of the next line, unless that is the last one.
-        if (PositionToXY(cut, &column, &line) && column > 0 && line + 1 < lines)
-            cut = XYToPosition(0, line + 1);
+        const int line = LineFromPosition(cut);
+        if (PositionFromLine(line) < cut) {
+            const int next = line + 1 < GetLineCount() ? PositionFromLine(line + 1) : length;
+            if (next < length)
+                cut = next;
+            else
+                while (cut < length && (GetCharAt(cut) & 0xC0) == 0x80)
+                    ++cut;
+        }
     }
-    if (cut > 0)
-        Remove(0, cut);
+    if (cut > kept) {
+        CountDroppedBefore(cut);
+        DropBefore(cut);
+    }
+}
+
+void CProcessOutputView::CountDroppedBefore(int pos)
+{
+    const int line = LineFromPosition(pos);
+    CountDropped(line - (m_noteBytes > 0 ? 1 : 0), pos > PositionFromLine(line));
+}
+
+void CProcessOutputView::CountDropped(long long lineEnds, bool endsInsideALine)
+{
+    // A line whose start goes counts once, when its start goes.
+    long long lines = lineEnds;
+    if (m_firstLinePartial && lineEnds > 0)
+        --lines;
+    if (endsInsideALine && (lineEnds > 0 || !m_firstLinePartial))
+        ++lines;
+    if (lineEnds > 0 || endsInsideALine)
+        m_firstLinePartial = endsInsideALine;
+    m_droppedLines += lines;
+}
+
+void CProcessOutputView::DropBefore(int pos)
+{
+    std::string note;
+    if (m_droppedLines > 0)
+        note = platform::FormatStringById(IDS_OUTPUT_LINES_NOT_SHOWN, {m_droppedLines}) + "\n";
+    SetTargetRange(0, pos);
+    ReplaceTargetRaw(note.data(), int(note.size()));
+    m_noteBytes = int(note.size());
 }
 
 void CProcessOutputView::WriteStdError(const std::string& text)

@@ -7,6 +7,7 @@
 #include "app/panes/project_command_ids.h"
 #include "settings/settings_store.h"
 #include "app/panes/solution_bar_project_tree.h"
+#include "platform/file_chooser_name.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -185,8 +187,18 @@ void CSolutionBarProject::OnComboSelected(wxCommandEvent&)
 void CSolutionBarProject::OnBrowse(wxCommandEvent&)
 {
     wxDirDialog dialog(this, wxDirSelectorPromptStr, m_combo->GetValue(), wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON);
-    if (dialog.ShowModal() == wxID_OK)
-        AddDirectory(platform::PathFromWx(dialog.GetPath()));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // Applying a project folder creates it when it is missing: a folder
+    // chosen here exists, and one that does not (a name typed into the
+    // chooser) is named rather than made.
+    const std::string folder = platform::ChosenFolder(dialog);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        platform::ShowMessageBox(project::kMsgFolderMissing, wxOK | wxICON_EXCLAMATION, {folder}, this);
+        return;
+    }
+    AddDirectory(folder);
 }
 
 void CSolutionBarProject::OnRemove(wxCommandEvent&)

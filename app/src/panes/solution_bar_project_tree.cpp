@@ -11,6 +11,7 @@
 #include "platform/clipboard_state.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
+#include "platform/file_chooser_name.h"
 #include "platform/native_path.h"
 #include "platform/terminal.h"
 #include "platform/wx_resources.h"
@@ -113,10 +114,7 @@ CSolutionBarProjectTree::CSolutionBarProjectTree(wxWindow* parent, wxWindowID id
                             wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK)
             return false;
-        wxArrayString chosen;
-        dialog.GetPaths(chosen);
-        for (const wxString& path : chosen)
-            paths.push_back(platform::PathFromWx(path));
+        paths = platform::ChosenPaths(dialog);
         return true;
     };
 }
@@ -288,9 +286,16 @@ int CSolutionBarProjectTree::AddFilesTo(const wxTreeItemId& folder, const std::v
     for (const std::string& source : paths) {
         const std::string name = NameOfPath(source);
         const std::string target = JoinPath(folderPath, name);
-        // A copy never overwrites; failed copies are skipped.
-        if (!IsValidItemName(name) || !CopyFileNoReplace(source, target))
+        // A copy never overwrites; a copy that fails is named, and the
+        // other files are still copied.
+        if (!IsValidItemName(name))
             continue;
+        if (!CopyFileNoReplace(source, target)) {
+            const std::string reason = std::strerror(errno);
+            platform::ShowMessageBox(project::kMsgCopyFailed, wxOK | wxICON_EXCLAMATION, {source, folderPath, reason},
+                                     this);
+            continue;
+        }
         if (!wxGetApp().OpenDocumentFile(target))
             continue;
         AppendEntry(folder, std::make_unique<ProjectItemRecord>(name, target, false));

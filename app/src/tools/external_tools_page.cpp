@@ -6,8 +6,10 @@
 #include "app/frame/key_assign_ctrl.h"
 #include "app/frame/main_frame.h"
 #include "app/tools/tool_arg_builder_dlg.h"
+#include "platform/file_chooser_name.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
+#include "platform/native_path.h"
 #include "platform/resources.h"
 
 #include <filesystem>
@@ -325,13 +327,13 @@ void CExternalToolsPage::OnMacroCommand(int command)
         builder.SetArguments(edit->GetText());
         builder.SetToolPath(tool->Command);
         if (builder.ShowModal() == wxID_OK)
-            edit->GetEdit()->SetValue(wxString::FromUTF8(builder.GetEnteredText()));
+            edit->GetEdit()->SetValue(platform::PathToWx(builder.GetEnteredText()));
         break;
     }
     case kArgumentsFile: {
         wxFileDialog dialog(this, wxString(), wxString(), wxString(), kAllFiles, wxFD_OPEN);
         if (dialog.ShowModal() == wxID_OK)
-            m_arguments->GetEdit()->SetValue(wxString::FromUTF8(AsArgument(dialog.GetPath().utf8_string())));
+            m_arguments->GetEdit()->SetValue(platform::PathToWx(AsArgument(platform::ChosenPath(dialog))));
         break;
     }
     case kDirectoryBrowse: {
@@ -339,9 +341,9 @@ void CExternalToolsPage::OnMacroCommand(int command)
         std::error_code ec;
         if (start.empty() || !std::filesystem::is_directory(start, ec))
             GetCurrentFolder(start);
-        wxDirDialog dialog(this, Str(128), wxString::FromUTF8(start));
+        wxDirDialog dialog(this, Str(128), platform::PathToWx(start));
         if (dialog.ShowModal() == wxID_OK)
-            m_directory->GetEdit()->SetValue(dialog.GetPath());
+            m_directory->GetEdit()->SetValue(platform::PathToWx(platform::ChosenFolder(dialog)));
         break;
     }
     default: break;

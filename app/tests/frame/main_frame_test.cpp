@@ -4,6 +4,7 @@
 #include "app/frame/file_dialog_ex.h"
 #include "app/frame/find_service.h"
 #include "app/frame/main_frame.h"
+#include "app/panes/process_output_view.h"
 #include "app/application/settings_folder.h"
 #include "app/application/wispen_app.h"
 #include "editor/find_dialog.h"
@@ -218,9 +219,8 @@ TEST_F(MainFrameTest, AnUnknownThemeIsKeptAndShowsTheDefaultLook)
 
 TEST_F(MainFrameTest, TheToolOutputPaneHoldsAMultiLineTextWindow)
 {
-    wxTextCtrl* output = Frame()->GetToolOutputWindow();
+    CProcessOutputView* output = Frame()->GetToolOutputWindow();
     ASSERT_NE(output, nullptr);
-    EXPECT_TRUE(output->IsMultiLine());
     output->AppendText("one\ntwo\n");
     EXPECT_EQ(output->GetNumberOfLines(), 3);
 }

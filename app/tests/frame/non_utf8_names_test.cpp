@@ -10,9 +10,11 @@
 #include "editor/find_in_files_results.h"
 #include "editor/mfc_scintilla.h"
 #include "editor/smart_combo_box.h"
+#include "editor/text/text_file.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view_commands.h"
 #include "platform/id_table.h"
+#include "platform/message_box.h"
 #include "platform/native_path.h"
 #include "platform/testing/test_env.h"
 
@@ -156,6 +158,50 @@ TEST_F(NonUtf8NamesTest, SaveAsProposesTheFilesOwnNameInItsOwnFolder)
         EXPECT_TRUE(doc->IsModified());
         EXPECT_EQ(ReadFile(path), "old\n");
         CloseAllDocuments();
+    }
+}
+
+// A file that did not open showed a tab "unnamed" while its message was up.
+// Whether it fails before a window is made (it cannot be read) or while its
+// window loads it (a line too long), the message names it and no tab stands
+// for it meanwhile; the hex view's road is the same.
+TEST_F(NonUtf8NamesTest, AFileThatDoesNotOpenIsNamedWithNoTabForIt)
+{
+    const std::string missing = m_dir.File("gone caf\xE9.txt");
+    std::filesystem::create_symlink(m_dir.File("nowhere"), missing);
+    const std::string longLine = m_dir.Write("long caf\xE9.txt", std::string(editor::kMaxLineBytes + 1, 'x'));
+    struct Row {
+        const char* what;
+        std::string path;
+        bool hex;
+        std::string message;
+    } rows[] = {
+        {"cannot be read", missing, false, "No such file or directory\n\n" + missing},
+        {"cannot be read, hex view", missing, true, "No such file or directory\n\n" + missing},
+        {"a line too long", longLine, false, longLine},
+    };
+    auto* tabs = dynamic_cast<wxAuiMDIClientWindow*>(Frame()->GetClientWindow());
+    ASSERT_NE(tabs, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CloseAllDocuments();
+        std::vector<std::string> texts;
+        std::vector<size_t> tabsMeanwhile;
+        const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler(
+            [&](const platform::MessageBoxRequest& request) {
+                texts.push_back(request.text);
+                tabsMeanwhile.push_back(tabs->GetPageCount());
+                return wxOK;
+            });
+        wxDocument* doc = row.hex ? wxGetApp().OpenFileAsHex(row.path) : wxGetApp().OpenDocumentFile(row.path);
+        platform::SetMessageBoxHandler(previous);
+        EXPECT_EQ(doc, nullptr);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_THAT(texts[0], ::testing::HasSubstr(row.message));
+        EXPECT_EQ(tabsMeanwhile, std::vector<size_t>{0});
+        PumpEvents(20);
+        EXPECT_EQ(tabs->GetPageCount(), 0u);
+        EXPECT_TRUE(wxGetApp().GetDocManager()->GetDocumentsVector().empty());
     }
 }
 

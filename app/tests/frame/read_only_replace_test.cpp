@@ -1,6 +1,8 @@
 /// @file The replace dialog in a read-only document: Replace and Replace All off, finding on, nothing changed or reported.
 #include "../support/running_app_test.h"
 #include "../support/typing.h"
+#include "app/frame/command_bars_state.h"
+#include "app/frame/command_ids.h"
 #include "app/frame/find_service.h"
 #include "editor/find_dialog.h"
 #include "editor/mfc_scintilla.h"
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <wx/aui/auibar.h>
 #include <wx/docview.h>
 
 namespace {
@@ -117,6 +120,62 @@ TEST_F(ReadOnlyReplaceTest, ReplaceIsOffWhileTheDocumentIsReadOnlyAndFindingGoes
         EXPECT_EQ(Text(editor), "blue fish\nblue car\n");
         EXPECT_TRUE(doc->IsModified());
         dialog->Destroy();
+        CloseAllDocuments();
+    }
+}
+
+// Cut and Cut Append were on in a read-only document (Ctrl+X changed
+// nothing) while Paste was off; now they follow the document as Paste does.
+TEST_F(ReadOnlyReplaceTest, CutIsOffWhileTheDocumentIsReadOnlyAndCopyStaysOn)
+{
+    struct Row {
+        const char* what;
+        bool fileReadOnly;  ///< chmod 444; else Edit > Read Only on a writable file
+    } rows[] = {{"a read-only file", true}, {"Edit > Read Only", false}};
+    struct Item {
+        int id;
+        bool enabledWhileReadOnly;
+    } items[] = {{editor::cmd::kCut, false},
+                 {editor::cmd::kCutAppend, false},
+                 {editor::cmd::kCopy, true},
+                 {editor::cmd::kCopyAppend, true}};
+    wxAuiToolBar* bar = Frame()->GetCommandBar(app::kMainToolbarId);
+    ASSERT_NE(bar, nullptr);
+    const int cut = platform::ToWxId(editor::cmd::kCut);
+    ASSERT_NE(bar->FindTool(cut), nullptr);
+    int file = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = m_dir.Write("cut" + std::to_string(++file) + ".txt", "red fish\n");
+        if (row.fileReadOnly) {
+            using std::filesystem::perms;
+            std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);  // 444
+            m_locked.push_back(path);
+        }
+        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        wxGetApp().SetActiveView(doc->GetFirstTextView());
+        PumpEvents(10);
+        editor::CMFCScintilla& editor = *doc->GetEditor();
+        if (!row.fileReadOnly)
+            Command(editor::cmd::kReadOnly);
+        ASSERT_TRUE(editor.GetReadOnly());
+        editor.SetSelection(0, 3);
+
+        for (const Item& item : items)
+            EXPECT_EQ(CommandEnabled(item.id), item.enabledWhileReadOnly) << item.id;
+        EXPECT_TRUE(PumpUntil([&] { return !bar->GetToolEnabled(cut); }, 30000)) << "the toolbar's Cut stays on";
+        // Ctrl+X all the same changes nothing.
+        Command(editor::cmd::kCut);
+        EXPECT_EQ(Text(editor), "red fish\n");
+
+        // Writable again: everything is on.
+        Command(editor::cmd::kReadOnly);
+        ASSERT_FALSE(editor.GetReadOnly());
+        editor.SetSelection(0, 3);
+        for (const Item& item : items)
+            EXPECT_TRUE(CommandEnabled(item.id)) << item.id;
+        EXPECT_TRUE(PumpUntil([&] { return bar->GetToolEnabled(cut); }, 30000)) << "the toolbar's Cut stays off";
         CloseAllDocuments();
     }
 }

@@ -425,6 +425,32 @@ TEST_F(SplitViewTest, FromTheLowerPaneUnsplitPreviewAndCloseKeepWorking)
     EXPECT_EQ(app_testing::ReadFile(m_dir.File("close.txt")), "one\ntwo\nthree\nfour\n");
 }
 
+// Window > Remove Split given in the lower pane: the typing went on at the
+// upper pane's old caret (line 1) instead of where the user worked.
+TEST_F(SplitViewTest, RemoveSplitFromTheLowerPaneKeepsTheUsersCaret)
+{
+    std::string text;
+    for (int i = 1; i <= 200; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    ASSERT_NO_FATAL_FAILURE(OpenSplit("unsplit.txt", text));
+    CMFCScintilla& upper = *m_upper->GetScintilla();
+    CMFCScintilla& lower = *m_lower->GetScintilla();
+    PutCaret(upper, 0);
+    ASSERT_TRUE(Focus(lower));
+    PutCaret(lower, 9, 2);
+    lower.SetFirstVisibleLine(4);
+
+    Command(editor::ID_WINDOW_UNSPLIT);
+    ASSERT_FALSE(m_frame->IsSplit());
+    ASSERT_TRUE(PumpUntil([&upper] { return wxWindow::FindFocus() == &upper; })) << "the keys went nowhere";
+    EXPECT_EQ(upper.GetFirstVisibleLine(), 4) << "the view jumped away from the user's place";
+
+    wxUIActionSimulator user;
+    user.Char('q');
+    EXPECT_TRUE(PumpUntil([&] { return Line(upper, 9) == "liqne 10"; })) << "line 10 reads " << Line(upper, 9);
+    EXPECT_EQ(Line(upper, 0), "line 1");
+}
+
 // Window > Split, a click in the lower pane, Ctrl+G, 3000, Enter: the lower
 // pane goes to line 3000 and what is typed next lands there.
 TEST_F(SplitViewTest, CtrlGInTheClickedLowerPaneMovesItAndTheTypingFollows)

@@ -2,6 +2,7 @@
 #include "../support/clipboard_text.h"
 #include "../support/running_app_test.h"
 #include "app/application/wispen_app.h"
+#include "app/frame/command_ids.h"
 #include "editor/hosts/compare_document.h"
 #include "editor/hosts/hex_document.h"
 #include "editor/hosts/hex_edit_view.h"
@@ -122,3 +123,20 @@ TEST_F(NonUtf8HostsTest, TheCompareHeaderShowsNamesThatAreNotUtf8)
 }
 
 }  // namespace
+
+// The question before a modified hex window closes spelt a byte that is no
+// UTF-8 out as four signs where the title and tab show one.
+TEST_F(NonUtf8HostsTest, TheSaveQuestionNamesTheFileAsItsTitleDoes)
+{
+    const std::string name = "bin\xE9.dat";
+    editor::CHexEditView* view = OpenHex(m_dir.Write(name, std::string("ab\0cd", 5)));
+    ASSERT_NE(view, nullptr);
+    view->GetDocument()->Modify(true);
+    m_boxes.Clear();
+    m_boxes.Answer(wxCANCEL);
+    Command(ID_FILE_CLOSE, view->GetFrame());
+    ASSERT_EQ(m_boxes.ShownIds(), std::vector<int>{6390});
+    // The text carries the name's bytes, which the box shows as a title
+    // shows them (before: the UTF-8 form of the title's stand-in sign).
+    EXPECT_EQ(m_boxes.Shown()[0].text, "Do you want to save the changes to " + name + "?");
+}

@@ -699,9 +699,15 @@ TEST_F(ProjectPaneTest, AddingFilesCopiesWithoutOverwritingAndARefreshSorts)
         return true;
     });
     Tree()->SelectItem(Item("clash.txt"));
+    m_boxes.Clear();
     Command(Frame(), cmd::kCmdAddFiles);
     EXPECT_EQ(ReadFile(m_dir.File("clash.txt")), "old");
     EXPECT_EQ(ReadFile(m_dir.File("aaa.txt")), "fresh");
+    // Each file that was not copied is named, with the reason.
+    ASSERT_EQ(m_boxes.ShownIds(), (std::vector<int>{cmd::kMsgCopyFailed, cmd::kMsgCopyFailed}));
+    EXPECT_EQ(m_boxes.Shown()[0].text, clash + " could not be copied into " + m_dir.Path() + ".\n\nFile exists");
+    EXPECT_EQ(m_boxes.Shown()[1].text,
+              source.File("missing.txt") + " could not be copied into " + m_dir.Path() + ".\n\nNo such file or directory");
     // Added at the end until the folder is listed again.
     EXPECT_THAT(Children(Tree()->GetRootItem()), ::testing::ElementsAre("clash.txt", "aaa.txt"));
     Tree()->SelectItem(Tree()->GetRootItem());

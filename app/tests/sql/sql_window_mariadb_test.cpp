@@ -51,6 +51,26 @@ protected:
         EXPECT_TRUE(RunF5(doc, text));
         return FirstField(doc);
     }
+    // F5 with a text that sleeps on the server; `during` is called once the
+    // server shows the sleep, then the run's end is waited for.
+    void RunF5During(CDatabaseDoc* doc, const std::string& text, const std::function<void(const std::string& id)>& during,
+                     const std::string& user = MariaDbServer::kUser)
+    {
+        ViewOf(doc)->GetScintilla()->SetText(wxString::FromUTF8(text));
+        Command(ID_QUERY_EXECUTE, FrameOf(doc));
+        ASSERT_TRUE(ViewOf(doc)->IsRunning());
+        std::string id;
+        ASSERT_TRUE(platform::testing::PumpUntil(
+            [&] {
+                MariaDbAdmin("SELECT IFNULL(MAX(id), '') FROM information_schema.processlist WHERE info LIKE '%SLEEP(%' "
+                             "AND user = '" + user + "'",
+                             &id);
+                return !id.empty();
+            },
+            30000));
+        during(id);
+        ASSERT_TRUE(platform::testing::PumpUntil([&] { return !ViewOf(doc)->IsRunning(); }, 60000));
+    }
 };
 
 // The window went to "shop" with USE; its session ends (KILL from a second
@@ -134,8 +154,73 @@ TEST_F(SqlWindowMariaDbTest, ACatalogDroppedWhileTheConnectionWasLostStopsTheRun
     EXPECT_EQ(frame->GetPaneText(ID_PANE_CATALOG), "mysql");
     EXPECT_TRUE(doc->GetDataSource().IsConnected());
 
-    // Told where it is, the user's next run works there.
-    EXPECT_EQ(RunForField(doc, "SELECT DATABASE()"), "mysql");
+    // A second F5 out of habit is refused as well: nothing is made in "mysql".
+    ASSERT_TRUE(RunF5(doc, "/* again */ CREATE TABLE stray (x INT)"));
+    EXPECT_NE(MessagesOf(doc).find("Runs are refused until one begins with USE"), std::string::npos) << MessagesOf(doc);
+    EXPECT_EQ(DatabasesHolding("stray"), "");
+
+    // A run that begins with USE chooses where the window works; later runs work there.
+    ASSERT_TRUE(MariaDbAdmin("DROP DATABASE IF EXISTS shop"));
+    ASSERT_TRUE(MariaDbAdmin("CREATE DATABASE shop"));
+    ASSERT_TRUE(RunF5(doc, "-- where to work\nUSE shop; CREATE TABLE stray (x INT)"));
+    EXPECT_EQ(MessagesOf(doc), "The command(s) executed successfully.");
+    EXPECT_EQ(DatabasesHolding("stray"), "shop");
+    EXPECT_EQ(RunForField(doc, "SELECT DATABASE()"), "shop");
+}
+
+// The loss comes after a USE of the same run: the window goes back to the
+// catalog that USE went to, not to the one it was in before the run. A USE
+// that met the lost connection leaves the catalog unknown: nothing runs
+// until the user chooses.
+TEST_F(SqlWindowMariaDbTest, AUseCutOffByTheLossIsTheCatalogTheWindowGoesBackTo)
+{
+    REQUIRE_MARIADB();
+    for (const char* name : {"shop", "`my-db`"}) {
+        ASSERT_TRUE(MariaDbAdmin(std::string("DROP DATABASE IF EXISTS ") + name));
+        ASSERT_TRUE(MariaDbAdmin(std::string("CREATE DATABASE ") + name));
+    }
+    CDatabaseDoc* doc = NewSql(MariaDbPageString());
+    ASSERT_NE(doc, nullptr);
+    CDatabaseFrame* frame = FrameOf(doc);
+    ASSERT_TRUE(RunF5(doc, "USE shop"));
+    ASSERT_EQ(frame->GetPaneText(ID_PANE_CATALOG), "shop");
+
+    struct Script {
+        const char* text;
+        const char* catalogAfter;
+    };
+    const Script scripts[] = {
+        {"USE `my-db`; SELECT SLEEP(6);", "my-db"},
+        {"SELECT 1; USE shop; SELECT SLEEP(6)", "shop"},
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.text);
+        RunF5During(doc, script.text, [](const std::string& id) { ASSERT_TRUE(MariaDbAdmin("KILL " + id)); });
+        const std::string lostText = MessagesOf(doc);
+        EXPECT_NE(lostText.find(platform::LoadStringById(IDS_CONNECTION_LOST)), std::string::npos) << lostText;
+        ASSERT_FALSE(doc->GetDataSource().IsConnected());
+        EXPECT_EQ(RunForField(doc, "SELECT DATABASE()"), script.catalogAfter);
+        EXPECT_EQ(frame->GetPaneText(ID_PANE_CATALOG), script.catalogAfter);
+    }
+
+    // The connection is gone before the run: its USE fails with the loss.
+    ASSERT_TRUE(MariaDbAdmin("KILL " + RunForField(doc, "SELECT CONNECTION_ID()")));
+    ASSERT_TRUE(RunF5(doc, "USE `my-db`; CREATE TABLE cut (x INT)"));
+    ASSERT_FALSE(doc->GetDataSource().IsConnected());
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(RunF5(doc, "CREATE TABLE cut (x INT)"));
+        const std::string text = MessagesOf(doc);
+        EXPECT_NE(text.find("It works in catalog \"mysql\", but the catalog the lost connection was in is not known"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Runs are refused until one begins with USE"), std::string::npos) << text;
+        EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query executed with errors.");
+    }
+    EXPECT_EQ(DatabasesHolding("cut"), "");
+    ASSERT_TRUE(RunF5(doc, "USE `my-db`; CREATE TABLE cut (x INT)"));
+    EXPECT_EQ(MessagesOf(doc), "The command(s) executed successfully.");
+    EXPECT_EQ(DatabasesHolding("cut"), "my-db");
+    EXPECT_EQ(RunForField(doc, "SELECT DATABASE()"), "my-db");
 }
 
 // Where the string names the catalog, the reconnect is there already.
@@ -255,7 +340,7 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
                                "INSERT INTO t1 VALUES (1)"));
         if (backend.ddlCommits) {
             EXPECT_EQ(afterErrors(doc), "Statements 1 to 3 were executed before the error. Statements 1 to 2 are "
-                                        "committed: the server commits at each DDL statement. Statement 3 is inside "
+                                        "committed: the server commits at each DDL statement and at the others that commit implicitly. Statement 3 is inside "
                                         "the open transaction, not yet committed (Commit or Rollback ends it).");
             EXPECT_EQ(seen(), "1 t2");
         } else {
@@ -281,7 +366,7 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (7); CREATE TABLE t4 (y INTEGER); INSERT INTO t1 VALUES (8)"));
         EXPECT_EQ(MessagesOf(doc), backend.ddlCommits
                                        ? "The command(s) executed successfully.\r\nStatements 1 to 2 are committed: the "
-                                         "server commits at each DDL statement. Statement 3 is inside the open "
+                                         "server commits at each DDL statement and at the others that commit implicitly. Statement 3 is inside the open "
                                          "transaction, not yet committed (Commit or Rollback ends it)."
                                        : "The command(s) executed successfully.");
         Command(ID_QUERY_ROLLBACK, frame);
@@ -292,7 +377,7 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (5); DROP TABLE t3; INSERT INTO t1 VALUES (5)"));
         if (backend.ddlCommits) {
             EXPECT_EQ(afterErrors(doc), "Statements 1 to 2 were executed before the error. Statements 1 to 2 are "
-                                        "committed: the server commits at each DDL statement. No transaction is open.");
+                                        "committed: the server commits at each DDL statement and at the others that commit implicitly. No transaction is open.");
             EXPECT_FALSE(doc->IsInTransaction());
             EXPECT_FALSE(CommandEnabled(ID_QUERY_COMMIT, frame));
         } else {
@@ -304,6 +389,203 @@ TEST_F(SqlWindowMariaDbTest, AFailedScriptWithDdlSaysWhatTheServerCommitted)
         ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (6)"));
         EXPECT_EQ(seen(), backend.ddlCommits ? "1 3 4 5 6 7 t2" : "3 4 6 no t2");
         CloseSqlDocuments();
+    }
+}
+
+// The password changed on the server while the window's connection was
+// lost: the reconnect with the old one is refused, the connection manager
+// opens, and the user types the new password for the same server and user.
+// The waiting statement runs in the window's catalog, not in the "mysql" the
+// page's string names; a connection as another user starts where its
+// string says.
+TEST_F(SqlWindowMariaDbTest, AReconnectThroughTheConnectionManagerGoesBackToTheWindowsCatalog)
+{
+    REQUIRE_MARIADB();
+    MariaDbServer& server = MariaDbServer::Instance();
+    ASSERT_TRUE(MariaDbAdmin("DROP DATABASE IF EXISTS shop"));
+    ASSERT_TRUE(MariaDbAdmin("CREATE DATABASE shop"));
+    ASSERT_TRUE(MariaDbAdmin("DROP USER IF EXISTS 'mover'@'127.0.0.1'"));
+    ASSERT_TRUE(MariaDbAdmin("CREATE USER 'mover'@'127.0.0.1' IDENTIFIED BY 'first'"));
+    ASSERT_TRUE(MariaDbAdmin("GRANT ALL PRIVILEGES ON *.* TO 'mover'@'127.0.0.1'"));
+    auto pageString = [&](const std::string& user, const std::string& password) {
+        return database_explorer::BuildMySqlString(MariaDbServer::kDriver, "127.0.0.1", std::to_string(server.Port()),
+                                                   user, password);
+    };
+    struct Case {
+        const char* name;
+        std::string chosen;  // what the user makes in the connection manager
+        const char* catalog;
+    };
+    const Case cases[] = {
+        {"the same server and user, new password", pageString("mover", "second"), "shop"},
+        {"another user", pageString(MariaDbServer::kUser, MariaDbServer::kUserPassword), "mysql"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MariaDbAdmin("ALTER USER 'mover'@'127.0.0.1' IDENTIFIED BY 'first'"));
+        CDatabaseDoc* doc = NewSql(pageString("mover", "first"));
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(doc->GetDataSource().IsConnected());
+        ASSERT_TRUE(RunF5(doc, "USE shop"));
+        ASSERT_TRUE(MariaDbAdmin("ALTER USER 'mover'@'127.0.0.1' IDENTIFIED BY 'second'"));
+        ASSERT_TRUE(MariaDbAdmin("KILL " + RunForField(doc, "SELECT CONNECTION_ID()")));
+        ASSERT_TRUE(RunF5(doc, "SELECT 1"));
+        ASSERT_FALSE(doc->GetDataSource().IsConnected());
+
+        int asked = 0;
+        database::CDatabaseConnection::SetConnectionManagerRunner(
+            [&](std::string& chosen, database::DbConnectionType& type) {
+                ++asked;
+                chosen = c.chosen;
+                type = database::DB_CONN_MYSQL;
+                return true;
+            });
+        m_messages.clear();
+        EXPECT_EQ(RunForField(doc, "SELECT DATABASE()"), c.catalog);
+        EXPECT_EQ(asked, 1);
+        ASSERT_FALSE(m_messages.empty());
+        EXPECT_NE(m_messages.front().find("Access denied"), std::string::npos) << m_messages.front();
+        EXPECT_EQ(FrameOf(doc)->GetPaneText(ID_PANE_CATALOG), c.catalog);
+        database::CDatabaseConnection::SetConnectionManagerRunner({});
+        CloseSqlDocuments();
+    }
+}
+
+// The driver's cancel logs in anew to reach the server; with the password
+// changed since the window connected it cannot. Messages says so at once,
+// and the UPDATE that ran to its end is reported as having run.
+TEST_F(SqlWindowMariaDbTest, AStopThatCannotReachTheServerIsToldAndTheStatementReportedAsRun)
+{
+    REQUIRE_MARIADB();
+    MariaDbServer& server = MariaDbServer::Instance();
+    ASSERT_TRUE(MariaDbAdmin("DROP DATABASE IF EXISTS stops"));
+    ASSERT_TRUE(MariaDbAdmin("CREATE DATABASE stops"));
+    ASSERT_TRUE(MariaDbAdmin("CREATE TABLE stops.t (id INT PRIMARY KEY, v INT)"));
+    ASSERT_TRUE(MariaDbAdmin("INSERT INTO stops.t VALUES (1, 0)"));
+    ASSERT_TRUE(MariaDbAdmin("DROP USER IF EXISTS 'stopper'@'127.0.0.1'"));
+    ASSERT_TRUE(MariaDbAdmin("CREATE USER 'stopper'@'127.0.0.1' IDENTIFIED BY 'before'"));
+    ASSERT_TRUE(MariaDbAdmin("GRANT ALL PRIVILEGES ON stops.* TO 'stopper'@'127.0.0.1'"));
+    CDatabaseDoc* doc = NewSql(server.ConnectionString("stopper", "before", "stops"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->GetDataSource().IsConnected());
+    CDatabaseFrame* frame = FrameOf(doc);
+    ASSERT_TRUE(MariaDbAdmin("ALTER USER 'stopper'@'127.0.0.1' IDENTIFIED BY 'after'"));
+
+    bool toldWhileRunning = false;
+    RunF5During(
+        doc, "UPDATE t SET v = 1 WHERE id = 1 AND SLEEP(8) = 0",
+        [&](const std::string&) {
+            Command(ID_QUERY_STOP, frame);
+            ASSERT_TRUE(platform::testing::PumpUntil(
+                [&] { return MessagesOf(doc).find("The stop did not reach the server") != std::string::npos; }, 30000))
+                << MessagesOf(doc);
+            toldWhileRunning = ViewOf(doc)->IsRunning();
+        },
+        "stopper");
+    EXPECT_TRUE(toldWhileRunning);
+    EXPECT_EQ(frame->GetPaneText(ID_PANE_STATE), "Query executed successfully.");
+    EXPECT_EQ(MessagesOf(doc), "The command(s) executed successfully.\r\n" + platform::LoadStringById(IDS_STOP_RAN_TO_END));
+    std::string v;
+    ASSERT_TRUE(MariaDbAdmin("SELECT v FROM stops.t WHERE id = 1", &v));
+    EXPECT_EQ(v, "1");
+}
+
+// Transactions on, MariaDB: a statement the server documents as committing
+// implicitly between an INSERT and a failing one. Messages says the INSERT
+// is committed, and a second session sees it after Rollback too. A script
+// that ends in a statement opening a transaction leaves it open for the
+// user: Rollback undoes what ran in it afterwards.
+TEST_F(SqlWindowMariaDbTest, StatementsThatCommitImplicitlyAreSaidToBeCommitted)
+{
+    REQUIRE_MARIADB();
+    MariaDbServer& server = MariaDbServer::Instance();
+    ASSERT_TRUE(MariaDbAdmin("DROP DATABASE IF EXISTS implicit"));
+    ASSERT_TRUE(MariaDbAdmin("CREATE DATABASE implicit"));
+    ASSERT_TRUE(MariaDbAdmin("CREATE TABLE implicit.t1 (x INT PRIMARY KEY)"));
+    ASSERT_TRUE(MariaDbAdmin("CREATE TABLE implicit.t2 (y INT PRIMARY KEY)"));
+    for (const char* user : {"'pw'@'127.0.0.1'", "'u4'@'%'", "'u5'@'%'"})
+        ASSERT_TRUE(MariaDbAdmin(std::string("DROP USER IF EXISTS ") + user));
+    ASSERT_TRUE(MariaDbAdmin("CREATE USER 'pw'@'127.0.0.1'"));
+    const std::string connection = server.ConnectionString(MariaDbServer::kUser, MariaDbServer::kUserPassword, "implicit");
+    database::CAdoDataSource other;
+    ASSERT_EQ(other.OpenConnection(&connection, -1), 0) << other.GetLastError();
+    auto seen = [&] {
+        EXPECT_EQ(other.ExecuteSqlNow("SELECT x FROM t1 ORDER BY x"), 0) << other.GetLastError();
+        std::string rows;
+        for (long row = 0; row < other.Recordset().RecordCount(); ++row)
+            rows += other.Recordset().ValueAt(row, 0).ToText() + " ";
+        return rows;
+    };
+    CDatabaseDoc* doc = NewSql(connection);
+    ASSERT_NE(doc, nullptr);
+    CDatabaseFrame* frame = FrameOf(doc);
+    Command(ID_QUERY_TRANSACTIONS, frame);
+    ASSERT_TRUE(doc->GetUseTransactions());
+
+    const std::string committed = "Statements 1 to 2 were executed before the error. Statements 1 to 2 are committed: "
+                                  "the server commits at each DDL statement and at the others that commit implicitly. ";
+    const std::string closed = committed + "No transaction is open.";
+    const std::string opened = committed + "Statement 2 opened a transaction, not yet committed (Commit or Rollback ends it).";
+    struct Case {
+        const char* statement;
+        std::string after;  // Messages after the errors line
+        const char* cleanUp;
+    };
+    // OPTIMIZE, REPAIR, CACHE INDEX and LOAD INDEX INTO CACHE on an InnoDB
+    // table leave the driver's connection a reply behind for the statements
+    // after them (a fault of its own); they are counted in the splitter's table.
+    const Case cases[] = {
+        {"START TRANSACTION", opened, nullptr},
+        {"BEGIN WORK", opened, nullptr},
+        {"LOCK TABLES t2 READ", opened, "UNLOCK TABLES"},
+        {"SET autocommit = 1", closed, nullptr},
+        {"SET PASSWORD FOR 'pw'@'127.0.0.1' = PASSWORD('x')", closed, nullptr},
+        {"ANALYZE TABLE t2", closed, nullptr},
+        {"CHECK TABLE t2", closed, nullptr},
+        {"FLUSH TABLES", closed, nullptr},
+        {"CREATE USER 'u4'@'%'", closed, nullptr},
+        {"RENAME USER 'u4'@'%' TO 'u5'@'%'", closed, nullptr},
+        {"DROP USER 'u5'@'%'", closed, nullptr},
+        {"/*!40000 ALTER TABLE t2 DISABLE KEYS */", closed, nullptr},
+    };
+    const std::string errors = "\r\nThe command(s) executed with errors.\r\n";
+    int n = 0;
+    std::string rows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const std::string value = std::to_string(++n);
+        ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (" + value + "); " + c.statement + "; INSERT INTO t1 VALUES (" +
+                                   value + ")"));
+        const std::string text = MessagesOf(doc);
+        const std::size_t at = text.find(errors);
+        EXPECT_EQ(at == std::string::npos ? text : text.substr(at + errors.size()), c.after);
+        rows += value + " ";
+        EXPECT_EQ(seen(), rows);
+        EXPECT_EQ(doc->IsInTransaction(), c.after == opened);
+        if (doc->IsInTransaction())
+            Command(ID_QUERY_ROLLBACK, frame);
+        EXPECT_EQ(seen(), rows);
+        if (c.cleanUp)
+            ASSERT_TRUE(RunF5(doc, c.cleanUp));
+    }
+
+    // A script that ends in START TRANSACTION or LOCK TABLES: the window keeps the transaction the user opened.
+    for (const char* last : {"START TRANSACTION", "LOCK TABLES t1 WRITE"}) {
+        SCOPED_TRACE(last);
+        const std::string first = std::to_string(++n), second = std::to_string(++n);
+        ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (" + first + "); " + last));
+        EXPECT_EQ(MessagesOf(doc), "The command(s) executed successfully.\r\nStatements 1 to 2 are committed: the "
+                                   "server commits at each DDL statement and at the others that commit implicitly. "
+                                   "Statement 2 opened a transaction, not yet committed (Commit or Rollback ends it).");
+        ASSERT_TRUE(doc->IsInTransaction());
+        ASSERT_TRUE(RunF5(doc, "INSERT INTO t1 VALUES (" + second + ")"));
+        ASSERT_TRUE(CommandEnabled(ID_QUERY_ROLLBACK, frame));
+        Command(ID_QUERY_ROLLBACK, frame);
+        EXPECT_EQ(MessagesOf(doc), "Rollback completed successfully.");
+        if (std::string(last) != "START TRANSACTION")
+            ASSERT_TRUE(RunF5(doc, "UNLOCK TABLES"));
+        rows += first + " ";
+        EXPECT_EQ(seen(), rows);
     }
 }
 

@@ -98,6 +98,19 @@ bool AllLinesAre(const std::string& text, const std::string& line = "y")
     return true;
 }
 
+/// The pane's first line when it has dropped `lines` lines of output.
+std::string DroppedLinesNote(long long lines)
+{
+    return "(Earlier lines not shown: " + std::to_string(lines) + ")\n";
+}
+
+/// The pane's text after its first line.
+std::string AfterFirstLine(const std::string& text)
+{
+    const std::size_t end = text.find('\n');
+    return end == std::string::npos ? std::string() : text.substr(end + 1);
+}
+
 class ToolFloodTest : public app_testing::RunningAppTest {
 protected:
     void TearDown() override
@@ -151,8 +164,10 @@ TEST_F(ToolFloodTest, EndlessOutputInThePaneKeepsMemoryBoundedAndStopToolEndsIt)
     ASSERT_TRUE(CommandEnabled(kStopTool));
     const std::string shown = PaneText();
     EXPECT_GT(shown.size(), 0u);
-    EXPECT_LE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines + 1);
-    EXPECT_TRUE(AllLinesAre(shown));
+    // The dropped-lines line, the kept lines and the empty line after the last.
+    EXPECT_LE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines + 2);
+    EXPECT_THAT(shown, ::testing::StartsWith("(Earlier lines not shown: "));
+    EXPECT_TRUE(AllLinesAre(AfterFirstLine(shown)));
 
     Command(kStopTool);
     ExpectStoppedAndIdle(PaneText);
@@ -203,7 +218,8 @@ TEST_F(ToolFloodTest, AFloodOfShortLinesIntoANewDocumentKeepsAllOfItAndStopToolE
 // `sh -c "yes | head -c 20000000"`: ten million short lines. The pane kept
 // them all (1.27 GB), and the text window's layout of them kept the main
 // thread busy for a minute after the tool ended, File > Exit included. Now
-// the pane shows the newest lines up to the last, within its bounds, and
+// the pane shows the newest lines up to the last, within its bounds, its
+// first line says how many went before them (before, nothing did), and
 // File > Exit ends the program.
 TEST_F(ToolFloodTest, AfterABoundedFloodThePaneShowsTheNewestLinesAndExitEndsTheProgram)
 {
@@ -217,9 +233,11 @@ TEST_F(ToolFloodTest, AfterABoundedFloodThePaneShowsTheNewestLinesAndExitEndsThe
     }, 600000));
     EXPECT_LT(peak - before, kMemoryGrowthLimitMiB) << "MiB grown by the flood";
     const std::string shown = PaneText();
-    EXPECT_LE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines + 1);
-    EXPECT_GE(Frame()->GetOutputView()->GetNumberOfLines(), CProcessOutputView::kMaxLines);
-    EXPECT_TRUE(AllLinesAre(shown)) << "the pane holds whole lines, up to the last one written";
+    constexpr long long kLinesWritten = 20000000 / 2;
+    const std::string note = DroppedLinesNote(kLinesWritten - CProcessOutputView::kMaxLines);
+    EXPECT_EQ(shown.substr(0, note.size()), note);
+    EXPECT_EQ(AfterFirstLine(shown).size(), std::size_t(2 * CProcessOutputView::kMaxLines));
+    EXPECT_TRUE(AllLinesAre(AfterFirstLine(shown))) << "the pane holds whole lines, up to the last one written";
 
     wxWeakRef<wxWindow> mainWindow = Frame();
     Command(ID_APP_EXIT);

@@ -4,6 +4,9 @@
 #include "window_manager_app_test.h"
 #include "app/frame/command_ids.h"
 #include "app/application/wispen_app.h"
+#include "database_explorer/conn_mgr_child_dialog.h"
+#include "database_explorer/conn_mgr_dialog.h"
+#include "database_sql/sql_window_ids.h"
 #include "editor/column_editor_dialog.h"
 #include "editor/hosts/compare_dialog.h"
 #include "editor/hosts/compare_document.h"
@@ -200,6 +203,59 @@ TEST_F(KeyboardDialogsTest, TabFromEachColumnEditorChoiceReachesItsFirstField)
         EXPECT_TRUE(script.Shown());
         EXPECT_THAT(script.Missed(), ::testing::IsEmpty()) << "focus on " << lastFocus;
     }
+}
+
+// After Enter on the connection manager's first page the next page had no
+// focus: typed keys were lost and Escape did nothing until Tab.
+TEST_F(KeyboardDialogsTest, TheConnectionManagersNextPageTakesTheKeysAtOnce)
+{
+    database_explorer::InstallConnectionManager();
+    database_explorer::CConnMgrDialog* dialog = nullptr;
+    auto shownPage = [&dialog]() -> wxWindow* {
+        for (int index = 0; index < 8; ++index)
+            if (wxWindow* page = dialog->Page(index); page && page->IsShown())
+                return page;
+        return nullptr;
+    };
+    auto focusedField = [&shownPage]() -> wxTextCtrl* {
+        wxWindow* page = shownPage();
+        auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+        return page && field && page->IsDescendant(field) ? field : nullptr;
+    };
+    wxString before;
+    std::string seen;
+    ModalScript script(
+        [&dialog](wxDialog* shown) {
+            dialog = dynamic_cast<database_explorer::CConnMgrDialog*>(shown);
+            return dialog != nullptr;
+        },
+        {
+            {"the first page has the keyboard",
+             [&] {
+                 return dialog->Page(8)->IsShown() && dialog->IsActive();
+             },
+             [&] { m_keys.Char(WXK_RETURN); }},
+            {"the next page's first field has the focus",
+             [&] {
+                 seen = "focus on " + FocusedControl();
+                 return focusedField() != nullptr;
+             },
+             [&] {
+                 before = focusedField()->GetValue();
+                 m_keys.Text("zq");
+             }},
+            {"the keys typed are in that field",
+             [&] {
+                 wxTextCtrl* field = focusedField();
+                 seen = field ? field->GetValue().utf8_string() : "focus on " + FocusedControl();
+                 return field && field->GetValue() != before && field->GetValue().Contains("zq");
+             },
+             [&] { m_keys.Char(WXK_ESCAPE); }},
+        });
+    Command(database_sql::ID_NEW_SQL_QUERY);
+    EXPECT_TRUE(script.Shown());
+    EXPECT_THAT(script.Missed(), ::testing::IsEmpty()) << "the field read " << seen;
+    EXPECT_EQ(script.Dialog(), nullptr) << "Escape closed the dialog";
 }
 
 }  // namespace

@@ -125,4 +125,33 @@ TEST_F(SearchDialogPlacementTest, EachSearchDialogOpensWhereTheUserLeftItTenTime
     }
 }
 
+// The replace dialog grew taller at every opening (152 pixels, then about
+// 170, 190, 220), pushing Cancel and "Replace in" down. Four openings by
+// Ctrl+H, each closed with Escape: the same size every time.
+TEST_F(SearchDialogPlacementTest, TheReplaceDialogKeepsItsSizeFromOneOpeningToTheNext)
+{
+    auto* doc = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write("r.txt", "alpha beta\n")));
+    ASSERT_NE(doc, nullptr);
+    app::CFindService& service = Frame()->GetFindService();
+    platform::RegistryStore::Instance().DeleteKey(platform::Hive::CurrentUser,
+                                                  platform::AppRegistrySubKey("ReplaceDialog"));
+    wxUIActionSimulator keys;
+    std::vector<wxSize> sizes;
+    for (int opening = 1; opening <= 4; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        doc->GetEditor()->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return Frame()->IsActive() && wxWindow::FindFocus() == doc->GetEditor(); }, 30000));
+        keys.Char('H', wxMOD_CONTROL);
+        wxDialog* dialog = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (dialog = service.GetReplaceDialog()) && m_watch.Placement(*dialog).has_value() && dialog->IsActive(); }, 30000));
+        PumpEvents(100);
+        sizes.push_back(dialog->GetSize());
+        EXPECT_EQ(sizes.back().y, sizes.front().y) << "grew from " << sizes.front().y;
+        EXPECT_EQ(sizes.back().x, sizes.front().x);
+        keys.Char(WXK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([&] { return service.GetReplaceDialog() == nullptr; }, 30000));
+        PumpEvents(20);
+    }
+}
+
 }  // namespace

@@ -141,6 +141,7 @@ void CConnMgrDialog::OnNext()
     m_current = m_pages[8]->GetConnectionType();
     ShowPage(m_current);
     SetButtons(false);
+    FocusShownPage();
 }
 
 void CConnMgrDialog::OnBack()
@@ -148,6 +149,22 @@ void CConnMgrDialog::OnBack()
     m_current = database::DB_CONN_UNKNOWN;
     ShowPage(m_current);
     SetButtons(true);
+    FocusShownPage();
+}
+
+void CConnMgrDialog::FocusShownPage()
+{
+    // The button pressed is disabled now and the page that had the focus is
+    // hidden: without this the keys go nowhere until Tab. The page hands
+    // the focus to its first field (on the chooser, the checked choice).
+    if (CConnMgrChildDialog* page = Page(m_current); page && page->IsShown())
+        page->SetFocus();
+    // GTK moves the focus off the hidden page and the disabled button only
+    // once it has handled them: focus the page again after that.
+    CallAfter([this] {
+        if (CConnMgrChildDialog* page = Page(m_current); page && page->IsShown() && !page->IsDescendant(FindFocus()))
+            page->SetFocus();
+    });
 }
 
 bool CConnMgrDialog::AskBlankPassword()

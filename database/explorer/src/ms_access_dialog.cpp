@@ -1,7 +1,9 @@
 /// @file CMSAccessDialog: the connection manager's Access page (MDBTools reads .mdb and .accdb).
 #include "database_explorer/ms_access_dialog.h"
 
+#include "platform/file_chooser_name.h"
 #include "platform/id_table.h"
+#include "platform/native_path.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -14,6 +16,7 @@ CMSAccessDialog::CMSAccessDialog(wxWindow* parent) : CConnMgrChildDialog(parent,
 {
     auto* grid = MakeFieldGrid();
     wxTextCtrl* edit = AddEdit(grid, 7715, "Database file:", m_file);
+    m_fileEdit = edit;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 0, wxEXPAND);
     auto* browse = new wxButton(this, platform::ToWxId(7716), "Browse...");
@@ -25,9 +28,14 @@ CMSAccessDialog::CMSAccessDialog(wxWindow* parent) : CConnMgrChildDialog(parent,
         wxFileDialog dialog(this, "Open", wxString(), wxString(), filter,
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() == wxID_OK)
-            edit->SetValue(dialog.GetPath());
+            edit->SetValue(platform::PathToWx(platform::ChosenPath(dialog)));
     });
     SetSizer(sizer);
+}
+
+std::string CMSAccessDialog::BuildConnectionString() const
+{
+    return BuildAccessString(platform::PathFromWx(m_fileEdit->GetValue()));
 }
 
 }  // namespace database_explorer

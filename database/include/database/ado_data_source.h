@@ -37,6 +37,9 @@ struct QueryCompletion {
     int statementsExecuted = 0;     ///< statements of the text that ran to their end before it stopped
     /// The last of those that defines or grants (IsDataDefinition), 1-based; 0 none.
     int lastDataDefinition = 0;
+    /// That statement opened a transaction the statements after it run in
+    /// (START TRANSACTION, BEGIN, LOCK TABLES).
+    bool lastDefinitionOpensTransaction = false;
 };
 
 /// Where completions go. Called on the worker thread with owned data; the
@@ -112,6 +115,12 @@ public:
     /// The current catalog as last read before the connection was lost
     /// (empty when none was read, or after a Close).
     const std::string& GetCatalogBeforeLoss() const { return m_catalogBeforeLoss; }
+    /// False when the connection was lost while a USE ran, or before the
+    /// catalog it went to could be read.
+    bool IsCatalogBeforeLossKnown() const { return m_catalogBeforeLossKnown; }
+    /// The server and user names the lost connection had (as last read).
+    const std::string& GetServerBeforeLoss() const { return m_serverBeforeLoss; }
+    const std::string& GetUserBeforeLoss() const { return m_userBeforeLoss; }
     /// Makes `catalog` the connection's current catalog; 1 when the driver
     /// refuses (reason in GetLastError).
     int SetCurrentCatalog(const std::string& catalog);
@@ -278,6 +287,10 @@ private:
     std::string m_lastError;
     std::map<std::string, std::string> m_propertyCache;  // main thread; by lower-case name
     std::string m_catalogBeforeLoss;
+    bool m_catalogBeforeLossKnown = true;
+    bool m_catalogUnknown = false;  // a USE of the last run left the catalog unread
+    std::string m_serverBeforeLoss;
+    std::string m_userBeforeLoss;
 
     std::string m_commandText;
     std::string m_sortText;
@@ -288,6 +301,7 @@ private:
     struct RunShared {
         std::atomic<bool> running{false};
         std::atomic<bool> cancelRequested{false};
+        std::atomic<bool> tablesLocked{false};  // LOCK TABLES ran on the connection, no UNLOCK since
         std::mutex statementMutex;       // guards activeStatement
         odbc::Statement* activeStatement = nullptr;
         std::mutex sinkMutex;            // guards sink

@@ -24,6 +24,9 @@ constexpr int IDS_DB_EDIT_NOT_ONE_ROW = 8845;        ///< the write would change
 // Completion messages to the notify window.
 constexpr unsigned WM_QUERY_FINISHED = 2024;
 constexpr unsigned WM_QUERY_CANCELLED = 2026;
+/// The driver could not deliver a Stop to the server (errorText: its reason);
+/// the statement goes on, and its end follows as 2024 or 2026.
+constexpr unsigned WM_QUERY_CANCEL_FAILED = 2025;
 
 // Data-source events sent to the grid.
 constexpr int DSE_COMMAND_EXECUTED = 100;

@@ -42,4 +42,24 @@ std::vector<SqlStatement> SplitSqlStatements(std::string_view text, SqlDialect d
 /// a temporary table's CREATE or DROP does not count. Leading comments are skipped.
 bool IsDataDefinition(std::string_view statement, SqlDialect dialect);
 
+/// Whether a statement's first word (past blanks and comments) is USE.
+bool IsUseStatement(std::string_view statement, SqlDialect dialect);
+
+/// What a statement does to the open transaction of a server that commits
+/// implicitly.
+enum class ImplicitCommit {
+    None,
+    Commits,          ///< commits the open transaction before it runs
+    CommitsAndOpens,  ///< commits, and the statements after it are in a transaction (START TRANSACTION, BEGIN)
+    LocksTables,      ///< LOCK TABLES: commits; the statements after it keep the locks and their transaction
+    UnlocksTables,    ///< UNLOCK TABLES: commits when tables were locked with LOCK TABLES
+    AutocommitOn,     ///< SET autocommit = 1: commits, and every later statement commits at once
+    AutocommitOff,    ///< SET autocommit = 0
+};
+
+/// In the MySQL dialect, the statements MariaDB documents as causing an
+/// implicit commit, read into executable comments (/*!40101 ... */); in the
+/// others, the definitions of IsDataDefinition.
+ImplicitCommit ImplicitCommitOf(std::string_view statement, SqlDialect dialect);
+
 }  // namespace database

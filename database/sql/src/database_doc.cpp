@@ -10,6 +10,7 @@
 #include "database_sql/sql_window_ids.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
+#include "database/sql_splitter.h"
 
 #include <chrono>
 #include <thread>
@@ -116,39 +117,90 @@ bool CDatabaseDoc::EnsureConnected(bool testOnly)
     // A window whose connection was lost connects again as it was connected
     // (its string and the credentials it was given, kept in memory only);
     // only when that fails does it ask as a window never connected.
-    if (m_connectionLost && !m_connection.m_text.empty() && Connect(m_connection.m_text))
+    const bool wasLost = m_connectionLost;
+    const std::string lostText = m_connection.m_text;
+    if (wasLost && !lostText.empty() && Connect(lostText))
         return true;
     if (!Connect(std::string()))
         return false;
-    // A connection the user chose anew starts where its string says.
-    m_catalogToRestore.clear();
+    // The manager's connection takes the lost one's place when it reaches
+    // the same server, port and user (a new password, say): the window goes
+    // back to its catalog, or refuses, as after any reconnect. A connection
+    // elsewhere starts where its string says.
+    if (!wasLost || !ReachesLostServer(lostText))
+        EndCatalogRestore();
     return true;
 }
 
-bool CDatabaseDoc::RestoreCatalogAfterLoss(std::string* refusal)
+bool CDatabaseDoc::ReachesLostServer(const std::string& lostText)
 {
-    if (m_catalogToRestore.empty() || !m_dataSource.IsConnected())
+    const std::string& server = m_dataSource.GetServerBeforeLoss();
+    const std::string& user = m_dataSource.GetUserBeforeLoss();
+    if (server.empty() || user.empty())
+        return false;
+    const database::CConnectionString before(lostText);
+    const database::CConnectionString now(m_connection.m_text);
+    return before.m_port == now.m_port && GetServerName() == server && GetUserName() == user;
+}
+
+bool CDatabaseDoc::RestoreCatalogAfterLoss(const std::string& runText, std::string* refusal)
+{
+    if (!m_restorePending || !m_dataSource.IsConnected())
         return true;
-    // Asked once: after a refusal the user knows where the next run works.
-    const std::string wanted = std::move(m_catalogToRestore);
-    m_catalogToRestore.clear();
-    // A catalog the string names (PostgreSQL, SQLite) is there already; one
-    // the window went to with a statement (USE) is set again.
+    // A run that begins with USE chooses where it works: it runs, and once
+    // that USE has run the window no longer goes back.
+    const database::SqlDialect dialect =
+        database::DialectForDbms(m_dataSource.GetConnectionProperty("DBMS Name"));
+    const std::vector<database::SqlStatement> statements = database::SplitSqlStatements(runText, dialect);
+    if (!statements.empty() && database::IsUseStatement(statements.front().text, dialect)) {
+        m_choosingCatalog = true;
+        return true;
+    }
     std::string now = m_dataSource.GetConnectionProperty("Current Catalog");
-    if (now == wanted)
+    if (!m_catalogKnown) {
+        // The loss cut a USE off, or came before its catalog was read.
+        if (refusal)
+            *refusal = platform::FormatStringById(IDS_CATALOG_NOT_KNOWN, {now});
+        return false;
+    }
+    // A catalog the string names (PostgreSQL, SQLite) is there already; one
+    // the window went to with a statement (USE) is set again. Until the user
+    // chooses, every run tries again: the catalog may be back.
+    const std::string wanted = m_catalogToRestore;
+    if (now == wanted) {
+        EndCatalogRestore();
         return true;
+    }
     std::string reason;
     if (m_dataSource.SetCurrentCatalog(wanted) == 0) {
         now = m_dataSource.GetConnectionProperty("Current Catalog");
-        if (now == wanted)
+        if (now == wanted) {
+            EndCatalogRestore();
             return true;
+        }
         reason = "the driver kept the connection in its own catalog.";
     } else {
         reason = m_dataSource.GetLastError();
     }
     if (refusal)
-        *refusal = platform::FormatStringById(IDS_CATALOG_NOT_RESTORED, {now, wanted, reason, now});
+        *refusal = platform::FormatStringById(IDS_CATALOG_NOT_RESTORED, {now, wanted, reason});
     return false;
+}
+
+void CDatabaseDoc::EndCatalogRestore()
+{
+    m_restorePending = false;
+    m_catalogKnown = true;
+    m_choosingCatalog = false;
+    m_catalogToRestore.clear();
+}
+
+void CDatabaseDoc::FollowRunCatalog(int statementsExecuted)
+{
+    // The USE that chose the catalog ran: the window works where it went.
+    if (m_choosingCatalog && statementsExecuted > 0)
+        EndCatalogRestore();
+    m_choosingCatalog = false;
 }
 
 bool CDatabaseDoc::IsTransactionDdlSupported()
@@ -162,9 +214,12 @@ bool CDatabaseDoc::DoesDdlCommit()
     return m_dataSource.GetConnectionProperty("Transaction DDL") == "2";
 }
 
-void CDatabaseDoc::FollowDdlCommit(int statementsExecuted, int lastDataDefinition)
+void CDatabaseDoc::FollowDdlCommit(int statementsExecuted, int lastDataDefinition, bool opensTransaction)
 {
-    if (!m_inTransaction || lastDataDefinition <= 0 || lastDataDefinition < statementsExecuted || !DoesDdlCommit())
+    // A last statement that opened a transaction (START TRANSACTION, LOCK
+    // TABLES) leaves the one the user just began: the window keeps it.
+    if (!m_inTransaction || lastDataDefinition <= 0 || lastDataDefinition < statementsExecuted || opensTransaction ||
+        !DoesDdlCommit())
         return;
     // The server committed at the DDL statement and nothing ran after it:
     // ending the empty transaction puts the connection back in auto-commit,
@@ -325,7 +380,14 @@ bool CDatabaseDoc::TakeConnectionLoss(const std::string& sqlState)
         return false;
     m_inTransaction = 0;
     m_connectionLost = true;
-    m_catalogToRestore = m_dataSource.GetCatalogBeforeLoss();
+    // Lost again before the window was back in its catalog: that catalog is
+    // still the one to go back to, unless a USE of the lost run chose anew.
+    if (!m_restorePending || m_choosingCatalog) {
+        m_catalogToRestore = m_dataSource.GetCatalogBeforeLoss();
+        m_catalogKnown = m_dataSource.IsCatalogBeforeLossKnown();
+        m_restorePending = !m_catalogToRestore.empty() || !m_catalogKnown;
+    }
+    m_choosingCatalog = false;
     return true;
 }
 

@@ -85,6 +85,8 @@ std::intptr_t CResultsTabCtrl::OnMessage(unsigned msg, std::uintptr_t wParam, st
         return OnQueryFinished(wParam != 0, completion);
     if (msg == database::WM_QUERY_CANCELLED)
         return OnQueryCancelled(wParam != 0, completion);
+    if (msg == database::WM_QUERY_CANCEL_FAILED)
+        return OnCancelFailed(completion);
     return 0;
 }
 
@@ -113,23 +115,34 @@ std::string StatementRange(int first, int last)
 
 }  // namespace
 
-std::string CResultsTabCtrl::ExecutedBeforeErrorText(int executed, bool inTransaction, int committedThrough)
+std::string CResultsTabCtrl::ExecutedBeforeErrorText(int executed, bool inTransaction, int committedThrough,
+                                                     bool lastOpens, const char* before)
 {
     // The statements before the failing one stay applied: the user must not
     // believe the failure undid them.
     const std::string ran = StatementRange(1, executed) + (executed == 1 ? " was" : " were") +
-                            " executed before the error";
+                            " executed before " + before;
     if (committedThrough > 0)
-        return ran + ". " + CommittedByDdlText(executed, committedThrough);
+        return ran + ". " + CommittedByDdlText(executed, committedThrough, lastOpens);
     return ran + (executed == 1 ? " and is " : " and are ") +
            (inTransaction ? "inside the open transaction, not yet committed (Commit or Rollback ends it)."
                           : "committed.");
 }
 
-std::string CResultsTabCtrl::CommittedByDdlText(int executed, int committedThrough)
+std::string CResultsTabCtrl::CommittedByDdlText(int executed, int committedThrough, bool lastOpens)
 {
     std::string text = StatementRange(1, committedThrough) + (committedThrough == 1 ? " is" : " are") +
-                       " committed: the server commits at each DDL statement. ";
+                       " committed: the server commits at each DDL statement and at the others that commit "
+                       "implicitly. ";
+    if (lastOpens) {
+        // START TRANSACTION, BEGIN or LOCK TABLES: what follows is in the transaction it opened.
+        text += "Statement " + std::to_string(committedThrough) + " opened a transaction";
+        if (committedThrough >= executed)
+            return text + ", not yet committed (Commit or Rollback ends it).";
+        return text + ": " + StatementRange(committedThrough + 1, executed) +
+               (committedThrough + 1 == executed ? " is" : " are") +
+               " inside it, not yet committed (Commit or Rollback ends it).";
+    }
     if (committedThrough >= executed)
         return text + "No transaction is open.";
     return text + StatementRange(committedThrough + 1, executed) + (committedThrough + 1 == executed ? " is" : " are") +
@@ -168,7 +181,8 @@ void CResultsTabCtrl::OnQueryCommand(int code, std::intptr_t param)
         // Connected again after a loss: back in the window's catalog before
         // anything runs, or nothing runs.
         std::string refusal;
-        const bool inCatalog = m_doc->RestoreCatalogAfterLoss(&refusal);
+        const char* text = reinterpret_cast<const char*>(param);
+        const bool inCatalog = m_doc->RestoreCatalogAfterLoss(text ? text : "", &refusal);
         // Connected just now: the panes name the server, user and catalog.
         if (auto* frame = dynamic_cast<CDatabaseFrame*>(m_statusWindow); frame && !wasConnected)
             frame->ShowConnectionState(m_doc);
@@ -186,7 +200,7 @@ void CResultsTabCtrl::OnQueryCommand(int code, std::intptr_t param)
             source.SetNotifySink(database_wx::MakeWindowNotifySink(this));
         }
         const bool begun = m_doc->BeginTransactionIfEnabled();
-        const char* text = reinterpret_cast<const char*>(param);
+        m_stopNotDelivered = false;
         if (source.ExecuteSql(text ? text : "") == 0) {
             UpdateViews(HINT_QUERY_STARTED);
             return;
@@ -195,6 +209,7 @@ void CResultsTabCtrl::OnQueryCommand(int code, std::intptr_t param)
         // for it is not left open.
         if (begun)
             m_doc->Rollback();
+        m_doc->FollowRunCatalog(0);
         const std::string reason = source.GetLastError();
         if (!reason.empty()) {
             ShowMessage(reason + "\r\nThe command(s) executed with errors.");
@@ -227,7 +242,10 @@ std::intptr_t CResultsTabCtrl::OnQueryFinished(bool success, const database::Que
         std::string text = "The command(s) executed successfully.";
         // A transaction that DDL committed in part is not what Rollback undoes.
         if (const int committed = CommittedByDdl(inTransaction, completion); committed > 0)
-            text += "\r\n" + CommittedByDdlText(completion->statementsExecuted, committed);
+            text += "\r\n" + CommittedByDdlText(completion->statementsExecuted, committed,
+                                                completion->lastDefinitionOpensTransaction);
+        if (m_stopNotDelivered)
+            text += "\r\n" + platform::LoadStringById(IDS_STOP_RAN_TO_END);
         m_messages->ChangeValue(wxString::FromUTF8(text));
         int rows = 0;
         const int shown = m_container->ShowResults(m_statusWindow, m_source, &rows);
@@ -245,7 +263,8 @@ std::intptr_t CResultsTabCtrl::OnQueryFinished(bool success, const database::Que
         // What ran inside a lost transaction is not committed: the loss says so.
         if (executed > 0 && !(lost && inTransaction))
             text += "\r\n" + ExecutedBeforeErrorText(executed, inTransaction,
-                                                       lost ? 0 : CommittedByDdl(inTransaction, completion));
+                                                       lost ? 0 : CommittedByDdl(inTransaction, completion),
+                                                       completion && completion->lastDefinitionOpensTransaction);
         if (lost) {
             text += "\r\n" + platform::LoadStringById(IDS_CONNECTION_LOST);
             if (inTransaction)
@@ -253,9 +272,12 @@ std::intptr_t CResultsTabCtrl::OnQueryFinished(bool success, const database::Que
         }
         ShowMessage(text);
     }
+    if (m_doc)
+        m_doc->FollowRunCatalog(completion ? completion->statementsExecuted : 0);
     // After a DDL statement the server holds no transaction until the next run begins one.
     if (m_doc && !lost && completion)
-        m_doc->FollowDdlCommit(completion->statementsExecuted, completion->lastDataDefinition);
+        m_doc->FollowDdlCommit(completion->statementsExecuted, completion->lastDataDefinition,
+                               completion->lastDefinitionOpensTransaction);
     if (m_doc)
         SetStatus(WM_SET_STATUS_TEXT, ID_PANE_CATALOG, m_doc->GetCatalogName());
     // Without its connection the window looks as one that never had one;
@@ -272,9 +294,31 @@ std::intptr_t CResultsTabCtrl::OnQueryCancelled(bool, const database::QueryCompl
         return 0;
     SetStatus(WM_SET_STATUS_ERROR, ID_PANE_STATE, "Query cancelled by user.");
     if (m_doc)
+        m_doc->FollowRunCatalog(completion ? completion->statementsExecuted : 0);
+    if (m_doc)
         SetStatus(WM_SET_STATUS_TEXT, ID_PANE_CATALOG, m_doc->GetCatalogName());
-    ShowMessage("The command(s) was cancelled by the user.");
+    std::string text = "The command(s) was cancelled by the user.";
+    // Statements that ran before the stop stay applied.
+    if (const int executed = completion ? completion->statementsExecuted : 0; executed > 0) {
+        const bool inTransaction = m_doc && m_doc->IsInTransaction();
+        text += "\r\n" + ExecutedBeforeErrorText(executed, inTransaction, CommittedByDdl(inTransaction, completion),
+                                                   completion->lastDefinitionOpensTransaction, "the stop");
+    }
+    ShowMessage(text);
+    m_stopNotDelivered = false;
     UpdateViews(HINT_QUERY_CANCELLED);
+    return 0;
+}
+
+std::intptr_t CResultsTabCtrl::OnCancelFailed(const database::QueryCompletion* completion)
+{
+    // Its run's end is posted after it, so the run is still the window's.
+    if (!IsCurrent(completion))
+        return 0;
+    // The statement goes on: the state pane says it runs, Messages why the stop failed.
+    m_stopNotDelivered = true;
+    SetStatus(WM_SET_STATUS_TEXT, ID_PANE_STATE, platform::LoadStringById(IDS_QUERY_RUNNING));
+    ShowMessage(platform::FormatStringById(IDS_STOP_NOT_DELIVERED, {completion ? completion->errorText : std::string()}));
     return 0;
 }
 

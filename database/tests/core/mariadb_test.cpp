@@ -88,3 +88,56 @@ TEST(SqlDefinition, DdlStatementsAreTheOnesTheServerCommitsFor)
     for (const Case& c : cases)
         EXPECT_EQ(IsDataDefinition(c.statement, c.dialect), c.definition) << c.statement;
 }
+
+// MariaDB's documented statements that commit implicitly, read into
+// executable comments; the other dialects keep the definitions only.
+TEST(SqlDefinition, StatementsThatCommitImplicitlyOnMariaDb)
+{
+    using IC = ImplicitCommit;
+    struct Case {
+        const char* statement;
+        SqlDialect dialect;
+        IC effect;
+    };
+    const Case cases[] = {
+        {"START TRANSACTION", SqlDialect::MySQL, IC::CommitsAndOpens},
+        {"start transaction read only", SqlDialect::MySQL, IC::CommitsAndOpens},
+        {"BEGIN", SqlDialect::MySQL, IC::CommitsAndOpens},
+        {"begin work", SqlDialect::MySQL, IC::CommitsAndOpens},
+        {"BEGIN NOT ATOMIC SELECT 1; END", SqlDialect::MySQL, IC::None},
+        {"CREATE PROCEDURE p() BEGIN SELECT 1; END", SqlDialect::MySQL, IC::Commits},
+        {"LOCK TABLES t WRITE", SqlDialect::MySQL, IC::LocksTables},
+        {"UNLOCK TABLES", SqlDialect::MySQL, IC::UnlocksTables},
+        {"SET autocommit = 1", SqlDialect::MySQL, IC::AutocommitOn},
+        {"set @@session.autocommit:=ON", SqlDialect::MySQL, IC::AutocommitOn},
+        {"SET autocommit=0", SqlDialect::MySQL, IC::AutocommitOff},
+        {"SET sql_mode = ''", SqlDialect::MySQL, IC::None},
+        {"SET PASSWORD FOR u = PASSWORD('x')", SqlDialect::MySQL, IC::Commits},
+        {"ANALYZE TABLE t", SqlDialect::MySQL, IC::Commits},
+        {"OPTIMIZE TABLE t", SqlDialect::MySQL, IC::Commits},
+        {"REPAIR TABLE t", SqlDialect::MySQL, IC::Commits},
+        {"CHECK TABLE t", SqlDialect::MySQL, IC::Commits},
+        {"FLUSH PRIVILEGES", SqlDialect::MySQL, IC::Commits},
+        {"CACHE INDEX t IN default", SqlDialect::MySQL, IC::Commits},
+        {"LOAD INDEX INTO CACHE t", SqlDialect::MySQL, IC::Commits},
+        {"LOAD DATA INFILE 'f' INTO TABLE t", SqlDialect::MySQL, IC::None},
+        {"CREATE USER u", SqlDialect::MySQL, IC::Commits},
+        {"RENAME USER a TO b", SqlDialect::MySQL, IC::Commits},
+        {"CREATE TEMPORARY TABLE tt (x INT)", SqlDialect::MySQL, IC::None},
+        {"/*!40000 ALTER TABLE t DISABLE KEYS */", SqlDialect::MySQL, IC::Commits},
+        {"/*M!100101 START TRANSACTION */", SqlDialect::MySQL, IC::CommitsAndOpens},
+        {"/*!40101 SET @saved = @@character_set_client */", SqlDialect::MySQL, IC::None},
+        {"/* START TRANSACTION */ SELECT 1", SqlDialect::MySQL, IC::None},
+        {"-- note\nSTART TRANSACTION", SqlDialect::MySQL, IC::CommitsAndOpens},
+        {"SELECT 'START TRANSACTION'", SqlDialect::MySQL, IC::None},
+        {"START TRANSACTION", SqlDialect::PostgreSQL, IC::None},
+        {"BEGIN", SqlDialect::SQLite, IC::None},
+        {"ANALYZE t", SqlDialect::PostgreSQL, IC::None},
+        {"CREATE TABLE t (x INT)", SqlDialect::PostgreSQL, IC::Commits},
+        {"/*!40000 ALTER TABLE t DISABLE KEYS */ SELECT 1", SqlDialect::SQLite, IC::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImplicitCommitOf(c.statement, c.dialect), c.effect) << c.statement;
+    EXPECT_TRUE(IsUseStatement("/* where */ use `my-db`", SqlDialect::MySQL));
+    EXPECT_FALSE(IsUseStatement("SELECT 'USE'", SqlDialect::MySQL));
+}

@@ -6,6 +6,7 @@
 #include "database/result_export.h"
 #include "database_wx/query_notify_window.h"
 #include "database_wx/result_export_dialog.h"
+#include "platform/file_chooser_name.h"
 #include "platform/message_box.h"
 #include "platform/message_window.h"
 #include "platform/registry_store.h"
@@ -205,14 +206,18 @@ bool CResultsGrid::ChooseSaveFile(wxWindow* owner, const std::string& defaultExt
 {
     if (SaveChooserSeam())
         return SaveChooserSeam()(owner, defaultExtension, path);
-    wxFileDialog dialog(owner, wxFileSelectorPromptStr, wxEmptyString, wxString::FromUTF8(defaultName),
-                        wxString::FromUTF8(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
+    wxFileDialog dialog(owner, wxFileSelectorPromptStr, wxEmptyString, wxString(), wxString::FromUTF8(filter),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    platform::ProposeSaveName(dialog, defaultName);
+    std::string chosen;
+    if (!platform::RunSaveChooser(dialog, chosen, owner))
         return false;
-    wxFileName name(dialog.GetPath());
-    if (!name.HasExt())
-        name.SetExt(wxString::FromUTF8(defaultExtension));
-    path = name.GetFullPath().utf8_string();
+    // A name without an extension (a leading dot is part of the name) gets the default one.
+    const std::string name = chosen.substr(chosen.rfind('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    if ((dot == std::string::npos || dot == 0) && !defaultExtension.empty())
+        chosen += "." + defaultExtension;
+    path = chosen;
     return true;
 }
 

@@ -1,5 +1,6 @@
 /// @file Where a dialog stood last time: its rectangle under the program's
-/// registry key, in a sub-key named after the dialog ("...\\FindDialog").
+/// registry key, in a sub-key named after the dialog ("...\\FindDialog"):
+/// the position of its frame and the size of its inside (the client area).
 #pragma once
 
 class wxDialog;

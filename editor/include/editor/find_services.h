@@ -13,6 +13,11 @@ class CSettingsStore;
 
 namespace editor {
 
+/// A search stopped: the expression is too complex for the text at a line (takes the line).
+constexpr int kMsgSearchTooComplex = 6430;
+/// A search stopped: the expression is not valid (takes the reason).
+constexpr int kMsgSearchInvalid = 6431;
+
 /// The kind of the view the application recorded as active.
 enum class ActiveViewKind { None, Text, Hex, Other };
 

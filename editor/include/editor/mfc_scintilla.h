@@ -27,6 +27,15 @@ class CSettingsStore;
 namespace editor {
 
 class CLanguageConfig;
+class CDocumentRegex;
+
+/// Why the last search of the editor gave no answer.
+struct SearchFault {
+    enum Kind { None, TooComplex, Invalid };
+    Kind kind = None;
+    intptr_t line = 0;   ///< TooComplex: the 1-based line where the budget ran out
+    std::string reason;  ///< Invalid: what is wrong with the expression
+};
 
 /// What the rulers need to know of the editor (the ruler window listens for it).
 struct RulerMetrics {
@@ -128,6 +137,12 @@ public:
     intptr_t DelLineRight();
     intptr_t UpperCase();
     intptr_t LowerCase();
+    /// SCI_UPPERCASE and SCI_LOWERCASE as this program does them: every
+    /// letter of each selected range mapped by Unicode's simple case mapping
+    /// (MapLetterCase), as one undo step; each range then covers its
+    /// converted text, whose byte length may differ. Recorded in a macro as
+    /// the message.
+    void ChangeSelectionCase(bool upper);
     intptr_t BackTab();
     intptr_t ZoomIn();
     intptr_t ZoomOut();
@@ -217,8 +232,18 @@ public:
     /// pos -1 gives the caret's column.
     intptr_t GetColumn(intptr_t pos) const;
     void EnsureRangeVisible(intptr_t a, intptr_t b);
-    /// The match position in start..end, or -1.
+    /// The match position in start..end, or -1; the target becomes the
+    /// match. Regular expressions, and plain text with letters beyond ASCII
+    /// without match case, are searched by the editor's bounded engine
+    /// (mfc_scintilla_regex.cpp); other plain text by the control. -1 with
+    /// GetSearchFault set when the expression is invalid or too complex.
     intptr_t SearchInRange(const char* text, intptr_t length, intptr_t start, intptr_t end);
+    /// Why the last search (or the last find or replace operation) stopped
+    /// without an answer; kind None when it did not.
+    const SearchFault& GetSearchFault() const { return m_searchFault; }
+    /// Replaces the target (the last match) by text; regex: with the groups
+    /// and escapes of the last match expanded. The length of the new text.
+    intptr_t ReplaceTargetMatch(const std::string& text, bool regex);
     /// The whole document replaced as one undo step.
     void ReplaceAllText(const char* text);
     void SetEOLMode(int mode, bool convert);
@@ -297,6 +322,7 @@ public:
     // (mfc_scintilla_search.cpp) The caller sets the search flags first
     // (SetSearchFlags with SearchFlagsFor); positions are bytes.
     using wxStyledTextCtrl::Replace;
+    static constexpr intptr_t kSearchStopped = -3;
     /// The flags for case (4), whole word (2) and regular expression (0x200000).
     static int SearchFlagsFor(bool matchCase, bool wholeWord, bool regExp);
     /// Every "^n" replaced by the line end of an end-of-line mode (0 CRLF, 1 CR, 2 LF).
@@ -315,7 +341,8 @@ public:
     /// Replace with "^n" expanded in both texts by the document's line end.
     intptr_t ReplaceNext(const std::string& find, const std::string& replace, bool regex, intptr_t lastMatch);
     /// Every match in the text or the selection, as one undo step: the
-    /// count, -2 for inSelection with an empty selection.
+    /// count, -2 for inSelection with an empty selection, kSearchStopped
+    /// (nothing changed) when the expression is invalid or too complex.
     intptr_t ReplaceAll(const std::string& find, const std::string& replace, bool inSelection, bool regex);
     /// The selection replaced by text (not selected afterwards).
     void ReplaceSelection(const std::string& text);
@@ -367,6 +394,21 @@ private:
     {
         return SendMsg(message, wParam, lParam);
     }
+    /// One find or replace operation: the outermost clears the search fault,
+    /// and a fault stops every search of the operation after it.
+    class CSearchRun {
+    public:
+        explicit CSearchRun(CMFCScintilla& editor);
+        ~CSearchRun();
+        CSearchRun(const CSearchRun&) = delete;
+        CSearchRun& operator=(const CSearchRun&) = delete;
+
+    private:
+        CMFCScintilla& m_editor;
+    };
+    /// True when every search of find from start to end stays within the
+    /// engine's budget (the walk Replace All makes, over the unchanged text).
+    bool SearchesComplete(const std::string& find, intptr_t start, intptr_t end);
     void OnCreated();
     // The caret's blinking (mfc_scintilla_caret.cpp)
     /// The caret blinks as the desktop says: at its pace, not at all when
@@ -409,7 +451,13 @@ private:
 
     const bool m_extension = true;  ///< sent as wParam of message 2500
     int m_fillUpsFlag = 0;
+    std::unique_ptr<CDocumentRegex> m_regex;  ///< the bounded search engine, made on first use
+    intptr_t m_regexBase = 0;                 ///< where the piece of its last search started
+    intptr_t m_regexLength = 0;               ///< and how long it was
+    SearchFault m_searchFault;
+    int m_searchRuns = 0;                     ///< nesting of CSearchRun
     bool m_blockSelection = false;
+    bool m_recordingMacro = false;     ///< between SCI_STARTRECORD and SCI_STOPRECORD
     bool m_languageNeedsTabs = false;  ///< the applied language's RequiresTabs
     bool m_plainText = false;          ///< the applied language has no lexer ("null")
     bool m_watchLineLengths = false;   ///< see WatchLineLengths

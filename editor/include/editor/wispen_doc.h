@@ -17,6 +17,9 @@ class CLanguageConfigList;
 class CMFCScintilla;
 class CWispenView;
 
+/// File > Send found no mail program to hand the document to.
+constexpr int kMsgNoMailProgram = 6440;
+
 /// The document of the text template. It owns no text: the text lives in the
 /// Scintilla document that every view of it shares. It keeps what the file
 /// needs around the text (encoding, byte-order mark, line ending, language,

@@ -7,6 +7,7 @@
 #include "editor/text/text_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,9 @@ public:
     virtual std::string ChooseFileToCompare();
     /// Starts a program (argv, no shell); false when it could not start.
     virtual bool RunProgram(const std::vector<std::string>& argv);
+    /// Starts a program as RunProgram does; onEnd hears its exit code on
+    /// the main thread when it has ended.
+    virtual bool RunProgramWatched(const std::vector<std::string>& argv, std::function<void(int exitCode)> onEnd);
 };
 
 /// A host with no program around it: default settings, no frame list, no

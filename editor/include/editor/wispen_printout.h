@@ -69,7 +69,9 @@ wxString FooterDate(const wxDateTime& when);
 /// editor's fonts come out at their point size on any printer and in the
 /// preview at any zoom. Text is measured on an offscreen DC of the job's
 /// own at that unit, never on the DC drawn on, so that the preview and the
-/// print break lines and pages alike. Main thread only.
+/// print break lines and pages alike; the preview draws each page at that
+/// unit too and scales the picture to its zoom, so its rows keep to the
+/// margins as the print's do. Main thread only.
 class CWispenPrintout : public wxPrintout {
 public:
     CWispenPrintout(CMFCScintilla& editor, PrintJob job, const wxString& title = "Plumora");
@@ -111,6 +113,8 @@ private:
     /// The DC every page is measured on, in print and preview alike.
     wxDC& MeasuringDC();
     intptr_t Format(wxDC& dc, bool draw, intptr_t from);
+    /// Header, the page's text and footer on `dc`, laid out already.
+    void DrawPage(wxDC& dc, int page);
     void DrawHeader(wxDC& dc);
     void DrawFooter(wxDC& dc, int page);
 

@@ -7,6 +7,7 @@
 #include "editor/find_services.h"
 #include "platform/id_table.h"
 #include "platform/message_box.h"
+#include "platform/file_chooser_name.h"
 #include "platform/native_path.h"
 #include "platform/registry_store.h"
 
@@ -111,7 +112,8 @@ void CBRCompareDlg::OnBrowse(wxCommandEvent& event)
         return;
     if (store)
         store->WriteInt(kSection, "FilterIndex", dialog.GetFilterIndex() + 1);
-    (first ? m_firstEdit : m_secondEdit)->SetValue(dialog.GetPath());
+    // The field shows the name as titles do and gives its bytes back (Validate).
+    (first ? m_firstEdit : m_secondEdit)->SetValue(platform::PathToWx(platform::ChosenPath(dialog)));
 }
 
 bool CBRCompareDlg::Validate()

@@ -4,6 +4,7 @@
 #include "editor/hosts/hex_edit_view.h"
 #include "editor/hosts/hex_ids.h"
 #include "editor/wispen_host.h"
+#include "platform/file_chooser_name.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
 
@@ -79,13 +80,17 @@ bool CHexDocument::DoSave(const std::string& requested, bool replace)
     if (path.empty()) {
         // The file's own name in its own folder; its bytes go in losslessly
         // and come back as the name the user confirms.
-        const wxFileName current(GetFilename());
-        wxFileDialog dialog(GetWispenHost().GetMainWindow(), "Save As", current.GetPath(),
-                            GetFilename().empty() ? wxString("untitled.txt") : current.GetFullName(), "*",
+        const std::string current = GetPath();
+        const std::size_t slash = current.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : current.substr(0, slash);
+        const std::string name = current.empty() ? std::string("untitled.txt") : current.substr(slash + 1);
+        wxWindow* owner = GetWispenHost().GetMainWindow();
+        wxFileDialog dialog(owner, "Save As", platform::PathToWx(folder), wxString(), "*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK)
+        platform::ProposeSaveName(dialog, name);
+        if (!platform::RunSaveChooser(dialog, path, owner))
             return false;
-        path = platform::PathFromWx(dialog.GetPath());
         fromDialog = true;
     }
     GetWispenHost().RefreshOpenFilesPane(nullptr);

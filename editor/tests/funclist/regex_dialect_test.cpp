@@ -1,6 +1,6 @@
 /// @file Tests of the dialect rewrite and of the target search over a text copy.
 #include "editor/funclist/function_definitions.h"
-#include "editor/funclist/regex_dialect.h"
+#include "editor/regex/regex_dialect.h"
 #include "editor/funclist/text_copy_search.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,13 @@
 /// @file A print job into a PDF file: GTK's print operation exporting, driven by wx's printer.
 #include "platform/testing/print_to_pdf.h"
 
+#include "platform/testing/test_env.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <wx/cmndata.h>
 #include <wx/gtk/print.h>
 #include <wx/print.h>
@@ -94,6 +97,27 @@ int PdfPageCount(const std::string& path)
         const std::size_t after = at + key.size();
         if (after >= pdf.size() || !std::isalpha(static_cast<unsigned char>(pdf[after])))
             ++pages;
+    }
+    return pages;
+}
+
+std::vector<PdfPage> PdfTextPositions(const std::string& path)
+{
+    const std::string html = path + ".bbox.html";
+    if (RunProcess({"/usr/bin/pdftotext", "-bbox", path, html}).exitCode != 0)
+        return {};
+    std::ifstream in(html, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::vector<PdfPage> pages;
+    static const std::regex item(
+        R"re(<page width="([0-9.]+)" height="([0-9.]+)">|<word xMin="([0-9.-]+)" yMin="([0-9.-]+)" xMax="([0-9.-]+)" yMax="([0-9.-]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), item); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (m[1].matched) {
+            pages.push_back({std::stod(m[1]), std::stod(m[2]), {}});
+        } else if (!pages.empty()) {
+            pages.back().words.push_back({m[7], std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), std::stod(m[6])});
+        }
     }
     return pages;
 }

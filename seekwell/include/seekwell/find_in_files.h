@@ -69,7 +69,8 @@ public:
     /// callback, when a text has 4,096 characters or more or the callback is
     /// null. A search still running is stopped and joined first.
     /// `masks` is a ";"-separated list of wildcard masks ("*" and "?",
-    /// case-sensitive) tested against file names.
+    /// case-sensitive) tested against file names. `folder` comes as
+    /// platform::PathToUtf16 gives a path (plain UTF-16 for a UTF-8 name).
     bool Find(const char16_t* text, const char16_t* masks, const char16_t* folder, int subFolders, int matchCase,
               int wholeWords, int regExp, int largeFiles, CCallBackClass* callback);
     /// Asks the worker to stop; it finishes the current line, then reports the

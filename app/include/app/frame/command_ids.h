@@ -68,6 +68,7 @@ constexpr int ID_INDICATOR_OVR = 59140;
 
 // Messages
 constexpr int IDS_SETTINGS_SAVE_FAILED = 6992;
+constexpr int IDS_OUTPUT_LINES_NOT_SHOWN = 6455;  ///< the Output pane's first line after it dropped output
 
 // MDI tab positions (the stored GenSettings MDITabPosition: 0 top, 1 left, 2 bottom, 3 right)
 constexpr int ID_TAB_POSITION_LEFT = 32801;

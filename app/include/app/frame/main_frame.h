@@ -154,7 +154,7 @@ public:
     /// The content window of a pane (null until it was first shown).
     wxWindow* GetPaneWindow(int paneId) const;
     /// The tool output's text window (created on first use).
-    wxTextCtrl* GetToolOutputWindow();
+    CProcessOutputView* GetToolOutputWindow();
     wxAuiManager& GetAuiManager() { return m_aui; }
     /// The function list while its pane is shown and its window exists, else null.
     editor::CFunctionList* GetFunctionList() const;

@@ -8,19 +8,26 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <wx/textctrl.h>
+#include <wx/stc/stc.h>
 
-/// A multi-line text window in the GUI font. Other parts of the program set
-/// its whole text (Tidy and XML messages); a tool run empties it and appends
-/// the tool's output as it comes, scrolled into view. Of a tool's output it
-/// keeps the newest `kMaxLines` lines and `kMaxBytes` bytes, dropping the
-/// oldest: the toolkit's text window lays out every line it holds, and a
-/// tool that writes without end would otherwise take all memory and keep
-/// the main thread laying out lines long after it has stopped.
-class CProcessOutputView : public wxTextCtrl {
+/// A read-only multi-line text window in the GUI font: the editor control
+/// the documents use, without undo. Other parts of the program set its
+/// whole text (Tidy and XML messages); a tool run empties it and appends the
+/// tool's output as it comes, scrolled into view. Of a tool's output it
+/// keeps the newest `kMaxLines` lines and `kMaxBytes` bytes, a long build's
+/// log, so that a tool that writes without end cannot take all memory; when
+/// it has dropped older output, its first line says how many lines are not
+/// shown. The editor control lays out only the lines on screen, so what it
+/// holds costs nothing per batch of output (the toolkit's own text view laid
+/// out every line it held again for each batch).
+class CProcessOutputView : public wxStyledTextCtrl {
 public:
-    static constexpr long kMaxLines = 500;
-    static constexpr std::size_t kMaxBytes = 64 * 1024;
+    static constexpr long kMaxLines = 20000;
+    static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+    /// A longer line goes on in the next line: the editor control lays out
+    /// each line it shows whole, and one endless line would be laid out
+    /// again, megabytes at a time, for each batch of output.
+    static constexpr std::size_t kMaxLineBytes = 16 * 1024;
 
     CProcessOutputView(wxWindow* parent, wxWindowID id);
     ~CProcessOutputView() override;
@@ -38,10 +45,33 @@ public:
     void WriteStdOut(const std::string& text);
     void WriteStdError(const std::string& text);
 
-private:
-    void DropOldestOutput();
+    /// How many lines of this run's output were dropped (0 when all is shown).
+    long long GetDroppedLines() const { return m_droppedLines; }
 
+    /// Program text appended to a window the user cannot type into.
+    void AppendText(const wxString& text) override;
+
+protected:
+    /// SetValue and ChangeValue: the whole text, in place of any output.
+    void DoSetValue(const wxString& value, int flags) override;
+
+private:
     class Channel;
+    class Writable;
+
+    void ClearOutput();
+    void DropOldestOutput();
+    /// Counts the lines before `pos` as dropped.
+    void CountDroppedBefore(int pos);
+    /// Drops everything before `pos` and puts the count in the first line.
+    void DropBefore(int pos);
+    void CountDropped(long long lineEnds, bool endsInsideALine);
+
     std::unique_ptr<Channel> m_channel;
     std::function<void()> m_processEnd;
+    long long m_droppedLines = 0;
+    /// Bytes of the dropped-lines line at the top, its line end included.
+    int m_noteBytes = 0;
+    /// The first line shown has lost its start (already counted as dropped).
+    bool m_firstLinePartial = false;
 };

@@ -33,5 +33,7 @@ constexpr int kMsgDeleteQuestion = 6343;   ///< "%s": delete it?
 constexpr int kMsgNoTerminal = 6360;
 constexpr int kMsgCreateFileFailed = 6361;  ///< "%s", "%s": path and reason
 constexpr int kStrNewFileName = 6362;       ///< the name label of the new-file dialog
+constexpr int kMsgCopyFailed = 6460;        ///< "%s", "%s", "%s": file, folder and reason
+constexpr int kMsgFolderMissing = 6461;     ///< "%s": a chosen project folder that does not exist
 
 }  // namespace app::project

@@ -44,6 +44,8 @@ public:
 private:
     void ShowPage(int index);
     void SetButtons(bool chooser);
+    /// The keyboard to the page just shown: its first field.
+    void FocusShownPage();
     bool AskBlankPassword();
     /// The current page's string; false without a page or when the
     /// blank-password question says no.

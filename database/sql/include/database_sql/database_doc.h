@@ -21,14 +21,18 @@ public:
     bool Connect(const std::string& connectionString);
     /// Whether the data source is connected; when not and not `testOnly`,
     /// connect again as before (a lost connection), else with the
-    /// connection manager.
+    /// connection manager. A manager connection to the lost one's server,
+    /// port and user keeps the catalog to go back to.
     bool EnsureConnected(bool testOnly);
-    /// Before the first run after a lost connection was made again: brings
-    /// the new connection back to the catalog the window was in before the
-    /// loss. False, with the text for Messages in `refusal`, when that
-    /// catalog cannot be set: the run must not be made (the next one works
-    /// in the catalog the new connection is in).
-    bool RestoreCatalogAfterLoss(std::string* refusal);
+    /// Before each run after a lost connection was made again: brings the
+    /// new connection back to the catalog the window was in when it was
+    /// lost. False, with the text for Messages in `refusal`, when that
+    /// catalog is not known or cannot be set: the run must not be made, nor
+    /// any later one, until the user chooses where to work (a run that
+    /// begins with USE, or a connection elsewhere).
+    bool RestoreCatalogAfterLoss(const std::string& runText, std::string* refusal);
+    /// After a run: a USE that chose the catalog after a refusal has run.
+    void FollowRunCatalog(int statementsExecuted);
     std::string GetConnectionString() const { return m_connection.m_text; }
     const database::CConnectionString& GetConnection() const { return m_connection; }
     bool IsTransactionDdlSupported();
@@ -38,7 +42,8 @@ public:
     /// After a run with a transaction open on a server whose DDL commits:
     /// when the last statement that ran was DDL, nothing is left open, and
     /// the window leaves its transaction (the next run begins one).
-    void FollowDdlCommit(int statementsExecuted, int lastDataDefinition);
+    /// A last statement that opened a transaction (`opensTransaction`) keeps it.
+    void FollowDdlCommit(int statementsExecuted, int lastDataDefinition, bool opensTransaction = false);
     std::string GetServerName();
     std::string GetUserName();
     std::string GetCatalogName();
@@ -80,6 +85,10 @@ public:
     static constexpr int kStopWaitSeconds = 10;
 
 private:
+    void EndCatalogRestore();
+    /// Whether the connection just made reaches the server, port and user
+    /// of the lost one (whose string was `lostText`).
+    bool ReachesLostServer(const std::string& lostText);
     void ShowOpenFailure(const std::string& reason);
     /// Stops a running statement and waits for its end; false when it has
     /// not ended within kStopWaitSeconds.
@@ -91,6 +100,9 @@ private:
     int* m_useTransactions = nullptr;
     bool m_connectionLost = false;  // the next run connects again with m_connection first
     std::string m_catalogToRestore;  // the catalog before the loss, set again after the reconnect
+    bool m_restorePending = false;   // runs are refused until that catalog is set or the user chooses
+    bool m_catalogKnown = true;      // false: the loss cut a USE off
+    bool m_choosingCatalog = false;  // the run under way begins with USE
     bool m_settingUp = false;
     bool m_stopping = false;  // a close waits for its stopped statement
 

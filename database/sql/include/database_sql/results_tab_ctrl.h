@@ -47,6 +47,8 @@ public:
     void OnQueryCommand(int code, std::intptr_t param);
     std::intptr_t OnQueryFinished(bool success, const database::QueryCompletion* completion);
     std::intptr_t OnQueryCancelled(bool success, const database::QueryCompletion* completion);
+    /// The Stop did not reach the server: Messages says so at once.
+    std::intptr_t OnCancelFailed(const database::QueryCompletion* completion);
 
     database_wx::CGridContainer* GetContainer() const { return m_container; }
     CDBEdit* GetMessages() const { return m_messages; }
@@ -58,10 +60,13 @@ private:
     /// says whether they are committed or inside the open transaction;
     /// `committedThrough` is the last statement a server that commits at
     /// DDL committed (0 when none did).
-    static std::string ExecutedBeforeErrorText(int executed, bool inTransaction, int committedThrough);
+    static std::string ExecutedBeforeErrorText(int executed, bool inTransaction, int committedThrough,
+                                               bool lastOpens = false, const char* before = "the error");
     /// Which of the statements that ran are committed by the server's commit
-    /// at DDL (1 to `committedThrough`) and which are in the open transaction.
-    static std::string CommittedByDdlText(int executed, int committedThrough);
+    /// at DDL (1 to `committedThrough`) and which are in the open transaction;
+    /// `lastOpens`: statement `committedThrough` opened a transaction (START
+    /// TRANSACTION, BEGIN, LOCK TABLES).
+    static std::string CommittedByDdlText(int executed, int committedThrough, bool lastOpens = false);
     /// The statement up to which a server that commits at DDL committed the
     /// transaction this run had open; 0 when it did not.
     int CommittedByDdl(bool inTransaction, const database::QueryCompletion* completion);
@@ -75,6 +80,7 @@ private:
     database_wx::CGridContainer* m_container = nullptr;
     database::CAdoDataSource* m_source = nullptr;
     CDatabaseDoc* m_doc = nullptr;
+    bool m_stopNotDelivered = false;  // the running statement's Stop did not reach the server
 };
 
 }  // namespace database_sql

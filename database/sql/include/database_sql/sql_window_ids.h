@@ -55,6 +55,9 @@ constexpr int IDS_TRANSACTION_LOST = 8853;
 constexpr int IDS_STATEMENT_STILL_RUNNING = 8854;  ///< "%s still runs a statement ..." at close
 constexpr int IDS_ROLLBACK_BEFORE_CLOSE_FAILED = 8855;
 constexpr int IDS_CATALOG_NOT_RESTORED = 8856;    ///< a reconnect could not go back to the window's catalog
+constexpr int IDS_CATALOG_NOT_KNOWN = 8875;       ///< a reconnect after a loss that cut a USE off
+constexpr int IDS_STOP_NOT_DELIVERED = 8876;      ///< the driver could not deliver a Stop
+constexpr int IDS_STOP_RAN_TO_END = 8877;         ///< ... and the statement ran to its end
 
 // Window messages between the view, the frame and the results tab.
 constexpr unsigned WM_QUERY_COMMAND = 2028;

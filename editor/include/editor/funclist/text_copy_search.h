@@ -1,7 +1,7 @@
 /// @file CTextCopySearch: Scintilla's target search, brace matching and line positions over a private text copy.
 #pragma once
 
-#include "editor/funclist/regex_dialect.h"
+#include "editor/regex/regex_dialect.h"
 
 #include <cstdint>
 #include <memory>

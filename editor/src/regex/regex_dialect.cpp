@@ -1,11 +1,14 @@
 /// @file Translation of Scintilla's built-in regular-expression dialect into PCRE2 syntax.
-#include "editor/funclist/regex_dialect.h"
+#include "editor/regex/regex_dialect.h"
 
 #include "platform/hex_text.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace editor {
@@ -19,6 +22,42 @@ bool IsWordByte(unsigned c)
 }
 
 const char* const kWordClass = "[0-9A-Za-z_\\x80-\\xff]";
+const char* const kWordClassUtf = "[0-9A-Za-z_\\x{80}-\\x{10ffff}]";
+
+/// The character at text[i] in UTF-8: its code point, and in `length` how
+/// many bytes it takes. A byte that starts no valid sequence stands for itself.
+std::uint32_t DecodeUtf8(const std::string& text, std::size_t i, std::size_t& length)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned lead = byte(i);
+    length = 1;
+    std::size_t need = 0;
+    std::uint32_t cp = lead;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 1;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2;
+        cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 3;
+        cp = lead & 0x07;
+    } else {
+        return lead;
+    }
+    if (i + need >= text.size())
+        return lead;
+    for (std::size_t k = 1; k <= need; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return lead;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[need] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return lead;
+    length = need + 1;
+    return cp;
+}
 
 /// One byte, with its other ASCII case when folding.
 void SetWithCase(ByteSet& set, unsigned c, bool matchCase)
@@ -85,6 +124,53 @@ std::string Hex(unsigned c)
     return buf;
 }
 
+/// One character as a PCRE2 escape of UTF mode.
+std::string HexUtf(std::uint32_t c)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\\x{%x}", unsigned(c));
+    return buf;
+}
+
+/// Characters beyond the byte set of a class (UTF mode): ranges of code points.
+using WideRanges = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+/// A class of UTF mode: the ASCII members of the byte set, every character
+/// from U+0080 up when the set holds all bytes from 0x80 up (a word or
+/// negated escape: each such byte is part of a non-ASCII character), else
+/// its bytes from 0x80 up as the characters U+0080-U+00FF (\x escapes);
+/// then the wide ranges.
+std::string ClassOfUtf(const ByteSet& set, const WideRanges& wide, bool negative)
+{
+    std::string items;
+    bool allHigh = true;
+    for (unsigned b = 0x80; b < 256; ++b)
+        allHigh = allHigh && set.test(b);
+    for (unsigned b = 0; b < 256;) {
+        if (!set.test(b) || (allHigh && b >= 0x80)) {
+            ++b;
+            continue;
+        }
+        unsigned e = b;
+        while (e + 1 < 256 && set.test(e + 1) && !(allHigh && e + 1 >= 0x80))
+            ++e;
+        items += HexUtf(b);
+        if (e > b)
+            items += "-" + HexUtf(e);
+        b = e + 1;
+    }
+    if (allHigh)
+        items += HexUtf(0x80) + "-" + HexUtf(0x10FFFF);
+    for (const auto& [first, last] : wide) {
+        items += HexUtf(first);
+        if (last > first)
+            items += "-" + HexUtf(last);
+    }
+    if (items.empty())
+        return negative ? "[\\x{0}-\\x{10ffff}]" : "[^\\x{0}-\\x{10ffff}]";
+    return (negative ? "[^" : "[") + items + "]";
+}
+
 /// A byte set as one PCRE2 class.
 std::string ClassOf(const ByteSet& set)
 {
@@ -120,6 +206,18 @@ std::string Literal(unsigned c, bool fold)
     return Hex(c);
 }
 
+/// One literal character of UTF mode. The case of the whole pattern is
+/// left to PCRE2 (caseless, Unicode folding); an escaped letter keeps its case.
+std::string LiteralUtf(std::uint32_t c, bool escaped, bool matchCase)
+{
+    if (c < 0x80 && std::isalnum(int(c))) {
+        if (escaped && !matchCase && std::isalpha(int(c)))
+            return std::string("(?-i:") + char(c) + ")";
+        return std::string(1, char(c));
+    }
+    return HexUtf(c);
+}
+
 enum class Item { None, Single, Closure, Anchor, WordStart, GroupOpen, GroupClose, Reference };
 
 bool Fail(std::string* error, const char* why)
@@ -134,6 +232,20 @@ bool Fail(std::string* error, const char* why)
 bool TranslateScintillaRegex(const std::string& expression, bool posix, bool matchCase, DialectPattern& out,
                              std::string* error)
 {
+    DialectOptions options;
+    options.posix = posix;
+    options.matchCase = matchCase;
+    return TranslateScintillaRegex(expression, options, out, error);
+}
+
+bool TranslateScintillaRegex(const std::string& expression, const DialectOptions& options, DialectPattern& out,
+                             std::string* error)
+{
+    const bool posix = options.posix;
+    const bool matchCase = options.matchCase;
+    const bool utf = options.utf;
+    const char* const wordClass = utf ? kWordClassUtf : kWordClass;
+    auto hex = [utf](unsigned c) { return utf ? HexUtf(c) : Hex(c); };
     out = DialectPattern();
     if (expression.empty())
         return Fail(error, "No previous regular expression");
@@ -156,9 +268,9 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
     };
     auto closeGroup = [&]() {
         if (last == Item::GroupOpen)
-            return Fail(error, "Null pattern inside ()");
+            return Fail(error, posix ? "Null pattern inside ()" : "Null pattern inside \\(\\)");
         if (openGroups.empty())
-            return Fail(error, "Unmatched )");
+            return Fail(error, posix ? "Unmatched )" : "Unmatched \\)");
         groupClosed[std::size_t(openGroups.back() - 1)] = true;
         openGroups.pop_back();
         pcre += ")";
@@ -179,7 +291,7 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
                 out.anchoredStart = true;
                 last = Item::Anchor;
             } else {
-                pcre += Hex(c);
+                pcre += hex(c);
                 last = Item::Single;
             }
             break;
@@ -189,7 +301,7 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
                 out.onlyEndOfLine = (n == 1);
                 last = Item::Anchor;
             } else {
-                pcre += Hex(c);
+                pcre += hex(c);
                 last = Item::Single;
             }
             break;
@@ -213,6 +325,7 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
         }
         case '[': {
             ByteSet set;
+            WideRanges wide;
             bool negative = false;
             std::size_t p = i + 1;
             if (p < n && expression[p] == '^') {
@@ -255,12 +368,20 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
                                     prev = -1;
                                 }
                             }
+                            else if (utf && c2 >= 0x80) {
+                                std::size_t width = 1;
+                                c2 = int(DecodeUtf8(expression, p, width));
+                                p += width - 1;
+                                prev = c2;
+                            }
                             if (prev < 0) {
                                 set.set('-');
                                 prev = '-';
                             } else {
-                                for (int b = c1; b <= c2; ++b)
+                                for (int b = c1; b <= c2 && (!utf || b < 0x80); ++b)
                                     SetWithCase(set, unsigned(b), matchCase);
+                                if (utf && c2 >= 0x80)
+                                    wide.emplace_back(std::uint32_t(std::max(c1, 0x80)), std::uint32_t(c2));
                             }
                         } else {
                             set.set('-');
@@ -280,6 +401,12 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
                     } else {
                         prev = -1;
                     }
+                } else if (utf && pc >= 0x80) {
+                    std::size_t width = 1;
+                    const std::uint32_t cp = DecodeUtf8(expression, p, width);
+                    p += width - 1;
+                    prev = int(cp);
+                    wide.emplace_back(cp, cp);
                 } else {
                     prev = pc;
                     SetWithCase(set, pc, matchCase);
@@ -288,9 +415,13 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
             }
             if (p >= n)
                 return Fail(error, "Missing ]");
-            if (negative)
-                set.flip();
-            pcre += ClassOf(set);
+            if (utf) {
+                pcre += ClassOfUtf(set, wide, negative);
+            } else {
+                if (negative)
+                    set.flip();
+                pcre += ClassOf(set);
+            }
             last = Item::Single;
             i = p;
             break;
@@ -298,18 +429,18 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
         case '\\': {
             if (i + 1 >= n) {
                 // A trailing backslash stands for itself.
-                pcre += Hex('\\');
+                pcre += hex('\\');
                 last = Item::Single;
                 break;
             }
             const unsigned char e = static_cast<unsigned char>(expression[++i]);
             if (e == '<') {
-                pcre += std::string("(?<!") + kWordClass + ")(?=" + kWordClass + ")";
+                pcre += std::string("(?<!") + wordClass + ")(?=" + wordClass + ")";
                 last = Item::WordStart;
             } else if (e == '>') {
                 if (last == Item::WordStart)
                     return Fail(error, "Null pattern inside \\<\\>");
-                pcre += std::string("(?<=") + kWordClass + ")(?!" + kWordClass + ")";
+                pcre += std::string("(?<=") + wordClass + ")(?!" + wordClass + ")";
                 last = Item::Anchor;
             } else if (e >= '1' && e <= '9') {
                 const int ref = e - '0';
@@ -330,7 +461,10 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
                 std::size_t used = 0;
                 const int v = BackslashExpression(expression, i, set, used);
                 i += used;
-                pcre += v >= 0 ? Literal(unsigned(v), false) : ClassOf(set);
+                if (utf)
+                    pcre += v >= 0 ? LiteralUtf(unsigned(v), true, matchCase) : ClassOfUtf(set, {}, false);
+                else
+                    pcre += v >= 0 ? Literal(unsigned(v), false) : ClassOf(set);
                 last = Item::Single;
             }
             break;
@@ -341,7 +475,7 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
                     return false;
                 break;
             }
-            pcre += Hex(c);
+            pcre += hex(c);
             last = Item::Single;
             break;
         case ')':
@@ -350,17 +484,23 @@ bool TranslateScintillaRegex(const std::string& expression, bool posix, bool mat
                     return false;
                 break;
             }
-            pcre += Hex(c);
+            pcre += hex(c);
             last = Item::Single;
             break;
         default:
-            pcre += Literal(c, !matchCase && IsWordByte(c));
+            if (utf) {
+                std::size_t width = 1;
+                pcre += LiteralUtf(c >= 0x80 ? DecodeUtf8(expression, i, width) : c, false, matchCase);
+                i += width - 1;
+            } else {
+                pcre += Literal(c, !matchCase && IsWordByte(c));
+            }
             last = Item::Single;
             break;
         }
     }
     if (!openGroups.empty())
-        return Fail(error, "Unmatched (");
+        return Fail(error, posix ? "Unmatched (" : "Unmatched \\(");
     return true;
 }
 
