@@ -68,8 +68,9 @@ std::map<pid_t, ProcessInfo> AllProcesses()
 {
     std::map<pid_t, ProcessInfo> all;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
+    // Processes come and go while it reads: an error ends the look, never the watch.
+    for (fs::directory_iterator entry("/proc", ec), end; !ec && entry != end; entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         ProcessInfo info;
@@ -126,12 +127,13 @@ void RemoveFoldersOf(Pred gone)
         bases.insert(temp);
     for (const fs::path& base : bases) {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(base, ec)) {
-            const std::string name = entry.path().filename().string();
+        for (fs::directory_iterator entry(base, ec), end; !ec && entry != end; entry.increment(ec)) {
+            const std::string name = entry->path().filename().string();
             std::smatch match;
             if (std::regex_match(name, match, OwnFolderName()) && gone(static_cast<pid_t>(std::stol(match[1]))))
-                found.push_back(entry.path());
+                found.push_back(entry->path());
         }
+        ec.clear();
         for (const fs::path& folder : found) {
             // A test may have left a folder it took every right from.
             fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -221,7 +223,11 @@ void StartServerWatch()
         }
         ::dup2(ends[0], 3);
         ::close_range(4, ~0U, 0);
-        Watch(3, g_owner);
+        try {
+            Watch(3, g_owner);
+        } catch (...) {
+        }
+        ::_exit(1);
     }
     ::close(ends[0]);
     if (watch < 0) {

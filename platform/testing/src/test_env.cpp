@@ -31,7 +31,16 @@ std::string MakeTemp(const char* kind)
 }
 }  // namespace
 
-TempDir::TempDir() : m_path(MakeTemp("test")) {}
+// Without the program's id, unlike the servers' folders and the program's
+// own: the paths tests put into dialogs (the Find in Files folder history)
+// keep their length.
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "plumora-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    m_path = pattern;
+}
 
 TempDir::~TempDir()
 {
@@ -101,6 +110,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
         _exit(127);
     }
     close(pipeFd[1]);
+    // It ends with the test program too (a server's set-up, say initdb, would
+    // write on into a folder removed behind it).
+    WatchServer(pid);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char buf[4096];
     for (;;) {
@@ -121,6 +133,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
         result.output.append(buf, static_cast<std::size_t>(n));
     }
     close(pipeFd[0]);
+    siginfo_t ended{};
+    while (waitid(P_PID, pid, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    ForgetServer(pid);
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
