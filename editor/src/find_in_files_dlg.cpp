@@ -146,6 +146,12 @@ bool CFindInFilesDlg::Create()
     auto* help = new wxButton(this, Id(kHelpId), "&Help");
     m_findButton->SetDefault();
 
+    // The boxes' width is the dialog's, not their longest history entry's:
+    // the histories are filled after the dialog is placed, and a long folder
+    // would otherwise widen it past where it was centred.
+    for (wxWindow* box : {static_cast<wxWindow*>(m_findBox), static_cast<wxWindow*>(m_masksBox),
+                          static_cast<wxWindow*>(m_folderBox)})
+        box->SetMinSize(wxSize(box->FromDIP(200), -1));
     auto* fields = new wxFlexGridSizer(3, 5, 5);
     fields->AddGrowableCol(1);
     auto addRow = [&](int labelId, const char* label, wxWindow* box, wxWindow* extra) {

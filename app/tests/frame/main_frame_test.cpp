@@ -22,6 +22,7 @@
 #include "platform/registry_store.h"
 #include "platform/text.h"
 #include "platform/testing/test_env.h"
+#include "settings/settings_helpers.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -713,6 +714,12 @@ TEST_F(MainFrameTest, SearchDialogsReopenWhereTheUserLeftThemAndStayOnTheScreen)
     };
     for (const Kind& kind : kinds)
         store.DeleteKey(platform::Hive::CurrentUser, platform::AppRegistrySubKey(kind.placement));
+    // A long folder in Find in Files' history, left by an earlier session,
+    // must not widen the dialog after it was centred.
+    app::ComboHistory folders;
+    folders.Entries = {"/home/user/" + std::string(160, 'd') + "/src"};
+    folders.Selection = 0;
+    app::SaveComboHistory(Frame()->GetSettingsStore(), folders, "DirectoryHistory");
     Frame()->Restore();
     Frame()->SetSize(120, 90, 900, 700);
     ASSERT_TRUE(PumpUntil([&] { return Frame()->GetRect() == wxRect(120, 90, 900, 700); }, 30000));
