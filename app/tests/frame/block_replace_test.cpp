@@ -92,10 +92,8 @@ TEST_F(BlockReplaceTest, ASecondReplaceAllStaysInsideTheBlockAsTheFirstLeftIt)
         SCOPED_TRACE(row.what);
         const std::string& original = row.original;
         const std::string path = m_dir.Write("block" + std::to_string(++file) + ".txt", original);
-        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+        CWispenDoc* doc = OpenActive(path);
         ASSERT_NE(doc, nullptr);
-        wxGetApp().SetActiveView(doc->GetFirstTextView());
-        PumpEvents(10);
         editor::CMFCScintilla& editor = *doc->GetEditor();
         wxWindow* frame = doc->GetFirstView()->GetFrame();
         // View > Block Selection.

@@ -40,13 +40,7 @@ class CaseCommandTest : public app_testing::RunningAppTest {
 protected:
     CWispenDoc* Open(const std::string& name, const std::string& bytes)
     {
-        const std::string path = m_dir.Write(name, bytes);
-        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
-        if (doc) {
-            wxGetApp().SetActiveView(doc->GetFirstTextView());
-            PumpEvents(10);
-        }
-        return doc;
+        return OpenActive(m_dir.Write(name, bytes));
     }
     static std::string Text(editor::CMFCScintilla& editor) { return editor.wxStyledTextCtrl::GetText().utf8_string(); }
     static std::string Selected(editor::CMFCScintilla& editor, int range)

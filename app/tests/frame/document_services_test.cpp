@@ -22,12 +22,7 @@ class DocumentServicesTest : public app_testing::RunningAppTest {
 protected:
     CWispenDoc* Open(const std::string& name, const std::string& text)
     {
-        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(m_dir.Write(name, text)));
-        if (doc) {
-            wxGetApp().SetActiveView(doc->GetFirstTextView());
-            PumpEvents(10);
-        }
-        return doc;
+        return OpenActive(m_dir.Write(name, text));
     }
 
     TempDir m_dir;

@@ -71,10 +71,8 @@ TEST_F(ReadOnlyReplaceTest, ReplaceIsOffWhileTheDocumentIsReadOnlyAndFindingGoes
             std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);  // 444
             m_locked.push_back(path);
         }
-        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+        CWispenDoc* doc = OpenActive(path);
         ASSERT_NE(doc, nullptr);
-        wxGetApp().SetActiveView(doc->GetFirstTextView());
-        PumpEvents(10);
         editor::CMFCScintilla& editor = *doc->GetEditor();
         if (!row.fileReadOnly)
             Command(editor::cmd::kReadOnly);
@@ -152,10 +150,8 @@ TEST_F(ReadOnlyReplaceTest, CutIsOffWhileTheDocumentIsReadOnlyAndCopyStaysOn)
             std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);  // 444
             m_locked.push_back(path);
         }
-        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+        CWispenDoc* doc = OpenActive(path);
         ASSERT_NE(doc, nullptr);
-        wxGetApp().SetActiveView(doc->GetFirstTextView());
-        PumpEvents(10);
         editor::CMFCScintilla& editor = *doc->GetEditor();
         if (!row.fileReadOnly)
             Command(editor::cmd::kReadOnly);

@@ -56,13 +56,7 @@ protected:
     /// Opens a file with the text (written as given) as the active document.
     CWispenDoc* Open(const std::string& name, const std::string& bytes)
     {
-        const std::string path = m_dir.Write(name, bytes);
-        auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
-        if (doc) {
-            wxGetApp().SetActiveView(doc->GetFirstTextView());
-            PumpEvents(10);
-        }
-        return doc;
+        return OpenActive(m_dir.Write(name, bytes));
     }
 
     /// A check box of a dialog set as the user ticks it (the dialogs flip

@@ -4,6 +4,8 @@
 
 #include "app/frame/main_frame.h"
 #include "app/application/wispen_app.h"
+#include "editor/wispen_doc.h"
+#include "editor/wispen_view.h"
 #include "platform/id_table.h"
 #include "platform/testing/test_env.h"
 
@@ -74,6 +76,17 @@ protected:
             doc->Modify(false);
         wxGetApp().GetDocManager()->CloseDocuments(true);
         platform::testing::PumpEvents(20);
+    }
+    /// Opens a file in the main window as the active document; null when
+    /// it did not open as a text document.
+    static editor::CWispenDoc* OpenActive(const std::string& path)
+    {
+        auto* doc = dynamic_cast<editor::CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+        if (doc) {
+            wxGetApp().SetActiveView(doc->GetFirstTextView());
+            platform::testing::PumpEvents(10);
+        }
+        return doc;
     }
     /// Sends a menu command to a window (the main window by default).
     static void Command(int id, wxWindow* target = nullptr) { SendCommand(target ? target : Frame(), id); }
