@@ -276,6 +276,14 @@ intptr_t CMFCScintilla::Replace(const std::string& find, const std::string& repl
     // Only a selection that is still a match is replaced: after the user
     // moved the caret or selected something else, Replace just finds.
     if (current != -1 && SelectionIsMatch(find)) {
+        // The search for the next match is made on the unchanged text first:
+        // one that stops, stops before the replacement.
+        const char* data = find.c_str();
+        const auto size = intptr_t(find.size());
+        if (regex && SearchInRange(data, size, GetSelectionEnd(), GetLength()) < 0)
+            SearchInRange(data, size, 0, GetLength());
+        if (m_searchFault.kind != SearchFault::None || (regex && !SelectionIsMatch(find)))
+            return -1;
         const intptr_t start = GetSelectionStart();
         const bool emptyMatch = GetSelectionEnd() == start;
         // SelectionIsMatch left the target on the match, which the regular
