@@ -276,6 +276,14 @@ intptr_t CMFCScintilla::Replace(const std::string& find, const std::string& repl
     // Only a selection that is still a match is replaced: after the user
     // moved the caret or selected something else, Replace just finds.
     if (current != -1 && SelectionIsMatch(find)) {
+        // The search for the next match is made on the unchanged text first:
+        // one that stops, stops before the replacement.
+        const char* data = find.c_str();
+        const auto size = intptr_t(find.size());
+        if (regex && SearchInRange(data, size, GetSelectionEnd(), GetLength()) < 0)
+            SearchInRange(data, size, 0, GetLength());
+        if (m_searchFault.kind != SearchFault::None || (regex && !SelectionIsMatch(find)))
+            return -1;
         const intptr_t start = GetSelectionStart();
         const bool emptyMatch = GetSelectionEnd() == start;
         // SelectionIsMatch left the target on the match, which the regular
@@ -329,6 +337,14 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
 
     const char* data = find.c_str();
     const auto size = intptr_t(find.size());
+    // In a block a match that does not lie inside its line's piece is
+    // skipped: the next search starts one character behind its start.
+    auto outsidePiece = [&](intptr_t start, intptr_t length) {
+        const intptr_t line = LineFromPosition(start);
+        const intptr_t pieceStart = Query(SCI_GETLINESELSTARTPOSITION, uintptr_t(line));
+        const intptr_t pieceEnd = Query(SCI_GETLINESELENDPOSITION, uintptr_t(line));
+        return pieceStart == -1 || pieceStart > start || start + length > pieceEnd;
+    };
     // The next match from `from` on, -1 when there is none before the range
     // end. An empty match at the range end counts only when it is not a line
     // start: a line that starts there lies outside the range (or is the
@@ -341,6 +357,25 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
             return -1;
         return found;
     };
+    // The searches behind a skipped match start inside it, where the walk
+    // above never looked: in a block they are all made once on the
+    // unchanged text, so that a search that stops there stops before the
+    // first replacement.
+    if (regex && rectangular) {
+        for (intptr_t at = SearchInRange(data, size, rangeStart, rangeEnd); at >= 0 && at <= rangeEnd;) {
+            const intptr_t end = GetTargetEnd();
+            if (outsidePiece(at, end - at)) {
+                at = at + 1 < rangeEnd ? SearchInRange(data, size, at + 1, rangeEnd) : -1;
+                continue;
+            }
+            const intptr_t start = at;
+            at = searchFrom(end);
+            if (start == end && at == end && GetTargetEnd() == at)
+                at = searchFrom(PositionAfter(end));
+        }
+        if (m_searchFault.kind != SearchFault::None)
+            return kSearchStopped;
+    }
     intptr_t pos = SearchInRange(data, size, rangeStart, rangeEnd);
     if (regex && find == "^") {
         // The regular expression does not match a line start at the range
@@ -469,14 +504,9 @@ intptr_t CMFCScintilla::ReplaceAll(const std::string& find, const std::string& r
     const CBulkEdit bulk(*this);
     while (pos >= 0) {
         const intptr_t matchLength = GetTargetEnd() - GetTargetStart();
-        if (rectangular) {
-            const intptr_t line = LineFromPosition(pos);
-            const intptr_t pieceStart = Query(SCI_GETLINESELSTARTPOSITION, uintptr_t(line));
-            const intptr_t pieceEnd = Query(SCI_GETLINESELENDPOSITION, uintptr_t(line));
-            if (pieceStart == -1 || pieceStart > pos || pos + matchLength > pieceEnd) {
-                pos = pos + 1 < rangeEnd ? SearchInRange(data, size, pos + 1, rangeEnd) : -1;
-                continue;
-            }
+        if (rectangular && outsidePiece(pos, matchLength)) {
+            pos = pos + 1 < rangeEnd ? SearchInRange(data, size, pos + 1, rangeEnd) : -1;
+            continue;
         }
         markersKept();
         const intptr_t newLength = ReplaceTargetMatch(replace, regex);

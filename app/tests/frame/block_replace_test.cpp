@@ -11,6 +11,7 @@
 #include "editor/wispen_view_commands.h"
 
 #include <gmock/gmock.h>
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 
 namespace {
@@ -20,7 +21,7 @@ using editor::CWispenDoc;
 using platform::testing::PumpEvents;
 using platform::testing::TempDir;
 
-constexpr int kReplaceAll = 5088, kInSelection = 1019;
+constexpr int kReplaceAll = 5088, kInSelection = 1019, kRegExp = 1008, kMsgTooComplex = 6430;
 
 class BlockReplaceTest : public app_testing::RunningAppTest {
 protected:
@@ -139,6 +140,62 @@ TEST_F(BlockReplaceTest, ASecondReplaceAllStaysInsideTheBlockAsTheFirstLeftIt)
         EXPECT_EQ(ReadFile(path), row.saved);
         CloseAllDocuments();
     }
+}
+
+// A match that starts left of the block is skipped and the search goes on
+// inside it: there the expression runs past its budget. Replace All stops
+// before it replaces anything, also the match inside the first line's piece.
+TEST_F(BlockReplaceTest, ASearchPastItsBudgetBehindASkippedMatchChangesNothing)
+{
+    // "\(.\)a*a*a*a*a*x\1" matches "bxb" and "qxq" at once; from inside the
+    // run of "a" the back-reference fails and every split of the run is tried.
+    const std::string text = "--bxb--\n-b" + std::string(5000, 'a') + "xb\n-qxq---\n";
+    const std::string path = m_dir.Write("budget.txt", text);
+    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    wxGetApp().SetActiveView(doc->GetFirstTextView());
+    PumpEvents(10);
+    editor::CMFCScintilla& editor = *doc->GetEditor();
+    wxWindow* frame = doc->GetFirstView()->GetFrame();
+    if (!Frame()->GetViewSettings().BlockSelect)
+        Command(editor::cmd::kBlockSelect, frame);
+    ASSERT_TRUE(Frame()->GetViewSettings().BlockSelect);
+
+    // Columns 3 to 6 of the three lines.
+    editor.SetFocus();
+    editor.GotoPos(2);
+    for (int i = 0; i < 4; ++i)
+        app_testing::PressKey(editor, WXK_RIGHT, false, true);
+    for (int i = 0; i < 2; ++i)
+        app_testing::PressKey(editor, WXK_DOWN, false, true);
+    ASSERT_TRUE(editor.SelectionIsRectangle());
+    ASSERT_THAT(SelectedPieces(editor), ::testing::ElementsAre("bxb-", "aaaa", "xq--"));
+
+    Command(editor::cmd::kReplace, frame);
+    PumpEvents(10);
+    editor::CReplaceDialog* dialog = Frame()->GetFindService().GetReplaceDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* inSelection = dynamic_cast<wxRadioButton*>(dialog->FindWindow(platform::ToWxId(kInSelection)));
+    ASSERT_NE(inSelection, nullptr);
+    EXPECT_TRUE(inSelection->GetValue());
+    auto* regExp = dynamic_cast<wxCheckBox*>(dialog->FindWindow(platform::ToWxId(kRegExp)));
+    ASSERT_NE(regExp, nullptr);
+    if (!regExp->GetValue()) {
+        regExp->SetValue(true);
+        wxCommandEvent event(wxEVT_CHECKBOX, regExp->GetId());
+        event.SetInt(1);
+        event.SetEventObject(regExp);
+        regExp->GetEventHandler()->ProcessEvent(event);
+    }
+
+    ReplaceAll(*dialog, "\\(.\\)a*a*a*a*a*x\\1", "Z");
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{kMsgTooComplex});
+    EXPECT_EQ(Text(editor), text);
+    EXPECT_FALSE(doc->IsModified());
+    dialog->Destroy();
+    PumpEvents(10);
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(ReadFile(path), text);
 }
 
 }  // namespace

@@ -277,6 +277,32 @@ TEST_F(RegexSearchTest, BacktrackingExpressionsStopAtTheirBudgetAndChangeNothing
     EXPECT_EQ(ReadFile(path), text);
 }
 
+// Replace puts the new text in place of the selected match and finds the
+// next one: when that search runs past its budget, the match is left as it
+// was too, as the message says.
+TEST_F(RegexSearchTest, ReplaceWhoseNextSearchStopsChangesNothing)
+{
+    // "\(.\)a*a*a*a*a*x\1" matches "bxb" at once; from "q" on the
+    // back-reference fails and every split of the run of "a" is tried.
+    const std::string text = "bxb\n-q" + std::string(5000, 'a') + "xb\n";
+    CWispenDoc* doc = Open("next.txt", text);
+    ASSERT_NE(doc, nullptr);
+    editor::CMFCScintilla& editor = *doc->GetEditor();
+    editor::CReplaceDialog* dialog = OpenReplace("\\(.\\)a*a*a*a*a*x\\1", "Z", {true, false, true});
+    ASSERT_NE(dialog, nullptr);
+    editor.SetSelection(0, 0);
+    // The first Replace finds "bxb", the second replaces it and goes on.
+    m_boxes.Clear();
+    Click(*dialog, kReplaceOne);
+    EXPECT_TRUE(m_boxes.ShownIds().empty());
+    ASSERT_EQ(editor.GetSelectionStart(), 0);
+    ASSERT_EQ(editor.GetSelectionEnd(), 3);
+    Click(*dialog, kReplaceOne);
+    EXPECT_EQ(m_boxes.ShownIds(), std::vector<int>{kMsgTooComplex});
+    EXPECT_EQ(Text(editor), text);
+    EXPECT_FALSE(doc->IsModified());
+}
+
 // Letters beyond ASCII without match case: found and replaced in any case,
 // plain and regular expression alike; with match case only as written.
 TEST_F(RegexSearchTest, WithoutMatchCaseEveryLetterMatchesInAnyCase)
