@@ -1,6 +1,7 @@
 /// @file Tools that write without end, run from the real main window's Tools menu: memory, Stop Tool, Exit.
 #include "../support/running_app_test.h"
 #include "tool_test_support.h"
+#include "tool_watch.h"
 #include "app/frame/command_ids.h"
 #include "app/panes/process_output_view.h"
 #include "editor/mfc_scintilla.h"
@@ -18,9 +19,13 @@
 
 namespace {
 
+using app_testing::ChildProcessesNamed;
 using app_testing::kFirstTool;
 using app_testing::kStopTool;
 using app_testing::Tool;
+using app_testing::MainThreadHasNothingToDo;
+using app_testing::ProcessStatusMiB;
+using app_testing::ThreadsNamed;
 using platform::testing::PumpEvents;
 using platform::testing::PumpTimerTicks;
 using platform::testing::PumpUntil;
@@ -28,63 +33,6 @@ using platform::testing::PumpUntil;
 /// What a flood may add to the program's resident size. A pane that kept
 /// every line grew by 400 MiB a second.
 constexpr double kMemoryGrowthLimitMiB = 256;
-
-/// A value of /proc/self/status in MiB ("VmRSS", "VmHWM").
-double StatusMiB(const std::string& key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key + ":", 0) == 0)
-            return std::stod(line.substr(key.size() + 1)) / 1024;
-    return 0;
-}
-
-/// The first line of a /proc file.
-std::string FirstLine(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-/// Whether a thread of this process carries `name`.
-bool HasThreadNamed(const std::string& name)
-{
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        if (FirstLine(task.path() / "comm") == name)
-            return true;
-    return false;
-}
-
-/// Our children (not zombies) running the program named `name`.
-int ChildrenNamed(const std::string& name)
-{
-    int count = 0;
-    const std::string parent = std::to_string(::getpid());
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string stat = FirstLine(entry.path() / "stat");
-        const std::size_t open = stat.find('(');
-        const std::size_t close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || stat.substr(open + 1, close - open - 1) != name)
-            continue;
-        char state = 0;
-        int ppid = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && std::to_string(ppid) == parent &&
-            state != 'Z')
-            ++count;
-    }
-    return count;
-}
-
-/// Nothing left for the main thread: no event, redraw or layout waiting in
-/// the loop, no posted work.
-bool MainThreadIdle()
-{
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    return !(loop && loop->Pending()) && !wxTheApp->HasPendingEvents();
-}
 
 /// `text` is whole lines `line` (with their line ends) and nothing else.
 bool AllLinesAre(const std::string& text, const std::string& line = "y")
@@ -124,11 +72,11 @@ protected:
     /// and gives the highest resident size seen.
     static double PumpFor(int seconds)
     {
-        double peak = StatusMiB("VmRSS");
+        double peak = ProcessStatusMiB("VmRSS");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {
             PumpEvents(100);
-            peak = std::max(peak, StatusMiB("VmRSS"));
+            peak = std::max(peak, ProcessStatusMiB("VmRSS"));
         }
         return peak;
     }
@@ -138,10 +86,10 @@ protected:
     {
         EXPECT_FALSE(Frame()->IsToolRunning());
         EXPECT_FALSE(CommandEnabled(kStopTool));
-        EXPECT_EQ(ChildrenNamed("yes"), 0);
-        EXPECT_FALSE(HasThreadNamed("tool output"));
+        EXPECT_EQ(ChildProcessesNamed("yes"), 0);
+        EXPECT_EQ(ThreadsNamed("tool output"), 0);
         const std::string shown = shownText();
-        EXPECT_TRUE(PumpUntil(MainThreadIdle, 30000)) << "the main thread still had work after the stop";
+        EXPECT_TRUE(PumpUntil(MainThreadHasNothingToDo, 30000)) << "the main thread still had work after the stop";
         EXPECT_EQ(shownText(), shown) << "output arrived after the stop";
     }
 };
@@ -154,13 +102,13 @@ protected:
 TEST_F(ToolFloodTest, EndlessOutputInThePaneKeepsMemoryBoundedAndStopToolEndsIt)
 {
     app_testing::SetTools(*Frame(), {Tool("Yes", "yes", "")});
-    const double before = StatusMiB("VmRSS");
+    const double before = ProcessStatusMiB("VmRSS");
     Command(kFirstTool);
     ASSERT_TRUE(Frame()->IsToolRunning());
     const double peak = PumpFor(10);
     EXPECT_LT(peak - before, kMemoryGrowthLimitMiB) << "MiB grown in 10 s of output";
     EXPECT_TRUE(PumpTimerTicks(20, 3)) << "the main loop's timers fire during the flood";
-    EXPECT_EQ(ChildrenNamed("yes"), 1);
+    EXPECT_EQ(ChildProcessesNamed("yes"), 1);
     ASSERT_TRUE(CommandEnabled(kStopTool));
     const std::string shown = PaneText();
     EXPECT_GT(shown.size(), 0u);
@@ -184,17 +132,17 @@ TEST_F(ToolFloodTest, AFloodOfShortLinesIntoANewDocumentKeepsAllOfItAndStopToolE
     app_testing::SetTools(*Frame(), {Tool("Some", "sh", "-c 'yes | head -c " + std::to_string(kBytes) + "'",
                                           app::kToolToNewDocument),
                                      Tool("Endless", "yes", "", app::kToolToNewDocument)});
-    const double before = StatusMiB("VmRSS");
+    const double before = ProcessStatusMiB("VmRSS");
     double peak = before;
     Command(kFirstTool);
     editor::CMFCScintilla* editor = Frame()->GetToolDocumentEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(PumpUntil([&] {
-        peak = std::max(peak, StatusMiB("VmRSS"));
+        peak = std::max(peak, ProcessStatusMiB("VmRSS"));
         return !Frame()->IsToolRunning();
     }, 300000));
     PumpEvents(20);
-    peak = std::max(peak, StatusMiB("VmRSS"));
+    peak = std::max(peak, ProcessStatusMiB("VmRSS"));
     EXPECT_EQ(editor->GetTextLength(), kBytes);
     EXPECT_TRUE(AllLinesAre(editor->wxStyledTextCtrl::GetText().utf8_string()));
     // The text, its undo and its lines' own records: a bare editor holds
@@ -224,11 +172,11 @@ TEST_F(ToolFloodTest, AFloodOfShortLinesIntoANewDocumentKeepsAllOfItAndStopToolE
 TEST_F(ToolFloodTest, AfterABoundedFloodThePaneShowsTheNewestLinesAndExitEndsTheProgram)
 {
     app_testing::SetTools(*Frame(), {Tool("Flood", "sh", "-c 'yes | head -c 20000000'")});
-    const double before = StatusMiB("VmRSS");
+    const double before = ProcessStatusMiB("VmRSS");
     double peak = before;
     Command(kFirstTool);
     ASSERT_TRUE(PumpUntil([&] {
-        peak = std::max(peak, StatusMiB("VmRSS"));
+        peak = std::max(peak, ProcessStatusMiB("VmRSS"));
         return !Frame()->IsToolRunning();
     }, 600000));
     EXPECT_LT(peak - before, kMemoryGrowthLimitMiB) << "MiB grown by the flood";

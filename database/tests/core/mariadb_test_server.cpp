@@ -98,7 +98,7 @@ MariaDbServer::MariaDbServer()
     const std::vector<std::string> sizes = {"--innodb-log-file-size=4M", "--innodb-buffer-pool-size=32M"};
     std::vector<std::string> install = {"/usr/bin/mariadb-install-db", "--no-defaults", "--datadir=" + data,
                                         "--auth-root-authentication-method=normal", "--skip-test-db",
-                                        "--skip-name-resolve"};
+                                        "--skip-name-resolve", "--tmpdir=" + m_folder};
     install.insert(install.end(), sizes.begin(), sizes.end());
     install.insert(install.end(), asUser.begin(), asUser.end());
     auto made = platform::testing::RunProcess(install, {}, 180000);
