@@ -51,7 +51,9 @@ bool IsContinuationByte(unsigned char c)
 /// stretches starting with style 0 and the others with the twin. A piece's
 /// style depends on its own stretch only, so an edit leaves the styles of
 /// the rest of the line, and with them the cached measures, as they were.
-void CutShortRuns(const char* text, std::size_t length, std::string& styles)
+/// firstPiece is the turn of the piece text starts with when text goes on a
+/// stretch begun before it (see StylePlainRuns); -1 when text starts one.
+void CutShortRuns(const char* text, std::size_t length, std::string& styles, int firstPiece = -1)
 {
     styles.assign(length, char(0));
     std::size_t start = 0;
@@ -60,7 +62,7 @@ void CutShortRuns(const char* text, std::size_t length, std::string& styles)
         std::size_t end = start + 1;
         while (end < length && IsWordByte(static_cast<unsigned char>(text[end])) == word)
             ++end;
-        int piece = word ? 0 : 1;
+        int piece = start == 0 && firstPiece >= 0 ? firstPiece : word ? 0 : 1;
         for (std::size_t at = start; at < end; ++piece) {
             std::size_t cut = std::min(end, at + kRunBytes);
             while (cut < end && cut > at + 1 && IsContinuationByte(static_cast<unsigned char>(text[cut])))
@@ -160,6 +162,8 @@ void CMFCScintilla::OnModifiedForLongLines(wxStyledTextEvent& event)
 
 void CMFCScintilla::TuneForLongLines()
 {
+    const bool wasTuned = m_longLines;
+    const bool plainRunsBefore = m_plainText && GetLexer() == SCLEX_CONTAINER;
     m_longLines = true;
     const intptr_t entries = std::clamp(GetLength() / 8, kMinCacheEntries, kMaxCacheEntries);
     // A new size empties the cache: only a much bigger text changes it.
@@ -174,9 +178,15 @@ void CMFCScintilla::TuneForLongLines()
     // would be measured twice, once without the short runs the cache keeps.
     const intptr_t lastShown =
         std::min(GetLineCount() - 1, Query(SCI_DOCLINEFROMVISIBLE, uintptr_t(GetFirstVisibleLine() + LinesOnScreen())));
-    const intptr_t styledLine = LineFromPosition(Query(SCI_GETENDSTYLED));
-    if (styledLine <= lastShown)
-        SendDirect(SCI_COLOURISE, uintptr_t(PositionFromLine(styledLine)), LineEndWithBreak(lastShown));
+    const intptr_t endStyled = Query(SCI_GETENDSTYLED);
+    const intptr_t styledLine = LineFromPosition(endStyled);
+    if (styledLine > lastShown)
+        return;
+    // Tuned before, plain runs go on from where the styles end (the control
+    // takes the position given as changed): a tool appending to a line of
+    // megabytes would otherwise have the whole line styled again per batch.
+    const intptr_t from = wasTuned && plainRunsBefore ? endStyled : PositionFromLine(styledLine);
+    SendDirect(SCI_COLOURISE, uintptr_t(from), LineEndWithBreak(lastShown));
 }
 
 void CMFCScintilla::UsePlainRuns()
@@ -198,11 +208,41 @@ void CMFCScintilla::OnStyleNeeded(wxStyledTextEvent& event)
     StylePlainRuns(event.GetPosition());
 }
 
+intptr_t CMFCScintilla::PlainRunsResumeAt(intptr_t endStyled, int& piece) const
+{
+    const intptr_t line = LineFromPosition(endStyled);
+    const intptr_t lineStart = PositionFromLine(line);
+    // The styled part alone is longer than the limit, so it was styled as a
+    // long line, and the line still is one.
+    if (endStyled - lineStart <= kLongLineBytes)
+        return -1;
+    // The last piece styled starts after the nearest change of style or of
+    // kind of byte; pieces are no longer than kRunBytes. It is cut again,
+    // with its turn: the cut may depend on what follows it.
+    const intptr_t back = std::min<intptr_t>(endStyled - lineStart, intptr_t(kRunBytes) + 1);
+    const char* text = reinterpret_cast<const char*>(Query(SCI_GETRANGEPOINTER, uintptr_t(endStyled - back), back));
+    const int style = int(Query(SCI_GETSTYLEAT, uintptr_t(endStyled - 1)));
+    const bool word = IsWordByte(static_cast<unsigned char>(text[back - 1]));
+    if (style != 0 && style != kPlainTwinStyle)
+        return -1;
+    intptr_t start = endStyled - 1;
+    while (start > endStyled - back && int(Query(SCI_GETSTYLEAT, uintptr_t(start - 1))) == style &&
+           IsWordByte(static_cast<unsigned char>(text[start - 1 - (endStyled - back)])) == word)
+        --start;
+    if (endStyled - start > intptr_t(kRunBytes))
+        return -1;  // not styled in short runs
+    piece = style == kPlainTwinStyle ? 1 : 0;
+    return start;
+}
+
 void CMFCScintilla::StylePlainRuns(intptr_t end)
 {
-    const intptr_t first = LineFromPosition(Query(SCI_GETENDSTYLED));
+    const intptr_t endStyled = Query(SCI_GETENDSTYLED);
+    const intptr_t first = LineFromPosition(endStyled);
     const intptr_t last = LineFromPosition(std::max(end - 1, PositionFromLine(first)));
-    SendDirect(SCI_STARTSTYLING, uintptr_t(PositionFromLine(first)));
+    int resumePiece = -1;
+    const intptr_t resume = HasLongLine(first, first) ? PlainRunsResumeAt(endStyled, resumePiece) : -1;
+    SendDirect(SCI_STARTSTYLING, uintptr_t(resume >= 0 ? resume : PositionFromLine(first)));
     intptr_t shortBytes = 0;  // short lines not styled yet, all in style 0
     std::string styles;
     auto flushShort = [&] {
@@ -219,9 +259,11 @@ void CMFCScintilla::StylePlainRuns(intptr_t end)
             shortBytes += stop - start;
         } else if (from == to) {
             flushShort();
-            const char* text = reinterpret_cast<const char*>(Query(SCI_GETRANGEPOINTER, uintptr_t(start), stop - start));
-            CutShortRuns(text, std::size_t(stop - start), styles);
-            SendDirect(SCI_SETSTYLINGEX, uintptr_t(stop - start), intptr_t(styles.data()));
+            // The line styles were cut off at resume go on from there.
+            const intptr_t at = from == first && resume >= 0 ? resume : start;
+            const char* text = reinterpret_cast<const char*>(Query(SCI_GETRANGEPOINTER, uintptr_t(at), stop - at));
+            CutShortRuns(text, std::size_t(stop - at), styles, at == start ? -1 : resumePiece);
+            SendDirect(SCI_SETSTYLINGEX, uintptr_t(stop - at), intptr_t(styles.data()));
         } else {
             const intptr_t middle = from + (to - from) / 2;
             self(self, from, middle);

@@ -7,8 +7,10 @@
 #include "editor/scintilla_messages.h"
 
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace editor::sci;
 using editor::CMFCScintilla;
@@ -182,5 +184,70 @@ TEST_F(LongLineEditorTest, ColumnsInALongLineAreCountedAsTheControlCountsThem)
         for (intptr_t pos = start + CMFCScintilla::kLongLineBytes; pos <= end; ++pos) {
             EXPECT_EQ(m_editor->GetColumn(pos), m_editor->SendMsg(SCI_GETCOLUMN, uintptr_t(pos))) << "at " << pos - start;
         }
+    }
+}
+
+// Text added to a long line had the whole line styled again from its start,
+// so a tool writing one line of megabytes in batches took time growing with
+// the square of its length. Styling now goes on from the last piece styled;
+// the styles come out as styling the final text at once gives them.
+TEST_F(LongLineEditorTest, ALongLineStyledOnFromWhereItsStylesEndedMatchesStylingItWhole)
+{
+    const std::string line = MinifiedLine(3 * CMFCScintilla::kLongLineBytes);
+    struct Step {
+        intptr_t at;  ///< where text goes (-1: the end)
+        std::string text;
+        intptr_t erase = 0;  ///< bytes taken out at `at` instead
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"batches ending inside words, signs and a character",
+         {{-1, "abc"}, {-1, std::string(30, 'w')}, {-1, "=;;"}, {-1, "caf\xC3"}, {-1, "\xA9+" + line}, {-1, "x"}}},
+        {"a blank in the middle, then more at the end", {{5000, " "}, {-1, "more words"}}},
+        {"a word taken out of the middle, then more", {{6000, "", 100}, {-1, line.substr(0, 500)}}},
+        {"the line cut short, then long again", {{100, "", intptr_t(line.size()) - 200}, {-1, line}}},
+    };
+    auto styles = [](CMFCScintilla& e) {
+        std::string out;
+        for (intptr_t pos = 0; pos < e.GetLength(); ++pos)
+            out += char(e.GetStyleAt(pos));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* grown = new CMFCScintilla(m_frame);
+        Prepare(*grown);
+        grown->AddText("first\n");
+        grown->AddText(line.c_str(), intptr_t(line.size()));
+        ASSERT_TRUE(Tuned(*grown));
+        grown->SendDirect(SCI_COLOURISE, 0, -1);
+        for (const Step& step : c.steps) {
+            {
+                editor::CBulkEdit bulk(*grown, false);
+                const intptr_t at = step.at < 0 ? grown->GetLength() : step.at;
+                if (step.erase > 0)
+                    grown->DeleteRange(at, step.erase);
+                else
+                    grown->SendDirect(SCI_INSERTTEXT, uintptr_t(at), intptr_t(step.text.c_str()));
+            }
+            PumpEvents(5);
+            grown->SendDirect(SCI_COLOURISE, uintptr_t(grown->SendDirect(SCI_GETENDSTYLED)), -1);
+        }
+        const wxCharBuffer all = grown->GetTextRaw();
+        auto* whole = new CMFCScintilla(m_frame);
+        Prepare(*whole);
+        whole->AddTextRaw(all.data(), int(all.length()));
+        ASSERT_TRUE(Tuned(*whole));
+        whole->SendDirect(SCI_COLOURISE, 0, -1);
+        const std::string expected = styles(*whole);
+        const std::string got = styles(*grown);
+        ASSERT_EQ(got.size(), expected.size());
+        const auto differ = std::mismatch(got.begin(), got.end(), expected.begin());
+        EXPECT_TRUE(differ.first == got.end()) << "styles differ at " << (differ.first - got.begin());
+        grown->Destroy();
+        whole->Destroy();
     }
 }

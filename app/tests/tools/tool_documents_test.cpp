@@ -2,13 +2,16 @@
 #include "../support/running_app_test.h"
 #include "tool_test_support.h"
 #include "tool_watch.h"
+#include "app/application/settings_folder.h"
 #include "app/frame/command_ids.h"
 #include "app/panes/process_output_view.h"
 #include "editor/mfc_scintilla.h"
+#include "editor/scintilla_messages.h"
 #include "editor/wispen_doc.h"
 #include "editor/wispen_view_commands.h"
 #include "platform/message_box.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <string>
 #include <vector>
@@ -139,6 +142,90 @@ TEST_F(ToolDocumentsTest, WhileAToolFloodsADocumentTheMainLoopAnswersAndStopTool
     EXPECT_FALSE(editor->IsProcessRunning());
     EXPECT_EQ(ChildProcessesNamed("yes"), 0);
     EXPECT_EQ(ThreadsNamed("tool output"), 0);
+}
+
+// A tool writing one line without end into a new document: every batch
+// had the whole line styled again from its start, so each took longer than
+// the one before (20 MB in 77 s, turns of 8 s). Now the styling of a batch
+// goes on from where the styles ended: a style put on the line's first byte
+// outlives megabytes more, the runs keep their alternation across the
+// batches, the main loop answers throughout, and Stop Tool ends the tool.
+TEST_F(ToolDocumentsTest, ALongLineFromAToolIsStyledOnFromWhereItsStylesEndedAndStopToolActs)
+{
+    using editor::CMFCScintilla;
+    // The shipped text language, as a user's settings folder holds it: a new
+    // document is plain text.
+    namespace fs = std::filesystem;
+    const fs::path textLanguage = fs::path(GetConfigFolder()) / "01-text.config";
+    const bool added = !fs::exists(textLanguage);
+    fs::create_directories(textLanguage.parent_path());
+    if (added)
+        fs::copy_file(fs::path(PLUMORA_EDITOR_CONFIG_DIR) / "01-text.config", textLanguage);
+    Frame()->ReloadLanguages(false);
+    struct Restore {
+        fs::path path;
+        ~Restore()
+        {
+            if (!path.empty())
+                fs::remove(path);
+            if (CMainFrame* frame = wxGetApp().GetMainFrame())
+                frame->ReloadLanguages(false);
+        }
+    } restore{added ? textLanguage : fs::path()};
+
+    app_testing::SetTools(*Frame(), {Tool("One long line", "printf", "%2000000000s", app::kToolToNewDocument)});
+    Command(kFirstTool);
+    wxWeakRef<CMFCScintilla> editor = Frame()->GetToolDocumentEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return editor->GetTextLength() >= kStartedBytes && editor->IsTunedForLongLines() &&
+                   editor->GetEndStyled() > CMFCScintilla::kLongLineBytes;
+        },
+        300000));
+    ASSERT_EQ(editor->GetLineCount(), 1);
+    ASSERT_EQ(editor->GetStyleAt(0), CMFCScintilla::kPlainTwinStyle)
+        << "lexer " << editor->GetLexer() << " styled " << editor->GetEndStyled() << " of " << editor->GetTextLength()
+        << " styles " << editor->GetStyleAt(1) << editor->GetStyleAt(24) << editor->GetStyleAt(30) << " byte '"
+        << char(editor->GetCharAt(0)) << "'";
+    // A mark on the first byte that only styling the line again takes off.
+    constexpr int kMark = 30;
+    const intptr_t endStyled = editor->GetEndStyled();
+    editor->SendDirect(editor::sci::SCI_STARTSTYLING, 0);
+    editor->SendDirect(editor::sci::SCI_SETSTYLING, 1, kMark);
+    editor->SendDirect(editor::sci::SCI_STARTSTYLING, uintptr_t(endStyled));
+
+    constexpr intptr_t kMoreBytes = 4 * 1024 * 1024;
+    int answers = 0;
+    while (editor->GetEndStyled() < endStyled + kMoreBytes) {
+        SCOPED_TRACE(answers);
+        const intptr_t before = editor->GetTextLength();
+        bool answered = false;
+        Frame()->CallAfter([&answered] { answered = true; });
+        ASSERT_TRUE(PumpUntil([&] { return answered; }, 30000)) << "a posted command was not handled";
+        ++answers;
+        ASSERT_TRUE(PumpUntil([&] { return editor->GetTextLength() > before; }, 60000)) << "the output stopped";
+        ASSERT_EQ(editor->GetStyleAt(0), kMark) << "the line was styled again from its start";
+    }
+    EXPECT_GT(answers, 1);
+    EXPECT_TRUE(CommandEnabled(kStopTool));
+    Command(kStopTool);
+    EXPECT_FALSE(editor->IsProcessRunning());
+    EXPECT_EQ(ChildProcessesNamed("printf"), 0);
+    EXPECT_EQ(ThreadsNamed("tool output"), 0);
+
+    // Spaces: pieces of 24 bytes, the twin's first, taking turns, over
+    // every batch's seam.
+    const intptr_t styled = editor->GetEndStyled();
+    const wxMemoryBuffer cells = editor->GetStyledText(1, int(styled));
+    const auto* bytes = static_cast<const unsigned char*>(cells.GetData());
+    intptr_t wrong = -1;
+    for (intptr_t pos = 1; pos < styled && wrong < 0; ++pos) {
+        const int expected = (pos / 24) % 2 == 0 ? CMFCScintilla::kPlainTwinStyle : 0;
+        if (bytes[2 * (pos - 1)] != ' ' || bytes[2 * (pos - 1) + 1] != expected)
+            wrong = pos;
+    }
+    EXPECT_EQ(wrong, -1) << "a wrong style or byte at this position of " << styled;
 }
 
 // A tool's output is outside the undo history: undoing what the user typed

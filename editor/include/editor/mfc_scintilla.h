@@ -448,6 +448,10 @@ private:
     /// Styles whole lines from the last styled one on up to end: short lines
     /// in style 0, long ones in short runs.
     void StylePlainRuns(intptr_t end);
+    /// Where the short runs of a long line styled up to endStyled may be
+    /// styled on from (the start of its last piece, whose turn goes to
+    /// piece), or -1 when the line must be styled again from its start.
+    intptr_t PlainRunsResumeAt(intptr_t endStyled, int& piece) const;
 
     const bool m_extension = true;  ///< sent as wParam of message 2500
     int m_fillUpsFlag = 0;
