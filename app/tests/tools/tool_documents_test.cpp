@@ -196,8 +196,10 @@ TEST_F(ToolDocumentsTest, ALongLineFromAToolIsStyledOnFromWhereItsStylesEndedAnd
     editor->SendDirect(editor::sci::SCI_STARTSTYLING, uintptr_t(endStyled));
 
     constexpr intptr_t kMoreBytes = 4 * 1024 * 1024;
+    // At least a few turns, however much output each of them brings.
+    constexpr int kTurns = 3;
     int answers = 0;
-    while (editor->GetEndStyled() < endStyled + kMoreBytes) {
+    while (answers < kTurns || editor->GetEndStyled() < endStyled + kMoreBytes) {
         SCOPED_TRACE(answers);
         const intptr_t before = editor->GetTextLength();
         bool answered = false;
@@ -207,7 +209,6 @@ TEST_F(ToolDocumentsTest, ALongLineFromAToolIsStyledOnFromWhereItsStylesEndedAnd
         ASSERT_TRUE(PumpUntil([&] { return editor->GetTextLength() > before; }, 60000)) << "the output stopped";
         ASSERT_EQ(editor->GetStyleAt(0), kMark) << "the line was styled again from its start";
     }
-    EXPECT_GT(answers, 1);
     EXPECT_TRUE(CommandEnabled(kStopTool));
     Command(kStopTool);
     EXPECT_FALSE(editor->IsProcessRunning());
