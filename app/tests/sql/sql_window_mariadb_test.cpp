@@ -565,8 +565,9 @@ TEST_F(SqlWindowMariaDbTest, StatementsThatCommitImplicitlyAreSaidToBeCommitted)
         if (doc->IsInTransaction())
             Command(ID_QUERY_ROLLBACK, frame);
         EXPECT_EQ(seen(), rows);
-        if (c.cleanUp)
+        if (c.cleanUp) {
             ASSERT_TRUE(RunF5(doc, c.cleanUp));
+        }
     }
 
     // A script that ends in START TRANSACTION or LOCK TABLES: the window keeps the transaction the user opened.
@@ -582,8 +583,9 @@ TEST_F(SqlWindowMariaDbTest, StatementsThatCommitImplicitlyAreSaidToBeCommitted)
         ASSERT_TRUE(CommandEnabled(ID_QUERY_ROLLBACK, frame));
         Command(ID_QUERY_ROLLBACK, frame);
         EXPECT_EQ(MessagesOf(doc), "Rollback completed successfully.");
-        if (std::string(last) != "START TRANSACTION")
+        if (std::string(last) != "START TRANSACTION") {
             ASSERT_TRUE(RunF5(doc, "UNLOCK TABLES"));
+        }
         rows += first + " ";
         EXPECT_EQ(seen(), rows);
     }

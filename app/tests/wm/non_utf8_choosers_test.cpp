@@ -213,8 +213,9 @@ TEST_F(NonUtf8ChoosersTest, TheOpenDialogsOpenExactlyTheChosenFiles)
             wxDocument* doc = OpenDocument(path);
             ASSERT_NE(doc, nullptr) << path;
             EXPECT_EQ(dynamic_cast<editor::CHexDocument*>(doc) != nullptr, row.hex);
-            if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc))
+            if (auto* text = dynamic_cast<editor::CWispenDoc*>(doc)) {
                 EXPECT_GT(text->GetEditor()->GetTextLength(), 0);  // the file's text, not an empty document
+            }
         }
         EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), paths.size());
         EXPECT_THAT(log.Reports(), ::testing::IsEmpty());
