@@ -63,6 +63,22 @@ protected:
         return m_boxes.Shown().empty() ? std::string() : m_boxes.Shown().front().text;
     }
 
+    /// View > Block Selection on, then columns 3 to 6 of the first `lines`
+    /// lines selected with Shift and the arrow keys.
+    static void SelectColumnsThreeToSix(editor::CMFCScintilla& editor, wxWindow* frame, int lines)
+    {
+        if (!Frame()->GetViewSettings().BlockSelect)
+            Command(editor::cmd::kBlockSelect, frame);
+        ASSERT_TRUE(Frame()->GetViewSettings().BlockSelect);
+        editor.SetFocus();
+        editor.GotoPos(2);
+        for (int i = 0; i < 4; ++i)
+            app_testing::PressKey(editor, WXK_RIGHT, false, true);
+        for (int i = 0; i < lines - 1; ++i)
+            app_testing::PressKey(editor, WXK_DOWN, false, true);
+        ASSERT_TRUE(editor.SelectionIsRectangle());
+    }
+
     TempDir m_dir;
     platform::testing::ScriptedMessageBoxes m_boxes;
 };
@@ -97,19 +113,7 @@ TEST_F(BlockReplaceTest, ASecondReplaceAllStaysInsideTheBlockAsTheFirstLeftIt)
         ASSERT_NE(doc, nullptr);
         editor::CMFCScintilla& editor = *doc->GetEditor();
         wxWindow* frame = doc->GetFirstView()->GetFrame();
-        // View > Block Selection.
-        if (!Frame()->GetViewSettings().BlockSelect)
-            Command(editor::cmd::kBlockSelect, frame);
-        ASSERT_TRUE(Frame()->GetViewSettings().BlockSelect);
-
-        // Columns 3 to 6 of lines 1 to 4, with Shift and the arrow keys.
-        editor.SetFocus();
-        editor.GotoPos(2);
-        for (int i = 0; i < 4; ++i)
-            app_testing::PressKey(editor, WXK_RIGHT, false, true);
-        for (int i = 0; i < 3; ++i)
-            app_testing::PressKey(editor, WXK_DOWN, false, true);
-        ASSERT_TRUE(editor.SelectionIsRectangle());
+        SelectColumnsThreeToSix(editor, frame, 4);
         ASSERT_THAT(SelectedPieces(editor), ::testing::ElementsAre(original.substr(2, 4), original.substr(14, 4),
                                                                    "ab78", "ba90"));
 
@@ -151,24 +155,11 @@ TEST_F(BlockReplaceTest, ASearchPastItsBudgetBehindASkippedMatchChangesNothing)
     // run of "a" the back-reference fails and every split of the run is tried.
     const std::string text = "--bxb--\n-b" + std::string(5000, 'a') + "xb\n-qxq---\n";
     const std::string path = m_dir.Write("budget.txt", text);
-    auto* doc = dynamic_cast<CWispenDoc*>(wxGetApp().OpenDocumentFile(path));
+    CWispenDoc* doc = OpenActive(path);
     ASSERT_NE(doc, nullptr);
-    wxGetApp().SetActiveView(doc->GetFirstTextView());
-    PumpEvents(10);
     editor::CMFCScintilla& editor = *doc->GetEditor();
     wxWindow* frame = doc->GetFirstView()->GetFrame();
-    if (!Frame()->GetViewSettings().BlockSelect)
-        Command(editor::cmd::kBlockSelect, frame);
-    ASSERT_TRUE(Frame()->GetViewSettings().BlockSelect);
-
-    // Columns 3 to 6 of the three lines.
-    editor.SetFocus();
-    editor.GotoPos(2);
-    for (int i = 0; i < 4; ++i)
-        app_testing::PressKey(editor, WXK_RIGHT, false, true);
-    for (int i = 0; i < 2; ++i)
-        app_testing::PressKey(editor, WXK_DOWN, false, true);
-    ASSERT_TRUE(editor.SelectionIsRectangle());
+    SelectColumnsThreeToSix(editor, frame, 3);
     ASSERT_THAT(SelectedPieces(editor), ::testing::ElementsAre("bxb-", "aaaa", "xq--"));
 
     Command(editor::cmd::kReplace, frame);
