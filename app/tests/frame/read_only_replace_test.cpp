@@ -49,6 +49,21 @@ protected:
         }, 30000);
     }
     static void Click(wxWindow& dialog, int id) { ASSERT_TRUE(app_testing::PressButton(dialog, id)) << id; }
+    /// Opens `text` as the active document, made read-only as a user does:
+    /// a file without write permission (chmod 444), or Edit > Read Only.
+    CWispenDoc* OpenReadOnly(const std::string& name, const std::string& text, bool fileReadOnly)
+    {
+        const std::string path = m_dir.Write(name, text);
+        if (fileReadOnly) {
+            using std::filesystem::perms;
+            std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+            m_locked.push_back(path);
+        }
+        CWispenDoc* doc = OpenActive(path);
+        if (doc && !fileReadOnly)
+            Command(editor::cmd::kReadOnly);
+        return doc;
+    }
 
     TempDir m_dir;
     std::vector<std::string> m_locked;
@@ -65,17 +80,11 @@ TEST_F(ReadOnlyReplaceTest, ReplaceIsOffWhileTheDocumentIsReadOnlyAndFindingGoes
     int file = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::string path = m_dir.Write("ro" + std::to_string(++file) + ".txt", text);
-        if (row.fileReadOnly) {
-            using std::filesystem::perms;
-            std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);  // 444
-            m_locked.push_back(path);
-        }
-        CWispenDoc* doc = OpenActive(path);
+        const std::string name = "ro" + std::to_string(++file) + ".txt";
+        CWispenDoc* doc = OpenReadOnly(name, text, row.fileReadOnly);
         ASSERT_NE(doc, nullptr);
+        const std::string path = m_dir.File(name);
         editor::CMFCScintilla& editor = *doc->GetEditor();
-        if (!row.fileReadOnly)
-            Command(editor::cmd::kReadOnly);
         ASSERT_TRUE(editor.GetReadOnly());
 
         // Ctrl+H, "red" to "blue".
@@ -144,17 +153,11 @@ TEST_F(ReadOnlyReplaceTest, CutIsOffWhileTheDocumentIsReadOnlyAndCopyStaysOn)
     int file = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::string path = m_dir.Write("cut" + std::to_string(++file) + ".txt", "red fish\n");
-        if (row.fileReadOnly) {
-            using std::filesystem::perms;
-            std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);  // 444
-            m_locked.push_back(path);
-        }
-        CWispenDoc* doc = OpenActive(path);
+        const std::string name = "cut" + std::to_string(++file) + ".txt";
+        CWispenDoc* doc = OpenReadOnly(name, "red fish\n", row.fileReadOnly);
         ASSERT_NE(doc, nullptr);
+        const std::string path = m_dir.File(name);
         editor::CMFCScintilla& editor = *doc->GetEditor();
-        if (!row.fileReadOnly)
-            Command(editor::cmd::kReadOnly);
         ASSERT_TRUE(editor.GetReadOnly());
         editor.SetSelection(0, 3);
 
