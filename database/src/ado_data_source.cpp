@@ -504,7 +504,7 @@ int CAdoDataSource::Execute(bool async)
     return 0;
 }
 
-void CAdoDataSource::Cancel()
+void CAdoDataSource::Cancel(bool reportUndelivered)
 {
     std::shared_ptr<RunShared> run = m_run;
     run->cancelRequested = true;
@@ -514,10 +514,10 @@ void CAdoDataSource::Cancel()
     // lock briefly while it publishes): a short thread of its own calls it.
     // A cancel the driver cannot deliver (it could not log in to send it,
     // say) is told at once: the statement runs on to its end.
-    auto cancel = [run, generation = m_generation.load()] {
+    auto cancel = [run, generation = m_generation.load(), reportUndelivered] {
         std::lock_guard<std::mutex> lock(run->statementMutex);
         odbc::Diagnostic diag;
-        if (!run->activeStatement || run->activeStatement->Cancel(&diag) || !run->running)
+        if (!run->activeStatement || run->activeStatement->Cancel(&diag) || !run->running || !reportUndelivered)
             return;
         QueryCompletion failed;
         failed.message = WM_QUERY_CANCEL_FAILED;

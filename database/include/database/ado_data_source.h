@@ -203,7 +203,9 @@ public:
     /// Asks the running statement to stop: a flag the fetch loop checks, and
     /// the driver's cancel call on a short thread of its own (the caller
     /// never waits for the driver). Harmless when nothing runs.
-    void Cancel();
+    /// `reportUndelivered` false: a cancel the driver cannot deliver is not
+    /// told again (a stop repeated while a close waits).
+    void Cancel(bool reportUndelivered = true);
     /// True while a statement runs on the worker thread.
     bool IsExecuting() const { return m_run->running.load(); }
     /// Blocks until the worker thread is done. The program calls it only

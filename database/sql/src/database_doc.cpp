@@ -326,8 +326,17 @@ bool CDatabaseDoc::StopRunningStatement()
         // The window goes on painting and its timers on ticking while it
         // waits; what the user types or clicks waits with it.
         wxBusyCursor wait;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kStopWaitSeconds);
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::seconds(kStopWaitSeconds);
+        auto nextCancel = start + std::chrono::seconds(1);
         while (m_dataSource.IsExecuting() && std::chrono::steady_clock::now() < end) {
+            // A cancel that reached the driver just before the statement
+            // started is lost by some (SQLite interrupts only what runs):
+            // it is sent again each second while the statement runs.
+            if (std::chrono::steady_clock::now() >= nextCancel) {
+                m_dataSource.Cancel(false);
+                nextCancel += std::chrono::seconds(1);
+            }
             if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
                 loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
