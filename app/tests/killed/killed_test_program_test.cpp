@@ -37,7 +37,10 @@ struct Process {
 std::optional<Process> ReadProcess(int pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    // One line; read through the stream (not its buffer), so a process that
+    // ends while it is read gives an empty text instead of an exception.
+    std::string stat;
+    std::getline(in, stat);
     const std::size_t open = stat.find('('), close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos)
         return std::nullopt;

@@ -41,7 +41,10 @@ struct ProcessInfo {
 bool ReadProcess(pid_t pid, ProcessInfo* info)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), {});
+    // One line; read through the stream (not its buffer), so a process that
+    // ends while it is read gives an empty text instead of an exception.
+    std::string stat;
+    std::getline(in, stat);
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size())
         return false;
